@@ -1,5 +1,6 @@
 #include "corvane/levelling/ui/peg_test_screens.h"
 
+#include <functional>
 #include <optional>
 
 #include "corvane/document/job_level_records.h"
@@ -50,17 +51,18 @@ const std::vector<PegStep> kSteps{{kStepA1, {"1.499", "1.500", "1.501"}, "20", "
 
 class PegTestScreens : public LevelScreensTest {
  protected:
-  void ExpectStep(const PegStep& step) {
-    surveyor.Expect(step.layout, [this, step] {
+  void ExpectStep(const PegStep& step, std::function<void()> afterReadings = {}) {
+    surveyor.Expect(step.layout, [this, step, afterReadings] {
       // Each reading is numbered after its set, so that set A2's first is not called A1.
       EXPECT_EQ(surveyor.Text(kReadingToTake), step.set + "-1");
-      surveyor.Expect(kShotsPrompt, [this, step] {
+      surveyor.Expect(kShotsPrompt, [this, step, afterReadings] {
         for (const QString& reading : step.readings) {
           // The order marks the reading to take next in bold, the first as every later one.
           EXPECT_TRUE(surveyor.Find(kReadingToTake)->Widget().font().bold())
               << surveyor.Text(kReadingToTake).toStdString();
           KeyIn(reading, step.distance);
         }
+        if (afterReadings) afterReadings();
       });
       surveyor.Click(kStepMeasure);
     });
@@ -151,6 +153,30 @@ TEST(PegCollimationTest, GivesBackTheCollimationErrorWhereverTheLevelStands) {
   const PegCollimation undetermined = ComputePegCollimation({1.5, 1.3, 1.45, 1.25}, {20, 20, 30, 30});
   EXPECT_FALSE(platform::IsSet(undetermined.error));
   EXPECT_NEAR(undetermined.sightDifference, 0, 1e-12);
+}
+
+// A1's worst reading lies 0.001 below its mean and A2's 0.001000000000000112 above it; B1's three agree.
+TEST_F(PegTestScreens, ADeviationBeyondTheToleranceOnEitherSideStandsOut) {
+  constexpr ControlId kDeviationA2{2676};
+  constexpr ControlId kDeviationB1{2679};
+  // Every value stands in a heavy weight; the marked one in the bold of the theme.
+  const auto bold = [this](ControlId id) { return surveyor.Find(id)->Widget().property("bold").toBool(); };
+  const double shipped = GetSettings().m_level.verticalDistanceTolerance;
+  for (const double tolerance : {0.0, 0.001}) {
+    SCOPED_TRACE(tolerance);
+    for (std::size_t step = 0; step + 1 < kSteps.size(); ++step) ExpectStep(kSteps[step]);
+    // Set once the readings are in, so that they are taken without a question.
+    ExpectStep(kSteps.back(), [tolerance] { GetSettings().m_level.verticalDistanceTolerance = tolerance; });
+    surveyor.Expect(kPegResult, [&] {
+      const bool beyond = tolerance == 0;
+      EXPECT_EQ(bold(kDeviationA1), beyond);
+      EXPECT_EQ(bold(kDeviationA2), beyond);
+      EXPECT_FALSE(bold(kDeviationB1));
+      surveyor.Ok();
+    });
+    EXPECT_EQ(RunPegTest({job, GetSettings()}, 3), 0);
+    GetSettings().m_level.verticalDistanceTolerance = shipped;
+  }
 }
 
 TEST_F(PegTestScreens, ARebuiltTestWarnsOfAFigureItsSetsDoNotGive) {

@@ -441,7 +441,8 @@ void CPegTestResult::OnInitDialog() {
     const double deviation = m_result.deviation[index];
     SetDlgItemText(kDeviations[index], IsSet(deviation) ? FormatElevation(deviation) : QStringLiteral("---"));
     if (Window* text = GetDlgItem(kDeviations[index])) {
-      framework::SetWindowBoldFont(*text, IsSet(deviation) && deviation > tolerance);
+      // A set's worst reading stands out on either side of its mean, judged as the deviation is shown.
+      framework::SetWindowBoldFont(*text, IsSet(deviation) && ExceedsAsShown(std::abs(deviation), tolerance));
     }
   }
   const double error = m_result.collimationError;
