@@ -15,6 +15,8 @@ constexpr int kCodeBits = 16;
 constexpr int kQuarter = 0x4000;
 constexpr int kHalf = 2 * kQuarter;
 constexpr int kBitsPerByte = 8;
+/// Of the sixteen zero bits that end a code, the decoder reads all but the first two.
+constexpr int kMostBitsPastTheEnd = kCodeBits - 2;
 
 /// How often each byte has come so far, and the interval of code values that the bytes so far leave open.
 class CodeInterval {
@@ -132,20 +134,19 @@ std::optional<QByteArray> CArithmeticPacker::Unpack(QByteArrayView packed, const
   const QByteArrayView code = reader.ReadBytes(reader.Remaining());
   if (length == 0) return std::nullopt;
 
-  // The packer's padding covers every bit that a whole code is read for, so a read past the end means the code
-  // was cut short, and whatever it would decode to is made up.
+  // The last bits that the code is read for are the packer's zero padding, so bits read past the end are taken as
+  // 0, as that padding; a code short of more than the padding's share has lost bits of its own.
   qsizetype bitsRead = 0;
   int value = 0;
-  bool isCutOff = false;
   const auto shiftIn = [&](int shift) {
     const qsizetype byte = bitsRead / kBitsPerByte;
-    isCutOff = isCutOff || byte >= code.size();
-    const int bit = isCutOff ? 0 : (static_cast<std::uint8_t>(code[byte]) >> bitsRead % kBitsPerByte) & 1;
+    const int bit = byte < code.size() ? (static_cast<std::uint8_t>(code[byte]) >> bitsRead % kBitsPerByte) & 1 : 0;
     value = 2 * (value - shift) + bit;
     ++bitsRead;
   };
+  const auto isCutOff = [&] { return bitsRead - code.size() * kBitsPerByte > kMostBitsPastTheEnd; };
   while (bitsRead < kCodeBits) shiftIn(0);
-  if (isCutOff) return std::nullopt;
+  if (isCutOff()) return std::nullopt;
 
   // The stated length is not trusted with an allocation: the bytes grow only as far as the code carries.
   CodeInterval interval;
@@ -153,7 +154,7 @@ std::optional<QByteArray> CArithmeticPacker::Unpack(QByteArrayView packed, const
   while (bytes.size() < length) {
     const int symbol = interval.FindSymbol(value);
     interval.Narrow(symbol, shiftIn);
-    if (isCutOff || !MayGoOn(progress, bytes.size(), length)) return std::nullopt;
+    if (isCutOff() || !MayGoOn(progress, bytes.size(), length)) return std::nullopt;
     bytes.append(static_cast<char>(symbol));
   }
   return bytes;

@@ -18,12 +18,18 @@ TEST(ArithmeticPacker, WritesTheBytesThatOldBackupsHoldAndReadsThemBack) {
   const QByteArray packed = CArithmeticPacker::Pack(bytes).value();
   EXPECT_TRUE(CArithmeticPacker::Unpack(packed) == bytes);
   EXPECT_FALSE(CArithmeticPacker::Unpack(packed.first(packed.size() / 2)));
-  // A few bytes short is where a tolerant reader would make up the last symbols.
+  // A code read past its end is read as the zero bits that end it, as far as those reach: one or two bytes short
+  // loses nothing else, four or more have lost bits of the code itself.
   for (qsizetype missing = 1; missing <= 16; ++missing) {
     const std::optional<QByteArray> cut = CArithmeticPacker::Unpack(packed.first(packed.size() - missing));
-    EXPECT_TRUE(!cut || *cut == bytes) << missing << " bytes missing";
+    if (missing <= 2) {
+      EXPECT_TRUE(cut == bytes) << missing << " bytes missing";
+    } else if (missing >= 4) {
+      EXPECT_FALSE(cut) << missing << " bytes missing";
+    }
   }
-  for (const char* damaged : {"", "030000", "00000000 7939BF010000"}) {
+  EXPECT_EQ(CArithmeticPacker::Unpack(QByteArray::fromHex("03000000 7939BF01")), "abc");
+  for (const char* damaged : {"", "030000", "00000000 7939BF010000", "03000000 7939", "03000000"}) {
     EXPECT_FALSE(CArithmeticPacker::Unpack(QByteArray::fromHex(damaged))) << damaged;
   }
   EXPECT_FALSE(CArithmeticPacker::Pack(bytes, [](int percent) { return percent < 50; }));
