@@ -29,6 +29,7 @@ constexpr TextId kImporting{1359};
 constexpr TextId kLineWithText{5604};
 constexpr TextId kMoreLinesWithText{5624};
 constexpr TextId kLineWithoutValue{5005};
+constexpr TextId kLineWithBadName{7978};
 constexpr TextId kMoreSkippedLines{5006};
 
 constexpr int kScannedLines = 10;
@@ -148,6 +149,8 @@ struct PointFields {
   QString notANumber;
   int notANumberColumn = 0;
   std::optional<AsciiField> notANumberReadAs;
+  /// That field is a name that no point can have.
+  bool badName = false;
 };
 
 /// The whole field as a number, white space aside: a number followed by text is none, and its text is noted.
@@ -239,7 +242,13 @@ bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& opt
   switch (field) {
     case AsciiField::Name: {
       point.name = text.trimmed().toString().replace(u' ', u'_');
-      return IsValidPointName(point.name);
+      if (IsValidPointName(point.name)) return true;
+      // An empty name is a missing column; any other is named, or the line would seem to lack one.
+      if (!point.name.isEmpty() && point.notANumber.isEmpty()) {
+        point.notANumber = text.trimmed().toString();
+        point.badName = true;
+      }
+      return false;
     }
     case AsciiField::Description:
       point.description = text.toString();
@@ -264,13 +273,18 @@ bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& opt
 QStringList DescribeLinesWithText(const std::vector<AsciiLineWithText>& lines) {
   QStringList described;
   for (const AsciiLineWithText& line : lines | std::views::take(kMostLinesNamed)) {
-    described.append(line.field.isEmpty()
-                         ? FormatResourceStringValue(kLineWithoutValue, line.line)
-                         : FormatResourceStringValue(kLineWithText, line.line, line.column, line.readAs, line.field));
+    if (line.field.isEmpty()) {
+      described.append(FormatResourceStringValue(kLineWithoutValue, line.line));
+    } else if (line.name) {
+      described.append(FormatResourceStringValue(kLineWithBadName, line.line, line.column, line.field));
+    } else {
+      described.append(FormatResourceStringValue(kLineWithText, line.line, line.column, line.readAs, line.field));
+    }
   }
   if (std::ssize(lines) > kMostLinesNamed) {
     const auto rest = lines | std::views::drop(kMostLinesNamed);
-    const bool allWithText = std::ranges::none_of(rest, [](const auto& line) { return line.field.isEmpty(); });
+    const bool allWithText =
+        std::ranges::none_of(rest, [](const auto& line) { return line.field.isEmpty() || line.name; });
     described.append(FormatResourceStringValue(allWithText ? kMoreLinesWithText : kMoreSkippedLines,
                                                static_cast<int>(std::ssize(lines) - kMostLinesNamed)));
   }
@@ -309,6 +323,7 @@ std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOp
       refused->field = point.notANumber;
       refused->column = point.notANumberColumn;
       refused->readAs = point.notANumberReadAs ? AsciiFieldHeading(*point.notANumberReadAs) : QString();
+      refused->name = point.badName;
     }
     return std::nullopt;
   }

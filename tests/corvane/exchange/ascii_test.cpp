@@ -423,6 +423,35 @@ TEST(AsciiImport, ALineThatLacksAColumnIsNamedInTheSummaryToo) {
            "reads. Check the separator and the columns chosen."}));
 }
 
+// A line whose name no point can have has all its columns: the summary names the name, where it said that the line
+// lacked a column and sent the surveyor to the separator.
+TEST(AsciiImport, ALineWithANameThatNoPointCanHaveIsSkippedAndItsNameGiven) {
+  JobBuilder job;
+  const QString path = test::WriteFile("names.csv",
+                                       "1,5000,2000,100\n"
+                                       "P\x01Q,5000,2000,100\n"
+                                       "0,5000,2000,100\n"
+                                       "A[1],5000,2000,100\n"
+                                       "123456789012345678901234567890123,5000,2000,100\n"
+                                       ",5000,2000,100\n"
+                                       "7,5001,2001,101\n");
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(job.PointNames(), "1 7");
+  const auto named = [](int line, const char* name) {
+    return QString(
+               "Line %1 is skipped: column 1 holds the name \"%2\", which no point can have. A point name has 1 "
+               "to 32 characters, not only zeros, without any of $ % & [ \\ ] { } or control characters.")
+        .arg(line)
+        .arg(name);
+  };
+  EXPECT_EQ(counts.Describe("names.csv"),
+            (QStringList{"File: names.csv", "Points stored: 2", "Points skipped: 5", named(2, "P\x01Q"), named(3, "0"),
+                         named(4, "A[1]"), named(5, "123456789012345678901234567890123"),
+                         "Line 6 is skipped: it lacks one of the columns that the import reads. Check the separator "
+                         "and the columns chosen."}));
+}
+
 TEST(AsciiImport, NamesPointsFromTheStartName) {
   JobBuilder job;
   job.AddPoint("100", {1, 1});
