@@ -8,6 +8,7 @@
 #include "corvane/levelling/ui/levelling_commands.h"
 #include "jobfile/records/level_records.h"
 #include "level_screens_kit.h"
+#include "platform/ui/theme.h"
 
 namespace corvane::test_levelling {
 namespace {
@@ -82,10 +83,14 @@ TEST_F(PegTestScreens, FourSetsGiveTheCollimationErrorAndAreStored) {
     // far staff B, 35 m from the second setup, reads 1.246 + 35 x 0.004 / 30 = 1.2507 with the line of sight level.
     EXPECT_EQ(surveyor.Text(kCollimation), "-0.013 m in 100.000 m (-27.5\")");
     EXPECT_EQ(surveyor.Text(kLean), "Falls: readings are too low");
-    EXPECT_EQ(surveyor.Text(kCorrectedReading), "Staff B from the second setup should read 1.251");
-    EXPECT_EQ(surveyor.Text(kDeviationA1), "-0.001");
-    EXPECT_EQ(surveyor.Text(kMeanReadingB2), "1.246(3)");
-    surveyor.Picture("peg-test-result");
+    EXPECT_EQ(surveyor.Text(kCorrectedReading), "Staff B from the second setup should read 1.251 m");
+    EXPECT_EQ(surveyor.Text(kDeviationA1), "-0.001 m");
+    EXPECT_EQ(surveyor.Text(kMeanReadingB2), "1.246 m (3)");
+    // Each figure keeps its unit whole at the smallest window.
+    for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("peg-test-result-%1").arg(size.width()));
+    }
     surveyor.Ok();
   });
   EXPECT_EQ(RunPegTest({job, GetSettings()}, 3), 0);

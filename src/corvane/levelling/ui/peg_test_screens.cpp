@@ -434,12 +434,16 @@ void CPegTestResult::OnInitDialog() {
   CDialogCE::OnInitDialog();
   const double tolerance = GetSettings().m_level.verticalDistanceTolerance;
   for (std::size_t index = 0; index < kDeviations.size(); ++index) {
-    SetDlgItemText(kMeanReadings[index], platform::Format("%s(%d)", FormatVerticalDistance(m_result.meanReading[index]),
-                                                          m_set.m_nReadingCount[index]));
-    SetDlgItemText(kMeanDistances[index], platform::Format("%s(%d)", FormatDistance(m_result.meanDistance[index]),
-                                                           m_set.m_nDistanceCount[index]));
+    // Each figure with its unit, and the count of readings behind it.
+    SetDlgItemText(kMeanReadings[index],
+                   platform::Format("%s (%d)", FormatVerticalDistance(m_result.meanReading[index], kWithUnit),
+                                    m_set.m_nReadingCount[index]));
+    SetDlgItemText(kMeanDistances[index],
+                   platform::Format("%s (%d)", FormatDistance(m_result.meanDistance[index], kWithUnit),
+                                    m_set.m_nDistanceCount[index]));
     const double deviation = m_result.deviation[index];
-    SetDlgItemText(kDeviations[index], IsSet(deviation) ? FormatElevation(deviation) : QStringLiteral("---"));
+    SetDlgItemText(kDeviations[index],
+                   IsSet(deviation) ? FormatElevation(deviation, kWithUnit) : QStringLiteral("---"));
     if (Window* text = GetDlgItem(kDeviations[index])) {
       // A set's worst reading stands out on either side of its mean, judged as the deviation is shown.
       framework::SetWindowBoldFont(*text, IsSet(deviation) && ExceedsAsShown(std::abs(deviation), tolerance));
@@ -452,11 +456,11 @@ void CPegTestResult::OnInitDialog() {
   const std::size_t far = m_result.meanDistance[kA2] >= m_result.meanDistance[kB2] ? kA2 : kB2;
   const double reading = m_result.meanReading[far];
   const double distance = m_result.meanDistance[far];
-  SetDlgItemText(kCorrectedReading,
-                 IsSet(error) && IsSet(reading) && IsSet(distance)
-                     ? framework::FormatResourceStringValue(kCorrectedFormat, far == kA2 ? u"A" : u"B",
-                                                            FormatVerticalDistance(reading - error * distance))
-                     : QStringLiteral("---"));
+  SetDlgItemText(kCorrectedReading, IsSet(error) && IsSet(reading) && IsSet(distance)
+                                        ? framework::FormatResourceStringValue(
+                                              kCorrectedFormat, far == kA2 ? u"A" : u"B",
+                                              FormatVerticalDistance(reading - error * distance, kWithUnit))
+                                        : QStringLiteral("---"));
 }
 
 bool CPegTestResult::StoreResults() {
