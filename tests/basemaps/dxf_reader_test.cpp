@@ -161,12 +161,21 @@ TEST_F(DxfReader, RefusesAMissingOrDamagedFile) {
   notANumber.replace("200.25", "200,25");
   QByteArray badCode = kDrawing;
   badCode.replace("\r\n38\r\n", "\r\nX8\r\n");
+  QByteArray flagPastAnInt = kDrawing;
+  flagPastAnInt.replace("\r\n70\r\n1\r\n", "\r\n70\r\n4294967297\r\n");
+  QByteArray colourPastAnInt = kDrawing;
+  colourPastAnInt.replace("\r\n62\r\n3\r\n", "\r\n62\r\n-2147483649\r\n");
+  QByteArray lowestColour = kDrawing;
+  lowestColour.replace("\r\n62\r\n1\r\n", "\r\n62\r\n-2147483648\r\n");
   QByteArray noSeqend = kDrawing;
   noSeqend.replace("0\r\nSEQEND\r\n8\r\nKERBS\r\n", "");
   const std::map<const char*, QByteArray> damaged{
       {"a decimal comma", notANumber},
       {"a group code that is no number", badCode},
       {"vertices without their end", noSeqend},
+      {"a flag past any integer", flagPastAnInt},
+      {"a colour past any integer", colourPastAnInt},
+      {"the lowest integer as a layer's colour", lowestColour},
       {"no entities", Dxf({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}, {0, "EOF"}})},
       {"binary", QByteArray("Binary DXF\r\n\x1a\0", 14) + QByteArray(200, '\x07')},
       {"empty", {}},

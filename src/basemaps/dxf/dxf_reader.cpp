@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QHash>
@@ -153,8 +155,13 @@ class DxfParser {
     const QString* value = Find(entity, code);
     if (!value) return fallback;
     const std::optional<std::int64_t> number = platform::ReadWholeInteger(*value);
-    if (!number) m_damaged = true;
-    return number ? static_cast<int>(*number) : fallback;
+    // A flag or colour beyond an int is damage: cut to one, 4294967297 would read as a closed polyline. The lowest int
+    // has no magnitude that an int holds, which a colour switched off needs.
+    if (!number || !std::in_range<int>(*number) || *number == std::numeric_limits<int>::min()) {
+      m_damaged = true;
+      return fallback;
+    }
+    return static_cast<int>(*number);
   }
   QString Text(const Entity& entity, int code) const {
     const QString* value = Find(entity, code);
