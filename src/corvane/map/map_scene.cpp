@@ -43,6 +43,13 @@ SceneLayer::~SceneLayer() {
   Keep(items);
 }
 
+void SceneLayer::ReleaseKept() {
+  std::vector<scene::Item> released;
+  KeptItems& kept = Kept();
+  const std::scoped_lock lock(kept.mutex);
+  released.swap(kept.items);
+}
+
 SceneLayer SceneLayer::Recycled() {
   SceneLayer layer;
   KeptItems& kept = Kept();

@@ -85,6 +85,8 @@ struct SceneLayer {
 
   /// An empty layer in the storage that the largest layer ended since left, if any.
   [[nodiscard]] static SceneLayer Recycled();
+  /// Gives the kept storage back to the system, once no map is left to draw another layer as large.
+  static void ReleaseKept();
 
   std::vector<scene::Item> items;
 };

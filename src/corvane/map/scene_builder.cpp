@@ -247,6 +247,11 @@ SceneBuilder::SceneBuilder(const CViewTransform& view, QRect mapRect, const MapD
                            SceneRules rules)
     : m_view(view), m_mapRect(mapRect), m_options(options), m_rules(std::move(rules)) {}
 
+void SceneBuilder::ReleaseKeptStorage() {
+  t_pointPassBuffers = {};
+  SceneLayer::ReleaseKept();
+}
+
 SceneLayer SceneBuilder::BuildRecords(const CJobFileDoc& job, const QString& centredPoint) {
   SceneLayer layer = SceneLayer::Recycled();
   layer.items.emplace_back(scene::ResetLabels{map_colours::kRecordLabels});

@@ -67,6 +67,9 @@ class SceneBuilder {
   /// The surfaces' edges, then the points (the centred point first, then those that matter, then the rest) and
   /// polylines of the job.
   [[nodiscard]] SceneLayer BuildRecords(const CJobFileDoc& job, const QString& centredPoint);
+  /// Gives back what the redraws kept for the next one: the storage of the largest layer, and the point pass's buffers
+  /// of the calling thread, which also name the points of the last job drawn.
+  static void ReleaseKeptStorage();
   /// Sets, lines, infinite lines, points and locations. With `previewPointLabels` preview points are labelled with
   /// names and descriptions whatever the map's own options.
   [[nodiscard]] SceneLayer BuildPreview(const PreviewItems& previews, bool previewPointLabels,

@@ -13,6 +13,7 @@
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
+#include "corvane/map/map_scene.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/setup/current_setup.h"
@@ -78,6 +79,29 @@ TEST_F(MapRendering, PalesTheJobBehindPreviewObjects) {
   const QPoint line = map.GetView().WorldToDevice(0, 5);
   EXPECT_EQ(QColor(picture.pixel(line)), QColor(255, 0, 0));
   std::ignore = point;
+}
+
+TEST_F(MapRendering, TheStorageThatRedrawsOfALargeJobKeepIsGivenBackWhenTheLastMapCloses) {
+  for (int number = 1; number <= 6000; ++number) {
+    m_job.AddPoint(QString::number(number), {1.0 * (number % 100), 1.0 * (number / 100), 0});
+  }
+  {
+    CMapCtrl map;
+    Show(map);
+    map.ZoomToExtents({-1, 61, 100, -1});
+    test_map::WaitUntilDrawn(map);
+    {
+      CMapCtrl second;
+      Show(second);
+      test_map::WaitUntilDrawn(second);
+    }
+    map.RedrawAll();
+    test_map::WaitUntilDrawn(map);
+    EXPECT_GE(SceneLayer::Recycled().items.capacity(), 6000U) << "kept while a map is open";
+    map.RedrawAll();
+    test_map::WaitUntilDrawn(map);
+  }
+  EXPECT_EQ(SceneLayer::Recycled().items.capacity(), 0U);
 }
 
 TEST_F(MapRendering, KeepsALayerDirtyWhenItsRenderWasCancelled) {

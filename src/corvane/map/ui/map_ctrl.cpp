@@ -40,6 +40,10 @@ QFont LabelFont(QFont::Weight weight) {
   return framework::CreateFontByName("Tahoma", weight, framework::FontSize::Small).value_or(QFont());
 }
 
+/// The maps that are open, all on the user-interface thread: what their redraws keep for the next is given back when
+/// the last one closes.
+int g_openMaps = 0;
+
 }  // namespace
 
 CMapCtrl::CMapCtrl(Window* owner)
@@ -62,12 +66,15 @@ CMapCtrl::CMapCtrl(Window* owner)
   OnMessage(kMsgRenderTick, [this] { OnRenderFinished(); });
   BindCommands();
   AddToolbarButtons();
+  ++g_openMaps;
 }
 
 CMapCtrl::~CMapCtrl() {
   StopBasemapPass();
+  // The render thread ends first, so that the layers it still holds are kept before they are given back.
   m_worker.reset();
   DeleteToolButtons();
+  if (--g_openMaps == 0) SceneBuilder::ReleaseKeptStorage();
 }
 
 CDialogCE* CMapCtrl::OwnerDialog() const {
