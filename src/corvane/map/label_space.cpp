@@ -1,6 +1,7 @@
 #include "corvane/map/label_space.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QRegion>
 
@@ -38,8 +39,13 @@ bool LabelSpace::Cover(const QRect& rect) {
   const std::int64_t bottom =
       std::max<std::int64_t>(hasArea ? m_area.bottom() : rect.bottom(), std::int64_t{rect.bottom()} + kGrowthMargin);
   if (right - left + 1 > kWidestArea || bottom - top + 1 > kWidestArea) return false;
-  const QRect wanted(QPoint(static_cast<int>(left), static_cast<int>(top)),
-                     QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+  // Its margin stops at the ends of the integers, the first of which stays out, as its negation would overflow.
+  const auto clamped = [](std::int64_t pixel) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(pixel, std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max()));
+  };
+  const QRect wanted(QPoint(clamped(left), clamped(top)), QPoint(clamped(right), clamped(bottom)));
+  if (!wanted.contains(rect)) return false;
   m_area = wanted;
   m_wordsPerRow = (m_area.width() + kWordBits - 1) / kWordBits;
   m_bits.assign(static_cast<std::size_t>(m_wordsPerRow) * static_cast<std::size_t>(m_area.height()), Word{0});

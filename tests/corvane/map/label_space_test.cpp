@@ -82,5 +82,18 @@ TEST(LabelSpace, BoxesThatOnlyTouchOrHoldNoPixelDoNotIntersect) {
   EXPECT_FALSE(space.Intersects(QRect(INT_MAX - 8, INT_MAX - 8, 1, 1)));
 }
 
+TEST(LabelSpace, TheFirstBoxMayLieAtEitherEndOfTheIntegers) {
+  // The area grows round the first box by a margin, which must stop at the ends of the integers.
+  for (const QRect& box : {QRect(INT_MAX - 10, INT_MAX - 10, 5, 5), QRect(INT_MIN + 10, INT_MIN + 10, 5, 5),
+                           QRect(INT_MIN + 10, INT_MAX - 10, 5, 5)}) {
+    LabelSpace space;
+    space.Add(QRegion(box));
+    EXPECT_TRUE(space.Intersects(QRect(box.center(), QSize(1, 1)))) << box.x() << "," << box.y();
+    EXPECT_FALSE(space.Intersects(box.translated(box.width(), 0))) << box.x() << "," << box.y();
+    space.Add(QRegion(QRect(100, 100, 10, 10)));
+    EXPECT_TRUE(space.Intersects(QRect(105, 105, 1, 1))) << box.x() << "," << box.y();
+  }
+}
+
 }  // namespace
 }  // namespace corvane
