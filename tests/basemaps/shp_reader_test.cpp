@@ -122,7 +122,8 @@ TEST_F(ShpReader, GivesSinglePointsAndPolygonRings) {
 
 TEST_F(ShpReader, PassesOverPointsThatAreNoPosition) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  const QString path = WritePointFile("marks", {{1, 2}, {std::nan(""), 5}, {3, kInfinity}, {-kInfinity, 0}, {7, 8}});
+  const QString path = WritePointFile(
+      "marks", {{1, 2}, {std::nan(""), 5}, {3, kInfinity}, {-kInfinity, 0}, {1e300, 5}, {3, -1.1e12}, {7, 8}});
   const test::PluginModule::Read read = m_plugin.ReadAll(path);
   ASSERT_GE(read.handle, 0) << read.error;
   ASSERT_EQ(read.elements.size(), 2u);

@@ -32,18 +32,26 @@ struct ObjectDestroyer {
   void operator()(SHPObject* object) const { SHPDestroyObject(object); }
 };
 
+/// Farther than any drawing reaches from its origin, in any unit, as a drawing file's reader holds it.
+constexpr double kFarthestReach = 1e12;
+
+bool IsWithinReach(double value) {
+  return std::abs(value) <= kFarthestReach;  // false for NaN
+}
+
 bool HasZ(int type) {
   return type == SHPT_POINTZ || type == SHPT_ARCZ || type == SHPT_POLYGONZ || type == SHPT_MULTIPOINTZ;
 }
 
 CPoint3D Vertex(const SHPObject& shape, int i) {
-  const bool hasZ = HasZ(shape.nSHPType) && std::isfinite(shape.padfZ[i]);
+  const bool hasZ = HasZ(shape.nSHPType) && IsWithinReach(shape.padfZ[i]);
   return {shape.padfX[i], shape.padfY[i], hasZ ? shape.padfZ[i] : geometry::kUnset};
 }
 
-/// A position of NaN or infinity is no position: it cannot be drawn, and its extents would swallow the map's.
+/// A position of NaN, infinity or far beyond any drawing is no position: it cannot be drawn, and its extents would
+/// swallow the map's.
 bool IsPlaced(const SHPObject& shape, int i) {
-  return std::isfinite(shape.padfX[i]) && std::isfinite(shape.padfY[i]);
+  return IsWithinReach(shape.padfX[i]) && IsWithinReach(shape.padfY[i]);
 }
 
 void AddShape(const SHPObject& shape, const QString& layer, Drawing& drawing) {
