@@ -1,7 +1,12 @@
 #include "geodesy/geoid.h"
 
+#include <cmath>
+
 namespace geodesy {
 namespace {
+
+/// The geoid lies within some 110 m of the ellipsoid: a separation beyond this comes of a damaged grid.
+constexpr double kLargestSeparationMetres = 1000;
 
 class ConstantGeoid : public Geoid {
  public:
@@ -18,7 +23,9 @@ class GridGeoid : public Geoid {
   explicit GridGeoid(tGridFile::Shared grid) : m_grid(std::move(grid)) {}
 
   Result<double> Separation(const LatLon& place) const override {
-    return m_grid->Interpolate(place.latitude, place.longitude);
+    const Result<double> separation = m_grid->Interpolate(place.latitude, place.longitude);
+    if (separation && !(std::abs(*separation) <= kLargestSeparationMetres)) return Status::GridFileUnreadable;
+    return separation;
   }
   bool IsOnLocalDatum() const override { return !m_grid->Header().Has(GridHeader::kGlobal); }
 

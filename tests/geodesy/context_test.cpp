@@ -204,5 +204,20 @@ TEST(Handles, SearchTheDirectoriesInOrderAndKeepToTheExtent) {
   csibCloseAll();
 }
 
+// A geoid grid whose nodes hold the largest float, as a damaged or a foreign file may, gives no elevation, where the
+// separation of 3e38 m was taken and the point stood that far below the ellipsoid.
+TEST(Handles, AGeoidGridOfSeparationsNoGeoidHasIsRefused) {
+  const GridHeader header{.south = -20, .north = 20, .west = -30, .east = 30, .rowSpacing = 10, .columnSpacing = 10};
+  for (const double node : {3e38, -1001.0}) {
+    SCOPED_TRACE(node);
+    test::WriteFile("damaged/geoid.ggf",
+                    test::ToByteArray(test::MakeGrid(header, [node](double, double) { return node; })));
+    csibSetSearchDirectories({std::filesystem::path(platform::HomeFolder().toStdString()) / "damaged"});
+    const CsibHandle handle = *csibCreateFromDefinition({.geoid = {GeoidMethod::Grid, {"geoid.ggf"}}});
+    EXPECT_EQ(csibHeightToElevation(handle, {0, 0, 10}).GetStatus(), Status::GridFileUnreadable);
+    csibCloseAll();
+  }
+}
+
 }  // namespace
 }  // namespace geodesy
