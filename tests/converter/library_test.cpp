@@ -166,6 +166,7 @@ bool CancelReading(int stage, int percent, wchar_t** text) {
 }
 
 TEST(SurveyFileDocument, AnAnswerOfFalseCancelsTheLoad) {
+  g_reports = 0;
   const QString path = WriteJob("big.survey", 700);
   {
     CSurveyFile file;

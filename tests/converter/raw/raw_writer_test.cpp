@@ -231,6 +231,7 @@ bool CancelAtOnce(int stage, int percent, wchar_t** text) {
 }
 
 TEST(RawFile, ACancelEndsTheExportWithoutAMessageOrAFile) {
+  g_reports = 0;
   ExchangeJob job;
   job.AddUnits();
   job.AddProjection();
