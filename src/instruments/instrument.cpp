@@ -120,7 +120,7 @@ bool CInstrument::TakeShot(CShotData& shot, bool recordMode) {
   CShotData measured = WithZenithForDistance(shot);
   if (!(recordMode ? ShootRecordMode(measured) : Shoot(measured))) return false;
   // What a driver read without a check of its own is held to what an instrument measures here.
-  if (!measured.HoldsMeasurableValues()) {
+  if (!measured.HoldsMeasurableValues() || !measured.HoldsMeasurableSightDistance()) {
     RefuseReply(Format("horizontal %1 rad, zenith %2 rad, slope %3 m, horizontal distance %4 m",
                        measured.m_horizontalAngle, measured.m_zenithAngle, measured.m_slopeDistance,
                        measured.m_horizontalDistance));

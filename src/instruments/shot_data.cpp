@@ -37,9 +37,14 @@ bool CShotData::HoldsMeasurableValues() const {
   const auto isUnsetOr = [](double value, bool (*isGood)(double)) {
     return !std::isnan(value) && (!IsSet(value) || isGood(value));
   };
-  // A level's or a laser's sight distance lies on the ground ahead, never behind the instrument.
   return isUnsetOr(m_horizontalAngle, IsCircleReading) && isUnsetOr(m_zenithAngle, IsCircleReading) &&
-         isUnsetOr(m_slopeDistance, IsMeasurableDistance) && isUnsetOr(m_horizontalDistance, IsMeasurableDistance);
+         isUnsetOr(m_slopeDistance, IsMeasurableDistance);
+}
+
+bool CShotData::HoldsMeasurableSightDistance() const {
+  // A level's or a laser's sight distance lies on the ground ahead, never behind the instrument.
+  return !std::isnan(m_horizontalDistance) &&
+         (!IsSet(m_horizontalDistance) || IsMeasurableDistance(m_horizontalDistance));
 }
 
 }  // namespace instruments

@@ -47,6 +47,9 @@ struct CShotData {
   [[nodiscard]] bool IsValid() const;
   /// Whether every raw value that is set is one that an instrument gives: a circle reading and a measurable distance.
   [[nodiscard]] bool HoldsMeasurableValues() const;
+  /// Whether a level's or a laser's sight distance, when set, is one that an instrument gives. A reading keyed from
+  /// the wires may give a negative one, which is the surveyor's to see, so only what an instrument sends is held to it.
+  [[nodiscard]] bool HoldsMeasurableSightDistance() const;
 
   /// Whether any of the given ShotFlags is set.
   [[nodiscard]] bool Wants(std::uint32_t flags) const { return (m_flags & flags) != 0; }
