@@ -13,6 +13,9 @@ constexpr int kMaxShiftRounds = 10;
 constexpr double kSingularDeterminant = 1e-6;
 constexpr double kSmallestStepShare = 1.0 / 64;
 constexpr int kMaxRegressionPower = 9;
+/// No datum moves a point by a degree, nor its height by a kilometre: a grid's shift beyond these comes of damage.
+constexpr double kLargestGridShiftSeconds = 3600;
+constexpr double kLargestGridHeightShiftMetres = 1000;
 
 using NewDatum = Result<std::unique_ptr<Datum>>;
 
@@ -145,11 +148,17 @@ class GridDatum : public ShiftDatum {
       : ShiftDatum(Status::DatumGridNoConvergence), m_seconds(seconds), m_heights(heights) {}
 
  private:
+  /// False for NaN too.
+  static bool Within(double value, double largest) { return std::abs(value) <= largest; }
+
   Result<Shift> ShiftAt(const tGeodeticPosition& local) const override {
     const auto seconds = m_seconds.Interpolate(local.latitude, local.longitude);
     if (!seconds) return seconds.GetStatus();
+    if (!Within(seconds->northing, kLargestGridShiftSeconds) || !Within(seconds->easting, kLargestGridShiftSeconds))
+      return Status::GridFileUnreadable;
     const Result<double> height = m_heights ? m_heights->Interpolate(local.latitude, local.longitude) : 0.0;
     if (!height) return height.GetStatus();
+    if (!Within(*height, kLargestGridHeightShiftMetres)) return Status::GridFileUnreadable;
     const auto [northward, westward] = *seconds * kRadiansPerArcSecond;
     return Shift{northward, -westward, *height};
   }

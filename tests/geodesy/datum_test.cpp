@@ -136,6 +136,33 @@ TEST(Datum, GridShiftsCountLongitudeToTheWest) {
   EXPECT_EQ((*Make(parameters))->ToLocal({}).GetStatus(), Status::OutsideGrid);
 }
 
+// A shift grid whose nodes hold the largest float, or NaN, which reads as a node without a value, as a damaged or a
+// foreign file may, moves no point: the shifts are arc-seconds and no datum moves a point by a degree, nor its height
+// by a kilometre.
+TEST(Datum, AGridOfShiftsNoDatumMakesIsRefused) {
+  const GridHeader header{.south = 46, .north = 50, .west = 14, .east = 18, .rowSpacing = 1, .columnSpacing = 1};
+  const auto constant = [&header](double node) {
+    return GridReference{"", test::MakeGrid(header, [node](double, double) { return node; })};
+  };
+  struct Case {
+    double latitude, longitude, height;
+  };
+  for (const Case& nodes :
+       {Case{3e38, 1, 0}, Case{1, -3e38, 0}, Case{3601, 1, 0}, Case{1, NAN, 0}, Case{1, 1, 3e38}, Case{1, 1, -1001}}) {
+    SCOPED_TRACE(testing::Message() << nodes.latitude << " " << nodes.longitude << " " << nodes.height);
+    const auto datum = Make({.method = DatumMethod::Grid,
+                             .latitudeGrid = constant(nodes.latitude),
+                             .longitudeGrid = constant(nodes.longitude),
+                             .heightGrid = constant(nodes.height)});
+    ASSERT_TRUE(datum);
+    EXPECT_FALSE((*datum)->ToWgs84(kLocal));
+    EXPECT_FALSE((*datum)->ToLocal(kLocal));
+  }
+  ExpectTakes(
+      {.method = DatumMethod::Grid, .latitudeGrid = constant(-3600), .longitudeGrid = constant(3600)}, kLocal,
+      {kLocal.longitude - 3600 * kRadiansPerArcSecond, kLocal.latitude - 3600 * kRadiansPerArcSecond, *kLocal.height});
+}
+
 TEST(Geoid, SiteCalibratedIsATiltedPlane) {
   const SiteTransformation site{kWgs84.ToCartesian({0, 0}, 0), {{0, 0, -30}, {0, 1e-4, 0}, 1}};
   const auto geoid = Geoid::Create({.method = GeoidMethod::SiteCalibrated, .calibration = site}, test::LocateInHome);
