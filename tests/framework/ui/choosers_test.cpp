@@ -137,6 +137,44 @@ TEST_F(Chooser, MakesAndNamesAFolder) {
   EXPECT_THAT(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), ElementsAre("Day 2", "New Folder", "Zone"));
 }
 
+// The folder chooser lists folders only. It remembers the folder chosen for the next chooser unless it was given a
+// folder to start in; a folder it was given that is not there is passed over. A folder taken away while it is shown
+// is refused, and the chooser stays open.
+TEST_F(Chooser, AFolderChooserRemembersTheFolderChosenUnlessItWasGivenOne) {
+  constexpr ControlId kFolderLabel{15008};
+  CFileDialogCE file(true, "txt", {}, FileDialogFlags::FileMustExist, kFilters);
+  surveyor.Run(file, [&] {
+    surveyor.Type(kFileName, folder + "a");
+    surveyor.Ok();
+  });
+
+  CFolderDialogCE passedOver(folder + "Gone");
+  surveyor.Run(passedOver, [&] {
+    EXPECT_EQ(surveyor.Text(kFolderLabel), folder);
+    EXPECT_THAT(surveyor.Entries(kFiles), ElementsAre("Zone"));
+    surveyor.DoubleClick(kFiles, 0);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(passedOver.GetFolderPath(), folder + "Zone/");
+
+  CFolderDialogCE given(folder);
+  surveyor.Run(given, [&] {
+    EXPECT_EQ(surveyor.Text(kFolderLabel), folder);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(given.GetFolderPath(), folder);
+
+  CFolderDialogCE remembered;
+  const DialogResult result = surveyor.Run(remembered, [&] {
+    EXPECT_EQ(surveyor.Text(kFolderLabel), folder + "Zone/");
+    ASSERT_TRUE(QDir(folder + "Zone").removeRecursively());
+    surveyor.ExpectMessage(TextId{15020});
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+}
+
 TEST(FileFilters, ALastPatternNeedsTheClosingBar) {
   EXPECT_THAT(FileFilters("A|*.a|B|*.b|").descriptions, ElementsAre("A", "B"));
   EXPECT_THAT(FileFilters("A|*.a|B|*.b|").patterns, ElementsAre("*.a"));
