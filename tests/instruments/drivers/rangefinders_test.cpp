@@ -452,6 +452,26 @@ TEST_F(Rangefinders, TheRieglWithoutAnglesReadsItsLetters) {
   EXPECT_EQ(iGetLastError(wire), InstError::NoUsableValue);
 }
 
+// A value after its letter that goes on past its number is no reading: "12,5" and "12x" are not 12, and the "r" of a
+// word is no distance.
+TEST_F(Rangefinders, ARieglValueThatIsNotWhollyANumberIsRefused) {
+  test::WiredInstrument wire(brand::kRiegl, CRiegl::kDistanceOnly);
+  for (const QByteArray reply : {"r12,5 i-0.2583\r", "r12x i-0.2583\r", "r123.457 i-0,2583\r", "Error 5\r"}) {
+    SCOPED_TRACE(reply.toStdString());
+    iStartCommLogging(wire);
+    EXPECT_FALSE(ShotFromRecord(wire, reply, kShotSlopeDistance | kShotZenithAngle));
+    iEndCommLogging(wire);
+    EXPECT_EQ(iGetLastError(wire), InstError::NoUsableValue);
+    EXPECT_TRUE(test::ReadFile("Logs/HVN-log.txt")
+                    .contains("Reply refused, it holds a value that no instrument measures: " + reply.trimmed()));
+  }
+  const std::optional<CShotData> joined =
+      ShotFromRecord(wire, "r123.457i-0.2583\r", kShotSlopeDistance | kShotZenithAngle);
+  ASSERT_TRUE(joined);
+  EXPECT_DOUBLE_EQ(joined->m_slopeDistance, 123.457);
+  EXPECT_NEAR(joined->m_zenithAngle, 90.2583 * kDegree, 1e-12);
+}
+
 TEST_F(Rangefinders, TheRieglCircleIsSetThroughItsOffset) {
   const test::FastClock clock{20};
   test::WiredInstrument wire(brand::kRiegl, CRiegl::kWithAngles);

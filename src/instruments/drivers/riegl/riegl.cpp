@@ -43,11 +43,20 @@ long long WholeHundredths(double degrees) {
   return static_cast<long long>(std::fmod(hundredths, kHundredthsPerTurn));
 }
 
-std::optional<double> NumberAfterLast(const QString& reply, QChar letter) {
+/// The value after the last `letter` of a tagged reply, up to a blank, the end or the other letter; nothing without the
+/// letter. A value that is not wholly a number, such as "12,5" or "12x", reads as damaged.
+struct TaggedValue {
+  bool m_tagged = false;
+  std::optional<double> m_value;
+};
+
+TaggedValue ValueAfterLast(const QString& reply, QChar letter) {
+  constexpr QStringView kTags = u"ri";
   const qsizetype at = reply.lastIndexOf(letter);
   if (at < 0) return {};
-  const auto number = ReadLeadingDouble(QStringView(reply).sliced(at + 1));
-  return number ? std::optional(number->value) : std::nullopt;
+  qsizetype end = at + 1;
+  while (end < reply.size() && !reply[end].isSpace() && !kTags.contains(reply[end])) ++end;
+  return {true, ReadWholeDouble(QStringView(reply).sliced(at + 1, end - at - 1))};
 }
 
 }  // namespace
@@ -112,19 +121,27 @@ bool CRiegl::ParseTaggedReply(QString reply, CShotData& shot) {
   RangefinderReading reading;
   if (!reply.contains('r') && !ReadReplyLine(reply, 10'000ms)) return false;
 
-  if (const std::optional<double> distance = NumberAfterLast(reply, 'r')) {
-    reading.m_slopeDistance = DistanceToMetres(*distance);
+  const TaggedValue distance = ValueAfterLast(reply, 'r');
+  const TaggedValue inclination = ValueAfterLast(reply, 'i');
+  if ((distance.m_tagged && !distance.m_value) || (inclination.m_tagged && !inclination.m_value)) {
+    reading.m_refused = reply;
+  }
+  if (distance.m_value) {
+    reading.m_slopeDistance = DistanceToMetres(*distance.m_value);
   } else if (settings.m_rejectWithoutDistance) {
     reading.m_missing |= kShotSlopeDistance;
   }
-  if (const std::optional<double> inclination = NumberAfterLast(reply, 'i')) {
+  if (inclination.m_value) {
     // From the horizon up or down to the vertical: beyond it the zenith would be one that the device never read.
     const double quarterTurn = UsesGons() ? kGonsToTheVertical : kDegreesToTheVertical;
-    if (std::abs(*inclination) > quarterTurn) reading.m_refused = reply;
-    reading.m_zenithAngle = UsesGons() ? GradsToRadians(100 - *inclination) : DegreesToRadians(90 - *inclination);
+    if (std::abs(*inclination.m_value) > quarterTurn) reading.m_refused = reply;
+    reading.m_zenithAngle =
+        UsesGons() ? GradsToRadians(100 - *inclination.m_value) : DegreesToRadians(90 - *inclination.m_value);
   } else if (settings.m_rejectWithoutZenith) {
     reading.m_missing |= kShotZenithAngle;
   }
+  // A refused reply is named as such, not as one that lacks a value.
+  if (!reading.m_refused.isEmpty()) reading.m_missing = 0;
   return TakeReading(reading, shot);
 }
 
