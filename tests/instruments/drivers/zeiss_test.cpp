@@ -343,6 +343,117 @@ TEST_F(ZeissTest, TheLevelReadsItsStaff) {
   EXPECT_EQ(iGetLastErrorString(wire), "The staff is too dark. Light it evenly and measure again.");
 }
 
+/// Whether the shot fails with its reply named in the communications log as refused.
+bool RefusesAndLogs(ZeissWire& wire, CShotData shot, const QByteArray& reply) {
+  iStartCommLogging(wire);
+  const bool taken = iTakeShot(wire, shot);
+  iEndCommLogging(wire);
+  EXPECT_FALSE(IsSet(shot.m_slopeDistance)) << reply.constData();
+  return !taken && iGetLastError(wire) != InstError::None &&
+         ::test::ReadFile("Logs/HVN-log.txt")
+             .contains("Reply refused, it holds a value that no instrument measures: " + reply.trimmed());
+}
+
+struct DamagedReply {
+  int model;
+  std::uint32_t flags;
+  const char* command;
+  QByteArray reply;
+};
+
+class ZeissDamagedReplyTest : public ZeissTest, public testing::WithParamInterface<int> {};
+
+QByteArray EltaLine(const char* line) {
+  return ZeissChecksumLine(line).toLatin1();
+}
+
+// A value that goes on past its number is no reading: "12,5" and "12x" are not 12, "90,1530" is no 90 degrees. So
+// also where the distance may be missing.
+TEST_P(ZeissDamagedReplyTest, AValueThatIsNotWhollyANumberRefusesTheReply) {
+  const DamagedReply cases[] = {
+      {CZeiss::kManualStation, kShotEverything, kMeasure, EltaLine("$Hz 245.2810 V1 90.1530 D 12,5")},
+      {CZeiss::kManualStation, kShotEverything, kMeasure, EltaLine("$Hz 245.2810 V1 90.1530 D 12x")},
+      {CZeiss::kManualStation, kShotAngles | kShotDistanceOptional, kAskAngles,
+       EltaLine("$Hz 245.2810 V1 90.1530 D 1,5")},
+      {CZeiss::kManualStation, kShotAngles, kAskAngles, EltaLine("$Hz 245.28x V1 90.1530")},
+      {CZeiss::kManualStation, kShotAngles, kAskAngles, EltaLine("$Hz 245.2810 V1 90,1530")},
+      {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.2810 V1 90.1530 D 12,5\r\n"},
+      {CZeiss::kSimple, kShotAngles, "FMW\r\n", "Hz 245.2810x V1 90.1530\r\n"},
+      {4, kShotEverything, "B\r\n", "48{1}12,5;245.2810;90.1530\r\n"},
+      {4, kShotEverything, "B\r\n", "48{1}123.457;245.2810x;90.1530\r\n"},
+      {4, kShotAngles, "B\r\n", "33{1}245.2810;90,1530\r\n"},
+  };
+  ZeissWire wire(GetParam());
+  wire.On("S14\r\n", "Q\r\nA\r\n");
+  wire.On("Q\r\n", "\r\n");
+  for (const DamagedReply& c : cases) {
+    if (c.model != GetParam()) continue;
+    SCOPED_TRACE(c.reply.toStdString());
+    wire.On(c.command, c.reply);
+    EXPECT_TRUE(RefusesAndLogs(wire, CShotData(c.flags), c.reply));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ZeissDamagedReplyTest, testing::Values(CZeiss::kManualStation, CZeiss::kSimple, 4));
+
+// What the instruments send is still read, with a sign, blanks after a semicolon or the value at the end of its line.
+TEST_F(ZeissTest, AnOldModelReadsItsAnglesWithBlanksAroundThem) {
+  ZeissWire retired(4);
+  retired.On("S14\r\n", "Q\r\nA\r\n");
+  retired.On("Q\r\n", "\r\n");
+  retired.On("B\r\n", "33{1}245.2810; +90.1530\r\n");
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(retired, angles));
+  EXPECT_NEAR(angles.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(angles.m_zenithAngle, kZenith, 1e-12);
+}
+
+/// A long level reply, its staff reading and sight distance each followed by its unit, and a point name before them.
+QByteArray LongLevelReply(const QString& name, const QString& staff, const QString& distance) {
+  QString reply(130, ' ');
+  reply.replace(10, name.size(), name);
+  reply.replace(50, staff.size(), staff);
+  reply.replace(74, distance.size(), distance);
+  return reply.toLatin1() + "\r\n";
+}
+
+// The unit of a long reading is the one that follows each value: a point named "Loft" or a code "m " elsewhere in
+// the line changes nothing, and a reading whose unit cannot be told, or whose value is damaged, is refused.
+TEST_F(ZeissTest, TheLevelTakesEachUnitFromItsValue) {
+  struct Reading {
+    const char* name;
+    const char* staff;
+    const char* distance;
+    double staffMetres;
+    double distanceMetres;
+  };
+  // An international foot is 0.3048 m, an inch 0.0254 m.
+  ZeissWire wire(CZeiss::kLevel);
+  for (const Reading& r : {Reading{"Loft ft", "1.23456 m", "25.000 m |", 1.23456, 25},
+                           Reading{"m inch", "4.05036 ft", "82.021 ft", 1.234549728, 25.0000008},
+                           Reading{"ft", "48.6047 inch", "984.25 inch", 1.23455938, 24.99995}}) {
+    SCOPED_TRACE(r.staff);
+    wire.On("FML\r\n", LongLevelReply(r.name, r.staff, r.distance));
+    CShotData shot;
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    EXPECT_NEAR(shot.m_verticalDistance, r.staffMetres, 1e-9);
+    EXPECT_NEAR(shot.m_horizontalDistance, r.distanceMetres, 1e-9);
+  }
+  for (const QByteArray& reply :
+       {LongLevelReply("Loft ft", "1.23456", "25.000"), LongLevelReply("m", "1.23456 mm", "25.000 m"),
+        LongLevelReply("", "1.23456 m", "25,000 m"), LongLevelReply("", "1.23456x m", "25.000 m")}) {
+    SCOPED_TRACE(reply.toStdString());
+    wire.On("FML\r\n", reply);
+    EXPECT_TRUE(RefusesAndLogs(wire, CShotData(), reply));
+    EXPECT_EQ(iGetLastError(wire), InstError::ReportedByInstrument);
+  }
+  QString shortReply(100, ' ');
+  shortReply.replace(38, 7, "1.2345x");
+  shortReply.replace(53, 6, "25.000");
+  wire.On("FML\r\n", shortReply.toLatin1() + "\r\n");
+  EXPECT_TRUE(RefusesAndLogs(wire, CShotData(), shortReply.toLatin1()));
+}
+
 TEST_F(ZeissTest, TheRadioPasswordIsNeitherLoggedNorStoredInTheClear) {
   ZeissWire wire(CZeiss::kRobotic, {"RadioBrandZeiss=1", "ChannelNumber=9"});
   wire.Driver().StoreSettings(wire.Driver().Settings());

@@ -37,13 +37,50 @@ QByteArray Stuff(QByteArrayView bytes) {
   return stuffed;
 }
 
-std::optional<double> NumberAt(const QString& reply, qsizetype index) {
-  if (index >= reply.size()) return {};
-  const auto number = ReadLeadingDouble(QStringView(reply).sliced(index));
-  return number ? std::optional(number->value) : std::nullopt;
+bool EndsField(QChar character) {
+  return character.isSpace() || character == u'|';
+}
+
+qsizetype SkipBlanks(QStringView reply, qsizetype from) {
+  while (from < reply.size() && reply[from].isSpace()) ++from;
+  return from;
+}
+
+qsizetype FieldEnd(QStringView reply, qsizetype from) {
+  while (from < reply.size() && !EndsField(reply[from])) ++from;
+  return from;
+}
+
+/// The metres of one unit that a long level reply names after a value: nothing for any other word.
+std::optional<double> MetresPerLevelUnit(QStringView unit) {
+  constexpr double kInchesPerFoot = 12;
+  if (unit == u"m") return 1.0;
+  if (unit == u"ft") return kMetresPerInternationalFoot;
+  if (unit == u"inch") return kMetresPerInternationalFoot / kInchesPerFoot;
+  return {};
+}
+
+/// A value of a long level reply, in metres by the unit that follows it in its field.
+std::optional<double> LevelValueInMetres(QStringView reply, qsizetype from) {
+  const std::optional<ZeissNumber> number = ReadZeissNumber(reply, from);
+  if (!number) return {};
+  const qsizetype unitStart = SkipBlanks(reply, number->m_end);
+  const std::optional<double> metres =
+      MetresPerLevelUnit(reply.sliced(unitStart, FieldEnd(reply, unitStart) - unitStart));
+  if (!metres) return {};
+  return number->m_value * *metres;
 }
 
 }  // namespace
+
+std::optional<ZeissNumber> ReadZeissNumber(QStringView reply, qsizetype from) {
+  if (from < 0 || from >= reply.size()) return {};
+  const qsizetype start = SkipBlanks(reply, from);
+  const qsizetype end = FieldEnd(reply, start);
+  const std::optional<double> value = ReadWholeDouble(reply.sliced(start, end - start));
+  if (!value) return {};
+  return ZeissNumber{*value, end};
+}
 
 QString ZeissChecksumLine(const QString& command) {
   return Format("%s %03u\r\n", command, (CharacterSum(command) + ' ') & 0xFF);
@@ -68,10 +105,11 @@ std::optional<bool> CheckZeissReplyChecksum(const QString& reply) {
   if (lf < 0) return {};
   // A line too short to hold the digits cannot be right.
   if (lf < kSumEndBeforeLf) return false;
-  // The sum is the four characters before the line feed, and none after it; a field that reads as a number that no
-  // four digits write, such as "9e99", is damaged.
-  const std::optional<double> digits = NumberAt(line.first(lf), lf - kDigitsBeforeLf);
-  constexpr double kLargestSum = 9999;
+  // The sum is the four characters before the line feed, and none after it; a field that is not wholly digits, such
+  // as "9e99" or "20x", is damaged.
+  const std::optional<std::int64_t> digits =
+      ReadWholeInteger(QStringView(line).sliced(lf - kDigitsBeforeLf, kDigitsBeforeLf));
+  constexpr std::int64_t kLargestSum = 9999;
   if (!digits || *digits < 0 || *digits > kLargestSum) return false;
   const unsigned sum = CharacterSum(QStringView(line).first(lf - kSumEndBeforeLf + 1));
   return (static_cast<unsigned>(*digits) & 0xFF) == (sum & 0xFF);
@@ -80,30 +118,24 @@ std::optional<bool> CheckZeissReplyChecksum(const QString& reply) {
 std::optional<ZeissLevelReading> ParseZeissLevelReply(const QString& reply) {
   constexpr qsizetype kLongReply = 121;
   constexpr qsizetype kShortReply = 80;
-  constexpr double kInchesPerFoot = 12;
+  constexpr qsizetype kLongStaff = 50;
+  constexpr qsizetype kLongDistance = 74;
+  constexpr qsizetype kShortStaff = 38;
+  constexpr qsizetype kShortDistance = 53;
   if (reply.size() >= kLongReply) {
-    const auto staff = NumberAt(reply, 50);
-    const auto distance = NumberAt(reply, 74);
+    // Each value is followed by its own unit; nothing else in the reply, such as a point's name, can change it.
+    const auto staff = LevelValueInMetres(reply, kLongStaff);
+    const auto distance = LevelValueInMetres(reply, kLongDistance);
     if (!staff || !distance) return {};
-    double factor = 0;
-    if (reply.indexOf("ft", 1) >= 1) {
-      factor = kMetresPerInternationalFoot;
-    } else if (reply.indexOf("m ", 1) >= 1) {
-      factor = 1;
-    } else if (reply.indexOf("inch", 1) >= 1) {
-      factor = kMetresPerInternationalFoot / kInchesPerFoot;
-    } else {
-      return {};
-    }
-    return ZeissLevelReading{*staff * factor, *distance * factor};
+    return ZeissLevelReading{*staff, *distance};
   }
   if (reply.size() >= kShortReply) {
-    const auto staff = NumberAt(reply, 38);
-    const auto distance = NumberAt(reply, 53);
+    const auto staff = ReadZeissNumber(reply, kShortStaff);
+    const auto distance = ReadZeissNumber(reply, kShortDistance);
     if (!staff || !distance) return {};
     const bool feet = GetLibrarySettings().m_distanceUnit != DistanceUnit::Metres;
     const double factor = feet ? kMetresPerInternationalFoot : 1;
-    return ZeissLevelReading{*staff * factor, *distance * factor};
+    return ZeissLevelReading{staff->m_value * factor, distance->m_value * factor};
   }
   return {};
 }

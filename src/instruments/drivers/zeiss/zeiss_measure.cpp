@@ -17,13 +17,7 @@ using namespace std::chrono_literals;
 
 constexpr double kShortestDistance = 0.01;
 constexpr TextId kLevelFailed{1370};
-
-std::optional<double> NumberAfter(const QString& reply, const QString& mark) {
-  const qsizetype at = reply.indexOf(mark);
-  if (at < 0) return {};
-  const auto number = ReadLeadingDouble(QStringView(reply).sliced(at + mark.size()));
-  return number ? std::optional(number->value) : std::nullopt;
-}
+constexpr qsizetype kShortestLevelReading = 80;
 
 }  // namespace
 
@@ -34,16 +28,32 @@ bool CZeiss::SendMeasureCommand() {
 
 bool CZeiss::ParseMeasurement(const QString& reply, CShotData& shot) {
   if (IsElta() && !VerifyReplyChecksum(reply)) return false;
+  // A value after its mark that is not wholly a number, such as "12,5" or "12x", refuses the reply; a missing mark
+  // only fails it.
+  bool damaged = false;
+  const auto numberAfter = [&](QStringView mark) -> std::optional<double> {
+    const qsizetype at = reply.indexOf(mark);
+    if (at < 0) return {};
+    const std::optional<ZeissNumber> number = ReadZeissNumber(reply, at + mark.size());
+    damaged = damaged || !number;
+    return number ? std::optional(number->m_value) : std::nullopt;
+  };
+  const auto refuse = [&] {
+    RefuseReply(reply.trimmed());
+    return false;
+  };
   if (shot.Wants(kShotAngles)) {
-    const auto horizontal = NumberAfter(reply, "Hz");
-    const auto zenith = NumberAfter(reply, "V1");
+    const auto horizontal = numberAfter(u"Hz");
+    const auto zenith = numberAfter(u"V1");
+    if (damaged) return refuse();
     if (!horizontal || !zenith) return false;
     shot.m_horizontalAngle = AngleToRadians(*horizontal);
     shot.m_zenithAngle = AngleToRadians(*zenith);
   }
   const bool optional = shot.Wants(kShotDistanceOptional);
   if (shot.Wants(kShotSlopeDistance) || optional) {
-    const auto distance = NumberAfter(reply, "D ");
+    const auto distance = numberAfter(u"D ");
+    if (damaged) return refuse();
     if (!distance) return optional;
     shot.m_slopeDistance = DistanceToMetres(*distance);
     if (optional) return true;
@@ -175,8 +185,12 @@ bool CZeiss::MeasureLevel(CShotData& shot) {
   if (!sent) return fail(kLevelFailed);
   if (!ReceiveReply(reply, 45'000ms)) return IsCancelled() ? false : fail(kLevelFailed);
   const std::optional<ZeissLevelReading> reading = ParseZeissLevelReply(reply);
-  // A long reply without a unit that is known gives no reading either.
-  if (!reading) return fail(reply.size() >= 80 ? kLevelFailed : ZeissLevelError(reply));
+  if (!reading) {
+    if (reply.size() < kShortestLevelReading) return fail(ZeissLevelError(reply));
+    // A reading whose value is damaged or whose unit cannot be told gives none, and is named in the log.
+    RefuseReply(reply.trimmed());
+    return fail(kLevelFailed);
+  }
 
   shot.m_horizontalDistance = reading->m_distance;
   shot.m_verticalDistance = reading->m_staffReading;

@@ -15,9 +15,15 @@ constexpr int kFirstRetired = 2;
 constexpr int kProgrammable = 3;
 constexpr int kLastRetired = 4;
 
-std::optional<double> NumberIn(const QString& text) {
-  const auto number = ReadLeadingDouble(text);
-  return number ? std::optional(number->value) : std::nullopt;
+/// A field between semicolons: empty, or wholly a number.
+struct RetiredField {
+  bool m_empty = true;
+  std::optional<double> m_value;
+};
+
+RetiredField ReadRetiredField(const QStringList& fields, qsizetype index) {
+  if (index >= fields.size() || fields[index].trimmed().isEmpty()) return {};
+  return {false, ReadWholeDouble(fields[index])};
 }
 
 }  // namespace
@@ -90,18 +96,26 @@ bool CZeiss::RequestUntilReady(const QString& request, bool distance) {
 }
 
 bool CZeiss::ParseRetiredMeasurement(const QString& reply, CShotData& shot) {
+  // A field that holds more than its number, such as "12,5" or "12x", refuses the reply.
+  const auto refuse = [&] {
+    RefuseReply(reply.trimmed());
+    return false;
+  };
   const qsizetype close = reply.indexOf('}');
   if (shot.Wants(kShotSlopeDistance)) {
     if (!reply.contains("48{") || close < 0) return false;
     const QStringList values = reply.mid(close + 1).split(';');
     if (values.size() < 3) return false;
-    const auto slope = NumberIn(values[0]);
-    const auto horizontal = NumberIn(values[1]);
-    const auto zenith = NumberIn(values[2]);
-    if (!slope || !horizontal || !zenith) return false;
-    shot.m_slopeDistance = DistanceToMetres(*slope);
-    shot.m_horizontalAngle = AngleToRadians(*horizontal);
-    shot.m_zenithAngle = AngleToRadians(*zenith);
+    const RetiredField slope = ReadRetiredField(values, 0);
+    const RetiredField horizontal = ReadRetiredField(values, 1);
+    const RetiredField zenith = ReadRetiredField(values, 2);
+    for (const RetiredField* field : {&slope, &horizontal, &zenith}) {
+      if (field->m_empty) return false;
+      if (!field->m_value) return refuse();
+    }
+    shot.m_slopeDistance = DistanceToMetres(*slope.m_value);
+    shot.m_horizontalAngle = AngleToRadians(*horizontal.m_value);
+    shot.m_zenithAngle = AngleToRadians(*zenith.m_value);
     return true;
   }
 
@@ -115,12 +129,15 @@ bool CZeiss::ParseRetiredMeasurement(const QString& reply, CShotData& shot) {
     if (!reply.contains("48{") || close < 0) return false;
     angles = reply.mid(close + 1).split(';').mid(1);
   }
-  const auto take = [&](qsizetype index, std::uint32_t wanted, double& angle) {
-    const auto value = index < angles.size() ? NumberIn(angles[index]) : std::nullopt;
-    if (value) angle = AngleToRadians(*value);
-    return value.has_value() || !shot.Wants(wanted);
-  };
-  return take(0, kShotHorizontalAngle, shot.m_horizontalAngle) && take(1, kShotZenithAngle, shot.m_zenithAngle);
+  const RetiredField horizontal = ReadRetiredField(angles, 0);
+  const RetiredField zenith = ReadRetiredField(angles, 1);
+  if ((!horizontal.m_empty && !horizontal.m_value) || (!zenith.m_empty && !zenith.m_value)) return refuse();
+  if ((horizontal.m_empty && shot.Wants(kShotHorizontalAngle)) || (zenith.m_empty && shot.Wants(kShotZenithAngle))) {
+    return false;
+  }
+  if (horizontal.m_value) shot.m_horizontalAngle = AngleToRadians(*horizontal.m_value);
+  if (zenith.m_value) shot.m_zenithAngle = AngleToRadians(*zenith.m_value);
+  return true;
 }
 
 }  // namespace instruments

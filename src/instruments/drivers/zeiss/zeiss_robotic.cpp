@@ -194,9 +194,10 @@ QString CZeiss::GetBatteryStatus() {
     QString reply;
     if (ReceiveReply(reply, 3000ms, "$Battery", {}, 3) && reply.contains("$Battery")) {
       const qsizetype at = reply.indexOf("$Battery") + QLatin1StringView("$Battery").size();
-      if (const auto value = ReadLeadingDouble(QStringView(reply).sliced(at))) {
+      // A damaged charge, such as "8x", is no reading of 8 %: the battery is asked again at the next shot.
+      if (const auto value = ReadZeissNumber(reply, at)) {
         m_lastBatteryQuery = Clock::now();
-        m_batteryText = Format("%s%3.lf %%", LoadResourceString(kBattery), value->value);
+        m_batteryText = Format("%s%3.lf %%", LoadResourceString(kBattery), value->m_value);
       }
     }
   }
