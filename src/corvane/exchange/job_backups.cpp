@@ -1,6 +1,9 @@
 #include "corvane/exchange/job_backups.h"
 
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
@@ -157,12 +160,26 @@ bool IsWholeJobFile(const QString& path) {
   return isWhole;
 }
 
+/// The file there is now, kept under a second name beside it until the restore has opened, so that a restore that
+/// cannot open its job puts back what it replaced. Linked, so that it needs no room on a full disk; empty where the
+/// volume keeps no links.
+QString KeepBeside(const QString& destination) {
+  const QString kept = UniqueNameBeside(destination);
+  if (::link(QFile::encodeName(destination).constData(), QFile::encodeName(kept).constData()) != 0) return {};
+  return kept;
+}
+
 /// The unpacked files, waiting beside the job, which are removed unless they are moved into place.
 class UnpackedFiles {
  public:
   ~UnpackedFiles() {
-    // A restore that failed was reported; only stray files stay.
+    // A restore that failed was reported; only stray files stay, and the next restore removes one that cannot go.
     for (const auto& [temporary, destination] : m_files) std::ignore = RemoveFile(temporary);
+    for (const Moved& moved : m_moved) {
+      // What a restore that opened replaced: its second name only keeps the space, and the next restore removes one
+      // left.
+      if (!moved.kept.isEmpty()) std::ignore = RemoveFile(moved.kept);
+    }
   }
 
   [[nodiscard]] bool Add(const QByteArray& bytes, const QString& destination) {
@@ -183,14 +200,45 @@ class UnpackedFiles {
   [[nodiscard]] QString MoveIntoPlace() {
     while (!m_files.empty()) {
       const auto& [temporary, destination] = m_files.front();
-      if (!MoveFileOver(temporary, destination)) return destination;
+      const bool existed = QFileInfo::exists(destination);
+      const QString kept = existed ? KeepBeside(destination) : QString();
+      if (!MoveFileOver(temporary, destination)) {
+        if (!kept.isEmpty())
+          std::ignore = RemoveFile(kept);  // the destination is as it was; the link only costs a name
+        return destination;
+      }
+      m_moved.push_back({destination, kept, !existed || !kept.isEmpty()});
       m_files.erase(m_files.begin());
     }
     return {};
   }
 
+  /// Whether every file moved into place could be given back what it held before, as a restore that fails must.
+  [[nodiscard]] bool CanPutBack() const {
+    return std::ranges::all_of(m_moved, [](const Moved& moved) { return moved.restorable; });
+  }
+
+  /// Gives each moved file back what it held, and removes those that the restore added; false if any cannot be.
+  [[nodiscard]] bool PutBack() {
+    bool whole = true;
+    for (auto moved = m_moved.rbegin(); moved != m_moved.rend(); ++moved) {
+      whole =
+          (moved->kept.isEmpty() ? RemoveFile(moved->destination) : MoveFileOver(moved->kept, moved->destination)) &&
+          whole;
+    }
+    m_moved.clear();
+    return whole;
+  }
+
  private:
+  struct Moved {
+    QString destination;
+    QString kept;  // what it held, or empty where it was not there
+    bool restorable = false;
+  };
+
   std::vector<std::pair<QString, QString>> m_files;
+  std::vector<Moved> m_moved;
 };
 
 /// Unpacks every file beside its destination; nothing is put in place here.
@@ -208,6 +256,14 @@ QString UnpackArchive(const RestorePlan& plan, UnpackedFiles& files) {
     if (!files.Add(*bytes, destination)) return FormatResourceStringValue(kCannotReplace, FileNameOf(destination));
     if (index == 0 && !IsWholeJobFile(files.LastAdded())) return FormatResourceStringValue(kCannotUnpack, record->name);
   }
+  return {};
+}
+
+/// Notes the restore in the job that it gave, and succeeds.
+QString NoteRestore(CCorvaneDoc& document, const QString& entryName) {
+  // A history note; the job has been restored.
+  std::ignore =
+      document.AddNote(NoteType::Program, DescribeBackupEvent(kRestoreNote, entryName, QDateTime::currentDateTime()));
   return {};
 }
 
@@ -324,13 +380,12 @@ QString RestoreJobFromEntry(CCorvaneDoc& document, CBackupFile& file, std::size_
   if (QString error = UnpackArchive(plan, files); !error.isEmpty()) return error;
   document.DeleteContents();
   const QString notReplaced = files.MoveIntoPlace();
-  if (!JobLifeCycle(document).OpenOrOfferAnother(jobPath))
-    return FormatResourceStringValue(kCannotReplace, FileNameOf(jobPath));
-  if (!notReplaced.isEmpty()) return FormatResourceStringValue(kCannotReplace, FileNameOf(notReplaced));
-  // A history note; the job has been restored.
-  std::ignore =
-      document.AddNote(NoteType::Program, DescribeBackupEvent(kRestoreNote, entry.name, QDateTime::currentDateTime()));
-  return {};
+  if (notReplaced.isEmpty() && JobLifeCycle(document).OpenJob(jobPath)) return NoteRestore(document, entry.name);
+  // A job that the restore cannot open, on a full disk say, gives the job as it was, where the files can be put back.
+  const bool putBack = files.CanPutBack() && files.PutBack();
+  const bool opened = JobLifeCycle(document).OpenOrOfferAnother(jobPath);
+  if (!putBack && opened && notReplaced.isEmpty()) return NoteRestore(document, entry.name);
+  return FormatResourceStringValue(kCannotReplace, FileNameOf(notReplaced.isEmpty() ? jobPath : notReplaced));
 }
 
 }  // namespace corvane

@@ -1,10 +1,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
 #include "support/program/job_builder.h"
+#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
@@ -176,6 +178,42 @@ TEST_F(JobBackups, RemoveWhatAStoppedRestoreLeft) {
   EXPECT_FALSE(QFileInfo::exists(before));
   EXPECT_FALSE(QFileInfo::exists(now));
   EXPECT_EQ(folder.entryList({"*.tmp", "temp[0-9]*"}, QDir::Files), QStringList());
+}
+
+// The backup's job fits on the card, but opening it must write more: the job that was there comes back, where the
+// surveyor was told that it could not be replaced while the backup's job stood in its place, unopened.
+TEST_F(JobBackups, PutTheJobBackWhenTheRestoredOneCannotBeOpenedOnAFullDisk) {
+  ASSERT_EQ(BackUpJobIntoEntry(job, file, 0), "");
+  job.AddPoint("2", {4, 5, 6});
+  const QString jobPath = job.GetJobFilePath();
+  const QString backupPath = GetJobBackupPath(job);
+  const QByteArray jobBytes = test::ReadFile(jobPath);
+  const QByteArray backupBytes = test::ReadFile(backupPath);
+  const CBackupArchive archive = file.ReadArchive(file.Entries().at(0)).value();
+  const QByteArray restored = CArithmeticPacker::Unpack(archive.at(0).packed).value();
+  ASSERT_LT(restored.size(), jobBytes.size());
+
+  test::Surveyor surveyor;
+  const QString full = "Could not write " + QFileInfo(jobPath).fileName() + ". Check that the disk is not full.";
+  QString refusal;
+  {
+    const test::FullDisk disk(restored.size());
+    surveyor.ExpectMessage(full);  // the restored job's opening
+    surveyor.ExpectMessage(full);  // and the old one's, on the same full disk
+    refusal = RestoreJobFromEntry(job, file, 0);
+  }
+  EXPECT_THAT(refusal.toStdString(), testing::HasSubstr("could not be replaced by the file from the backup"));
+  EXPECT_EQ(test::ReadFile(jobPath), jobBytes);
+  EXPECT_EQ(test::ReadFile(backupPath), backupBytes);
+  const QDir folder = QFileInfo(jobPath).dir();
+  EXPECT_EQ(folder.entryList({"*.tmp"}, QDir::Files), QStringList());
+
+  // With room again, the job opens as it was, and the backup restores.
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath));
+  EXPECT_EQ(job.PointNames(), "1 2");
+  ASSERT_EQ(RestoreJobFromEntry(job, file, 0), "");
+  EXPECT_EQ(job.PointNames(), "1");
+  EXPECT_EQ(folder.entryList({"*.tmp"}, QDir::Files), QStringList());
 }
 
 }  // namespace
