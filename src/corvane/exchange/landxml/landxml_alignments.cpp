@@ -1,5 +1,6 @@
 #include "corvane/exchange/landxml/landxml_alignments.h"
 
+#include "corvane/exchange/exchange_values.h"
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "framework/text/resource_strings.h"
 
@@ -11,6 +12,8 @@ constexpr TextId kNameTaken{5340};
 constexpr TextId kMustBeginWith{5309};
 constexpr TextId kTooFewElements{5262};
 constexpr TextId kNoStationElevation{5478};
+constexpr TextId kStationsGoBack{7996};
+constexpr TextId kBeyondAnyRoad{7997};
 
 constexpr int kLeastProfileElements = 2;
 
@@ -55,7 +58,10 @@ bool CLandXMLProfAlignComponent::IsAcceptable(const CXMLElement& element) const 
 
 bool CLandXMLProfAlignComponent::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
-  if (!GetStationElevation()) Fail(FormatResourceStringValue(kNoStationElevation, GetTagName()));
+  const std::optional<StationElevation> point = GetStationElevation();
+  if (!point) Fail(FormatResourceStringValue(kNoStationElevation, GetTagName()));
+  if (!CoordinateOrUnset(point->station) || !CoordinateOrUnset(point->elevation))
+    Fail(FormatResourceStringValue(kBeyondAnyRoad, GetTagName(), GetText().simplified()));
   m_kind = *KindOf(GetTagName());
   switch (m_kind) {
     case ProfAlignKind::Pvi:
@@ -108,6 +114,15 @@ bool CLandXMLProfAlign::Read(const CXMLElement& node, CLandXML* document) {
   }
   if (m_components.size() == 1)
     Fail(FormatResourceStringValue(kTooFewElements, QuotedName(u"ProfAlign"), kLeastProfileElements));
+  // A profile runs up the stations; one that turns back has no elevation for a station between.
+  for (std::size_t index = 1; index < m_components.size(); ++index) {
+    const CLandXMLProfAlignComponent& before = *m_components[index - 1];
+    const CLandXMLProfAlignComponent& after = *m_components[index];
+    if (!(after.GetStationElevation()->station > before.GetStationElevation()->station)) {
+      Fail(FormatResourceStringValue(kStationsGoBack, QuotedName(after.GetTagName()), after.GetText().simplified(),
+                                     before.GetText().simplified()));
+    }
+  }
   return true;
 }
 

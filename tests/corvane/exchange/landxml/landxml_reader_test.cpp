@@ -388,6 +388,22 @@ TEST(LandXmlAlignments, ReadAlignmentsWithProfilesStationEquationsAndCrossSectio
        alignment("A", geometry + "<Profile><ProfAlign name=\"p\"><PVI>0 1</PVI><ParaCurve length=\"0\">5 "
                                  "1</ParaCurve></ProfAlign></Profile>"),
        Refused("length", "ParaCurve")},
+      {"stations turning back",
+       alignment("A", geometry + "<Profile><ProfAlign name=\"p\"><PVI>0 1</PVI><PVI>10 2</PVI><PVI>5 3</PVI>"
+                                 "</ProfAlign></Profile>"),
+       FormatResourceStringValue(TextId{7996}, QString("'PVI'"), QString("5 3"), QString("10 2"))},
+      {"a station twice",
+       alignment("A", geometry + "<Profile><ProfAlign name=\"p\"><PVI>0 1</PVI><ParaCurve length=\"4\">0 2"
+                                 "</ParaCurve><PVI>9 1</PVI></ProfAlign></Profile>"),
+       FormatResourceStringValue(TextId{7996}, QString("'ParaCurve'"), QString("0 2"), QString("0 1"))},
+      {"an elevation beyond the earth",
+       alignment("A", geometry + "<Profile><ProfAlign name=\"p\"><PVI>0 1</PVI><PVI>10 1e308</PVI>"
+                                 "</ProfAlign></Profile>"),
+       FormatResourceStringValue(TextId{7997}, QString("PVI"), QString("10 1e308"))},
+      {"a station beyond the earth",
+       alignment("A", geometry + "<Profile><ProfAlign name=\"p\"><PVI>-1e300 1</PVI><PVI>10 1</PVI>"
+                                 "</ProfAlign></Profile>"),
+       FormatResourceStringValue(TextId{7997}, QString("PVI"), QString("-1e300 1"))},
   };
   for (const auto& [what, alignments, message] : refused) {
     EXPECT_EQ(Load(LandXml("<Alignments>" + alignments + "</Alignments>")).message, message) << what;

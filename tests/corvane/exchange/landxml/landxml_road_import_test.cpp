@@ -288,6 +288,31 @@ TEST_F(LandXmlRoadImport, AVerticalCurveAtAnEndOfTheProfileKeepsTheRoadOut) {
   }
 }
 
+// A profile whose stations turn back, or whose first lies beyond the earth, stops the import, where the road's
+// templates were held to a profile ending before it began and the program stopped.
+TEST_F(LandXmlRoadImport, AProfileThatTurnsBackIsRefused) {
+  const struct {
+    const char* first;
+    QString message;
+  } cases[] = {
+      {"150 100", FormatResourceStringValue(TextId{7996}, QString("'PVI'"), QString("100 100"), QString("150 100"))},
+      {"1e308 100", FormatResourceStringValue(TextId{7997}, QString("PVI"), QString("1e308 100"))},
+  };
+  for (const auto& [first, message] : cases) {
+    SCOPED_TRACE(first);
+    const QByteArray road =
+        LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="100" staStart="0">)"
+                R"(<CoordGeom><Line><Start>0 0</Start><End>0 100</End></Line></CoordGeom>)"
+                R"(<Profile><ProfAlign name="P"><PVI>)" +
+                QByteArray(first) + R"(</PVI><PVI>100 100</PVI></ProfAlign></Profile><CrossSects>)" +
+                Section("0", "Finished", kCrowned) + Section("100", "Finished", kCrowned) +
+                "</CrossSects></Alignment></Alignments>");
+    surveyor.ExpectMessage(message);
+    EXPECT_FALSE(Import(road));
+    EXPECT_TRUE(Roads().empty());
+  }
+}
+
 TEST_F(LandXmlRoadImport, UnsymmetricAndCircularVerticalCurvesTurnLevelWhereTheirGradesSay) {
   // A road due east over 200 m, +2 % to a PVI at station 100, elevation 102, then -1 %.
   const auto road = [](const QByteArray& curve) {
