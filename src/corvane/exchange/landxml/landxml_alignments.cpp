@@ -201,7 +201,7 @@ bool CLandXMLAlignment::Read(const CXMLElement& node, CLandXML* document) {
     if (!ReadOtherChild(*next, document)) return false;
   }
 
-  m_staStart = *AttributeNumber(*this, "staStart");
+  m_staStart = *AttributeStation(*this, "staStart");
   const QString name = GetAttribute("name");
   if (!name.isEmpty() && document) {
     if (document->FindAlignment(name)) Fail(FormatResourceStringValue(kNameTaken, QuotedName(u"Alignment"), name));

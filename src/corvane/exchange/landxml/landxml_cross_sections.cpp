@@ -73,7 +73,7 @@ bool CLandXMLCrossSect::Read(const CXMLElement& node, CLandXML* document) {
     if (!m_surfs.emplace_back(std::make_unique<CLandXMLCrossSectSurf>())->Read(child, document))
       Fail(FormatResourceStringValue(kChildUnreadable, QuotedName(u"CrossSect"), QuotedName(u"CrossSectSurf")));
   }
-  m_sta = *AttributeNumber(*this, "sta");
+  m_sta = *AttributeStation(*this, "sta");
   return true;
 }
 

@@ -17,6 +17,7 @@ constexpr TextId kUnreadableCoordinates{9403};
 constexpr TextId kListItemNoNumber{9405};
 constexpr TextId kAttributeNoNumber{9406};
 constexpr TextId kAttributeRefused{9413};
+constexpr TextId kAttributeBeyondReach{7998};
 
 thread_local int g_nesting = 0;
 
@@ -149,6 +150,15 @@ std::optional<double> AttributeNumber(const CXMLElement& element, const QString&
     CXMLElement::Fail(
         FormatResourceStringValue(kAttributeNoNumber, QuotedName(name), QuotedName(element.GetTagName()), *text),
         element);
+  return number;
+}
+
+std::optional<double> AttributeStation(const CXMLElement& element, const QString& name) {
+  const std::optional<double> number = AttributeNumber(element, name);
+  if (number && !CoordinateOrUnset(*number))
+    CXMLElement::Fail(FormatResourceStringValue(kAttributeBeyondReach, QuotedName(name),
+                                                QuotedName(element.GetTagName()), *element.GetAttributeText(name)),
+                      element);
   return number;
 }
 

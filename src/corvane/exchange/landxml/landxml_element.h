@@ -115,6 +115,9 @@ class CLandXMLCgPoint;
 /// The attribute as a number; nothing when it is absent or blank. One that is not wholly a number ("100abc", "5,5",
 /// "0x10") refuses the file with a message that names the element and the attribute.
 [[nodiscard]] std::optional<double> AttributeNumber(const CXMLElement& element, const QString& name);
+/// The attribute as a number, as AttributeNumber reads it, that lies within reach of the earth, as a station does; one
+/// beyond refuses the file with a message that names the element and the attribute.
+[[nodiscard]] std::optional<double> AttributeStation(const CXMLElement& element, const QString& name);
 /// The attribute as a number when it is wholly one, and nothing otherwise: for an element's acceptance, whose refusal
 /// names the element.
 [[nodiscard]] std::optional<double> AcceptableNumber(const CXMLElement& element, const QString& name);

@@ -404,6 +404,11 @@ TEST(LandXmlAlignments, ReadAlignmentsWithProfilesStationEquationsAndCrossSectio
        alignment("A", geometry + "<Profile><ProfAlign name=\"p\"><PVI>-1e300 1</PVI><PVI>10 1</PVI>"
                                  "</ProfAlign></Profile>"),
        FormatResourceStringValue(TextId{7997}, QString("PVI"), QString("-1e300 1"))},
+      {"a start beyond the earth",
+       QByteArray(R"(<Alignment name="A" length="10" staStart="1e308">)") + geometry + "</Alignment>",
+       FormatResourceStringValue(TextId{7998}, QString("'staStart'"), QString("'Alignment'"), QString("1e308"))},
+      {"a section beyond the earth", alignment("A", geometry + R"(<CrossSects><CrossSect sta="-1e300"/></CrossSects>)"),
+       FormatResourceStringValue(TextId{7998}, QString("'sta'"), QString("'CrossSect'"), QString("-1e300"))},
   };
   for (const auto& [what, alignments, message] : refused) {
     EXPECT_EQ(Load(LandXml("<Alignments>" + alignments + "</Alignments>")).message, message) << what;
