@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "corvane/core/curve_completion.h"
+#include "corvane/exchange/exchange_values.h"
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "framework/text/resource_strings.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr TextId kLacksElement{5447};
 constexpr TextId kCurveNeedsThreePoints{5152};
 constexpr TextId kNoSuchPoint{9400};
+constexpr TextId kListItemBeyondReach{7999};
 constexpr TextId kHoldsNothing{5505};
 constexpr TextId kDoNotJoin{5570};
 
@@ -92,7 +94,10 @@ bool CLandXMLPnt2DList::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
   m_tokens = SplitXmlList(GetText());
   // Checked whole here, so that a list that is no list refuses the file at once and not where it is drawn.
-  for (const QString& token : m_tokens) (void)ListNumber(*this, token);
+  for (const QString& token : m_tokens) {
+    if (!CoordinateOrUnset(ListNumber(*this, token)))
+      Fail(FormatResourceStringValue(kListItemBeyondReach, QuotedName(GetTagName()), token));
+  }
   m_position = 0;
   return true;
 }

@@ -409,6 +409,10 @@ TEST(LandXmlAlignments, ReadAlignmentsWithProfilesStationEquationsAndCrossSectio
        FormatResourceStringValue(TextId{7998}, QString("'staStart'"), QString("'Alignment'"), QString("1e308"))},
       {"a section beyond the earth", alignment("A", geometry + R"(<CrossSects><CrossSect sta="-1e300"/></CrossSects>)"),
        FormatResourceStringValue(TextId{7998}, QString("'sta'"), QString("'CrossSect'"), QString("-1e300"))},
+      {"a section point beyond the earth",
+       alignment("A", geometry + R"(<CrossSects><CrossSect sta="0"><CrossSectSurf name="F"><PntList2D>-10 99 0 1e308)"
+                                 "</PntList2D></CrossSectSurf></CrossSect></CrossSects>"),
+       FormatResourceStringValue(TextId{7999}, QString("'PntList2D'"), QString("1e308"))},
   };
   for (const auto& [what, alignments, message] : refused) {
     EXPECT_EQ(Load(LandXml("<Alignments>" + alignments + "</Alignments>")).message, message) << what;
