@@ -278,6 +278,49 @@ TEST_F(LevelRunScreens, FourSetupsAreCountedAsFourAndTheKnownPointIsOfferedToClo
   EXPECT_TRUE(Loop().m_closed);
 }
 
+// A turn onto BM2, a benchmark of the job, names it on its screen: while the closure is looked at, and when it is
+// refused and the screen stays open. Once the loop is closed no setup stands on BM2, so the run page shows no backsight
+// reading, height of instrument or distance of the setup before beside it.
+TEST_F(LevelRunScreens, ATurnOntoAKnownBenchmarkNamesItAndTheClosedRunShowsNoSetup) {
+  constexpr ControlId kHeading{2705};
+  constexpr ControlId kBacksightReading{2907};
+  constexpr ControlId kHeightOfInstrument{432};
+  constexpr ControlId kBacksightDistance{2905};
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
+    ExpectTurn(kSideshot, {{"1.512", "20"}, {"1.600", "10"}}, "S1");
+    ExpectPrompt({{"1.808", "20"}});
+    surveyor.Expect(kResult, [&] {
+      EXPECT_EQ(surveyor.Text(kHeading), "New benchmark");
+      const auto nameBM2 = [&] {
+        surveyor.Expect(kPointPrompt, [&] {
+          surveyor.Type(kPointName, "BM2");
+          surveyor.Expect(kPointExists, [&] { surveyor.Click(kCloseLoopOnPoint); });
+          surveyor.Ok();
+        });
+      };
+      nameBM2();
+      surveyor.Expect(kCloseLoop, [&] { surveyor.Cancel(); });
+      surveyor.Click(kStore);
+      ASSERT_TRUE(surveyor.IsOpen(kResult)) << "a refused closure stores nothing";
+      EXPECT_EQ(surveyor.Text(kHeading), "BM2");
+
+      nameBM2();
+      surveyor.Expect(kCloseLoop, [&] { surveyor.Click(kCloseLoopButton); });
+      surveyor.ExpectMessage(TextId{4066});
+      surveyor.Click(kStore);
+    });
+    // Before the turn the page showed the backsight read at this setup.
+    EXPECT_EQ(surveyor.Text(kBacksightReading), "1.512");
+    surveyor.Click(kTurnToBenchmark);
+    ASSERT_TRUE(Loop().m_closed);
+    for (const ControlId field : {kBacksightReading, kHeightOfInstrument, kBacksightDistance})
+      EXPECT_EQ(surveyor.Text(field), "---") << static_cast<int>(field);
+    surveyor.Cancel();
+  });
+}
+
 // The staff cannot stand on the benchmark the instrument was set up from: its name, in any letter case, is refused.
 TEST_F(LevelRunScreens, ATurnOntoTheOccupiedBenchmarkIsRefused) {
   constexpr TextId kSamePoint{4554};

@@ -145,6 +145,11 @@ void CLevelTurn2BMResult::OnStore() {
   m_foresightName = point.m_name;
   m_descriptionToStore = point.m_description;
   m_levelLoop->m_benchmarkDescription = point.m_description;
+  // A benchmark of the job is named from here on, while the loop is closed on it or the closure is refused.
+  if (Job()->GetPointDatabase().FindPointByName(point.m_name)) {
+    m_heading = point.m_name;
+    LoadControls();
+  }
   // The staff cannot stand on the point the instrument was set up from.
   if (CheckDifferentPointNames(m_levelLoop->m_currentPointName, point.m_name) != 1) return;
   const QString loopName = m_loopName;
@@ -156,6 +161,8 @@ void CLevelTurn2BMResult::OnStore() {
     case ExistingPointAction::CloseLevelLoop:
       // As when the job is opened again: the book of a loop closed on a benchmark ends with its limits.
       m_levelLoop->m_lastTurnKind = static_cast<int>(LevelShotType::ControlBenchMark);
+      // The run ends on the benchmark: no setup stands there, so no backsight is shown beside it.
+      m_levelLoop->m_backsightTaken = m_levelLoop->m_foresightTaken = false;
       framework::PlayFeedbackSound(FeedbackSound::Success);
       framework::MessageBoxTextType(framework::FormatResourceStringValue(kLoopClosed, loopName),
                                     MessageStyle::Information);
