@@ -137,8 +137,10 @@ class FrameJobScreens : public JobScreens {
 
 class FrameDialogHooks : public DialogHooks {
  public:
+  // Every mode but the GNSS one may work with a total station, the levelling mode for trigonometric levels.
   bool HasLaserPointer() override {
-    return GetSettings().IsConventionalMode() && iGetCaps(iGetInstrument(), InstCaps::LaserPointer);
+    return GetSettings().m_general.operatingMode != OperatingMode::Gnss &&
+           iGetCaps(iGetInstrument(), InstCaps::LaserPointer);
   }
 
   bool IsLaserPointerOn() override { return iIsLaserPointerOn(iGetInstrument()); }

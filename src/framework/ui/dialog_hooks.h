@@ -10,7 +10,7 @@ class DialogHooks {
  public:
   virtual ~DialogHooks() = default;
 
-  /// Whether the survey is a conventional one, and its active instrument has a laser pointer.
+  /// Whether the survey may use a total station (any mode but GNSS), and its active instrument has a laser pointer.
   [[nodiscard]] virtual bool HasLaserPointer() { return false; }
   [[nodiscard]] virtual bool IsLaserPointerOn() { return false; }
   /// Before switching it on, the program changes from a prism to its reflectorless target.

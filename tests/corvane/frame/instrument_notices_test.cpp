@@ -2,6 +2,7 @@
 
 #include "corvane/controls/instrument_hot_keys.h"
 #include "corvane/document/job_document.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target_store.h"
 #include "instruments/brands.h"
@@ -67,6 +68,33 @@ TEST_F(InstrumentNotices, ACriticalErrorIsToldOnceInThirtySeconds) {
   clock.Advance(21s);
   program.ExpectMessage(kCriticalError);
   Notice(InstrumentEvent::CriticalError);
+}
+
+// The laser pointer belongs to the total station, which the levelling mode may use too: only a GNSS survey goes
+// without.
+TEST_F(InstrumentNotices, EveryScreenOutsideAGnssSurveySwitchesTheLaserPointer) {
+  constexpr ControlId kAlignmentListCommand{32777};
+  constexpr DialogId kAlignmentList{2050};
+  instrument->SetCaps(InstCaps::LaserPointer);
+  OperatingMode& mode = GetSettings().m_general.operatingMode;
+  const OperatingMode before = mode;
+  for (const auto& [surveyMode, offered] :
+       {std::pair{OperatingMode::Levelling, true}, {OperatingMode::Conventional, true}, {OperatingMode::Gnss, false}}) {
+    mode = surveyMode;
+    program.Expect(kAlignmentList, [&] {
+      const bool shown = program.Find(framework::kIdLaserPointer) != nullptr;
+      EXPECT_EQ(shown, offered) << static_cast<int>(surveyMode);
+      if (shown) {
+        program.Click(framework::kIdLaserPointer);
+        EXPECT_EQ(instrument->State().m_status.m_laserPointer, SwitchState::On) << static_cast<int>(surveyMode);
+        program.Click(framework::kIdLaserPointer);
+        EXPECT_EQ(instrument->State().m_status.m_laserPointer, SwitchState::Off) << static_cast<int>(surveyMode);
+      }
+      program.CloseWindow();
+    });
+    program.RunCommand(kAlignmentListCommand);
+  }
+  mode = before;
 }
 
 TEST_F(InstrumentNotices, TheInstrumentsOwnTargetTypeWins) {
