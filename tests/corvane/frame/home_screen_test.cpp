@@ -10,6 +10,7 @@
 #include "corvane/frame/home/menu_map.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/profile.h"
+#include "framework/ui/screen_metrics.h"
 #include "instruments/instruments.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/theme.h"
@@ -26,13 +27,16 @@ namespace {
 constexpr ControlId kSideshot{32769};
 constexpr ControlId kRawData{32894};
 
-bool IsOneColour(const QImage& image) {
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (image.pixel(x, y) != image.pixel(0, 0)) return false;
-    }
+// The number of pixels of the area of the grid menu's picture that are not the ground picture repeated from the grid
+// menu's corner.
+int PixelsOffTheGround(const QImage& grid, const QRect& area, IconId ground) {
+  const int side = CGridMenu::kBackgroundTile;
+  const QImage tile = framework::LoadBitmapForScreen(ground, {side, side}).toImage().convertToFormat(grid.format());
+  int off = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) off += grid.pixel(x, y) != tile.pixel(x % side, y % side);
   }
-  return true;
+  return off;
 }
 
 class HomeScreen : public testing::Test {
@@ -45,10 +49,6 @@ class HomeScreen : public testing::Test {
 TEST_F(HomeScreen, MenusLeadToCommandsAndEscapeLeadsBack) {
   EXPECT_EQ(program.Grid().GetMenuTitle(), "North Road");
   program.Picture("home");
-  const auto freeSlot = static_cast<int>(program.Tiles().indexOf(""));
-  ASSERT_GE(freeSlot, 0);
-  const QImage freeTile = program.Grid().Item(CGridMenu::ButtonId(freeSlot)).Widget().grab().toImage();
-  EXPECT_TRUE(IsOneColour(freeTile)) << "a free slot draws no tile";
   program.Press(Qt::Key_Escape);
   program.Picture("main_menu");
   program.Tap("File");
@@ -68,6 +68,41 @@ TEST_F(HomeScreen, MenusLeadToCommandsAndEscapeLeadsBack) {
   EXPECT_EQ(program.Grid().GetShownMenu().GetCurrentItem(), 5);
   program.Click(CGridNavigator::kHomeButton);
   EXPECT_EQ(program.Tiles()[0], "Station setup");
+}
+
+// The home pages lie on contour lines and the menus on a coordinate grid: the ground runs unbroken under the navigator,
+// the free slots and the corners of the tiles, and stays while a command waits for its new place.
+TEST_F(HomeScreen, HomePagesAndMenuPagesEachLieOnAGroundOfTheirOwn) {
+  constexpr IconId kHomeGround{21139};
+  constexpr IconId kMenuGround{21141};
+  const auto freeSlot = static_cast<int>(program.Tiles().indexOf(""));
+  ASSERT_GE(freeSlot, 0);
+  QWidget& grid = program.Grid().Widget();
+  const auto area = [&](ControlId tile) {
+    const QWidget& button = program.Grid().Item(tile).Widget();
+    return QRect(button.mapTo(&grid, QPoint()), button.size());
+  };
+  const auto strip = [&grid] { return QRect(0, 0, grid.width(), 4); };
+  const auto corner = [&] { return QRect(area(CGridMenu::ButtonId(0)).topLeft(), QSize(2, 2)); };
+
+  for (const QSize size : {kSmallestWindow, kUsualWindow}) {
+    program.Resize(size);
+    const QImage home = grid.grab().toImage();
+    EXPECT_EQ(PixelsOffTheGround(home, strip(), kHomeGround), 0) << "the navigator at home";
+    EXPECT_EQ(PixelsOffTheGround(home, area(CGridMenu::ButtonId(freeSlot)), kHomeGround), 0) << "a free slot";
+    EXPECT_EQ(PixelsOffTheGround(home, corner(), kHomeGround), 0) << "the corner of a tile";
+  }
+  const QRect freeArea = area(CGridMenu::ButtonId(freeSlot));
+  EXPECT_GT(PixelsOffTheGround(grid.grab().toImage(), freeArea, kMenuGround), freeArea.width() * freeArea.height() / 2);
+  program.EditTile(1, HomeEdit::Move);
+  EXPECT_EQ(PixelsOffTheGround(grid.grab().toImage(), strip(), kHomeGround), 0) << "waiting for the new place";
+
+  program.Press(Qt::Key_Escape);
+  ASSERT_EQ(program.Grid().GetMenuTitle(), "Main menu");
+  const QImage menu = grid.grab().toImage();
+  EXPECT_EQ(PixelsOffTheGround(menu, strip(), kMenuGround), 0) << "the navigator in the main menu";
+  EXPECT_EQ(PixelsOffTheGround(menu, corner(), kMenuGround), 0);
+  EXPECT_GT(PixelsOffTheGround(menu, strip(), kHomeGround), strip().width() * strip().height() / 2);
 }
 
 TEST_F(HomeScreen, TheModeMenuChangesTheHomeScreenAndTheSurveyMenu) {

@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_table.h"
@@ -9,6 +11,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "framework/ui/screen_metrics.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/theme.h"
 
@@ -18,6 +21,8 @@ namespace {
 constexpr ControlId kGrid{57127};
 constexpr IconId kFreeSlotIcon{21137};
 constexpr IconId kTakenSlotIcon{21138};
+constexpr IconId kHomeBackground{21139};
+constexpr IconId kMenuBackground{21141};
 constexpr unsigned kHomeHelpId = 33318;
 
 constexpr TextId kEndMove{3563};
@@ -73,8 +78,18 @@ void CGridMenu::OnMainMenuChanged() {
 
 void CGridMenu::ShowMenu(int menu) {
   if (menu != kHome) m_move.reset();
-  m_shown = menu;
+  if (std::exchange(m_shown, menu) != menu) update();
   RefreshItems();
+}
+
+QPixmap CGridMenu::GetCurrentBackground() const {
+  const QSize tile(kBackgroundTile, kBackgroundTile);
+  return framework::LoadBitmapForScreen(m_shown == kHome ? kHomeBackground : kMenuBackground, tile);
+}
+
+void CGridMenu::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(event->rect(), QBrush(GetCurrentBackground()));
 }
 
 std::vector<MenuItem> CGridMenu::GetShownItems() const {

@@ -35,6 +35,11 @@ class CGridMenu : public QWidget, public Window {
   [[nodiscard]] QString GetMenuTitle() const;
   [[nodiscard]] unsigned GetHelpId() const;
   [[nodiscard]] const CGridSubMenu& GetShownMenu() const { return m_menus.at(m_shown); }
+  /// The picture that repeats under the pages in view, aligned to this window: the home pages and the menus each have
+  /// their own, so that the surveyor sees at once which of them is in view.
+  [[nodiscard]] QPixmap GetCurrentBackground() const;
+  /// The side of one repeat of a background picture.
+  static constexpr int kBackgroundTile = 240;
   /// The control id that the tile of an item has while its page is in view.
   [[nodiscard]] static constexpr ControlId ButtonId(int index) { return ControlId{kFirstButton - index}; }
 
@@ -42,6 +47,8 @@ class CGridMenu : public QWidget, public Window {
 
  protected:
   bool OnCommand(const Command& command) override;
+  /// Every part of the grid menu (the navigator, the tiles and the free slots) lets this ground show through.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   static constexpr int kFirstButton = 57331;

@@ -119,8 +119,4 @@ void CGridNavigator::SetState(int page, int pageCount, const QString& title, boo
   m_mainMenuButton.SetIcon(inSubmenu ? kBackIcon : kMainMenuIcon, kMainMenuCaption);
 }
 
-void CGridNavigator::paintEvent(QPaintEvent*) {
-  QPainter(this).fillRect(rect(), QColor(kHeaderGround));
-}
-
 }  // namespace corvane

@@ -37,7 +37,8 @@ class CGridPageSelector : public QWidget, public Window {
   QPoint m_pointer;
 };
 
-/// The strip across the top of the grid menu. It passes the commands of its three parts on to its parent.
+/// The strip across the top of the grid menu. It passes the commands of its three parts on to its parent. It has no
+/// ground of its own: the grid menu's picture for the pages in view shows through it.
 class CGridNavigator : public QWidget, public Window {
  public:
   static constexpr ControlId kHomeButton{57129};
@@ -52,7 +53,6 @@ class CGridNavigator : public QWidget, public Window {
 
  protected:
   bool OnCommand(const Command& command) override { return GetParent()->SendCommand(command); }
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   CGridToolButton m_mainMenuButton;
