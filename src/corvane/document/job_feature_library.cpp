@@ -24,6 +24,7 @@
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
+#include "platform/system/prefetch.h"
 
 namespace corvane {
 namespace {
@@ -304,20 +305,24 @@ class CodedPointLookAhead {
   bool FindNextBlock() {
     m_count = m_job.GetRecordIndex().FindNext<Feature>(m_walked, m_records);
     const std::span<Feature* const> records = Records();
-    // Only what is read of each record is asked for: the rest of it would crowd the caches.
-    for (const Feature* record : records) Ask(record->m_pointMetadata);
+    // Only what is read of each record is asked for, the rest of it would crowd the caches: of a feature record its
+    // head (whether it is deleted), the metadata that it names and its codes, which span two or three lines.
+    for (const Feature* record : records) AskThrough(*record, record->m_userCodeName);
     for (std::size_t index = 0; index < m_count; ++index) {
       const CDbId id = records[index]->m_pointMetadata;
       CodedPointReads& reads = m_reads[index];
       reads.metaData = m_job.FindRecord<MetaData>(id);
       reads.point = m_job.GetPointDatabase().FindPointById(id);
-      if (reads.metaData) Ask(reads.metaData->m_reduction);
+      if (reads.metaData) {
+        Ask(*reads.metaData);  // the head, with whether it is deleted
+        Ask(reads.metaData->m_reduction);
+      }
       if (reads.point) Ask(*reads.point);
     }
     for (std::size_t index = 0; index < m_count; ++index) {
       CodedPointReads& reads = m_reads[index];
       reads.reduction = reads.metaData ? m_job.FindRecord<Reduction>(reads.metaData->m_reduction) : nullptr;
-      if (reads.reduction) Ask(reads.reduction->m_currentEast);
+      if (reads.reduction) AskThrough(reads.reduction->m_currentNorth, reads.reduction->m_currentElevation);
     }
     return m_count > 0;
   }
@@ -329,6 +334,12 @@ class CodedPointLookAhead {
 
   /// Asks for the cache line that holds the value.
   static void Ask(const auto& value) { __builtin_prefetch(&value); }
+  /// Asks for the cache lines from the first value to the end of the last, which lies after it in the same object.
+  static void AskThrough(const auto& first, const auto& last) {
+    const auto* from = reinterpret_cast<const char*>(&first);
+    const auto* to = reinterpret_cast<const char*>(&last + 1);
+    platform::Prefetch(from, static_cast<std::size_t>(to - from));
+  }
 
   const CCorvaneDoc& m_job;
   RecordPosition m_walked;
