@@ -77,5 +77,22 @@ TEST_F(RowLook, TheControlTraceListsARowWhoseValueIsCut) {
   EXPECT_GT(fields[8].toInt(), 0) << "the width that the value lacks";
 }
 
+// A row whose placeholder the screen's layout lacks is a fault of the layout: the screen does not open with the rows
+// after it silently left unloaded, but stops with the control named, as for any other control the layout lacks.
+TEST_F(RowLook, ALayoutWithoutARowsPlaceholderIsReportedAsALayoutFault) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto open = [this] {
+    CCompoundStringControl row;
+    CCompoundStringControl missing;
+    QString text = "Fence";
+    RowScreen screen({"Note"}, [&](CDataExchange& dx) {
+      DDX_CompoundText(dx, kRow, row, text);
+      DDX_CompoundText(dx, kSecondRow, missing, text);
+    });
+    surveyor.Run(screen, [&] { surveyor.Cancel(); });
+  };
+  EXPECT_DEATH(open(), "The layout has no control 1002");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -41,7 +41,12 @@ void TraceRowTexts(const CDataExchange& dx, ControlId id, const CCompoundControl
 }
 
 void AttachCompoundControl(CDataExchange& dx, ControlId id, CCompoundControl& row) {
-  if (!row.IsWindow() && !row.CreateInPlace(id, dx.Dialog())) dx.Fail();
+  if (!row.IsWindow()) {
+    // A screen whose layout lacks the row's placeholder is a fault of that layout, reported as for any control, not
+    // a failed exchange that would leave every later row of the screen unloaded without a word.
+    if (!dx.Dialog().GetDlgItem(id)) dx.PrepareCtrl(id);
+    if (!row.CreateInPlace(id, dx.Dialog())) dx.Fail();
+  }
   dx.PrepareCtrl(id);
 }
 
