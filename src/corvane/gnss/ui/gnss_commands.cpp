@@ -49,6 +49,12 @@ constexpr ControlId kQuickStartSurvey{33265};
 constexpr ControlId kStartGnssSurvey{33172};
 constexpr ControlId kAntiTheft{33418};
 
+/// On the tabs that the receiver can fill, opening on the one shown last.
+void ShowStatusOfActiveReceiver() {
+  CGpsStatus status(nullptr, GnssStatusTabsOfActiveReceiver(), gnss_status_tabs::kLastShown);
+  (void)status.DoModal();  // the screen keeps or drops its own work either way
+}
+
 }  // namespace
 
 void RegisterGnssCommands(CommandTable& commands) {
@@ -63,9 +69,7 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kRemoteElevation, [] { RunGpsRemoteElevation(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssQuickCodes, [] { RunGpsQuickCodes(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssOffset, [] { RunGpsDataOffsetShot(JobHandle::OpenJob()); }).ChecksMode();
-  commands.Add(kGnssStatus, [] { ShowGnssStatus(nullptr); }).Needs([] {
-    return OpenReceiverPort(GetSettings(), true);
-  });
+  commands.Add(kGnssStatus, ShowStatusOfActiveReceiver).Needs([] { return OpenReceiverPort(GetSettings(), true); });
   commands.Add(kLevelBubble, RunLevelBubble).ChecksMode().Needs([] { return OpenReceiverPort(GetSettings(), true); });
   commands.Add(kEndGnssSurvey, [] { RunEndGpsSurvey(JobHandle::OpenJob()); });
   commands.Add(kReceiverTerminal, [] { RunReceiverTerminal(JobHandle::OpenJob()); }).ChecksMode().Needs([] {

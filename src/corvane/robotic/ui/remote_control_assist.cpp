@@ -178,10 +178,7 @@ void CRemoteControl::OnReceiverStatus() {
     MessageBoxById(kReceiverDoesNotAnswer);
     return;
   }
-  // A receiver that asks before it becomes the rover shows its sky and position only.
-  const std::uint16_t tabs =
-      rtkGetCaps(receiver, rtkReceiverCaps::AsksBeforeRover) != 0 ? std::uint16_t{44} : gnss_status_tabs::kDefault;
-  CGpsStatus status(this, tabs, gnss_status_tabs::kLastShown);
+  CGpsStatus status(this, GnssStatusTabsOfActiveReceiver(), gnss_status_tabs::kLastShown);
   std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
 }
 

@@ -166,8 +166,10 @@ TEST_F(GnssStatusScreen, TheTabsFollowWhatTheReceiverCanShow) {
   EXPECT_EQ(Open().titles,
             (QStringList{"Receiver", "Cell modem", "Post-processing", "Sky view", "Signals", "Position"}));
 
-  // The navigator's receiver of positions only shows its satellite view, satellite information and position.
+  // A receiver of positions only shows its satellite view, satellite information and position, from the menu as from
+  // the navigator.
   StatusReceiver::s_caps = {rtkReceiverCaps::AsksBeforeRover};
+  EXPECT_EQ(Open().titles, (QStringList{"Sky view", "Signals", "Position"}));
   Opened small;
   surveyor.Expect(kNavigator, [&] {
     surveyor.Choose(kTabs, "Position");

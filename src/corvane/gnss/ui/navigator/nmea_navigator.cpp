@@ -100,9 +100,6 @@ const QString kTargetKey = QStringLiteral("TargetPoint");
 const QString kDisplayKey = QStringLiteral("ShowDirection");
 const QString kNoValue = QStringLiteral("---");
 constexpr int kLatLongDecimals = 5;
-/// The status screen's satellite view, satellite list and position, all that a receiver of positions only has.
-constexpr std::uint16_t kPositionOnlyTabs =
-    gnss_status_tabs::kSatelliteView | gnss_status_tabs::kSatelliteInfo | gnss_status_tabs::kPosition;
 
 [[nodiscard]] CHvnProjection& JobProjection(const JobHandle& job) {
   return job.Setup().GetProjectionEngine();
@@ -467,8 +464,7 @@ std::optional<CLocation> CNmeaNavigator::ReadGridPosition(bool& hasPosition) {
 
 bool CNmeaNavigator::ShowReceiverStatus() {
   StopUpdates();
-  CGpsStatus status(this, SendsPositionsOnly() ? kPositionOnlyTabs : gnss_status_tabs::kDefault,
-                    gnss_status_tabs::kLastShown);
+  CGpsStatus status(this, GnssStatusTabsOfActiveReceiver(), gnss_status_tabs::kLastShown);
   std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
   if (!rtkPortIsOpen(ActiveReceiver())) {
     EndDialog(DialogResult::Cancel);

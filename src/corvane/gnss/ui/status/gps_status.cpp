@@ -130,6 +130,11 @@ int& LastShownGnssStatusTab() {
   return *tab;
 }
 
+std::uint16_t GnssStatusTabsOfActiveReceiver() {
+  const bool positionsOnly = rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::AsksBeforeRover) != 0;
+  return positionsOnly ? tabs::kPositionsOnly : tabs::kDefault;
+}
+
 bool ShowGnssStatus(Window* parent, std::uint16_t requestedTab) {
   CGpsStatus status(parent, gnss_status_tabs::kDefault, requestedTab);
   (void)status.DoModal();  // the screen keeps or drops its own work either way

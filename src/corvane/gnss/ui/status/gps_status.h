@@ -25,6 +25,8 @@ inline constexpr std::uint16_t kCellModem = 0x40;
 inline constexpr std::uint16_t kDefault = 0xFFFF;
 /// No tab asked for: the one shown last.
 inline constexpr std::uint16_t kLastShown = 0;
+/// The satellite view, the satellite list and the position: all that a receiver of positions only has.
+inline constexpr std::uint16_t kPositionsOnly = kSatelliteView | kSatelliteInfo | kPosition;
 }  // namespace gnss_status_tabs
 
 /// The command of the GNSS measuring screens and pages that opens the status screen.
@@ -74,5 +76,9 @@ class CGpsStatus : public CDialogCE {
 /// updates are stopped meanwhile by the framework's notice. False when the receiver's port was closed while it was
 /// open, so that the screen can end.
 bool ShowGnssStatus(Window* parent, std::uint16_t requestedTab = gnss_status_tabs::kLastShown);
+
+/// The tabs that the active receiver can fill: only those of `kPositionsOnly` for a receiver that gives positions and
+/// nothing else, every tab otherwise.
+[[nodiscard]] std::uint16_t GnssStatusTabsOfActiveReceiver();
 
 }  // namespace corvane
