@@ -711,8 +711,9 @@ TEST_F(PostProcessOccupation, TheRoverGoesByTheSiteItsReceiverReportsAndNotesEac
   RawLoggingInterval::Set(5);
   SetStopGoOccupationDefaults({.manual = true});
   const qsizetype notesBefore = job.Notes().size();
+  job.m_lastPointName = "R7";
   OccupyAsRover([&] {
-    EXPECT_EQ(surveyor.Text(kPoint), "site") << "the first occupation of the run";
+    EXPECT_EQ(surveyor.Text(kPoint), "R7") << "the first occupation of the run takes the job's next point name";
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
     EXPECT_FALSE(surveyor.IsEnabled(kStop));
     surveyor.Type(kPoint, "R1");

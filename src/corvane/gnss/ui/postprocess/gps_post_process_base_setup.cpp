@@ -215,7 +215,7 @@ void RunPostProcessRover(const JobHandle& job) {
   } else if (state->isStatic) {
     RunStaticOccupationScreen(job, nullptr, false, {});
   } else if (ActiveRole(job) == GnssReceiverRole::Rover) {
-    CGpsPostProcessRover occupation(job, {});
+    CGpsPostProcessRover occupation(job, job.Document().GetNextPointName({}));
     (void)occupation.DoModal();  // the screen keeps or drops its own work either way
   } else {
     RunStopGoOccupationScreen(job, nullptr);
