@@ -158,6 +158,23 @@ TEST_F(UnitsPage, TheJobKeepsANewOrientationOfItsGrid) {
   EXPECT_TRUE(IsGridReversed());
 }
 
+// The grid keeps the orientation that the job file holds, so that this session's coordinates are those of the job
+// opened again.
+TEST_F(UnitsPage, AnOrientationTheJobCannotStoreIsSaidSoAndTheGridKeepsItsOwn) {
+  constexpr TextId kNotStored{8984};
+  {
+    const test::FullDisk disk(GetJobFileStats(job).size);
+    Run([&] {
+      surveyor.Choose(kGridDirection, "South and west");
+      surveyor.ExpectMessage(kNotStored);
+      surveyor.Ok();
+    });
+    EXPECT_FALSE(IsGridReversed());
+  }
+  job.Reopen();
+  EXPECT_FALSE(IsGridReversed());
+}
+
 }  // namespace
 }  // namespace corvane
 

@@ -33,6 +33,7 @@ constexpr TextId kDistanceUnitAndLevelLoops{4395};
 constexpr TextId kAngleUnitAndLevelLoops{4396};
 constexpr TextId kDistanceUnitChanged{3552};
 constexpr TextId kOrientationRefused{6673};
+constexpr TextId kOrientationNotStored{8984};
 
 /// The coordinate orders in the order of their stored codes, named for a grid that runs north and east and for one
 /// that runs south and west.
@@ -173,17 +174,26 @@ void CProgramSettingsUnits::Apply() {
   settings.SetCoordOrder(m_coordOrder);
 }
 
+bool CProgramSettingsUnits::IsOrientationHeld(const GridOrientation& orientation) const {
+  return orientation.southAzimuth == m_southAzimuth &&
+         (orientation.growsSouth && orientation.growsWest) == m_southWestGrid;
+}
+
 void CProgramSettingsUnits::ChangeOrientation() {
   CCorvaneDoc* document = GetJobDocument();
   const GridOrientation held = GetJobOrientation();
-  const bool heldSouthWest = held.growsSouth && held.growsWest;
-  if (!document || (m_southAzimuth == held.southAzimuth && m_southWestGrid == heldSouthWest)) return;
-  // The job keeps the orientation in its projection record, and its coordinates follow; a failed write says why.
+  if (!document || IsOrientationHeld(held)) return;
+  // The job keeps the orientation in its projection record, and its coordinates follow.
   if (document->CoordinateSystem().SetProjectionOptions(m_southAzimuth, m_southWestGrid, m_southWestGrid)) return;
   CHvnProjection& projection = document->GetCurrentSetup().GetProjectionEngine();
-  if (projection.GetError().kind == ProjectionErrorKind::OrientationConflict) {
+  if (!IsOrientationHeld(GetJobOrientation())) {
     MessageBoxTextType(LoadResourceString(kOrientationRefused) + projection.GetRecordName(), MessageStyle::Error);
+    return;
   }
+  // The grid took the orientation but the job file did not, so it goes back to the one it held a moment ago, which
+  // cannot fail: the coordinates of this session stay those of the job opened again.
+  std::ignore = projection.SetGridOrientation(held.southAzimuth, held.growsSouth, held.growsWest);
+  MessageBoxByIdType(kOrientationNotStored, MessageStyle::Error);
 }
 
 }  // namespace corvane

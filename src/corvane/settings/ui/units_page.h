@@ -28,6 +28,8 @@ class CProgramSettingsUnits : public CProgramSettingsPage {
   void CheckOrientation(CDataExchange& dx);
   void CheckUnitChanges(CDataExchange& dx);
   void ChangeOrientation();
+  /// Whether the orientation is the one chosen on the page.
+  [[nodiscard]] bool IsOrientationHeld(const GridOrientation& orientation) const;
 
   DistanceUnit m_distanceUnit;
   AngleUnit m_angleUnit;
