@@ -179,12 +179,24 @@ TEST_F(HomeScreen, APagesMarkTurnsToThePageAndATapBesideTheMarksClicksAsWell) {
 // The marks lie evenly across the selector, each at its share of the width; a pressed mark shows as pressed until the
 // finger leaves it, and a finger lifted off every mark turns no page.
 TEST_F(HomeScreen, ThePagesMarksLieEvenlyAcrossAndShowWhileTheyArePressed) {
-  program.EditTile(0, HomeEdit::InsertPageBefore);
   CGridPageSelector* selector = nullptr;
   for (QWidget* widget : program.Grid().Widget().findChildren<QWidget*>()) {
     if (auto* found = dynamic_cast<CGridPageSelector*>(widget)) selector = found;
   }
   ASSERT_NE(selector, nullptr);
+  // The filled centre of the current page's mark.
+  const auto showsCurrentMark = [selector](int page) {
+    const QImage drawn = selector->grab().toImage();
+    const QRect mark = selector->GetDotRect(page);
+    return drawn.pixel(mark.center().x(), mark.bottom() - 13) == QColor(Qt::white).rgb();
+  };
+  ASSERT_EQ(program.Grid().GetShownMenu().GetPageCount(), 1);
+  EXPECT_NEAR(selector->GetDotRect(0).center().x(), selector->width() / 2, 1);
+  EXPECT_TRUE(showsCurrentMark(0)) << "a home screen of one page shows its one mark";
+
+  program.EditTile(0, HomeEdit::InsertPageBefore);
+  EXPECT_TRUE(showsCurrentMark(0)) << "the first of two pages";
+  EXPECT_FALSE(showsCurrentMark(1));
   const int pages = 2;
   for (const QSize size : {kUsualWindow, kSmallestWindow}) {
     program.Resize(size);

@@ -55,13 +55,13 @@ void CGridPageSelector::paintEvent(QPaintEvent*) {
   painter.setFont(bold);
   painter.setPen(Qt::white);
 
-  const bool hasDots = m_pageCount > 1;
-  const QRect titleLine = rect().adjusted(0, 0, 0, hasDots ? -kDotsHeight : 0);
+  // A menu of one page shows its one mark too, so that the title keeps its place from menu to menu.
+  const QRect titleLine = rect().adjusted(0, 0, 0, -kDotsHeight);
   QString title = GetWindowText();
   FitTextWithEllipsis(title, QFontMetrics(bold), titleLine);
   painter.drawText(titleLine, Qt::AlignCenter, title);
   const QSize icon = framework::GetSmallIconSize();
-  for (int page = 0; hasDots && page < m_pageCount; ++page) {
+  for (int page = 0; page < m_pageCount; ++page) {
     const QRect mark = GetDotRect(page).adjusted(0, titleLine.height(), 0, 0);
     if (page == GetPressedPage()) painter.fillRect(mark, Qt::black);
     const QPixmap picture = framework::LoadSmallIcon(page == m_page ? kCurrentPageIcon : kOtherPageIcon);
