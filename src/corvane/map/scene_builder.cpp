@@ -284,7 +284,7 @@ void SceneBuilder::AddSurfaceEdges(SceneLayer& layer, const CDtm& surface, Color
   AddStrokes(layer, batch, colour, 1);
 }
 
-void SceneBuilder::AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job) const {
+void SceneBuilder::AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job) {
   const auto [topLeft, bottomRight] = WorldCorners(m_view, m_mapRect);
   for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
     const auto* polyline = dynamic_cast<const CPolyRecord*>(record);
@@ -312,11 +312,17 @@ void SceneBuilder::AddRoad(SceneLayer& layer, const CRoadRecord& road, ColorRef 
   AddStrokes(layer, batch, colour, width);
 }
 
-void SceneBuilder::AddPolyline(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width) const {
+void SceneBuilder::AddPolyline(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width,
+                               bool preview) {
   if (polyline.HasNoHorizontalSegments()) return;
   PolylineBatch batch;
   for (const auto& segment : polyline.HorizontalSegments()) AddSegmentOutline(batch, *segment, m_view);
   AddStrokes(layer, batch, colour, width);
+  // A line begun at one point has no stroke yet; its point stands for it, as on a map that shows only previews.
+  if (const CSegment* first = polyline.GetFirstSegment();
+      polyline.IsPolylineRecord() && first->GetKind() == SegmentKind::Point && first->GetStartPoint()) {
+    AddPoint(layer, {first->GetStartPoint(), first->GetStartLocation(), false}, map_colours::kBlack, false, preview);
+  }
   if (polyline.HasDirectionMarkers()) AddDirectionMarks(layer, polyline);
 }
 
@@ -436,11 +442,11 @@ SceneLayer SceneBuilder::BuildPreview(const PreviewItems& previews, bool preview
   SceneLayer layer;
   for (const auto& set : previews.sets) {
     const ColorRef colour = GetHighlightColour(m_rules.isSelected && m_rules.isSelected(*set->m_pSet), set->m_crColour);
-    AddPolyline(layer, *set->m_pSet, colour, set->m_nWidth);
+    AddPolyline(layer, *set->m_pSet, colour, set->m_nWidth, /*preview=*/true);
   }
   for (const auto& road : previews.roads) {
     AddRoad(layer, *road->m_pRoad, road->m_crColour, road->m_nWidth);
-    for (const auto& edge : road->m_elements) AddPolyline(layer, *edge, road->m_crColour, 1);
+    for (const auto& edge : road->m_elements) AddPolyline(layer, *edge, road->m_crColour, 1, /*preview=*/true);
   }
   AddLines(layer, previews);
 

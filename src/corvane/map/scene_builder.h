@@ -79,8 +79,9 @@ class SceneBuilder {
   [[nodiscard]] SceneLayer BuildProfilePreview(const PreviewItems& previews, bool showNames,
                                                ColorRef labelBack = map_colours::kPreviewLabels);
 
-  /// The strokes of a polyline with its direction marks, in one pen.
-  void AddPolyline(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width) const;
+  /// The strokes of a polyline with its direction marks, in one pen. A polyline of one point shows that point, which a
+  /// preview shows whatever the map's filters say.
+  void AddPolyline(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width, bool preview = false);
   /// The road's centre line, segment by segment.
   void AddRoad(SceneLayer& layer, const CRoadRecord& road, ColorRef colour, int width) const;
 
@@ -92,7 +93,7 @@ class SceneBuilder {
   void FactsInViewOf(PointPassBuffers& buffers) const;
   void AddSurfacePass(SceneLayer& layer) const;
   void AddSurfaceEdges(SceneLayer& layer, const CDtm& surface, ColorRef colour) const;
-  void AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job) const;
+  void AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job);
   void AddAlignmentPass(SceneLayer& layer, const CJobFileDoc& job) const;
   void AddDirectionMarks(SceneLayer& layer, const CPolyRecord& polyline) const;
   void AddPolylineProfile(SceneLayer& layer, const CPolyRecord& polyline, ColorRef colour, int width) const;

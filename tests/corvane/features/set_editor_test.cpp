@@ -6,6 +6,7 @@
 #include "corvane/controls/row_screen.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/map/map_view_state.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -42,6 +43,41 @@ class SetEditor : public testing::Test {
   JobBuilder job;
   test::Surveyor surveyor;
 };
+
+// The editor's map shows the line alone, so only the line can show where its first point lies.
+TEST_F(SetEditor, TheFirstPointOfALineIsShownOnTheMapBeforeTheSecondComes) {
+  constexpr CLocation kFirst{100, 100};  // point 3
+  const auto inked = [](const QImage& picture, QPoint at) {
+    const QImage area = picture.copy(QRect(at - QPoint(2, 2), QSize(5, 5))).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+      for (int x = 0; x < area.width(); ++x) {
+        if (qGray(area.pixel(x, y)) < 128) return true;
+      }
+    }
+    return false;
+  };
+  CCompoundPolyLineControl row;
+  CPolyRecord polyline(PolyKind::Polyline);
+  RowScreen screen({"Polyline"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, polyline); });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kSetEditorLayout, [&] {
+      Add("3");
+      if (auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{578}))) {
+        EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return map->IsUpToDate(); }));
+        const QPoint at = map->GetView().WorldToDevice(kFirst.x, kFirst.y);
+        const QImage picture = map->grab().toImage();
+        EXPECT_TRUE(picture.rect().adjusted(2, 2, -2, -2).contains(at)) << "the map is brought to the point";
+        EXPECT_TRUE(picture.rect().contains(at) && inked(picture, at)) << "the point is drawn where it lies";
+      } else {
+        ADD_FAILURE() << "the editor has its map";
+      }
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMenu(kEditAsSet);
+    surveyor.Click({kRow, kRowMenuButton});
+    surveyor.Cancel();
+  });
+}
 
 TEST_F(SetEditor, APolylineRowBuildsItsLineOfPointsWithAnArcBetweenTwo) {
   CCompoundPolyLineControl row;

@@ -108,7 +108,7 @@ void CChooseMapControl::DrawMap(QPainter& painter) {
   if (Has(kChooseOne) && Has(kPoints)) DrawChosenPoints(painter);
 
   SceneLayer marks;
-  const SceneBuilder builder(m_view, m_mapRect, m_options, {});
+  SceneBuilder builder(m_view, m_mapRect, m_options, {});
   if (Has(kChooseOne) && Has(kPolylines | kAlignments) && !Has(kChooseMany) && !m_chosenPolyline.IsEmpty()) {
     builder.AddPolyline(marks, m_chosenPolyline, map_colours::kRed, kChosenLineWidth);
   }

@@ -219,6 +219,10 @@ PolygonSide CPolyRecord::PointInPolygonByFeet(const CLocation& point) const {
 }
 
 void CPolyRecord::AddToExtents(PlanExtents& extents) const {
+  // A line begun at one point covers that point, though it has no segment to run along yet.
+  if (const CSegment* first = GetFirstSegment(); first && first->GetKind() == SegmentKind::Point) {
+    ExtendExtentsByLocation(extents, first->GetStartLocation());
+  }
   for (const auto& segment : HorizontalSegments()) ExtendExtentsBySegment(extents, *segment);
 }
 

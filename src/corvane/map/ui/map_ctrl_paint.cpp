@@ -133,6 +133,8 @@ void CMapCtrl::DrawPolylineEndMarks(QPainter& painter, const CPolyRecord& polyli
     if (vertex.HasPosition())
       painter.drawEllipse(m_view.WorldToDevice(vertex.x, vertex.y), kEndMarkRadius, kEndMarkRadius);
   };
+  // A line of one point has no vertex to mark: the layers show the point itself.
+  if (polyline.GetFirstSegment()->GetKind() == SegmentKind::Point) return;
   mark(polyline.GetFirstSegment()->GetStartLocation());
   for (const auto& segment : polyline.HorizontalSegments()) mark(segment->GetEndLocation());
 }
