@@ -1,3 +1,5 @@
+#include <QScopeGuard>
+
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
@@ -80,7 +82,10 @@ TEST_F(RowLook, TheControlTraceListsARowWhoseValueIsCut) {
 // A row whose placeholder the screen's layout lacks is a fault of the layout: the screen does not open with the rows
 // after it silently left unloaded, but stops with the control named, as for any other control the layout lacks.
 TEST_F(RowLook, ALayoutWithoutARowsPlaceholderIsReportedAsALayoutFault) {
+  // The program has threads of its own by now, so the dying screen is opened in a fresh run of this test, not a fork.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto restore = qScopeGuard([&style] { GTEST_FLAG_SET(death_test_style, style); });
   const auto open = [this] {
     CCompoundStringControl row;
     CCompoundStringControl missing;
