@@ -365,5 +365,37 @@ TEST_F(LevelRunScreens, ClosingOutOfToleranceMarksTheMisclosureAndCloses) {
   EXPECT_TRUE(Loop().m_closed);
 }
 
+// The loop's balance is bold only while it is past its tolerance, and in normal weight otherwise: once a turn brings
+// it back within, it is not left a shade heavier than before it was marked.
+TEST_F(LevelRunScreens, TheSightBalanceReturnsToItsPlainWeightOnceWithinItsTolerance) {
+  LevelSettings& level = GetSettings().m_level;
+  level.checkSightBalancePerSetup = false;
+  level.checkSightBalancePerLoop = true;
+  level.sightBalancePerLoop = 5;
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    const QWidget& balance = surveyor.Find(kSightBalance)->Widget();
+    EXPECT_EQ(balance.font().weight(), QFont::Normal);
+
+    // A sideshot's backsight counts before its foresight is read: 30 m ahead of the foresights is bold.
+    ExpectPrompt({{"1.234", "30"}, {"2.000", "12"}});
+    surveyor.Expect(kResultWithBacksight, [&] {
+      surveyor.Expect(kPointPrompt, [&] {
+        surveyor.Type(kPointName, "S1");
+        surveyor.Ok();
+      });
+      surveyor.Click(kStore);
+    });
+    surveyor.Click(kSideshot);
+    EXPECT_EQ(surveyor.Text(kSightBalance), "30.000 m");
+    EXPECT_EQ(balance.font().weight(), QFont::Bold);
+
+    ExpectTurn(kTurnToTurningPoint, {{"0.934", "28"}});
+    EXPECT_EQ(surveyor.Text(kSightBalance), "2.000 m");
+    EXPECT_EQ(balance.font().weight(), QFont::Normal);
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane::test_levelling

@@ -50,11 +50,13 @@ void CHighlightedStaticBold::SetHighlighted(bool highlighted) {
   SetStyleProperty(*this, "highlighted", highlighted);
 }
 
+// The style is polished again first, so that the font set after it holds: set before, a text once bold came back in
+// its role's heavier weight, not in the normal one that it had before it was marked.
 void SetWindowBoldFont(Window& window, bool bold) {
-  QFont font = window.Widget().font();
-  font.setBold(bold);
-  window.Widget().setFont(font);
   SetStyleProperty(window.Widget(), "bold", bold);
+  QFont font = window.Widget().font();
+  font.setWeight(bold ? QFont::Bold : QFont::Normal);
+  window.Widget().setFont(font);
 }
 
 }  // namespace framework
