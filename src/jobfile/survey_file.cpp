@@ -51,6 +51,11 @@ bool CSurveyFile::Create(const QString& path, std::uint16_t version) {
   return created || Abandon();
 }
 
+bool CSurveyFile::IsStartOfHeader(QByteArrayView bytes) {
+  const qsizetype compared = std::min(bytes.size(), kSignature.size());
+  return bytes.size() < kHeaderSize && bytes.first(compared) == kSignature.first(compared);
+}
+
 bool CSurveyFile::Open(const QString& path, JobFileMode mode) {
   if (!Attach(path, mode == JobFileMode::Read ? OpenMode::Read : OpenMode::ReadWrite)) return false;
   m_size = m_file.Size();

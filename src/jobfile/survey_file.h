@@ -38,6 +38,8 @@ class CSurveyFile {
 
   /// Makes a job of the header alone, replacing a file of that name unless that is an open job.
   [[nodiscard]] bool Create(const QString& path, std::uint16_t version = kCurrentVersion);
+  /// Whether the bytes, fewer than a header's, could begin a job file: what a writer killed at once leaves.
+  [[nodiscard]] static bool IsStartOfHeader(QByteArrayView bytes);
   /// Checks the signature but not the version, which is the caller's to judge. Both fail while a file is open.
   [[nodiscard]] bool Open(const QString& path, JobFileMode mode);
   /// False if delayed writes could not be brought to the disk. The file is closed either way.

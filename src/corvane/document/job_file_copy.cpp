@@ -18,9 +18,15 @@ bool HasTemporaryName(const QFileInfo& file) {
   return kTemporaryName.match(file.fileName()).hasMatch();
 }
 
-bool IsJobFile(const QString& path) {
+/// A job, or what its writer had made of one when it was killed before the header was whole.
+bool IsJobFileOrItsStart(const QString& path) {
   CSurveyFile file;
-  return file.Open(path, JobFileMode::Read);
+  if (file.Open(path, JobFileMode::Read)) return true;
+  File head;
+  if (!head.Open(path, OpenMode::Read)) return false;
+  QByteArray bytes(CSurveyFile::kHeaderSize, '\0');
+  const std::optional<qsizetype> read = head.Read({bytes.data(), static_cast<std::size_t>(bytes.size())});
+  return read && *read < CSurveyFile::kHeaderSize && CSurveyFile::IsStartOfHeader(QByteArrayView(bytes).first(*read));
 }
 
 }  // namespace
@@ -85,16 +91,17 @@ bool IsJobFileInUse(const QString& path) {
 void RemoveLeftoverCopies(const QString& folder) {
   const QDir::Filters plainFiles = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
   for (const QFileInfo& entry : QDir(ResolvePath(folder)).entryInfoList({"temp*"}, plainFiles)) {
-    if (!HasTemporaryName(entry) || !IsJobFile(entry.filePath())) continue;
+    if (!HasTemporaryName(entry) || !IsJobFileOrItsStart(entry.filePath())) continue;
     // A copy being written is locked by its writer; the lock is held here until the name is gone.
     File copy;
     // A leftover that cannot go costs only its space, and is tried again next time.
     if (copy.Open(entry.filePath(), OpenMode::ReadWrite) && copy.TryLock()) std::ignore = RemoveFile(entry.filePath());
   }
-  // Restores once wrote each file through a second temporary beside the first; a kill left that one, under the
-  // number of its process, which is removed here once that process has ended.
-  static const QRegularExpression kWrittenBeside("^(temp[0-9]+)\\.[0-9]+-[0-9]+\\.tmp$");
-  for (const QFileInfo& entry : QDir(ResolvePath(folder)).entryInfoList({"temp*.tmp"}, plainFiles)) {
+  // A file written beside the one it replaces, such as a restored job, feature library or road, or a second name that
+  // a restore kept of one, is left under the number of its process by a kill, and removed here once that process has
+  // ended. Restores once wrote each file through a second temporary beside a copy of the first.
+  static const QRegularExpression kWrittenBeside("^(.+)\\.[0-9]+-[0-9]+\\.tmp$");
+  for (const QFileInfo& entry : QDir(ResolvePath(folder)).entryInfoList({"*.tmp"}, plainFiles)) {
     const QRegularExpressionMatch match = kWrittenBeside.match(entry.fileName());
     if (match.hasMatch()) RemoveLeftoversBeside(entry.dir().filePath(match.captured(1)));
   }

@@ -1,10 +1,13 @@
 #include "corvane/exchange/backup_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <limits>
 #include <tuple>
 #include <utility>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
@@ -63,6 +66,12 @@ QByteArray Encode(const CBackupArchive& archive) {
     writer.WriteUtf16(record.name);
   }
   return writer.Bytes();
+}
+
+/// Gives the finished, synced file the name, which no file may have yet, in one durable step.
+bool LinkNewName(const QString& source, const QString& name) {
+  return ::link(QFile::encodeName(source).constData(), QFile::encodeName(name).constData()) == 0 &&
+         SyncParentFolder(name);
 }
 
 std::optional<QByteArray> ReadBlock(File& file, std::int64_t offset, std::int64_t length) {
@@ -142,11 +151,21 @@ QString CBackupArchive::GetRecordTypeText(std::size_t index) const {
 
 bool CBackupFile::Create(const QString& path) {
   m_entries.clear();
-  return m_file.Open(path, OpenMode::CreateNew) && m_file.TryLock() && WriteHeader() && SyncParentFolder(path);
+  RemoveLeftoversBeside(path);
+  // Written whole under a name of its own, and only then given the backup file's, so that a program killed on the way
+  // leaves no file of that name that no backup can open.
+  const QString temporary = UniqueNameBeside(path);
+  const bool isCreated =
+      m_file.Open(temporary, OpenMode::CreateNew) && m_file.TryLock() && WriteHeader() && LinkNewName(temporary, path);
+  // The file is created under its own name or not at all; a second name that cannot go is removed as a leftover.
+  std::ignore = RemoveFile(temporary);
+  if (!isCreated) std::ignore = m_file.Close();  // a file that was not created has nothing to keep
+  return isCreated;
 }
 
 bool CBackupFile::OpenExisting(const QString& path) {
   m_entries.clear();
+  RemoveLeftoversBeside(path);
   if (!m_file.Open(path, OpenMode::ReadWrite) || !m_file.TryLock()) return false;
   const std::optional<QByteArray> header = ReadBlock(m_file, 0, kHeaderSize);
   if (!header || !header->startsWith(kSignature)) return false;
@@ -168,7 +187,11 @@ bool CBackupFile::AddBackup(const QString& name, const QDateTime& time, const CB
 
   m_entries.push_back({name.left(kNameCharacters - 1), offset, static_cast<std::uint32_t>(archive.GetTotalLength()),
                        static_cast<std::uint32_t>(archive.GetFileCount()), archive.HasSnapshot(), time});
-  if (WriteHeader()) return true;
+  if (WriteHeader()) {
+    // The backup is stored; space that a killed program left unnamed is only wasted until a later write frees it.
+    std::ignore = Compact();
+    return true;
+  }
   m_entries.pop_back();
   // Takes off the block that the header does not name: one left behind is never read, only wasted, and the caller
   // reports the failure.
@@ -237,7 +260,7 @@ bool CBackupFile::WriteArchive(std::size_t index, const CBackupArchive& archive)
     std::ignore = m_file.Resize(offset);
     return false;
   }
-  return !IsEntryUsed(old) || (CutBlock(old.offset, old.length) && WriteHeader());
+  return Compact();
 }
 
 bool CBackupFile::RemoveEntryData(std::size_t index) {
@@ -252,9 +275,7 @@ bool CBackupFile::RemoveEntryData(std::size_t index) {
     entry = old;
     return false;
   }
-  // Data that does not lie within the file was never there to move.
-  const bool isWithinFile = old.offset >= kHeaderSize && std::int64_t{old.offset} + old.length <= m_file.Size();
-  return !isWithinFile || (CutBlock(old.offset, old.length) && WriteHeader());
+  return Compact();
 }
 
 bool CBackupFile::DeleteEntry(std::size_t index) {
@@ -280,24 +301,78 @@ bool CBackupFile::AppendBlock(const QByteArray& block, std::uint32_t& offset) {
   return true;
 }
 
-bool CBackupFile::CutBlock(std::uint32_t offset, std::uint32_t length) {
+std::optional<std::int64_t> CBackupFile::FindDataEnd() const {
+  std::vector<const Entry*> used;
+  for (const Entry& entry : m_entries) {
+    if (IsEntryUsed(entry)) used.push_back(&entry);
+  }
+  std::ranges::sort(used, {}, &Entry::offset);
+  std::int64_t end = kHeaderSize;
+  for (const Entry* entry : used) {
+    if (entry->offset < end) return std::nullopt;
+    end = std::int64_t{entry->offset} + entry->length;
+  }
+  if (end > m_file.Size()) return std::nullopt;
+  return end;
+}
+
+bool CBackupFile::CopyData(std::int64_t from, std::int64_t to, std::int64_t length) {
   constexpr qsizetype kCopyBlockBytes = 32768;
-  const std::int64_t end = m_file.Size();
-  if (std::int64_t{offset} + length > end) return false;
   QByteArray buffer(kCopyBlockBytes, '\0');
-  for (std::int64_t source = std::int64_t{offset} + length; source < end;) {
-    if (!m_file.Seek(source)) return false;
-    const std::optional<qsizetype> read = m_file.Read({buffer.data(), static_cast<std::size_t>(buffer.size())});
-    if (!read || *read <= 0 || !m_file.Seek(source - length) || !m_file.Write(QByteArrayView(buffer).first(*read))) {
+  for (std::int64_t done = 0; done < length;) {
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(kCopyBlockBytes, length - done));
+    if (!m_file.Seek(from + done)) return false;
+    const std::optional<qsizetype> read = m_file.Read({buffer.data(), wanted});
+    if (!read || *read <= 0 || !m_file.Seek(to + done) || !m_file.Write(QByteArrayView(buffer).first(*read))) {
       return false;
     }
-    source += *read;
+    done += *read;
   }
-  if (!m_file.Sync() || !m_file.Resize(end - length)) return false;
-  for (Entry& entry : m_entries) {
-    if (entry.offset > offset) entry.offset -= length;
+  return m_file.Sync();
+}
+
+bool CBackupFile::MoveEntryData(Entry& entry, std::int64_t to) {
+  const Entry old = entry;
+  const std::int64_t end = m_file.Size();
+  if (to + entry.length > std::numeric_limits<std::uint32_t>::max()) return false;
+  if (!CopyData(entry.offset, to, entry.length)) {
+    // Only space that no entry names was written; what grew the file is taken off again.
+    if (to >= end) std::ignore = m_file.Resize(end);
+    return false;
   }
-  return true;
+  entry.offset = static_cast<std::uint32_t>(to);
+  if (WriteHeader()) return true;
+  entry = old;
+  return false;
+}
+
+bool CBackupFile::Compact() {
+  // A directory whose entries overlap or run past the file is damaged: moving its data could only lose more of it.
+  if (!FindDataEnd()) return true;
+  // Each pass moves one entry, at most twice each.
+  for (std::size_t pass = 0; pass <= 2 * m_entries.size(); ++pass) {
+    std::vector<Entry*> used;
+    for (Entry& entry : m_entries) {
+      if (IsEntryUsed(entry)) used.push_back(&entry);
+    }
+    std::ranges::sort(used, {}, &Entry::offset);
+    std::int64_t packed = kHeaderSize;
+    Entry* next = nullptr;
+    for (Entry* entry : used) {
+      if (entry->offset != packed) {
+        next = entry;
+        break;
+      }
+      packed += entry->length;
+    }
+    if (!next) return packed == m_file.Size() || (m_file.Resize(packed) && m_file.Sync());
+    // Data is only ever written where the directory on the disk names none, and named in its new place before its old
+    // one is free: a program killed at any moment leaves every backup whole. Data longer than the free space before it
+    // goes past the end of the file first, which leaves space enough before it.
+    const std::int64_t space = std::int64_t{next->offset} - packed;
+    if (!MoveEntryData(*next, next->length <= space ? packed : m_file.Size())) return false;
+  }
+  return false;
 }
 
 bool CBackupFile::WriteHeader() {

@@ -108,8 +108,15 @@ class CBackupFile {
   [[nodiscard]] bool DeleteEntry(std::size_t index);
 
  private:
-  /// Moves what follows the block down over it, shortens the file and lowers the offsets behind it.
-  [[nodiscard]] bool CutBlock(std::uint32_t offset, std::uint32_t length);
+  /// Moves the entries' data down over the space that no entry names and shortens the file; a failure leaves every
+  /// entry whole, with space wasted.
+  [[nodiscard]] bool Compact();
+  /// Where the last entry's data ends; nothing when entries overlap or lie beyond the file.
+  [[nodiscard]] std::optional<std::int64_t> FindDataEnd() const;
+  /// Copies between places that do not overlap, and syncs.
+  [[nodiscard]] bool CopyData(std::int64_t from, std::int64_t to, std::int64_t length);
+  /// Copies the entry's data to the place and names it there.
+  [[nodiscard]] bool MoveEntryData(Entry& entry, std::int64_t to);
   [[nodiscard]] bool AppendBlock(const QByteArray& block, std::uint32_t& offset);
   [[nodiscard]] bool WriteHeader();
 

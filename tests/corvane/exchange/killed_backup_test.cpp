@@ -1,0 +1,383 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include "corvane/document/job_life_cycle.h"
+#include "corvane/exchange/arithmetic_packer.h"
+#include "corvane/exchange/job_backup.h"
+#include "corvane/exchange/job_backups.h"
+#include "jobfile/record_index.h"
+#include "jobfile/survey_file.h"
+#include "jobfile/survey_file_reader.h"
+#include "platform/files/file_changes.h"
+#include "platform/files/home.h"
+#include "support/program/job_builder.h"
+
+// Backups and restores killed after each change they make to the disk: whatever moment the program dies at, the job
+// opens as it was or as the backup gave it, every backup in the file is whole, and the next opening leaves nothing
+// behind.
+
+namespace corvane {
+namespace {
+
+/// A child that hangs ends itself, so that the test fails rather than waits.
+constexpr unsigned kChildSeconds = 60;
+constexpr int kFinishedByItself = 0;
+constexpr int kCouldNotStart = 3;
+/// No operation here makes nearly so many changes; more means that the child never finished.
+constexpr int kMostChanges = 5000;
+
+/// Kills the process just after the numbered change that its files make to the disk, as a kill or a flat battery
+/// would: what was written before is in the system's cache, the rest never happens.
+class KillAtChange : platform::FileChangeObserver {
+ public:
+  explicit KillAtChange(int change) : m_change(change) { platform::SetFileChangeObserver(this); }
+  ~KillAtChange() override { platform::SetFileChangeObserver(nullptr); }
+  KillAtChange(const KillAtChange&) = delete;
+  KillAtChange& operator=(const KillAtChange&) = delete;
+
+ private:
+  void Count() {
+    if (++m_count == m_change) ::raise(SIGKILL);
+  }
+  void Opened(int, const QByteArray&, bool) override { Count(); }
+  void Written(int, std::int64_t, QByteArrayView) override { Count(); }
+  void Resized(int, std::int64_t) override { Count(); }
+  void Synced(int) override {}
+  void Renamed(const QByteArray&, const QByteArray&) override { Count(); }
+  void FolderSynced(const QByteArray&) override {}
+  void Removed(const QByteArray&) override { Count(); }
+
+  int m_change;
+  int m_count = 0;
+};
+
+/// What the killed process does, with the job opened as the program opens it.
+enum class Operation { BackUpIntoFirstEntry, DeleteFirstEntry, FirstBackup, RestoreSecondEntry };
+
+constexpr const char* kChangeVariable = "CORVANE_KILL_AT_CHANGE";
+constexpr const char* kOperationVariable = "CORVANE_KILLED_OPERATION";
+constexpr const char* kJobVariable = "CORVANE_KILLED_JOB";
+constexpr const char* kChildTest = "KilledBackupChild.DISABLED_RunsTheOperationUntilKilled";
+
+bool RunOperation(Operation operation, CCorvaneDoc& job, const QString& jobPath) {
+  CBackupFile file;
+  const QString backupPath =
+      QFileInfo(jobPath).dir().filePath(QFileInfo(jobPath).completeBaseName() + CBackupFile::GetExtension());
+  switch (operation) {
+    case Operation::BackUpIntoFirstEntry:
+      return JobLifeCycle(job).OpenJob(jobPath) && file.OpenExisting(backupPath) &&
+             BackUpJobIntoEntry(job, file, 0).isEmpty() && file.Close();
+    case Operation::DeleteFirstEntry:
+      return file.OpenExisting(backupPath) && file.DeleteEntry(0) && file.Close();
+    case Operation::FirstBackup:
+      return JobLifeCycle(job).OpenJob(jobPath) && MakeJobBackup(job, "First").error.isEmpty();
+    case Operation::RestoreSecondEntry:
+      return JobLifeCycle(job).OpenJob(jobPath) && file.OpenExisting(backupPath) &&
+             RestoreJobFromEntry(job, file, 1).isEmpty() && file.Close();
+  }
+  return false;
+}
+
+// The killed process: a run of this program of its own, so that it holds no lock that another thread of the test's
+// held at a fork.
+TEST(KilledBackupChild, DISABLED_RunsTheOperationUntilKilled) {
+  const int change = qEnvironmentVariableIntValue(kChangeVariable);
+  const auto operation = static_cast<Operation>(qEnvironmentVariableIntValue(kOperationVariable));
+  const QString jobPath = qEnvironmentVariable(kJobVariable);
+  ::alarm(kChildSeconds);
+  JobBuilder job("Child");
+  const KillAtChange kill(change);
+  _exit(RunOperation(operation, job, jobPath) ? kFinishedByItself : kCouldNotStart);
+}
+
+/// Runs its action as it goes out of scope.
+class ScopeExit {
+ public:
+  explicit ScopeExit(std::function<void()> action) : m_action(std::move(action)) {}
+  ~ScopeExit() { m_action(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  std::function<void()> m_action;
+};
+
+/// Runs the operation in a process of its own, killed at the change; true when it finished before that change came.
+bool RunKilledAt(int change, Operation operation, const QString& jobPath) {
+  // The killed process cannot remove the home it makes for itself: it goes in a folder that is removed here.
+  QDir temporary(QDir(platform::HomeFolder()).filePath("killed"));
+  if (!temporary.mkpath(".")) ADD_FAILURE() << "No folder for the process";
+  const ScopeExit removeTemporary([&temporary] { temporary.removeRecursively(); });
+  std::vector<std::string> variables{
+      std::string("TMPDIR=") + temporary.path().toStdString(),
+      std::string(kChangeVariable) + '=' + std::to_string(change),
+      std::string(kOperationVariable) + '=' + std::to_string(static_cast<int>(operation)),
+      std::string(kJobVariable) + '=' + jobPath.toStdString(),
+  };
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable; ++variable) environment.push_back(*variable);
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+  std::string program = "/proc/self/exe";
+  std::string filter = std::string("--gtest_filter=") + kChildTest;
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  std::array<char*, 4> arguments{program.data(), filter.data(), disabled.data(), nullptr};
+
+  // Its own test's report is of no interest; what it did is looked at here, and its failures end it by themselves.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), &quiet, nullptr, arguments.data(), environment.data());
+  posix_spawn_file_actions_destroy(&quiet);
+  if (spawned != 0) {
+    ADD_FAILURE() << "The process could not be started";
+    return true;
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) {
+    ADD_FAILURE() << "The process was lost";
+    return true;
+  }
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return false;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kFinishedByItself)
+      << "The operation failed or hung by itself before change " << change;
+  return true;
+}
+
+QByteArray Unpacked(const CBackupFileRecord& record) {
+  return CArithmeticPacker::Unpack(record.packed).value_or(QByteArray());
+}
+
+/// Whether the bytes are a job that reads to its end without damage.
+bool IsWholeJob(const QByteArray& bytes) {
+  const QString path = QDir(QDir::tempPath()).filePath(QString("killed-backup-%1.job").arg(::getpid()));
+  test::WriteFile(path, bytes);
+  jobfile::CSurveyFile job;
+  jobfile::SurveyFileDatabase records;
+  const bool isWhole = job.Open(path, jobfile::JobFileMode::Read) &&
+                       jobfile::SurveyFileReader(job, records).Load() == jobfile::LoadResult::Complete;
+  std::ignore = job.Close();  // read only
+  QFile::remove(path);
+  return isWhole;
+}
+
+/// Each entry of a backup file by name, with its records' names and a digest of their packed bytes, short enough to
+/// show in a failure.
+using Backups = std::map<QString, std::vector<std::pair<QString, QByteArray>>>;
+
+QByteArray DigestOf(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+/// The backups that the file holds; fails the test for an entry that cannot be read.
+Backups ReadBackups(const QString& path) {
+  CBackupFile file;
+  Backups backups;
+  if (!file.OpenExisting(path)) {
+    ADD_FAILURE() << "The backup file does not open";
+    return backups;
+  }
+  for (const CBackupFile::Entry& entry : file.Entries()) {
+    const std::optional<CBackupArchive> archive = file.ReadArchive(entry);
+    if (!archive) {
+      ADD_FAILURE() << "The backup " << entry.name.toStdString() << " cannot be read";
+      continue;
+    }
+    auto& records = backups[entry.name];
+    for (const CBackupFileRecord& record : *archive) records.emplace_back(record.name, DigestOf(record.packed));
+  }
+  std::ignore = file.Close();  // read only
+  return backups;
+}
+
+class KilledBackups : public testing::Test {
+ protected:
+  static constexpr const char* kJobName = "Killed";
+
+  void SetUp() override {
+    // Three backups of differing size, the first the smallest, so that putting one back moves the others.
+    job.StartJob(kJobName);
+    jobPath = job.GetJobFilePath();
+    backupPath = GetJobBackupPath(job);
+    folder = QFileInfo(jobPath).dir();
+    for (const QString& name : {"One", "Two", "Three"}) {
+      for (int point = 0; point < 4 * (1 + static_cast<int>(points.size())); ++point) {
+        job.AddPoint(QString("%1-%2").arg(name).arg(point), {1000.0 + point, 2000, 100}, QString(200, u'd'));
+      }
+      points.append(name);
+      ASSERT_TRUE(MakeJobBackup(job, name).error.isEmpty());
+      pointsBackedUp[name] = job.PointNames();
+    }
+    job.AddPoint("After", {5, 6, 7});
+    jobPoints = job.PointNames();
+    test::WriteFile(folder.filePath("Codes.kdl"), "codes of the job");
+    ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+    jobBytes = test::ReadFile(jobPath);
+    backupBytes = test::ReadFile(backupPath);
+    backups = ReadBackups(backupPath);
+    ASSERT_EQ(backups.size(), 3u);
+  }
+
+  void TearDown() override {
+    std::ignore = JobLifeCycle(job).CloseJobFile();  // the folder is the test's own
+  }
+
+  /// Puts the job and its files back as they were before the run.
+  void PutBack() {
+    for (const QString& name : Listing()) QFile::remove(folder.filePath(name));
+    test::WriteFile(jobPath, jobBytes);
+    if (hasBackupFile) test::WriteFile(backupPath, backupBytes);
+    test::WriteFile(folder.filePath("Codes.kdl"), "codes of the job");
+  }
+
+  /// The files of this job's folder that belong to it or to a program's temporary files.
+  [[nodiscard]] QStringList Listing() const {
+    QStringList names;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+      const bool isTemporary =
+          (name.startsWith("temp") && name.size() > 4 && name.at(4).isDigit()) || name.endsWith(".tmp");
+      if (name.startsWith(kJobName) || name.startsWith("Codes") || isTemporary) names.append(name);
+    }
+    return names;
+  }
+
+  /// Kills the operation after each of its changes in turn, and has the check look at what each kill left.
+  void KillAtEachChange(Operation operation, const std::function<void(int)>& check) {
+    const QStringList before = Listing();
+    int change = 1;
+    for (; change < kMostChanges; ++change) {
+      PutBack();
+      SCOPED_TRACE("Killed after change " + std::to_string(change));
+      const bool finished = RunKilledAt(change, operation, jobPath);
+      check(change);
+      // The next opening, as the program's, removes what the kill left.
+      ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath));
+      ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+      CBackupFile file;
+      if (QFileInfo::exists(backupPath)) EXPECT_TRUE(file.OpenExisting(backupPath) && file.Close());
+      QStringList after = Listing();
+      after.removeAll(QFileInfo(backupPath).fileName());
+      QStringList expected = before;
+      expected.removeAll(QFileInfo(backupPath).fileName());
+      EXPECT_EQ(after, expected);
+      if (finished || HasFailure()) break;
+    }
+    EXPECT_LT(change, kMostChanges);
+    EXPECT_GT(change, 3);
+  }
+
+  /// The job opens, and holds the points it held or those of the backup.
+  void ExpectJobOpens(const QStringList& pointsAllowed) {
+    ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath)) << "The job does not open";
+    EXPECT_THAT(pointsAllowed, testing::Contains(job.PointNames()));
+    ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+  }
+
+  /// Every backup but the one named is as it was, and that one is as it was or holds the job as it now stands.
+  void ExpectBackupsWhole(const QString& changed) {
+    const Backups found = ReadBackups(backupPath);
+    for (const auto& [name, records] : backups) {
+      SCOPED_TRACE(name.toStdString());
+      ASSERT_TRUE(found.contains(name));
+      if (name != changed || found.at(name) == records) {
+        EXPECT_EQ(found.at(name), records);
+        continue;
+      }
+      ASSERT_FALSE(found.at(name).empty());
+      EXPECT_EQ(found.at(name).front().second, DigestOf(CArithmeticPacker::Pack(test::ReadFile(jobPath)).value()));
+    }
+  }
+
+  JobBuilder job;
+  QString jobPath;
+  QString backupPath;
+  QDir folder;
+  QStringList points;
+  std::map<QString, QString> pointsBackedUp;
+  QString jobPoints;
+  QByteArray jobBytes;
+  QByteArray backupBytes;
+  Backups backups;
+  bool hasBackupFile = true;
+};
+
+TEST_F(KilledBackups, BackingUpIntoTheFirstEntryKeepsEveryBackupWhole) {
+  KillAtEachChange(Operation::BackUpIntoFirstEntry, [&](int) {
+    ExpectBackupsWhole("One01");
+    ExpectJobOpens({jobPoints});
+  });
+}
+
+TEST_F(KilledBackups, DeletingTheFirstEntryKeepsTheOthersWhole) {
+  KillAtEachChange(Operation::DeleteFirstEntry, [&](int) {
+    const Backups found = ReadBackups(backupPath);
+    for (const auto& [name, records] : found) {
+      SCOPED_TRACE(name.toStdString());
+      ASSERT_TRUE(backups.contains(name));
+      // The deleted one may stand, empty, when the kill came before it went.
+      if (name != "One01" || !records.empty()) EXPECT_EQ(records, backups.at(name));
+    }
+    EXPECT_GE(found.size(), 2u);
+  });
+}
+
+TEST_F(KilledBackups, TheFirstBackupOfAJobLeavesABackupFileThatOpens) {
+  KillAtEachChange((hasBackupFile = false, Operation::FirstBackup), [&](int) {
+    ExpectJobOpens({jobPoints});
+    if (!QFileInfo::exists(backupPath)) return;
+    CBackupFile file;
+    ASSERT_TRUE(file.OpenExisting(backupPath)) << "A backup file stands that no backup can open";
+    for (const CBackupFile::Entry& entry : file.Entries()) {
+      const std::optional<CBackupArchive> archive = file.ReadArchive(entry);
+      ASSERT_TRUE(archive && !archive->empty());
+      EXPECT_TRUE(IsWholeJob(Unpacked(archive->front())));
+    }
+    ASSERT_TRUE(file.Close());
+  });
+}
+
+TEST_F(KilledBackups, ARestoreLeavesTheJobAsItWasOrAsTheBackupGaveIt) {
+  // The second backup, with a feature library beside its job, put back over the job and its library.
+  {
+    CBackupFile file;
+    ASSERT_TRUE(file.OpenExisting(backupPath));
+    CBackupArchive archive = file.ReadArchive(file.Entries().at(1)).value();
+    archive.AddRecord(
+        {BackupRecordType::FeatureLibrary, "Codes.kdl", CArithmeticPacker::Pack("codes backed up").value()});
+    ASSERT_TRUE(file.WriteArchive(1, archive));
+    ASSERT_TRUE(file.Close());
+    backupBytes = test::ReadFile(backupPath);
+    backups = ReadBackups(backupPath);
+  }
+  const QByteArray restored = [&] {
+    CBackupFile file;
+    EXPECT_TRUE(file.OpenExisting(backupPath));
+    const CBackupArchive archive = file.ReadArchive(file.Entries().at(1)).value();
+    std::ignore = file.Close();  // read only
+    return Unpacked(archive.front());
+  }();
+  ASSERT_TRUE(IsWholeJob(restored));
+
+  KillAtEachChange(Operation::RestoreSecondEntry, [&](int) {
+    EXPECT_EQ(test::ReadFile(backupPath), backupBytes);
+    const QByteArray now = test::ReadFile(jobPath);
+    EXPECT_TRUE(now == jobBytes || now.startsWith(restored)) << "The job is neither the old one nor the backup's";
+    const QByteArray codes = test::ReadFile(folder.filePath("Codes.kdl"));
+    EXPECT_THAT(codes, testing::AnyOf(QByteArray("codes of the job"), QByteArray("codes backed up")));
+    ExpectJobOpens({jobPoints, pointsBackedUp.at("Two")});
+  });
+}
+
+}  // namespace
+}  // namespace corvane
