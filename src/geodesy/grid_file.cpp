@@ -296,8 +296,13 @@ Result<GridPoint> GridPair::Interpolate(double firstCoordinate, double secondCoo
 }
 
 Result<GridPoint> GridPair::AddShift(const GridPoint& point) const {
+  // A national grid's correction moves a point by a hundred metres or so and a site's by less: a shift beyond a
+  // kilometre, or a node of the largest float, comes of a damaged or foreign file, and would carry the point away.
+  constexpr double kLargestShiftMetres = 1000;
   const auto shift = Interpolate(point.northing, point.easting);
   if (!shift) return shift;
+  const auto isWithin = [](double value) { return std::abs(value) <= kLargestShiftMetres; };  // false for NaN
+  if (!isWithin(shift->northing) || !isWithin(shift->easting)) return Status::GridFileUnreadable;
   return point + *shift;
 }
 

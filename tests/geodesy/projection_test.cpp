@@ -210,14 +210,17 @@ TEST(Projection, LocalKindsAgreeWithTheTangentFrame) {
   EXPECT_EQ(site->Forward({0.8, 0.1}).GetStatus(), Status::CartesianNeedsHeight);
 }
 
+/// Shift grids over the British national grid, in metres.
+constexpr GridHeader kBritishShiftGrids{.south = 0,
+                                        .north = 1e6,
+                                        .west = 0,
+                                        .east = 7e5,
+                                        .rowSpacing = 1e5,
+                                        .columnSpacing = 1e5,
+                                        .valueFlags = GridHeader::kInGridUnits};
+
 TEST(Projection, UnitedKingdomAddsItsShiftGrids) {
-  const GridHeader header{.south = 0,
-                          .north = 1e6,
-                          .west = 0,
-                          .east = 7e5,
-                          .rowSpacing = 1e5,
-                          .columnSpacing = 1e5,
-                          .valueFlags = GridHeader::kInGridUnits};
+  const GridHeader& header = kBritishShiftGrids;
   ProjectionParameters parameters{.kind = UnitedKingdom};
   parameters.northShiftGrid.image = test::MakeGrid(header, [](double north, double) { return -80 + north / 1e5; });
   parameters.eastShiftGrid.image = test::MakeGrid(header, [](double, double east) { return 90 + east / 1e5; });
@@ -231,6 +234,25 @@ TEST(Projection, UnitedKingdomAddsItsShiftGrids) {
   EXPECT_LT(Apart(grid->Point() + projection->Head().falseOrigin, plain * 1.00001 + GridPoint{-80, 90}), 1e-4);
   EXPECT_LT(Apart(projection->Inverse(*grid)->Place(), place), 1e-5);
   EXPECT_EQ(projection->Forward({ToRadians(45), 0}).GetStatus(), Status::OutsideGrid);
+}
+
+// A correction grid whose nodes hold the largest float or a shift of more than a kilometre, as a damaged
+// or foreign file may, moves no point, where the point was carried off by 3e38 m.
+TEST(Projection, AShiftGridOfShiftsNoGridMakesIsRefused) {
+  const GridHeader& header = kBritishShiftGrids;
+  const LatLon place = Degrees(52.5, 1.5);
+  for (const auto& [north, east] : {std::pair(3e38, 90.0), {-80, -3e38}, {-80, 1000.5}, {-1001, 90}}) {
+    SCOPED_TRACE(testing::Message() << north << " " << east);
+    ProjectionParameters parameters{.kind = UnitedKingdom};
+    parameters.northShiftGrid.image = test::MakeGrid(header, [north](double, double) { return north; });
+    parameters.eastShiftGrid.image = test::MakeGrid(header, [east](double, double) { return east; });
+    const auto projection = Make(parameters, kBessel);
+    EXPECT_EQ(projection->Forward({place.latitude, place.longitude}).GetStatus(), Status::GridFileUnreadable);
+  }
+  ProjectionParameters parameters{.kind = UnitedKingdom};
+  parameters.northShiftGrid.image = test::MakeGrid(header, [](double, double) { return -1000; });
+  parameters.eastShiftGrid.image = test::MakeGrid(header, [](double, double) { return 1000; });
+  EXPECT_TRUE(Make(parameters, kBessel)->Forward({place.latitude, place.longitude}));
 }
 
 TEST(Projection, DanishRegionsHaveTheirOwnMeridiansAndNeedTheirTables) {
