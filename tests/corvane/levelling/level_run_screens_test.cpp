@@ -336,6 +336,7 @@ TEST_F(LevelRunScreens, ATurnOntoTheOccupiedBenchmarkIsRefused) {
       surveyor.ExpectMessage(kSamePoint);
       surveyor.Click(kStore);
       EXPECT_TRUE(surveyor.IsOpen(kResultWithBacksight)) << "nothing is stored";
+      EXPECT_EQ(surveyor.Text(ControlId{2705}), "New benchmark") << "the refused point is no benchmark of the turn";
       surveyor.ExpectMessage(TextId{4096}, DialogResult::Yes);  // the readings are given up
       surveyor.Cancel();
     });

@@ -145,13 +145,13 @@ void CLevelTurn2BMResult::OnStore() {
   m_foresightName = point.m_name;
   m_descriptionToStore = point.m_description;
   m_levelLoop->m_benchmarkDescription = point.m_description;
+  // The staff cannot stand on the point the instrument was set up from.
+  if (CheckDifferentPointNames(m_levelLoop->m_currentPointName, point.m_name) != 1) return;
   // A benchmark of the job is named from here on, while the loop is closed on it or the closure is refused.
   if (Job()->GetPointDatabase().FindPointByName(point.m_name)) {
     m_heading = point.m_name;
     LoadControls();
   }
-  // The staff cannot stand on the point the instrument was set up from.
-  if (CheckDifferentPointNames(m_levelLoop->m_currentPointName, point.m_name) != 1) return;
   const QString loopName = m_loopName;
   if (!JobPointStore(*Job()).StoreLevelShotPoint(point)) {
     if (!point.m_storeCancelled) CloseDialog(DialogResult::Cancel);
