@@ -1,8 +1,11 @@
 #include "corvane/exchange/backup_file.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -68,10 +71,17 @@ QByteArray Encode(const CBackupArchive& archive) {
   return writer.Bytes();
 }
 
-/// Gives the finished, synced file the name, which no file may have yet, in one durable step.
-bool LinkNewName(const QString& source, const QString& name) {
-  return ::link(QFile::encodeName(source).constData(), QFile::encodeName(name).constData()) == 0 &&
-         SyncParentFolder(name);
+/// Gives the finished, synced file the name, which no file may have yet, in one durable step. A rename that replaces
+/// nothing serves every volume a job lies on, memory cards included, which keep no links; a link serves the volumes
+/// whose renames cannot refuse to replace.
+bool GiveNewName(const QString& source, const QString& name) {
+  const QByteArray from = QFile::encodeName(source);
+  const QByteArray to = QFile::encodeName(name);
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+    const bool isRenameRefused = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+    if (!isRenameRefused || ::link(from.constData(), to.constData()) != 0) return false;
+  }
+  return SyncParentFolder(name);
 }
 
 std::optional<QByteArray> ReadBlock(File& file, std::int64_t offset, std::int64_t length) {
@@ -156,7 +166,7 @@ bool CBackupFile::Create(const QString& path) {
   // leaves no file of that name that no backup can open.
   const QString temporary = UniqueNameBeside(path);
   const bool isCreated =
-      m_file.Open(temporary, OpenMode::CreateNew) && m_file.TryLock() && WriteHeader() && LinkNewName(temporary, path);
+      m_file.Open(temporary, OpenMode::CreateNew) && m_file.TryLock() && WriteHeader() && GiveNewName(temporary, path);
   // The file is created under its own name or not at all; a second name that cannot go is removed as a leftover.
   std::ignore = RemoveFile(temporary);
   if (!isCreated) std::ignore = m_file.Close();  // a file that was not created has nothing to keep
