@@ -74,7 +74,7 @@ class ConvertedJob {
     return true;
   }
 
-  [[nodiscard]] const SurveyFileDatabase& Records() const { return m_records; }
+  [[nodiscard]] SurveyFileDatabase& Records() { return m_records; }
   [[nodiscard]] const RecordCounts& Counts() const { return m_counts; }
   [[nodiscard]] const CDbId& UnitsId() const { return m_units; }
   [[nodiscard]] const CDbId& ProjectionId() const { return m_projection; }

@@ -72,7 +72,7 @@ QStringList DescribeMerge(const ImportCounts& points, const MergeCounts& others,
 /// the other job are mapped to those that its points and layers have in the open job.
 class MergedRecords {
  public:
-  MergedRecords(CCorvaneDoc& document, const SurveyFileDatabase& records, ImportMode mode)
+  MergedRecords(CCorvaneDoc& document, SurveyFileDatabase& records, ImportMode mode)
       : m_document(document), m_records(records), m_mode(mode), m_intake(document, mode) {}
 
   [[nodiscard]] bool Run();
@@ -96,6 +96,10 @@ class MergedRecords {
   [[nodiscard]] bool MergePoints();
   [[nodiscard]] bool MergeLines();
   [[nodiscard]] bool MergePointRecord(const CSurveyFileRecordPointMetaData& metaData);
+  /// Takes out of the other job's index the records of a point that has been taken in, which nothing reads again: its
+  /// metadata, its reduction and the keyed-in record of that very point that placed it.
+  void ReleasePointRecords(const CSurveyFileRecordPointMetaData& metaData,
+                           const CSurveyFileRecordPointReduction& reduction, const CSurveyFileRecord* source);
   [[nodiscard]] bool MergeRoadRecord(const CSurveyFileRecordLnxRoad& road);
   [[nodiscard]] bool MergePolylineRecord(const CSurveyFileRecordPolyline& polyline);
   [[nodiscard]] bool MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment);
@@ -110,7 +114,7 @@ class MergedRecords {
   [[nodiscard]] bool IsFullMerge() const { return m_mode == ImportMode::Merge; }
 
   CCorvaneDoc& m_document;
-  const SurveyFileDatabase& m_records;
+  SurveyFileDatabase& m_records;
   ImportMode m_mode;
   PointIntake m_intake;
 
@@ -249,7 +253,18 @@ bool MergedRecords::MergePointRecord(const CSurveyFileRecordPointMetaData& metaD
   const int skipped = m_intake.GetCounts().skipped;
   if (!m_intake.Take(point, [this, other](const CDbId& jobPoint) { m_pointMap[other] = jobPoint; })) return false;
   if (point.isControl && m_intake.GetCounts().skipped > skipped) m_existingControlPoints.insert(other);
+  ReleasePointRecords(metaData, *reduction, source);
   return true;
+}
+
+void MergedRecords::ReleasePointRecords(const CSurveyFileRecordPointMetaData& metaData,
+                                        const CSurveyFileRecordPointReduction& reduction,
+                                        const CSurveyFileRecord* source) {
+  // Another point may name the same source, unless it is the key-in of this point.
+  const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(source);
+  if (keyin && keyin->m_metaData == metaData.GetId()) m_records.RemoveNode(m_records.FindNode(keyin->GetId()));
+  m_records.RemoveNode(m_records.FindNode(reduction.GetId()));
+  m_records.RemoveNode(m_records.FindNode(metaData.GetId()));
 }
 
 std::optional<CDbId> MergedRecords::Mapped(const std::unordered_map<CDbId, CDbId>& map, const CDbId& id) {
@@ -406,7 +421,7 @@ bool JobFileMerge::MergeRecords(const OtherJobRecords& other, RecordCounts count
   return MergeRead(other, displayName);
 }
 
-bool JobFileMerge::TakeRecords(const SurveyFileDatabase& records, const QString& displayName, QStringList& summary,
+bool JobFileMerge::TakeRecords(SurveyFileDatabase& records, const QString& displayName, QStringList& summary,
                                bool& addedPointsAlone) {
   MergedRecords merge(m_job, records, m_options.mode);
   m_job.Progress().Begin(displayName, ProgressModeOf(m_options.mode));

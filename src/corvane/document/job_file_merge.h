@@ -12,8 +12,10 @@ namespace corvane {
 class CCorvaneDoc;
 
 /// The records of another job, read into an index of their own, with the units and projection records in force there.
+/// The merge takes a point's records out of the index once it has taken the point in, so that the open job's new
+/// records take their memory rather than fresh pages.
 struct OtherJobRecords {
-  const SurveyFileDatabase& records;
+  SurveyFileDatabase& records;
   CDbId units;
   CDbId projection;
 };
@@ -37,7 +39,7 @@ class JobFileMerge {
   [[nodiscard]] bool MergeRead(const OtherJobRecords& other, const QString& displayName);
   /// Puts the summary of what was done at the head of `summary`. `addedPointsAlone` tells whether the job gained only
   /// new keyed-in points, under names that it did not have.
-  [[nodiscard]] bool TakeRecords(const SurveyFileDatabase& records, const QString& displayName, QStringList& summary,
+  [[nodiscard]] bool TakeRecords(SurveyFileDatabase& records, const QString& displayName, QStringList& summary,
                                  bool& addedPointsAlone);
 
   CCorvaneDoc& m_job;
