@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <deque>
 #include <optional>
 #include <span>
@@ -291,46 +292,45 @@ struct CodedPointReads {
   const Reduction* reduction = nullptr;  ///< a stored point's position, which its metadata names
 };
 
-/// The feature records of a job a few at a time, in the order of their numbers, with the records of their points.
+/// A coded point as the rebuild reads it: its feature record, and the records of its point.
+struct CodedPoint {
+  Feature* record = nullptr;
+  CodedPointReads reads;
+};
+
+/// The feature records of a job one after another, in the order of their numbers, with the records of their points.
 /// Each of a point's records is found through the one before it (the feature record names the metadata, which names
-/// the reduction), and in a large job each lies beyond the processor's caches: each step is taken for all the points
-/// of a block, and the records it finds asked for, before the next step reads any of them, so that the processor
-/// waits for those of many points at once. The slots of a block's points' records in the record index lie among those
-/// that the walk has just passed.
+/// the reduction), and in a large job each lies beyond the processor's caches. So each step is taken some points
+/// ahead of the one handed out, and asks for the records that it finds, which the next step reads as many points
+/// later: the feature records of the points `kStep` * 3 ahead are asked for, the metadata and points of those
+/// `kStep` * 2 ahead are found, and the reductions of those `kStep` ahead, so that the processor fetches the records
+/// of several points at once while it works on others, and none is read as soon as it was asked for. The feature
+/// records are found a block at a time; the slots of their points' records in the record index lie among those that
+/// the walk has just passed.
 class CodedPointLookAhead {
  public:
   explicit CodedPointLookAhead(const CCorvaneDoc& job) : m_job(job) {}
 
-  /// Finds the next block; false after the last.
-  bool FindNextBlock() {
-    m_count = m_job.GetRecordIndex().FindNext<Feature>(m_walked, m_records);
-    const std::span<Feature* const> records = Records();
-    // Only what is read of each record is asked for, the rest of it would crowd the caches: of a feature record its
-    // head (whether it is deleted), the metadata that it names and its codes, which span two or three lines.
-    for (const Feature* record : records) AskThrough(*record, record->m_userCodeName);
-    for (std::size_t index = 0; index < m_count; ++index) {
-      const CDbId id = records[index]->m_pointMetadata;
-      CodedPointReads& reads = m_reads[index];
-      reads.metaData = m_job.FindRecord<MetaData>(id);
-      reads.point = m_job.GetPointDatabase().FindPointById(id);
-      if (reads.metaData) {
-        Ask(*reads.metaData);  // the head, with whether it is deleted
-        Ask(reads.metaData->m_reduction);
-      }
-      if (reads.point) Ask(*reads.point);
-    }
-    for (std::size_t index = 0; index < m_count; ++index) {
-      CodedPointReads& reads = m_reads[index];
-      reads.reduction = reads.metaData ? m_job.FindRecord<Reduction>(reads.metaData->m_reduction) : nullptr;
-      if (reads.reduction) AskThrough(reads.reduction->m_currentNorth, reads.reduction->m_currentElevation);
-    }
-    return m_count > 0;
+  /// The next coded point; null after the last. A point handed out stays until the next is asked for.
+  const CodedPoint* Next() {
+    if (m_found < m_handedOut + kRecordsAhead + 1 && !m_isWalked) FindRecords();
+    if (m_handedOut == m_found) return nullptr;
+    for (; m_asked < std::min(m_found, m_handedOut + kRecordsAhead + 1); ++m_asked) AskForRecord(At(m_asked));
+    for (; m_pointsFound < std::min(m_found, m_handedOut + kPointsAhead + 1); ++m_pointsFound)
+      FindPoint(At(m_pointsFound));
+    for (; m_reductionsFound < std::min(m_found, m_handedOut + kReductionsAhead + 1); ++m_reductionsFound)
+      FindReduction(At(m_reductionsFound));
+    return &At(m_handedOut++);
   }
-  [[nodiscard]] std::span<Feature* const> Records() const { return std::span(m_records).first(m_count); }
-  [[nodiscard]] const CodedPointReads& Reads(std::size_t index) const { return m_reads[index]; }
 
  private:
   static constexpr std::size_t kBlock = 32;
+  static constexpr std::size_t kStep = 8;
+  static constexpr std::size_t kReductionsAhead = kStep;
+  static constexpr std::size_t kPointsAhead = 2 * kStep;
+  static constexpr std::size_t kRecordsAhead = 3 * kStep;
+  /// Holds the points from the one handed out to the last found, a power of two.
+  static constexpr std::size_t kRing = std::bit_ceil(kRecordsAhead + 1 + kBlock);
 
   /// Asks for the cache line that holds the value.
   static void Ask(const auto& value) { __builtin_prefetch(&value); }
@@ -341,11 +341,49 @@ class CodedPointLookAhead {
     platform::Prefetch(from, static_cast<std::size_t>(to - from));
   }
 
+  [[nodiscard]] CodedPoint& At(std::size_t point) { return m_points[point % kRing]; }
+
+  /// The next block of feature records, after those found.
+  void FindRecords() {
+    std::array<Feature*, kBlock> found{};
+    const std::size_t count = m_job.GetRecordIndex().FindNext<Feature>(m_walked, std::span(found));
+    m_isWalked = count < found.size();
+    for (Feature* record : std::span(found).first(count)) At(m_found++) = {.record = record};
+  }
+
+  /// Only what is read of each record is asked for, the rest of it would crowd the caches: of a feature record its
+  /// head (whether it is deleted), the metadata that it names and its codes, which span two or three lines.
+  static void AskForRecord(const CodedPoint& point) { AskThrough(*point.record, point.record->m_userCodeName); }
+
+  void FindPoint(CodedPoint& point) const {
+    const CDbId id = point.record->m_pointMetadata;
+    CodedPointReads& reads = point.reads;
+    reads.metaData = m_job.FindRecord<MetaData>(id);
+    reads.point = m_job.GetPointDatabase().FindPointById(id);
+    if (reads.metaData) {
+      Ask(*reads.metaData);  // the head, with whether it is deleted
+      Ask(reads.metaData->m_reduction);
+    }
+    if (reads.point) Ask(*reads.point);
+  }
+
+  void FindReduction(CodedPoint& point) const {
+    CodedPointReads& reads = point.reads;
+    reads.reduction = reads.metaData ? m_job.FindRecord<Reduction>(reads.metaData->m_reduction) : nullptr;
+    if (reads.reduction) AskThrough(reads.reduction->m_currentNorth, reads.reduction->m_currentElevation);
+  }
+
   const CCorvaneDoc& m_job;
   RecordPosition m_walked;
-  std::size_t m_count = 0;
-  std::array<Feature*, kBlock> m_records{};
-  std::array<CodedPointReads, kBlock> m_reads{};
+  bool m_isWalked = false;
+  std::array<CodedPoint, kRing> m_points{};
+  // Counts of points from the first: found, their records asked for, their metadata and points found, their
+  // reductions found, handed out.
+  std::size_t m_found = 0;
+  std::size_t m_asked = 0;
+  std::size_t m_pointsFound = 0;
+  std::size_t m_reductionsFound = 0;
+  std::size_t m_handedOut = 0;
 };
 
 /// What the drawing reads of a coded point is read as its code is, while its records are in the cache, in the order
@@ -377,38 +415,36 @@ bool JobFeatureRecords::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& f
   // come in that order already, and while they do each goes at once, while its codes are still in the cache.
   bool inOrder = true;
   CodeUses uses(m_job.Features());
-  // A record that has been read may take its stored version's place before the next block is found.
+  // A record that has been read may take its stored version's place: the points found ahead hold other records.
   CodedPointLookAhead ahead(m_job);
-  while (ahead.FindNextBlock()) {
-    for (std::size_t index = 0; index < ahead.Records().size(); ++index) {
-      Feature* record = ahead.Records()[index];
-      const CodedPointReads& reads = ahead.Reads(index);
-      const MetaData* metaData = reads.metaData;
-      if (record->IsDeleted() || !metaData || metaData->IsDeleted()) continue;
-      const ParsedFeatureCode* parsed = parsedCodes ? parsedCodes->Parse(record->m_userCodeName) : nullptr;
-      if (library && !parsed) {
-        uses.Add(record->m_userCodeName);
-        continue;
-      }
-      TellDrawingOfPoint(reads, record->m_pointMetadata);
-      const bool followsLibrary = parsed && FollowsLibrary(*record, *parsed);
-      if (followsLibrary) ParsedCodes::ShareTexts(*record, *parsed);
-      const bool followed = parsed && !followsLibrary && FollowLibrary(*record, *parsed);
-      if (followed) {
-        const KeptCodes& codes =
-            kept.emplace_back(record->m_featureNameDefined, record->m_userCodeName, record->m_autolineCode);
-        entries.push_back({record->m_pointMetadata, &codes.definedName, &codes.userCode, &codes.command});
-      } else {
-        entries.push_back(
-            {record->m_pointMetadata, &record->m_featureNameDefined, &record->m_userCodeName, &record->m_autolineCode});
-      }
-      inOrder = inOrder && (entries.size() < 2 || entries[entries.size() - 2].metaDataId <= record->m_pointMetadata);
-      if (inOrder) addToItsFeature(entries.back());
+  while (const CodedPoint* next = ahead.Next()) {
+    Feature* record = next->record;
+    const CodedPointReads& reads = next->reads;
+    const MetaData* metaData = reads.metaData;
+    if (record->IsDeleted() || !metaData || metaData->IsDeleted()) continue;
+    const ParsedFeatureCode* parsed = parsedCodes ? parsedCodes->Parse(record->m_userCodeName) : nullptr;
+    if (library && !parsed) {
       uses.Add(record->m_userCodeName);
-      // The stored version takes the record's place in the job, which ends this one: nothing of it is read after, its
-      // codes having been kept.
-      if (followed) std::ignore = StoreFeatureRecordVersion(*record);
+      continue;
     }
+    TellDrawingOfPoint(reads, record->m_pointMetadata);
+    const bool followsLibrary = parsed && FollowsLibrary(*record, *parsed);
+    if (followsLibrary) ParsedCodes::ShareTexts(*record, *parsed);
+    const bool followed = parsed && !followsLibrary && FollowLibrary(*record, *parsed);
+    if (followed) {
+      const KeptCodes& codes =
+          kept.emplace_back(record->m_featureNameDefined, record->m_userCodeName, record->m_autolineCode);
+      entries.push_back({record->m_pointMetadata, &codes.definedName, &codes.userCode, &codes.command});
+    } else {
+      entries.push_back(
+          {record->m_pointMetadata, &record->m_featureNameDefined, &record->m_userCodeName, &record->m_autolineCode});
+    }
+    inOrder = inOrder && (entries.size() < 2 || entries[entries.size() - 2].metaDataId <= record->m_pointMetadata);
+    if (inOrder) addToItsFeature(entries.back());
+    uses.Add(record->m_userCodeName);
+    // The stored version takes the record's place in the job, which ends this one: nothing of it is read after, its
+    // codes having been kept.
+    if (followed) std::ignore = StoreFeatureRecordVersion(*record);
   }
   uses.Flush();
   m_job.Features().Usage().Sort();

@@ -330,8 +330,9 @@ TEST_F(FeatureRecords, RebuildFollowsLibraryNamesThatHaveMoved) {
 }
 
 TEST_F(FeatureRecords, ARebuildFollowsMovedNamesAmongManyRecordsAndReadsEachOnce) {
-  // Enough points that the records are read in several steps, every third under the names of the library before.
-  constexpr int kPoints = 40;
+  // Enough points that the records are read, and asked for ahead, in many steps, every third under the names of the
+  // library before, which is stored again as the walk goes on.
+  constexpr int kPoints = 150;
   for (int number = 1; number <= kPoints; ++number) {
     const QString name = QString::number(number);
     m_job.AddPoint(name, {number * 2.0, 0, 0});
