@@ -54,15 +54,15 @@ bool IsGeodeticPosition(double latitude, double longitude) {
   return IsSet(latitude) && IsSet(longitude) && std::abs(latitude) <= M_PI_2 && std::abs(longitude) <= M_PI;
 }
 
-/// Two project points are the same place, or, where neither is a place, at the same height.
+/// Two project points are the same place at the same height, or, where neither is a place, at the same height. The
+/// height counts in both cases: the elevation factor is taken there wherever a distance comes without a position.
 bool IsSameReference(const Coordinates& engine, const ScaleSetting& setting) {
   const bool engineIsPlace = IsGeodeticPosition(engine.first, engine.second);
   const bool settingIsPlace = IsGeodeticPosition(setting.latitude, setting.longitude);
-  if (engineIsPlace || settingIsPlace) {
-    return engineIsPlace && settingIsPlace && std::abs(engine.first - setting.latitude) < kSystemAngleTolerance &&
-           std::abs(engine.second - setting.longitude) < kSystemAngleTolerance;
-  }
-  return std::abs(engine.third - setting.height) < kLengthTolerance;
+  const bool sameHeight = std::abs(engine.third - setting.height) < kLengthTolerance;
+  if (!engineIsPlace && !settingIsPlace) return sameHeight;
+  return engineIsPlace && settingIsPlace && std::abs(engine.first - setting.latitude) < kSystemAngleTolerance &&
+         std::abs(engine.second - setting.longitude) < kSystemAngleTolerance && sameHeight;
 }
 
 }  // namespace

@@ -334,5 +334,32 @@ TEST_F(ScaleSettings, TheLastReferenceOutlivesAScaleSetWithoutOne) {
   EXPECT_NEAR(reference.third, 250, 1e-3);
 }
 
+// The elevation factor is taken at the reference wherever a distance comes without a position, so its height alone is a
+// change of scale.
+TEST_F(ScaleSettings, AReferenceMovedOnlyInHeightReachesTheJob) {
+  constexpr double kLatitude = 0.87;
+  constexpr double kLongitude = 0.17;
+  UseProjection();
+  ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::Projection, kUnset, kLatitude, kLongitude, 0, true));
+  const auto atSeaLevel = Engine().GetCombinedScaleFactor(std::nullopt);
+  EditScale([&] {
+    surveyor.Expect(kScaleReference, [&] {
+      surveyor.Type(kReferenceHeight, "400");
+      surveyor.Ok();
+    });
+    surveyor.Click(kReference);
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(m_summary.contains("Not yet applied")) << m_summary.toStdString();
+  job.Reopen();
+  const Coordinates reference = Engine().GetScaleOrigin();
+  EXPECT_NEAR(reference.first, kLatitude, 1e-9);
+  EXPECT_NEAR(reference.third, 400, 1e-3);
+  // 400 m up the same grid distance is 63 ppm more on the ground: R / (R + h) with the earth's radius there.
+  const auto atHeight = Engine().GetCombinedScaleFactor(std::nullopt);
+  ASSERT_TRUE(atSeaLevel && atHeight);
+  EXPECT_NEAR(*atHeight / *atSeaLevel, 6'383'000.0 / (6'383'000.0 + 400), 2e-7);
+}
+
 }  // namespace
 }  // namespace corvane

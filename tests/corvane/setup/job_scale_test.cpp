@@ -90,9 +90,11 @@ TEST(JobScale, TellsWhenTheSettingsAskForAnotherScale) {
     bool differs;
   };
   const Case cases[] = {
-      {{ScaleMode::Projection, kUnset, latitude, longitude, 0, true}, false},
-      {{ScaleMode::Projection, kUnset, latitude, longitude, 0, false}, true},  // no ground in force
-      {{ScaleMode::Projection, kUnset, latitude + 1e-9, longitude, 0, true}, true},
+      {{ScaleMode::Projection, kUnset, latitude, longitude, 400.0005, true}, false},
+      {{ScaleMode::Projection, kUnset, latitude, longitude, 400, false}, true},  // no ground in force
+      {{ScaleMode::Projection, kUnset, latitude + 1e-9, longitude, 400, true}, true},
+      {{ScaleMode::Projection, kUnset, latitude, longitude, 400.002, true}, true},
+      {{ScaleMode::Projection, kUnset, latitude, longitude, 0, true}, true},
       {{ScaleMode::Projection, kUnset, kUnset, kUnset, 400, true}, true},
       {{ScaleMode::Fixed, 1, kUnset, kUnset, kUnset, true}, true},
   };
