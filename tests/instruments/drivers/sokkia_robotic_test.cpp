@@ -1161,6 +1161,10 @@ TEST_F(SokkiaRoboticTest, ALockStreamedBeforeTheLinkIsLostIsNoLongerTakenAsHeld)
   for (const bool linkStatusAsked : {false, true}) {
     SCOPED_TRACE(linkStatusAsked ? "link status asked" : "no link status asked");
     const test::HeldClock held;
+    // The lock of the line before, from connecting or from the stream that came back, has gone stale first: the lock
+    // then held is the line sent here, taken off the port before the clock moves on, not one the reader takes later.
+    held.Advance(5100ms);
+    ASSERT_FALSE(iGetAutoLockStatus(wire));
     wire.Send(kAngleStatus);
     ASSERT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); }));
 
