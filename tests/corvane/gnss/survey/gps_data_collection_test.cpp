@@ -261,6 +261,28 @@ TEST_F(GnssDataCollection, StoringAtOnceAsksForTheDescriptionWhenTheSettingsWant
   EXPECT_EQ(GetOffsetPointCode(), "Kerb") << "the code that the next offset point is offered";
 }
 
+// A point renamed at its prompt is stored under the new name, and the page goes on from it: the name it first offered
+// is still free, so offering it again would number the next point from a name that the job does not have.
+TEST_F(GnssDataCollection, StoringAtOnceUnderANameTypedAtThePromptGoesOnFromThatName) {
+  constexpr ControlId kPromptName{538};
+  GetSettings().m_surveying.promptDesc = true;
+  GetSettings().m_surveying.activeMapEnterButtonTopoShot = true;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "IS2");
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type(kPromptName, "G1");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreNow);
+    EXPECT_EQ(surveyor.Text(kPoint), "G2");
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("G1"), nullptr);
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("IS2"), nullptr);
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G1");
+}
+
 TEST_F(GnssDataCollection, TheAntennaHeightGoesToTheReceiver) {
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Expect(kAntennaDialog, [&] {

@@ -300,6 +300,8 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
     if (CPreviewMapCtrl* map = GetMapCtrl()) std::ignore = map->RemovePreviewPoint(*existing);  // the preview only
   }
   m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(m_builder.m_name);
+  // The point's prompt may have renamed it: the names go on from the one it was stored under.
+  m_pointName = m_builder.m_name;
   if (m_job.Settings().m_descriptions.addNewDescription)
     m_job.Document().GetDescriptionDatabase().AddDescription(m_builder.m_description);
   m_description = m_descriptionRow.TextForNextPoint(m_builder.m_description);
