@@ -9,8 +9,8 @@ namespace {
 bool ReadElevationPoint(const pugi::xml_node& parent, const char* name, LnxReport& report, CLnxElevationPoint& point) {
   const pugi::xml_node child = LnxFindChild(parent, name, report);
   if (!child) return false;
-  if (!LnxReadNumber(child, "Station", report, point.m_station) ||
-      !LnxReadNumber(child, "Elevation", report, point.m_elevation))
+  if (!LnxReadNumber(child, "Station", report, point.m_station, kLnxDistanceRange) ||
+      !LnxReadNumber(child, "Elevation", report, point.m_elevation, kLnxDistanceRange))
     return report.InElement(QString::fromLatin1(name));
   LnxReport silent = LnxReport::Silent();
   (void)LnxReadText(child, "ElevationFromPoint", silent, point.m_pointName);
@@ -19,7 +19,7 @@ bool ReadElevationPoint(const pugi::xml_node& parent, const char* name, LnxRepor
 
 /// A radius of 0 describes no curve; the sign is left as the file has it.
 bool ReadRadius(const pugi::xml_node& element, LnxReport& report, double& radius) {
-  if (!LnxReadRequiredNumber(element, "Radius", report, radius)) return false;
+  if (!LnxReadRequiredNumber(element, "Radius", report, radius, kLnxDistanceRange)) return false;
   if (radius != 0) return true;
   return report.BadNumber(QStringLiteral("Radius"), TextOf(element.child("Radius")), platform::NumberFault::OutOfRange);
 }
@@ -33,14 +33,14 @@ void ReadOptionalText(const pugi::xml_node& element, const char* name, QString& 
 /// What every horizontal element begins with.
 bool ReadStart(const pugi::xml_node& element, LnxReport& report, CLnxHorizontalElement& values) {
   return LnxReadKeyinMethod(element, report, values.m_keyin) &&
-         LnxReadRequiredNumber(element, "StartStation", report, values.m_startStation) &&
-         LnxReadRequiredNumber(element, "StartAzimuth", report, values.m_startAzimuth) &&
+         LnxReadRequiredNumber(element, "StartStation", report, values.m_startStation, kLnxDistanceRange) &&
+         LnxReadRequiredNumber(element, "StartAzimuth", report, values.m_startAzimuth, kLnxDegreesRange) &&
          LnxReadCoordinate(element, "StartCoordinate", report, values.m_startNorth, values.m_startEast);
 }
 
 bool ReadEnd(const pugi::xml_node& element, LnxReport& report, CLnxHorizontalElement& values) {
-  return LnxReadRequiredNumber(element, "EndStation", report, values.m_endStation) &&
-         LnxReadRequiredNumber(element, "EndAzimuth", report, values.m_endAzimuth) &&
+  return LnxReadRequiredNumber(element, "EndStation", report, values.m_endStation, kLnxDistanceRange) &&
+         LnxReadRequiredNumber(element, "EndAzimuth", report, values.m_endAzimuth, kLnxDegreesRange) &&
          LnxReadCoordinate(element, "EndCoordinate", report, values.m_endNorth, values.m_endEast);
 }
 
@@ -48,14 +48,16 @@ bool ReadTurnsLeft(const pugi::xml_node& element, LnxReport& report, bool& left)
   QString direction;
   if (!LnxReadText(element, "Direction", report, direction)) return false;
   left = direction.compare(u"Left", Qt::CaseInsensitive) == 0;
-  return true;
+  // Any other word would turn the curve to the right unasked.
+  return left || direction.compare(u"Right", Qt::CaseInsensitive) == 0 ||
+         report.BadText(QStringLiteral("Direction"), direction);
 }
 
 }  // namespace
 
 bool CLnxStartPoint::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
   if (!LnxReadKeyinMethod(element, report, m_keyin) ||
-      !LnxReadRequiredNumber(element, "StartStation", report, m_startStation) ||
+      !LnxReadRequiredNumber(element, "StartStation", report, m_startStation, kLnxDistanceRange) ||
       !LnxReadCoordinate(element, "StartCoordinate", report, m_startNorth, m_startEast))
     return report.InElement(name);
   ReadOptionalText(element, "StartCoordinatesFromPoint", m_startPointName);
@@ -63,7 +65,8 @@ bool CLnxStartPoint::Read(const pugi::xml_node& element, const QString& name, Ln
 }
 
 bool CLnxStraight::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
-  if (!ReadStart(element, report, *this) || !LnxReadRequiredNumber(element, "Length", report, m_length) ||
+  if (!ReadStart(element, report, *this) ||
+      !LnxReadRequiredNumber(element, "Length", report, m_length, kLnxDistanceRange) ||
       !ReadEnd(element, report, *this))
     return report.InElement(name);
   ReadOptionalText(element, "EndCoordinatesFromPoint", m_endPointName);
@@ -74,16 +77,17 @@ bool CLnxStraight::Read(const pugi::xml_node& element, const QString& name, LnxR
 
 bool CLnxArc::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
   if (!ReadStart(element, report, *this) || !ReadTurnsLeft(element, report, m_turnsLeft) ||
-      !LnxReadRequiredNumber(element, "Length", report, m_length) || !ReadRadius(element, report, m_radius) ||
-      !LnxReadRequiredNumber(element, "Angle", report, m_angle) || !ReadEnd(element, report, *this))
+      !LnxReadRequiredNumber(element, "Length", report, m_length, kLnxDistanceRange) ||
+      !ReadRadius(element, report, m_radius) ||
+      !LnxReadRequiredNumber(element, "Angle", report, m_angle, kLnxDegreesRange) || !ReadEnd(element, report, *this))
     return report.InElement(name);
   m_tangentialToPrevious = LnxReadFlag(element, "TangentialToPrevious");
   if (!report.IsStrict()) m_matchingRadiiToPrevious = LnxReadFlag(element, "MatchingRadiiToPrevious");
   ReadOptionalText(element, "EndCoordinatesFromPoint", m_endPointName);
   // The centre is optional and its parts may be missing or empty, but a part that is there is a number.
   const pugi::xml_node centre = element.child("CentrePointCoordinate");
-  if (centre && (!LnxReadOptionalNumber(centre, "North", report, m_centreNorth, kUnset) ||
-                 !LnxReadOptionalNumber(centre, "East", report, m_centreEast, kUnset)))
+  if (centre && (!LnxReadOptionalNumber(centre, "North", report, m_centreNorth, kUnset, kLnxDistanceRange) ||
+                 !LnxReadOptionalNumber(centre, "East", report, m_centreEast, kUnset, kLnxDistanceRange)))
     return report.InElement(name);
   ReadOptionalText(element, "CentreCoordinatesFromPoint", m_centrePointName);
   m_largeArc = LnxReadFlag(element, "LargeArc");
@@ -92,11 +96,11 @@ bool CLnxArc::Read(const pugi::xml_node& element, const QString& name, LnxReport
 
 bool CLnxSpiral::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
   if (!ReadStart(element, report, *this) || !ReadTurnsLeft(element, report, m_turnsLeft) ||
-      !LnxReadRequiredNumber(element, "Length", report, m_length))
+      !LnxReadRequiredNumber(element, "Length", report, m_length, kLnxDistanceRange))
     return report.InElement(name);
   if (!LnxReadOptionalNumber(element, "TransitionXc", report, m_transitionXc, kUnset) ||
-      !LnxReadNumber(element, "StartRadius", report, m_startRadius) ||
-      !LnxReadNumber(element, "EndRadius", report, m_endRadius) || !ReadEnd(element, report, *this))
+      !LnxReadNumber(element, "StartRadius", report, m_startRadius, kLnxDistanceRange) ||
+      !LnxReadNumber(element, "EndRadius", report, m_endRadius, kLnxDistanceRange) || !ReadEnd(element, report, *this))
     return report.InElement(name);
   m_tangentialToPrevious = LnxReadFlag(element, "TangentialToPrevious");
   // The writer writes the flag of a spiral, so the document reader takes it back; the import layer has no use for it.
@@ -120,7 +124,7 @@ bool CLnxVerticalParabola::Read(const pugi::xml_node& element, const QString& na
   };
   if (!LnxReadKeyinMethod(element, report, m_keyin) ||
       !ReadElevationPoint(element, "IntersectionPoint", report, m_intersection) ||
-      !LnxReadRequiredNumber(element, "Length", report, m_length) ||
+      !LnxReadRequiredNumber(element, "Length", report, m_length, kLnxDistanceRange) ||
       !ReadElevationPoint(element, "StartPoint", report, m_start) ||
       !ReadElevationPoint(element, "EndPoint", report, m_end))
     return report.InElement(name);
@@ -137,7 +141,8 @@ bool CLnxVerticalParabola::Read(const pugi::xml_node& element, const QString& na
 bool CLnxVerticalArc::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
   if (!LnxReadKeyinMethod(element, report, m_keyin) ||
       !ReadElevationPoint(element, "IntersectionPoint", report, m_intersection) ||
-      !ReadRadius(element, report, m_radius) || !LnxReadRequiredNumber(element, "Length", report, m_length) ||
+      !ReadRadius(element, report, m_radius) ||
+      !LnxReadRequiredNumber(element, "Length", report, m_length, kLnxDistanceRange) ||
       !ReadElevationPoint(element, "StartPoint", report, m_start) ||
       !ReadElevationPoint(element, "EndPoint", report, m_end) ||
       !ReadElevationPoint(element, "CentrePoint", report, m_centre))
@@ -155,8 +160,8 @@ bool CLnxVerticalArc::Read(const pugi::xml_node& element, const QString& name, L
 bool CLnxAsymmetricParabola::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
   if (!LnxReadKeyinMethod(element, report, m_keyin) ||
       !ReadElevationPoint(element, "IntersectionPoint", report, m_intersection) ||
-      !LnxReadRequiredNumber(element, "LengthIn", report, m_lengthIn) ||
-      !LnxReadRequiredNumber(element, "LengthOut", report, m_lengthOut) ||
+      !LnxReadRequiredNumber(element, "LengthIn", report, m_lengthIn, kLnxDistanceRange) ||
+      !LnxReadRequiredNumber(element, "LengthOut", report, m_lengthOut, kLnxDistanceRange) ||
       !ReadElevationPoint(element, "StartPoint", report, m_start) ||
       !ReadElevationPoint(element, "EndPoint", report, m_end) ||
       !ReadElevationPoint(element, "SagSummitPoint", report, m_sagSummit) ||

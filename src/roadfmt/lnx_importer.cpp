@@ -191,7 +191,7 @@ bool CLnxImporter::ImportHorizontal(const Element& root, Line& line, QString& er
 
   LnxReport strict = LnxReport::Strict(error);
   double startStation = kUnset;
-  if (!LnxReadNumber(alignment, "StartStation", strict, startStation)) return false;
+  if (!LnxReadNumber(alignment, "StartStation", strict, startStation, kLnxDistanceRange)) return false;
   if (line.polyline) line.polyline->m_StartStation = startStation;
   if (line.alignment) line.alignment->m_StartStation = startStation;
 
@@ -309,7 +309,7 @@ bool CLnxImporter::ImportVertical(const Element& root, Line& line, QString& erro
   if (!alignment) return true;
   LnxReport strict = LnxReport::Strict(error);
   double startStation = kUnset;
-  if (!LnxReadNumber(alignment, "StartStation", strict, startStation)) return false;
+  if (!LnxReadNumber(alignment, "StartStation", strict, startStation, kLnxDistanceRange)) return false;
 
   const auto keyinTaken = [](LnxKeyinCode code) {
     return code == LnxKeyinCode::StartAndEndPoints || code == LnxKeyinCode::Vpi;

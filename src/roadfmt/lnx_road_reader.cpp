@@ -207,8 +207,8 @@ bool RoadReader::LnxReadHorizontalAlignment(const Element& root) {
   if (!spiralType) return Say(LnxText::UnknownSpiralType);
   m_road.m_horizAlignSpiralType = static_cast<LnxSpiralType>(*spiralType);
 
-  if (!LnxReadNumber(alignment, "StartStation", m_report, m_road.m_HAL_StartStation) ||
-      !LnxReadNumber(alignment, "EndStation", m_report, m_road.m_HAL_EndStation))
+  if (!LnxReadNumber(alignment, "StartStation", m_report, m_road.m_HAL_StartStation, kLnxDistanceRange) ||
+      !LnxReadNumber(alignment, "EndStation", m_report, m_road.m_HAL_EndStation, kLnxDistanceRange))
     return false;
   const Element startElement = LnxFindChild(alignment, "StartPoint", m_report);
   CLnxStartPoint start;
@@ -310,8 +310,8 @@ bool RoadReader::LnxAddSpiral(const Element& element, bool entry) {
 bool RoadReader::LnxReadVerticalAlignment(const Element& root) {
   const Element alignment = root.child("VerticalAlignment");
   if (!alignment) return true;
-  if (!LnxReadNumber(alignment, "StartStation", m_report, m_road.m_VAL_StartStation) ||
-      !LnxReadNumber(alignment, "EndStation", m_report, m_road.m_VAL_EndStation))
+  if (!LnxReadNumber(alignment, "StartStation", m_report, m_road.m_VAL_StartStation, kLnxDistanceRange) ||
+      !LnxReadNumber(alignment, "EndStation", m_report, m_road.m_VAL_EndStation, kLnxDistanceRange))
     return false;
   if (IsUnset(m_road.m_VAL_StartStation) || IsUnset(m_road.m_VAL_EndStation)) {
     (void)Say(LnxText::VerticalStationsUnset);

@@ -50,6 +50,20 @@ bool LnxReport::InvalidKeyinMethod() {
   return false;
 }
 
+bool LnxReport::Repeated(const QString& name) {
+  const QString message = Format("%s element is there more than once", name);
+  if (m_error) *m_error = message;
+  if (m_list) m_list->append(message);
+  return false;
+}
+
+bool LnxReport::BadText(const QString& name, const QString& text) {
+  const QString message = Format("%s element holds \"%s\", which it cannot", name, text);
+  if (m_error) *m_error = message;
+  if (m_list) m_list->append(message);
+  return false;
+}
+
 bool LnxReport::BadNumber(const QString& name, QStringView text, platform::NumberFault fault,
                           const platform::NumberRange& range) {
   const QString message = platform::DescribeNumberFault(name, text, fault, range);
@@ -75,6 +89,10 @@ void LnxReport::NoteMissing(const QString& name) {
 pugi::xml_node LnxFindChild(const pugi::xml_node& parent, const char* name, LnxReport& report) {
   const pugi::xml_node child = parent.child(name);
   if (!child) report.Missing(QString::fromLatin1(name));
+  if (child && child.next_sibling(name)) {
+    report.Repeated(QString::fromLatin1(name));
+    return {};
+  }
   return child;
 }
 
@@ -120,12 +138,15 @@ bool LnxReadRequiredNumber(const pugi::xml_node& parent, const char* name, LnxRe
 bool LnxReadCoordinate(const pugi::xml_node& parent, const char* name, LnxReport& report, double& north, double& east) {
   const pugi::xml_node child = parent.child(name);
   if (!child) return report.MissingForRead(QString::fromLatin1(name));
-  return LnxReadRequiredNumber(child, "North", report, north) && LnxReadRequiredNumber(child, "East", report, east);
+  if (child.next_sibling(name)) return report.Repeated(QString::fromLatin1(name));
+  return LnxReadRequiredNumber(child, "North", report, north, kLnxDistanceRange) &&
+         LnxReadRequiredNumber(child, "East", report, east, kLnxDistanceRange);
 }
 
 bool LnxReadKeyinMethod(const pugi::xml_node& parent, LnxReport& report, LnxKeyinCode& code) {
   const pugi::xml_node child = parent.child("KeyinMethod");
   if (!child) return report.MissingForRead(QStringLiteral("KeyinMethod"));
+  if (child.next_sibling("KeyinMethod")) return report.Repeated(QStringLiteral("KeyinMethod"));
   const QString text = TextOf(child);
   for (std::size_t at = 0; at < kKeyinTexts.size(); ++at) {
     if (text.compare(QStringView(kKeyinTexts[at]), Qt::CaseInsensitive) == 0) {

@@ -31,6 +31,10 @@ class LnxReport {
   bool MissingForRead(const QString& name);  ///< A coordinate or key-in method that is not there.
   bool IsNull(const QString& name);
   bool InvalidKeyinMethod();
+  /// A child given twice, which would leave the reading to pick one of them.
+  bool Repeated(const QString& name);
+  /// A text that is none of those the element may hold.
+  bool BadText(const QString& name, const QString& text);
   /// A text that is not wholly a number, or one outside the element's range: both modes say it in fixed words.
   bool BadNumber(const QString& name, QStringView text, platform::NumberFault fault,
                  const platform::NumberRange& range = {});
@@ -70,6 +74,16 @@ enum class LnxKeyinCode {
   UserDefinedCoordinates = 13,
 };
 
+/// As the job's other readers hold them: a station, length, radius, coordinate or elevation beyond this lies on no
+/// survey's grid, and an azimuth or angle beyond a turn either way is none that a road has.
+inline constexpr double kLnxLargestDistance = 9.9e7;
+inline constexpr double kLnxLargestDegrees = 360;
+inline constexpr platform::NumberRange kLnxDistanceRange =
+    platform::NumberRange::Between(-kLnxLargestDistance, kLnxLargestDistance);
+inline constexpr platform::NumberRange kLnxDegreesRange =
+    platform::NumberRange::Between(-kLnxLargestDegrees, kLnxLargestDegrees);
+
+/// The first child of the name; a second one of the name fails as a child given twice.
 [[nodiscard]] pugi::xml_node LnxFindChild(const pugi::xml_node& parent, const char* name, LnxReport& report);
 [[nodiscard]] bool LnxReadText(const pugi::xml_node& parent, const char* name, LnxReport& report, QString& text);
 /// Empty text, and the unset value written out, give kUnset. Any other text must be wholly a number, finite and within
@@ -83,6 +97,7 @@ enum class LnxKeyinCode {
 /// outside the range, fails as in LnxReadNumber.
 [[nodiscard]] bool LnxReadOptionalNumber(const pugi::xml_node& parent, const char* name, LnxReport& report,
                                          double& value, double fallback, const platform::NumberRange& range = {});
+/// North and East, each a required number within kLnxDistanceRange.
 [[nodiscard]] bool LnxReadCoordinate(const pugi::xml_node& parent, const char* name, LnxReport& report, double& north,
                                      double& east);
 [[nodiscard]] bool LnxReadKeyinMethod(const pugi::xml_node& parent, LnxReport& report, LnxKeyinCode& code);

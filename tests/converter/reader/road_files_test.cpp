@@ -105,5 +105,57 @@ TEST(QwfRoadFiles, ARoadFileThatFailsToImportNamesItself) {
                                           "Failed to read file broken.lnx", "Error reading JobLineFiles!"}));
 }
 
+TEST(QwfRoadFiles, AnArcOrLineHoldingWhatNoRoadHasStopsTheConversionNamingIt) {
+  QByteArray arc = kPolyline;
+  arc.replace("<Straight>", "<Arc>").replace("</Straight>", "</Arc>");
+  arc.replace("<Length>50</Length>",
+              "<Direction>Right</Direction><Length>50</Length><Radius>100</Radius><Angle>10</Angle>");
+  test::WriteFile("in/arc.lnx", arc);
+  const Result taken = ConvertWith("<File>arc.lnx</File>");
+  ASSERT_TRUE(taken.converted) << taken.messages.join('\n').toStdString();
+  const auto polylines = taken.job.FindAll<CSurveyFileRecordPolyline>();
+  ASSERT_EQ(polylines.size(), 1u);
+  ASSERT_EQ(polylines[0]->m_segments.size(), 1u);
+  // A radius of 100 right of 53.13 from 5000/1000 has its centre at 143.13.
+  EXPECT_NEAR(polylines[0]->m_segments[0].m_RadiusNorthing, 4920, 0.01);
+  EXPECT_NEAR(polylines[0]->m_segments[0].m_RadiusEasting, 1060, 0.01);
+
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } kCases[] = {
+      {"<Radius>100<", "<Radius>1e300<",
+       "HorizontalAlignment:Arc:Radius 1e300 is out of range: it must be from -99000000 to 99000000"},
+      {"<StartAzimuth>53.13<", "<StartAzimuth>1e300<",
+       "HorizontalAlignment:Arc:StartAzimuth 1e300 is out of range: it must be from -360 to 360"},
+      {"<Angle>10<", "<Angle>-400<", "HorizontalAlignment:Arc:Angle -400 is out of range: it must be from -360 to 360"},
+      {"</StartCoordinate><Direction>",
+       "</StartCoordinate><StartCoordinate><North>0</North><East>0</East></StartCoordinate><Direction>",
+       "HorizontalAlignment:Arc:StartCoordinate element is there more than once"},
+      {"<North>5030<", "<North>-2e8<",
+       "HorizontalAlignment:Arc:North -2e8 is out of range: it must be from -99000000 to 99000000"},
+      {"<StartStation>0</StartStation><EndStation>", "<StartStation>1e308</StartStation><EndStation>",
+       "HorizontalAlignment:StartStation 1e308 is out of range: it must be from -99000000 to 99000000"},
+      {"<Direction>Right<", "<Direction>Sideways<",
+       "HorizontalAlignment:Arc:Direction element holds \"Sideways\", which it cannot"},
+      {"<Radius>100</Radius>", "<Radius>100</Radius><Radius>5</Radius>",
+       "HorizontalAlignment:Arc:Radius element is there more than once"},
+      {"<Name>Fence</Name>", "<Name>Fence</Name><Name>Gate</Name>", "MorwickRoad:Name element is there more than once"},
+      {"<Type>Polyline</Type>", "<Type>Polyline</Type><Type>Road</Type>", "Type element is there more than once"},
+  };
+  for (const auto& kase : kCases) {
+    QByteArray file = arc;
+    ASSERT_TRUE(file.contains(kase.from)) << kase.from;
+    file.replace(kase.from, kase.to);
+    test::WriteFile("in/arc.lnx", file);
+    const Result result = ConvertWith("<File>arc.lnx</File>");
+    EXPECT_FALSE(result.converted) << kase.to;
+    EXPECT_EQ(result.messages,
+              (QStringList{kase.message, "Failed to read file arc.lnx", "Error reading JobLineFiles!"}))
+        << kase.to;
+  }
+}
+
 }  // namespace
 }  // namespace converter
