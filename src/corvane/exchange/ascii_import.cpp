@@ -30,6 +30,7 @@ constexpr TextId kLineWithText{5604};
 constexpr TextId kMoreLinesWithText{5624};
 constexpr TextId kLineWithoutValue{5005};
 constexpr TextId kLineWithBadName{7978};
+constexpr TextId kLineWithControlInDescription{9482};
 constexpr TextId kMoreSkippedLines{5006};
 
 constexpr int kScannedLines = 10;
@@ -151,7 +152,18 @@ struct PointFields {
   std::optional<AsciiField> notANumberReadAs;
   /// That field is a name that no point can have.
   bool badName = false;
+  /// That field is a description holding a control character.
+  bool badDescription = false;
 };
+
+/// A NUL, an escape or another control character would be stored in the job as it stands and sent on to whatever
+/// shows or exports the description; a tab and a line break inside a quoted field are text.
+bool HoldsControlCharacter(QStringView text) {
+  return std::ranges::any_of(text, [](QChar character) {
+    return character.category() == QChar::Other_Control && character != u'\t' && character != u'\n' &&
+           character != u'\r';
+  });
+}
 
 /// The whole field as a number, white space aside: a number followed by text is none, and its text is noted.
 std::optional<double> ReadNumber(QStringView field, PointFields& point) {
@@ -251,6 +263,13 @@ bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& opt
       return false;
     }
     case AsciiField::Description:
+      if (HoldsControlCharacter(text)) {
+        if (point.notANumber.isEmpty()) {
+          point.notANumber = text.toString();
+          point.badDescription = true;
+        }
+        return false;
+      }
       point.description = text.toString();
       return true;
     case AsciiField::Northing:
@@ -277,14 +296,16 @@ QStringList DescribeLinesWithText(const std::vector<AsciiLineWithText>& lines) {
       described.append(FormatResourceStringValue(kLineWithoutValue, line.line));
     } else if (line.name) {
       described.append(FormatResourceStringValue(kLineWithBadName, line.line, line.column, line.field));
+    } else if (line.description) {
+      described.append(FormatResourceStringValue(kLineWithControlInDescription, line.line, line.column));
     } else {
       described.append(FormatResourceStringValue(kLineWithText, line.line, line.column, line.readAs, line.field));
     }
   }
   if (std::ssize(lines) > kMostLinesNamed) {
     const auto rest = lines | std::views::drop(kMostLinesNamed);
-    const bool allWithText =
-        std::ranges::none_of(rest, [](const auto& line) { return line.field.isEmpty() || line.name; });
+    const bool allWithText = std::ranges::none_of(
+        rest, [](const auto& line) { return line.field.isEmpty() || line.name || line.description; });
     described.append(FormatResourceStringValue(allWithText ? kMoreLinesWithText : kMoreSkippedLines,
                                                static_cast<int>(std::ssize(lines) - kMostLinesNamed)));
   }
@@ -324,6 +345,7 @@ std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOp
       refused->column = point.notANumberColumn;
       refused->readAs = point.notANumberReadAs ? AsciiFieldHeading(*point.notANumberReadAs) : QString();
       refused->name = point.badName;
+      refused->description = point.badDescription;
     }
     return std::nullopt;
   }

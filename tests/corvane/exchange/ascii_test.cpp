@@ -452,6 +452,33 @@ TEST(AsciiImport, ALineWithANameThatNoPointCanHaveIsSkippedAndItsNameGiven) {
                          "and the columns chosen."}));
 }
 
+// A description holding a NUL, an escape or another control character would be stored as it stands and sent on to
+// every screen and export; the line is skipped and said to be, as a bad number is, and the job keeps the others.
+TEST(AsciiImport, ALineWhoseDescriptionHoldsAControlCharacterIsSkippedAndSaid) {
+  JobBuilder job;
+  QByteArray nul("2,5001,2001,101,Pe_g\n");
+  nul[nul.indexOf('_')] = '\0';
+  const QString path = test::WriteFile("described.csv", QByteArray("1,5000,2000,100,Peg\tkerb\n") + nul +
+                                                            "3,5002,2002,102,\x1b[31mRed\n"
+                                                            "4,5003,2003,103,Bell\x07\n"
+                                                            "5,5004,2004,104,\"Nail\r\nin kerb\"\n"
+                                                            "6,5005,2005,105,\xb0\n");
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(job.PointNames(), "1 5 6");
+  EXPECT_EQ(job.Point("1").GetDescription(), "Peg\tkerb");
+  EXPECT_EQ(job.Point("5").GetDescription(), "Nail\r\nin kerb");
+  EXPECT_EQ(job.Point("6").GetDescription(), QString(u'\u00b0'));
+  const auto said = [](int line) {
+    return QString(
+               "Line %1 is skipped: the description in column 5 holds a control character, such as a NUL or an "
+               "escape, which a description cannot hold. Delete the character from the file, then import it again.")
+        .arg(line);
+  };
+  EXPECT_EQ(counts.Describe("described.csv"),
+            (QStringList{"File: described.csv", "Points stored: 3", "Points skipped: 3", said(2), said(3), said(4)}));
+}
+
 TEST(AsciiImport, NamesPointsFromTheStartName) {
   JobBuilder job;
   job.AddPoint("100", {1, 1});
