@@ -21,6 +21,8 @@ constexpr TextId kReadingCancelled{5506};
 constexpr TextId kNotATin{7335};
 constexpr TextId kNoFaces{7336};
 constexpr TextId kNoSuchSurface{7337};
+constexpr TextId kPointAtTwoPlaces{9483};
+constexpr TextId kPointWithoutElevation{9484};
 constexpr int kFullScale = 100;
 
 int CountFaces(const CLandXMLSurfaceDefinition& definition) {
@@ -29,18 +31,35 @@ int CountFaces(const CLandXMLSurfaceDefinition& definition) {
   return count;
 }
 
-/// The corner of a face; none when the definition holds no point of that id, or the point has no position.
-std::optional<DtmVertex> Corner(const CLandXMLSurfaceDefinition& definition, int id, double factor) {
-  const CLandXMLSurfaceP* point = definition.GetPoints().FindPoint(id);
-  if (!point) return std::nullopt;
-  const std::optional<CLocation> location = point->GetCoordinates(factor);
-  if (!location) return std::nullopt;
-  return DtmVertex{location->y, location->x, location->HasElevation() ? location->z : kUnset};
+/// Why a surface whose faces cannot all be read is refused: the faces that name points it lacks, counted as the reader
+/// counted them, or else a point whose position cannot be read.
+QString WhyNotWhole(const CLandXMLSurfaceDefinition& definition, const QString& surfaceName, const QString& path) {
+  if (const int outside = definition.CountFacesOutsidePoints(); outside > 0)
+    return FormatResourceStringValue(kFacesOutside, outside, surfaceName);
+  return FormatResourceStringValue(kCutShort, QFileInfo(path).fileName());
 }
 
-/// The triangles of the faces, normalised, with their bounds; none when a face names a point that is missing.
+/// The corner of a face; none, with why, when the definition holds no point of that id, or the point has no position
+/// or no elevation: a corner without one would stand the surface at the value that marks none.
+std::optional<DtmVertex> Corner(const CLandXMLSurfaceDefinition& definition, int id, double factor,
+                                const QString& surfaceName, const QString& path, QString& error) {
+  const CLandXMLSurfaceP* point = definition.GetPoints().FindPoint(id);
+  const std::optional<CLocation> location = point ? point->GetCoordinates(factor) : std::nullopt;
+  if (!location) {
+    error = WhyNotWhole(definition, surfaceName, path);
+    return std::nullopt;
+  }
+  if (!location->HasElevation()) {
+    error = FormatResourceStringValue(kPointWithoutElevation, QString::number(id), surfaceName);
+    return std::nullopt;
+  }
+  return DtmVertex{location->y, location->x, location->z};
+}
+
+/// The triangles of the faces, normalised, with their bounds; none, with why, when a face's corner cannot be read.
 std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefinition& definition, double factor,
-                                                   DTM_HEADER& header, ProgressScope& progress, QString& error) {
+                                                   const QString& surfaceName, const QString& path, DTM_HEADER& header,
+                                                   ProgressScope& progress, QString& error) {
   const int count = CountFaces(definition);
   std::vector<DTM_TRIANGLE> triangles;
   triangles.reserve(static_cast<std::size_t>(count));
@@ -53,7 +72,8 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
       progress.SetPosition(static_cast<int>(triangles.size()) * kFullScale / count);
       DTM_TRIANGLE triangle;
       for (std::size_t k = 0; k < triangle.vertices.size(); ++k) {
-        const std::optional<DtmVertex> corner = Corner(definition, face->GetPointIds()[k], factor);
+        const std::optional<DtmVertex> corner =
+            Corner(definition, face->GetPointIds()[k], factor, surfaceName, path, error);
         if (!corner) return std::nullopt;
         triangle.vertices[k] = *corner;
       }
@@ -62,14 +82,6 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
     }
   }
   return triangles;
-}
-
-/// Why a surface whose faces cannot all be read is refused: the faces that name points it lacks, counted as the reader
-/// counted them, or else a point whose position cannot be read.
-QString WhyNotWhole(const CLandXMLSurfaceDefinition& definition, const QString& surfaceName, const QString& path) {
-  if (const int outside = definition.CountFacesOutsidePoints(); outside > 0)
-    return FormatResourceStringValue(kFacesOutside, outside, surfaceName);
-  return FormatResourceStringValue(kCutShort, QFileInfo(path).fileName());
 }
 
 void ShowXmlError(const CXMLException& exception) {
@@ -131,12 +143,14 @@ bool CDtm::ReadLandXmlSurface(const CLandXML& document, QString& error, const QS
           error = LoadResourceString(kNoFaces);
           return false;
         }
-        DTM_HEADER header;
-        std::optional<std::vector<DTM_TRIANGLE>> triangles = ReadFaces(definition, factor, header, progress, error);
-        if (!triangles) {
-          if (!progress.IsCancelled()) error = WhyNotWhole(definition, surface->GetName(), document.GetPath());
+        if (const std::optional<int> id = definition.GetPoints().GetIdAtTwoPlaces()) {
+          error = FormatResourceStringValue(kPointAtTwoPlaces, surface->GetName(), QString::number(*id));
           return false;
         }
+        DTM_HEADER header;
+        std::optional<std::vector<DTM_TRIANGLE>> triangles =
+            ReadFaces(definition, factor, surface->GetName(), document.GetPath(), header, progress, error);
+        if (!triangles) return false;
         m_landXmlSurfaceName = surface->GetName();
         // Read in metres already, so the build converts nothing.
         m_fileUnit = SurfaceFileUnit::Metres;

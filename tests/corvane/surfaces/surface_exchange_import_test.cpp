@@ -262,6 +262,49 @@ TEST(SurfaceLandXmlImport, ListsTheTinSurfacesAndTakesOneInMetres) {
   }
 }
 
+// A point given twice at two places, or one without an elevation, leaves the surface unknown: the first was taken, and
+// a corner without an elevation stood the ground at the value that marks none, -5e27 m in the middle of the square.
+TEST(SurfaceLandXmlImport, APointGivenTwiceElsewhereOrWithoutAnElevationRefusesTheSurface) {
+  const QByteArray ground = R"(<Surfaces><Surface name="Ground"><Definition surfType="TIN"><Pnts>
+    <P id="1">0 0 0</P><P id="2">0 10 10</P><P id="3">10 10 10</P><P id="4">10 0 0</P></Pnts>
+    <Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface></Surfaces>)";
+  struct Case {
+    QByteArray from;
+    QByteArray to;
+    QString message;  ///< Empty: the surface is taken as the square rising eastwards.
+  };
+  const Case kCases[] = {
+      {R"(<P id="4">10 0 0</P>)", R"(<P id="4">10 0 0</P><P id="2"> 0  10 10 </P>)", {}},
+      {R"(<P id="4">10 0 0</P>)", R"(<P id="4">10 0 0</P><P id="2">0 10 500</P>)",
+       "The surface Ground gives its point 2 twice, at two places, so it cannot be known which is meant. Correct the "
+       "file and read it again."},
+      {R"(<P id="4">10 0 0</P>)", R"(<P id="4">10 0</P>)",
+       "Point 4 of the surface Ground has no elevation, so the surface cannot be made. Correct the file and read it "
+       "again."},
+  };
+  for (const Case& test : kCases) {
+    QByteArray body = ground;
+    ASSERT_TRUE(body.contains(test.from));
+    body.replace(test.from, test.to);
+    const QString path = test::WriteFile("ground.xml", LandXml("meter", body));
+    CLandXML document;
+    QString error;
+    QStringList names;
+    ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names)) << error.toStdString();
+    CDtm surface{CDbId(1)};
+    surface.SetLandXmlSurfaceName("Ground");
+    const bool taken = surface.ImportLandXmlSurface(document, path, error);
+    if (test.message.isEmpty()) {
+      ASSERT_TRUE(taken) << error.toStdString();
+      EXPECT_NEAR(ElevationAt(surface, 7, 2).value(), 7, 1e-9);
+      continue;
+    }
+    EXPECT_FALSE(taken) << test.to.toStdString();
+    EXPECT_EQ(error, test.message);
+    EXPECT_EQ(surface.GetTriangleCount(), 0);
+  }
+}
+
 TEST(SurfaceLandXmlImport, TheUnitWordCountsInAnyCase) {
   for (const auto& [word, metres] : {std::pair{"METER", 1.0}, std::pair{"foot", kFoot}, std::pair{"Foot", kFoot}}) {
     const QString path = test::WriteFile("units.xml", LandXml(word, kSurfaces));

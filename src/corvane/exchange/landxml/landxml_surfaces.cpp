@@ -107,6 +107,7 @@ int CLandXMLSurfaceFaces::CountFacesOutside(const CLandXMLSurfacePnts& points) c
 
 void CLandXMLSurfacePnts::Clear() {
   m_pointIndex.clear();
+  m_idAtTwoPlaces.reset();
   CLandXMLElementWithFeatures::Clear();
 }
 
@@ -122,7 +123,10 @@ bool CLandXMLSurfacePnts::Read(const CXMLElement& node, CLandXML* document) {
   if (!ReadEach<CLandXMLSurfaceP>(SelectNodes("P"), document, points, progress, false)) return false;
   for (auto& point : points) {
     const int id = point->GetId();
-    m_pointIndex.try_emplace(id, std::move(point));
+    const auto [kept, added] = m_pointIndex.try_emplace(id, std::move(point));
+    // The same point written twice is one point; the blanks between its coordinates do not tell.
+    if (!added && !m_idAtTwoPlaces && kept->second->GetText().simplified() != point->GetText().simplified())
+      m_idAtTwoPlaces = id;
   }
   return GetCount() >= kLeastSurfacePoints;
 }

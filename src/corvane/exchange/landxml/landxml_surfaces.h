@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "corvane/exchange/landxml/landxml_element.h"
@@ -57,7 +58,8 @@ class CLandXMLSurfaceFaces final : public CLandXMLElementWithFeatures {
   std::vector<std::unique_ptr<CLandXMLSurfaceF>> m_faces;
 };
 
-/// The "Pnts" of a definition, by id; the first point of an id is kept.
+/// The "Pnts" of a definition, by id; the first point of an id is kept, and an id given again at another place is
+/// remembered, for a surface cannot be built of either when it cannot be known which is meant.
 class CLandXMLSurfacePnts final : public CLandXMLElementWithFeatures {
  public:
   void Clear() override;
@@ -66,9 +68,12 @@ class CLandXMLSurfacePnts final : public CLandXMLElementWithFeatures {
 
   [[nodiscard]] const CLandXMLSurfaceP* FindPoint(int id) const;
   [[nodiscard]] int GetCount() const { return static_cast<int>(m_pointIndex.size()); }
+  /// The first id that two points give with other coordinates; none when every id is one place.
+  [[nodiscard]] std::optional<int> GetIdAtTwoPlaces() const { return m_idAtTwoPlaces; }
 
  private:
   std::map<int, std::unique_ptr<CLandXMLSurfaceP>> m_pointIndex;
+  std::optional<int> m_idAtTwoPlaces;
 };
 
 enum class SurfaceType { Tin = 0, Grid = 1 };
