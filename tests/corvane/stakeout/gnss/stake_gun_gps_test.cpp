@@ -300,6 +300,7 @@ TEST_F(GnssStakePage, APointListIsStakedPointAfterPointInTheGnssMode) {
 TEST_F(GnssStakePage, FromTheTileThePointListNamesTheDesignPointItsElevationCanChangeAndALostReceiverEndsIt) {
   constexpr ControlId kDesignPointName{538};
   constexpr ControlId kEditDesignElevation{1173};
+  constexpr ControlId kDesignElevation{1174};
   constexpr ControlId kReceiverStatus{1114};
   constexpr ControlId kPromptValue{3394};
   constexpr DialogId kDesignPointPage{20684};
@@ -315,6 +316,7 @@ TEST_F(GnssStakePage, FromTheTileThePointListNamesTheDesignPointItsElevationCanC
     EXPECT_EQ(surveyor.Text(kDesignPointName), "20");
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
     EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.3, kWithUnit));
+    EXPECT_EQ(surveyor.Text(kDesignElevation), FormatElevation(design.GetElevation(), kWithUnit));
     // Half a metre above the rover, the design is in fill.
     surveyor.Expect(kElevationPrompt, [&] {
       surveyor.Type(kPromptValue, QString::number(here.z + 0.5, 'f', 3));
@@ -323,6 +325,7 @@ TEST_F(GnssStakePage, FromTheTileThePointListNamesTheDesignPointItsElevationCanC
     surveyor.Click(kEditDesignElevation);
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Fill");
     EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.5, kWithUnit));
+    EXPECT_EQ(surveyor.Text(kDesignElevation), FormatElevation(here.z + 0.5, kWithUnit));
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("gnss_stake_design_point_%1").arg(size.width()));

@@ -150,7 +150,8 @@ void CStakeGunGps::ShowAntennaHeight() {
 
 bool CStakeGunGps::IsPageAvailable(bool /*forward*/) {
   ResetDisplay();
-  if (GetWizard()) m_designElevation = FormatElevation(Wizard().m_designLocation.z);
+  // With its unit, as the total station's page gives it: the cut beside it is read against it.
+  if (GetWizard()) m_designElevation = FormatElevation(Wizard().m_designLocation.z, {.withUnit = true});
   if (IsWindow()) {
     LoadControls();
     // The staking screen opens as soon as the page is shown.
@@ -306,7 +307,7 @@ void CStakeGunGps::OnDesignElevation() {
   }
   wizard.m_designLocation.z = prompt.m_dValue;
   wizard.m_target.m_designElevation = prompt.m_dValue;
-  m_designElevation = FormatElevation(prompt.m_dValue);
+  m_designElevation = FormatElevation(prompt.m_dValue, {.withUnit = true});
   if (m_pointStored) {
     m_measuredLocation.SetNull();
     m_pointStored = false;
