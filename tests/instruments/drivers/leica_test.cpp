@@ -1333,6 +1333,31 @@ TEST_F(LeicaTest, TheLevelReadsItsStaffAndRefusesAnotherUnit) {
   EXPECT_FALSE(iTakeShot(wire, inFeet));
 }
 
+// A staff or distance word is read whole: a digit damaged, lost or split off on the line, or a second reply run into
+// the first, gives no reading and names the reply in the communications log, where its leading digits were taken.
+TEST_F(LeicaTest, ALevelReplyWhoseWordsAreNotWholeGivesNoReading) {
+  test::WiredInstrument wire(brand::kLeica, CLeica::kLevel);
+  iSetSurveyUnits(DistanceUnit::Metres);
+  for (const char* damaged :
+       {"32..00+0002500x 330.08+00123456 ", "32..00+00025000 330.08+0012345 ", "32..00+00025000 330.08+00123,56 ",
+        "32..00+00025000 330.08+1e3 ", "32..00+2500 330.08+00123456 ", "32..00+00025000 330.0?+00123456 "}) {
+    wire.On("GET/M/WI32/WI330\r\n", QByteArray(damaged) + "\r\n");
+    iStartCommLogging(wire);
+    CShotData shot;
+    EXPECT_FALSE(iTakeShot(wire, shot)) << damaged;
+    iEndCommLogging(wire);
+    EXPECT_EQ(iGetLastError(wire), InstError::NoUsableValue) << damaged;
+    EXPECT_TRUE(test::ReadFile("Logs/HVN-log.txt").contains(QByteArray(damaged).trimmed())) << damaged;
+  }
+
+  // The staff word's own unit gives its decimals, not a pair in the reply that follows it.
+  wire.On("GET/M/WI32/WI330\r\n", "32..00+00025000 330.08+00123456 32..00+00025000 330.08+00654321 \r\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_verticalDistance, 1.23456, 1e-12);
+  EXPECT_NEAR(shot.m_horizontalDistance, 25, 1e-12);
+}
+
 // A reading refused through the worker, as the levelling screens take it, is told with the level free and before
 // the reading's outcome: a reading asked meanwhile, by a screen's timer or the surveyor, runs while the message is up.
 TEST_F(LeicaTest, AReadingThatTheLevelRefusesIsToldWithTheLevelFree) {

@@ -69,21 +69,20 @@ void LevelFailure(CInstrument& level, TextId message) {
   level.TellWhenFree(message);
 }
 
-/// The divisor that the staff word's unit digit gives, found by the digit and the sign behind it.
-std::optional<double> StaffDivisor(const QString& word) {
-  const std::pair<const char*, double> kDivisors[] = {{"0+", 1'000},   {"0-", 1'000},  {"1+", 1'000},  {"1-", 1'000},
-                                                      {"6+", 10'000},  {"6-", 10'000}, {"7+", 10'000}, {"7-", 10'000},
-                                                      {"8+", 100'000}, {"8-", 100'000}};
-  for (const auto& [pair, divisor] : kDivisors) {
-    if (word.contains(pair)) return divisor;
+/// What a staff word's number is divided by to give its reading in the distance unit, told by the word's unit digit.
+std::optional<double> StaffDivisor(QChar unit) {
+  switch (unit.toLatin1()) {
+    case '0':
+    case '1':
+      return 1'000;
+    case '6':
+    case '7':
+      return 10'000;
+    case '8':
+      return 100'000;
+    default:
+      return {};
   }
-  return {};
-}
-
-std::optional<double> NumberAt(const QString& text, qsizetype position) {
-  if (position < 0 || position >= text.size()) return {};
-  const auto number = ReadLeadingDouble(text.mid(position));
-  return number ? std::optional(number->value) : std::nullopt;
 }
 
 }  // namespace
@@ -411,16 +410,20 @@ bool CLeica::MeasureLevel(CShotData& shot) {
     return false;
   }
 
-  const qsizetype distanceWord = reply.indexOf("32.");
-  const std::optional<double> distanceNumber = NumberAt(reply, distanceWord < 0 ? -1 : distanceWord + 6);
+  // Each value is a whole GSI word, so that a digit lost or damaged on the line, or a reply run into the next, is no
+  // reading; the staff word's own unit digit gives its decimals.
+  const std::optional<GsiWord> distanceWord = ReadGsiWordAt(reply, reply.indexOf("32."));
   const qsizetype staffWord = reply.indexOf(" 330");
-  if (!distanceNumber || staffWord < 0) return false;
-  const std::optional<double> divisor = StaffDivisor(reply.mid(staffWord));
-  const std::optional<double> staffNumber = NumberAt(reply, staffWord + 7);
-  if (!divisor || !staffNumber) return false;
+  const std::optional<GsiWord> staffReading = ReadGsiWordAt(reply, staffWord < 0 ? -1 : staffWord + 1);
+  const std::optional<double> divisor = staffReading ? StaffDivisor(staffReading->m_unit) : std::nullopt;
+  if (!distanceWord || !staffReading || !divisor) {
+    RefuseReply(reply.trimmed());
+    return false;
+  }
 
-  const double distance = DistanceToMetres(*distanceNumber / 1000);
-  const double staff = DistanceToMetres(*staffNumber / *divisor);
+  constexpr double kMillimetres = 1'000;
+  const double distance = DistanceToMetres(distanceWord->m_number / kMillimetres);
+  const double staff = DistanceToMetres(staffReading->m_number / *divisor);
   shot.m_horizontalDistance = distance;
   shot.m_verticalDistance = staff;
   shot.m_horizontalAngle = 0;

@@ -87,17 +87,15 @@ std::optional<double> MeasurableOrNothing(double metres) {
   return IsMeasurableDistance(metres) ? std::optional(metres) : std::nullopt;
 }
 
-/// The unit digit and the signed number of a GSI word: "21.324+24528100" gives '4' and 24528100.
-struct GsiWord {
-  QChar m_unit;
-  double m_number = 0;
-};
-
 std::optional<GsiWord> ReadGsiWord(const QString& reply, const QString& word) {
+  return ReadGsiWordAt(reply, reply.indexOf(word));
+}
+
+}  // namespace
+
+std::optional<GsiWord> ReadGsiWordAt(const QString& reply, qsizetype start) {
   constexpr int kUnitOffset = 5;
   constexpr int kNumberOffset = 6;
-
-  const qsizetype start = reply.indexOf(word);
   if (start < 0 || reply.size() <= start + kNumberOffset + 1) return {};
   const QChar sign = reply[start + kNumberOffset];
   if (sign != '+' && sign != '-') return {};
@@ -111,8 +109,6 @@ std::optional<GsiWord> ReadGsiWord(const QString& reply, const QString& word) {
   if (!digits.front().isDigit() || !number) return {};
   return GsiWord{reply[start + kUnitOffset], static_cast<double>(sign == '-' ? -*number : *number)};
 }
-
-}  // namespace
 
 LeicaReplyError FindReplyError(const QString& reply) {
   if (HoldsLowBattery(reply)) return WithMessage(kLowBatteryCode, kLowBattery);

@@ -53,6 +53,16 @@ struct LeicaMeasurement {
 /// Decodes a GeoCOM or GSI measurement reply for the values that the shot flags ask for.
 [[nodiscard]] LeicaMeasurement DecodeLeicaMeasurement(const QString& reply, std::uint32_t shotFlags);
 
+/// The unit digit and the signed number of a GSI word: "21.324+24528100" gives '4' and 24528100.
+struct GsiWord {
+  QChar m_unit;
+  double m_number = 0;
+};
+
+/// The GSI word that starts at the position: its sign six characters on, then eight or sixteen digits up to a blank
+/// or the line's end; nothing when the word is not wholly so.
+[[nodiscard]] std::optional<GsiWord> ReadGsiWordAt(const QString& reply, qsizetype start);
+
 /// A GSI angle word ("21." or "22.") of the reply, in radians; nothing when it is absent, cannot be read or is no
 /// reading within one turn of the circle.
 [[nodiscard]] std::optional<double> DecodeGsiAngle(const QString& reply, const QString& word);
