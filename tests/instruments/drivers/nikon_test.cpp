@@ -174,6 +174,10 @@ TEST_F(NikonTest, AValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
       "SD:001234570 HA:44528100 VA:09015300",  // 445 degrees
       "SD:001234570 HA:24599900 VA:09015300",  // 99 minutes and 99 seconds
       "SD:001234570 HA:24528100 VA:09060000",  // 60 minutes
+      // A value split by a blank, or not a number, whose frame's check still agrees.
+      "SD:0012345 70 HA:24528100 VA:09015300",
+      "SD:001234570 HA:2452 8100 VA:09015300",
+      "SD:0x1234570 HA:24528100 VA:09015300",
   };
   NikonWire wire;
   for (const char* frame : values) {

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <QRegularExpression>
-
 #include "instruments/library_settings.h"
 #include "instruments/shot_data.h"
 #include "instruments/units.h"
@@ -22,13 +20,32 @@ constexpr unsigned kCheckMask = 0x3F;
 constexpr unsigned kCheckOffset = 0x20;
 constexpr qsizetype kValueOffset = 3;
 
-/// The number behind the key, which may stand as "HA" or in a record of its own kind.
-std::optional<double> ValueAfter(const QString& reply, const QString& key) {
+/// What stands behind a key: nothing, a whole number, or a value that is not one.
+struct KeyedValue {
+  std::optional<double> m_number;
+  bool m_damaged = false;
+};
+
+bool EndsField(QChar character) {
+  return character == ' ' || character == kEtx || character == kEot || character == '\r' || character == '\n';
+}
+
+/// The number behind the key, which may stand as "HA" or in a record of its own kind. A value ends at the frame's end
+/// or at the blanks before the next key: digits after a blank belong to a value split on the line, which is no value.
+KeyedValue ValueAfter(const QString& reply, const QString& key) {
   const qsizetype at = reply.indexOf(key);
   if (at < 0 || at + kValueOffset >= reply.size()) return {};
-  const QString digits = reply.mid(at + kValueOffset).section(QRegularExpression("[ \\x03\\x04\\r\\n]"), 0, 0);
-  if (digits.isEmpty() || (!digits.front().isDigit() && digits.front() != '-' && digits.front() != '+')) return {};
-  return ReadWholeDouble(digits);
+  const qsizetype start = at + kValueOffset;
+  qsizetype end = start;
+  while (end < reply.size() && !EndsField(reply[end])) ++end;
+  const QString digits = reply.mid(start, end - start);
+  if (digits.isEmpty()) return {};
+  qsizetype next = end;
+  while (next < reply.size() && reply[next] == ' ') ++next;
+  const bool split = next > end && next < reply.size() && !reply[next].isLetter() && !EndsField(reply[next]);
+  const bool signOrDigit = digits.front().isDigit() || digits.front() == '-' || digits.front() == '+';
+  const std::optional<double> number = signOrDigit && !split ? ReadWholeDouble(digits) : std::nullopt;
+  return {number, !number};
 }
 
 }  // namespace
@@ -61,14 +78,17 @@ NikonValues ReadNikonValues(const QString& reply) {
   constexpr double kAngleScale = 100'000;
 
   NikonValues values;
-  if (const auto distance = ValueAfter(reply, "SD")) {
-    const double slope = DistanceToMetres(*distance / (metres ? kTenthsOfMillimetres : kThousandthsOfFeet));
+  const KeyedValue distance = ValueAfter(reply, "SD");
+  values.m_refused |= distance.m_damaged;
+  if (distance.m_number) {
+    const double slope = DistanceToMetres(*distance.m_number / (metres ? kTenthsOfMillimetres : kThousandthsOfFeet));
     if (IsMeasurableDistance(slope)) values.m_slopeDistance = slope;
     values.m_refused |= !IsMeasurableDistance(slope);
   }
-  const auto circle = [&values](std::optional<double> steps, double& angle) {
-    if (!steps) return;
-    const std::optional<double> radians = AngleStepsToRadians(*steps, kAngleScale);
+  const auto circle = [&values](const KeyedValue& steps, double& angle) {
+    values.m_refused |= steps.m_damaged;
+    if (!steps.m_number) return;
+    const std::optional<double> radians = AngleStepsToRadians(*steps.m_number, kAngleScale);
     if (radians) angle = *radians;
     values.m_refused |= !radians;
   };
