@@ -384,6 +384,12 @@ TEST_F(SokkiaTest, TheLaserModuleGivesItsTwoDistancesAndItsErrors) {
   EXPECT_NEAR(shot.m_zenithAngle, std::numbers::pi / 2 - std::atan(1.234 / 5.678), 1e-12);
   EXPECT_TRUE(wire.WaitFor(kAck + "\r\n")) << "each reading is acknowledged";
 
+  // A distance that is not wholly a number, as a decimal comma or a damaged digit gives it, is no reading.
+  for (const char* damaged : {"LM 1,234,5.678", "LM 1.234,5,678", "LM 1.2x4,5.678", "LM 1.234,5.6 78"}) {
+    wire.On("LM\r\n", QByteArray(damaged) + "\r\n");
+    std::ignore = test::ExpectRefusedShot(wire, damaged);  // it checks the refusal and the log itself
+  }
+
   test::Surveyor surveyor;
   wire.On("LM\r\n", "LM E430\r\n");
   surveyor.ExpectMessage(TextId{1403});

@@ -313,14 +313,21 @@ bool CSokkia::MeasureWithLaserModule(CShotData& shot) {
     return false;
   }
 
-  const qsizetype start = reply.indexOf("LM");
-  const auto vertical = ReadLeadingDouble(QStringView(reply).sliced(std::min(start + 3, reply.size())));
-  const qsizetype comma = reply.indexOf(',', start);
-  const auto horizontal = comma < 0 ? std::nullopt : ReadLeadingDouble(QStringView(reply).sliced(comma + 1));
-  if (!vertical || !horizontal) return false;
+  // Each distance is wholly a number: "LM 1,234,5.678" or "LM 1.2x4,5.678" is a reply damaged or in another form,
+  // whose leading digits would give another reading.
+  constexpr qsizetype kValuesOffset = 3;
+  const QString line = reply.mid(reply.indexOf("LM")).section('\r', 0, 0).section('\n', 0, 0);
+  const qsizetype comma = line.indexOf(',');
+  if (comma < 0) return false;
+  const auto vertical = ReadWholeDouble(line.mid(kValuesOffset, comma - kValuesOffset).trimmed());
+  const auto horizontal = ReadWholeDouble(line.mid(comma + 1).trimmed());
+  if (!vertical || !horizontal) {
+    RefuseReply(line);
+    return false;
+  }
 
-  const double up = DistanceToMetres(vertical->value);
-  const double across = DistanceToMetres(horizontal->value);
+  const double up = DistanceToMetres(*vertical);
+  const double across = DistanceToMetres(*horizontal);
   shot.m_verticalDistance = up;
   shot.m_horizontalDistance = across;
   shot.m_horizontalAngle = 0;
