@@ -702,12 +702,13 @@ TEST_F(AspectTest, TheLabelsOfAShot) {
   EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"TG>", "RG"})) << "the standard mode triggers first";
 }
 
-TEST_F(AspectTest, LabelsArePlainTextAndADistanceMayBeOptional) {
+TEST_F(AspectTest, ALabelIsReadByItsOwnNumberAndADistanceMayBeOptional) {
   Aspect10Wire wire;
-  wire.Labels("18=5 7=10.0000 8=90.0000");
+  wire.Labels("18=5 27=3 7=10.0000 8=90.0000");
   CShotData optional(kShotAngles | kShotDistanceOptional);
   ASSERT_TRUE(iTakeShot(wire, optional));
-  EXPECT_NEAR(optional.m_zenithAngle, Degrees(5), 1e-9) << "18= holds 8=";
+  EXPECT_NEAR(optional.m_zenithAngle, Degrees(90), 1e-9) << "18=5 is not the zenith";
+  EXPECT_NEAR(optional.m_horizontalAngle, Degrees(10), 1e-9) << "27=3 is not the horizontal angle";
   EXPECT_EQ(optional.m_slopeDistance, 0);
 
   wire.ClearReceived();
@@ -723,9 +724,27 @@ TEST_F(AspectTest, AGarbledLabelIsNoValue) {
   wire.Labels("7=10.0000 8=90.0000 9=-");
   CShotData optional(kShotAngles | kShotDistanceOptional);
   EXPECT_FALSE(iTakeShot(wire, optional)) << "a garbled distance is not a missing one";
-  wire.Labels("7=10.0000 8=x 9=5.000");
-  CShotData angles(kShotAngles);
-  EXPECT_FALSE(iTakeShot(wire, angles));
+  // Not wholly a number: a decimal comma, a damaged digit, a blank inside.
+  for (const char* labels : {"7=10.0000 8=x 9=5.000", "7=10,0000 8=90.0000 9=5.000", "7=10.0000 8=90.0000 9=5.0x0",
+                             "7=10.0000 8=90.0 000 9=5.000"}) {
+    wire.Labels(labels);
+    CShotData shot;
+    EXPECT_FALSE(iTakeShot(wire, shot)) << labels;
+  }
+}
+
+// Minutes or seconds of 60 and more are no packed angle, and a gon beyond 400 none either: the shot is refused with
+// the reply named, where 90.6099 was read as 91 degrees 01 minutes 39 seconds.
+TEST_F(AspectTest, AnAngleThatNoCircleReadsIsRefusedAndLogged) {
+  Aspect10Wire wire;
+  for (const char* labels : {"7=10.0000 8=90.6000 9=5.000", "7=10.5960 8=90.0000 9=5.000", "7=360.0000 8=90 9=5.000"}) {
+    SCOPED_TRACE(labels);
+    wire.Labels(labels);
+    std::ignore = test::ExpectRefusedShot(wire, labels);  // it checks the refusal and the log itself
+  }
+  iSetAngleUnits(AngleUnit::Gons);
+  wire.Labels("7=400.0000 8=100.0000 9=5.000");
+  std::ignore = test::ExpectRefusedShot(wire, "7=400.0000");  // it checks the refusal and the log itself
 }
 
 TEST_F(AspectTest, TheTrackingModeTakesTheSecondReply) {

@@ -226,17 +226,21 @@ bool CAspect10::GetResults(QString& reply, std::chrono::milliseconds timeout) {
   return false;
 }
 
-bool CAspect10::ParseResults(const QString& reply, std::uint32_t flags, CShotData& shot) const {
-  if (flags & kShotZenithAngle) {
-    const std::optional<double> zenith = LabelValue(reply, "8=");
-    if (!zenith) return false;
-    shot.m_zenithAngle = AngleToRadians(*zenith);
-  }
-  if (flags & kShotHorizontalAngle) {
-    const std::optional<double> horizontal = LabelValue(reply, "7=");
-    if (!horizontal) return false;
-    shot.m_horizontalAngle = AngleToRadians(*horizontal);
-  }
+bool CAspect10::ParseResults(const QString& reply, std::uint32_t flags, CShotData& shot) {
+  // An angle beyond the circle, or with minutes or seconds of 60 or more, is no reading of one.
+  const auto angle = [&](const QString& label, double& radians) {
+    const std::optional<double> value = LabelValue(reply, label);
+    if (!value) return false;
+    const std::optional<double> reading = AngleReadingToRadians(*value);
+    if (!reading) {
+      RefuseReply(reply.trimmed());
+      return false;
+    }
+    radians = *reading;
+    return true;
+  };
+  if ((flags & kShotZenithAngle) && !angle("8=", shot.m_zenithAngle)) return false;
+  if ((flags & kShotHorizontalAngle) && !angle("7=", shot.m_horizontalAngle)) return false;
   if (flags & (kShotSlopeDistance | kShotDistanceOptional)) {
     const LabelReading slope = ReadLabel(reply, "9=");
     if (slope.m_found && !slope.m_value) return false;
@@ -255,9 +259,10 @@ bool CAspect10::Measure(CShotData& shot) {
 }
 
 bool CAspect10::Shoot(CShotData& shot) {
+  ForgetEarlierShotReason();
   RefreshIfFlagged();
   if (Measure(shot)) return true;
-  SetMissingValueError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
+  SetFailedShotError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
   return false;
 }
 

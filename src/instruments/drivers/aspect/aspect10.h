@@ -61,7 +61,7 @@ class CAspect10 : public CInstrument {
   void RefreshIfFlagged();
 
   bool GetResults(QString& reply, std::chrono::milliseconds timeout);
-  [[nodiscard]] bool ParseResults(const QString& reply, std::uint32_t flags, CShotData& shot) const;
+  [[nodiscard]] bool ParseResults(const QString& reply, std::uint32_t flags, CShotData& shot);
   bool Measure(CShotData& shot);
   std::optional<CShotData> MeasureAngles();
 

@@ -71,10 +71,22 @@ bool MeasureWithLabels(CInstrument& instrument, bool distance, LabelEdmMode mode
 }
 
 LabelReading ReadLabel(const QString& reply, const QString& label) {
-  const qsizetype at = reply.indexOf(label);
+  // A label's number stands at the reply's start or after a separator: the "8=" of "18=5" is label 18.
+  qsizetype at = reply.indexOf(label);
+  while (at > 0 && reply[at - 1].isDigit()) at = reply.indexOf(label, at + 1);
   if (at < 0) return {};
-  const auto number = ReadLeadingDouble(QStringView(reply).mid(at + label.size()));
-  return {true, number ? std::optional(number->value) : std::nullopt};
+  // The value runs to the next separator and is wholly a number, and what follows its separators is another label or
+  // the reply's end: "10,0000" or "90.0 000" is a value damaged or in another form, whose first digits are no reading.
+  const auto separates = [](QChar character) { return character.isSpace() || character == ',' || character == kEot; };
+  const qsizetype start = at + label.size();
+  qsizetype end = start;
+  while (end < reply.size() && !separates(reply[end])) ++end;
+  qsizetype next = end;
+  while (next < reply.size() && separates(reply[next])) ++next;
+  qsizetype digits = next;
+  while (digits < reply.size() && reply[digits].isDigit()) ++digits;
+  const bool labelOrEnd = next == reply.size() || (digits > next && digits < reply.size() && reply[digits] == '=');
+  return {true, labelOrEnd ? ReadWholeDouble(reply.mid(start, end - start)) : std::nullopt};
 }
 
 std::optional<double> LabelValue(const QString& reply, const QString& label) {
