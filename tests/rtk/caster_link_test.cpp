@@ -197,6 +197,8 @@ TEST(NtripAnswers, AreToldApartByTheirHeads) {
        CasterAnswer::NotACaster, false},
       {"HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\nTransfer-Encoding:  Chunked \r\n\r\n",
        CasterAnswer::SourceTable, true},
+      {"HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\nContent-Type: gnss/data\r\n\r\n", CasterAnswer::Stream, false},
+      {"HTTP/1.1 200 OK\r\nContent-Type:\r\n gnss/sourcetable\r\n\r\n", CasterAnswer::SourceTable, false},
   };
   for (const auto& [text, answer, chunked] : answers) {
     const CasterReply reply = ReadCasterReply(text);
@@ -434,6 +436,36 @@ TEST_F(CasterLink, AVersion2CasterHearsTheRoversPositionAndThenStreamsInChunks) 
   // 0.8 rad is 45 degrees 50.19741663 minutes north, 0.2 rad 11 degrees 27.54935416 minutes east.
   EXPECT_TRUE(heard.mid(gga).contains(",4550.19741663,N,01127.54935416,E,4,9,")) << heard.mid(gga).toStdString();
   ASSERT_TRUE(WaitFor([&] { return !link->IsReading(); })) << "the caster closes after the last chunk";
+}
+
+// An older server folds a long header onto the next line: the value is read from both, so that a folded chunked
+// coding is still unchunked and a folded web page's type is still no stream; a head giving two types is no caster's.
+TEST_F(CasterLink, AFoldedOrTwiceGivenHeaderIsReadWhole) {
+  const QByteArray frames = SampleRtcm3Stream();
+  StandInCaster caster("HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\nTransfer-Encoding:\r\n chunked\r\n\r\n",
+                       Chunked(frames, 300));
+  CollectingReceiver receiver;
+  CNTRIPServiceData service;
+  service.SetServiceName("VRS32");
+  service.SetGGARequired(true);
+  service.SetCorrectionType(CorrectionFormat::Rtcm32);
+  const auto link = LinkTo(receiver, caster.Port(), "surveyor", "password");
+  ASSERT_EQ(link->SetNTRIPService(service), rtkReceiverError::Ok);
+  ASSERT_TRUE(WaitFor([&] { return receiver.Received().size() >= frames.size(); })) << receiver.Received().size();
+  EXPECT_TRUE(receiver.Received() == frames) << "without the chunks' sizes";
+
+  for (const char* answer :
+       {"HTTP/1.1 200 OK\r\nContent-Type:\r\n\ttext/html\r\n\r\n<html><body>Log in</body></html>",
+        "HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\ncontent-type: text/html\r\n\r\n<html></html>"}) {
+    StandInCaster page(answer);
+    CollectingReceiver nothing;
+    const auto refused = LinkTo(nothing, page.Port(), "surveyor", "password");
+    EXPECT_EQ(refused->SetNTRIPService(service), rtkReceiverError::CasterCommandFailed) << answer;
+    EXPECT_TRUE(
+        refused->GetErrorText(rtkReceiverError::CasterCommandFailed).contains("did not answer as an NTRIP caster does"))
+        << answer;
+    EXPECT_TRUE(nothing.Received().isEmpty()) << answer;
+  }
 }
 
 TEST_F(CasterLink, TheRoversPositionGoesToTheCasterEveryTenSeconds) {

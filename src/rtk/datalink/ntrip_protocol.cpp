@@ -77,17 +77,6 @@ QByteArray Request(const QByteArray& path, const CasterAddress& caster, const QB
   return request + kLineEnd;
 }
 
-/// The header's value, without regard to the name's case; empty when the head has no such header.
-QByteArray HeaderValue(QByteArrayView head, QByteArrayView name) {
-  for (QByteArrayView line : head.toByteArray().split('\n')) {
-    line = line.trimmed();
-    const qsizetype colon = line.indexOf(':');
-    if (colon > 0 && line.first(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-      return line.sliced(colon + 1).trimmed().toByteArray();
-  }
-  return {};
-}
-
 /// The status of an HTTP answer's first line; 0 when it has none.
 int HttpStatus(QByteArrayView statusLine) {
   const QList<QByteArray> words = statusLine.toByteArray().split(' ');
@@ -105,16 +94,38 @@ CasterAnswer AnswerOfRefusal(int status) {
   }
 }
 
+/// The head's lines, each header whole: a line that starts with a blank continues the header before it, as an older
+/// server folds a long value, so that its value is not lost for a line of its own.
+QList<QByteArray> UnfoldedLines(QByteArrayView head) {
+  QList<QByteArray> lines;
+  for (const QByteArray& line : head.toByteArray().split('\n')) {
+    const bool continues = !lines.isEmpty() && (line.startsWith(' ') || line.startsWith('\t'));
+    if (continues) {
+      lines.back() += ' ' + line.trimmed();
+    } else {
+      lines.append(line.trimmed());
+    }
+  }
+  return lines;
+}
+
 /// The values of every header of that name, without regard to its case.
 QList<QByteArray> HeaderValues(QByteArrayView head, QByteArrayView name) {
   QList<QByteArray> values;
-  for (QByteArrayView line : head.toByteArray().split('\n')) {
-    line = line.trimmed();
+  for (const QByteArray& line : UnfoldedLines(head)) {
     const qsizetype colon = line.indexOf(':');
-    if (colon > 0 && line.first(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-      values.append(line.sliced(colon + 1).trimmed().toByteArray());
+    if (colon > 0 && QByteArrayView(line).first(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+      values.append(line.sliced(colon + 1).trimmed());
   }
   return values;
+}
+
+/// The one value of a header that a head may give once; nothing when it gives two that differ.
+std::optional<QByteArray> SingleHeaderValue(QByteArrayView head, QByteArrayView name) {
+  const QList<QByteArray> values = HeaderValues(head, name);
+  if (values.isEmpty()) return QByteArray();
+  const bool same = std::ranges::all_of(values, [&](const QByteArray& value) { return value == values.front(); });
+  return same ? std::optional(values.front()) : std::nullopt;
 }
 
 /// The type and subtype of a Content-Type, without its parameters, in lower case.
@@ -322,8 +333,10 @@ CasterReply ReadCasterReply(QByteArrayView received) {
   if (headEnd < 0) return {};
   const QByteArrayView head = received.first(headEnd + 2);
   const std::optional<bool> chunked = IsChunked(head);
-  const QByteArray content = MediaType(HeaderValue(head, "Content-Type"));
-  if (!chunked) return {CasterAnswer::NotACaster, headEnd + 4};
+  // A head that gives two types for its body is no caster's: which of them the body is cannot be told.
+  const std::optional<QByteArray> contentType = SingleHeaderValue(head, "Content-Type");
+  if (!chunked || !contentType) return {CasterAnswer::NotACaster, headEnd + 4};
+  const QByteArray content = MediaType(*contentType);
   if (table || content == kTableContent) return {CasterAnswer::SourceTable, headEnd + 4, *chunked};
   // A web page, a hotspot's login page or an error in JSON also answers 200: only a stream's type is one.
   const bool streamContent = content.isEmpty() || std::ranges::find(kStreamContent, content) != kStreamContent.end();
