@@ -21,6 +21,11 @@ namespace {
 constexpr TextId kMergedNote{2492};
 constexpr TextId kImportStartedNote{1792};
 constexpr TextId kUnitsDiffer{3551};
+constexpr TextId kNoScaleFactor{9485};
+
+/// As the job's own scale factor field holds it.
+constexpr double kSmallestScaleFactor = 0.1;
+constexpr double kLargestScaleFactor = 1e4;
 
 /// The settings flags of a legacy job's header.
 constexpr std::uint32_t kScaleFactorApplied = 0x1;
@@ -56,9 +61,23 @@ ScaleMode ScaleModeOf(std::uint32_t flags) {
   }
 }
 
+/// A scale that the mode applies must be one that the job could be given, or every distance of the job would be
+/// multiplied by it; the other modes store a factor of their own.
+bool IsTakenScale(ScaleMode mode, double factor) {
+  if (mode != ScaleMode::Fixed && mode != ScaleMode::FixedWithElevation) return true;
+  return factor >= kSmallestScaleFactor && factor <= kLargestScaleFactor;
+}
+
 }  // namespace
 
-bool LegacyJobImport::TakeOverSettings(const LegacyJobInfo& info) {
+bool LegacyJobImport::TakeOverSettings(const LegacyJobInfo& info, const QString& sourcePath) {
+  // Checked before the job takes anything, so that a refusal leaves it as it was.
+  if (!IsTakenScale(ScaleModeOf(info.flags), info.scaleFactor)) {
+    MessageBoxTextType(FormatResourceStringValue(kNoScaleFactor, GetFileNameFromPath(sourcePath),
+                                                 QString::number(info.scaleFactor, 'g', 10)),
+                       MessageStyle::Error);
+    return false;
+  }
   JobUnits units = m_job.GetUnits();
   units.distance = DistanceUnitOf(info.distanceUnit).value_or(units.distance);
   units.angle = info.angleUnit == static_cast<std::uint16_t>(AngleUnit::Gons) ? AngleUnit::Gons : AngleUnit::Degrees;
@@ -101,7 +120,7 @@ bool LegacyJobImport::Import(const QString& path, bool intoOpenJob, const QStrin
   if (!file.Open(path, /*readOnly=*/true)) return false;
   if (intoOpenJob) {
     ReportDifferentUnits(m_job, file.GetInfoBlock());
-  } else if (!TakeOverSettings(file.GetInfoBlock())) {
+  } else if (!TakeOverSettings(file.GetInfoBlock(), sourcePath)) {
     return false;
   }
   if (!CoordinateSystemTakeover(m_job).FromLegacyJob(file, /*textChoice=*/false, intoOpenJob, /*reference=*/false)) {

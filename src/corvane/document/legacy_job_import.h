@@ -30,7 +30,7 @@ class LegacyJobImport {
   [[nodiscard]] bool Link(const QString& path, bool report, bool checkSystem);
 
  private:
-  [[nodiscard]] bool TakeOverSettings(const LegacyJobInfo& info);
+  [[nodiscard]] bool TakeOverSettings(const LegacyJobInfo& info, const QString& sourcePath);
   /// With the notes of an import around them, then compacts and recalculates the job.
   [[nodiscard]] bool ConvertRecords(CJobFile& file, const QString& sourcePath);
 

@@ -463,7 +463,7 @@ constexpr std::uint32_t kFixedScale = 0x18 | 0x1 | 0x4;
 constexpr std::uint32_t kSouthAzimuth = 0x2;
 
 /// A legacy job of no records in international feet, whose header asks for a fixed scale factor.
-QString WriteLegacyJob(const QString& name, std::uint32_t flags = kFixedScale) {
+QString WriteLegacyJob(const QString& name, std::uint32_t flags = kFixedScale, double scale = 0.9996) {
   const QString path = GetProgramFolder() + name;
   CJobFile file;
   EXPECT_TRUE(file.Create(path));
@@ -471,7 +471,7 @@ QString WriteLegacyJob(const QString& name, std::uint32_t flags = kFixedScale) {
   info.distanceUnit = 1;
   info.angleUnit = 1;
   info.flags = flags;
-  info.scaleFactor = 0.9996;
+  info.scaleFactor = scale;
   EXPECT_TRUE(file.WriteInfoBlock(info));
   EXPECT_TRUE(file.Close());
   return path;
@@ -515,6 +515,33 @@ TEST_F(JobImports, ALegacyJobInOtherUnitsIsReportedAndTheJobKeepsItsOwn) {
   ASSERT_TRUE(LegacyJobImport(job).Import(legacy, true, legacy));
   EXPECT_EQ(job.GetUnits().distance, DistanceUnit::Metres);
   EXPECT_FALSE(LegacyJobImport(job).Import(GetProgramFolder() + "missing.job", true, "missing.job"));
+}
+
+// A fixed scale that no job could be given would multiply every distance of the new job by it: the job is refused it
+// before it takes anything of the legacy job, and the surveyor is told the factor.
+TEST_F(JobImports, ALegacyJobWhoseFixedScaleNoJobCanHaveIsRefusedAndTheJobKeepsItsOwn) {
+  for (const double scale : {0.0, -1.0, 0.05, 1e300, std::nan("")}) {
+    job.StartJob("Scaled");
+    job.SetUnits({DistanceUnit::Metres, AngleUnit::Degrees});
+    const QString legacy = WriteLegacyJob("old.job", kFixedScale, scale);
+    const QByteArray before = test::ReadFile(JobBuilder::PathOf("Scaled"));
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage("old.job gives a scale factor of " + QString::number(scale, 'g', 10) +
+                           ", which no job can have: a scale factor lies from 0.1 to 10000. The job cannot be taken "
+                           "from it.");
+    EXPECT_FALSE(LegacyJobImport(job).Import(legacy, false, legacy)) << scale;
+    EXPECT_EQ(job.GetUnits().distance, DistanceUnit::Metres);
+    EXPECT_EQ(test::ReadFile(JobBuilder::PathOf("Scaled")), before) << scale;
+  }
+  // The bounds themselves are scales a job can have.
+  for (const double scale : {0.1, 1e4}) {
+    job.StartJob("Scaled");
+    ASSERT_TRUE(LegacyJobImport(job).Import(WriteLegacyJob("old.job", kFixedScale, scale), false, "old.job"));
+    job.Reopen();
+    const auto projections = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
+    ASSERT_FALSE(projections.empty());
+    EXPECT_DOUBLE_EQ(projections.back()->m_surveyScaleFactor, scale);
+  }
 }
 
 }  // namespace
