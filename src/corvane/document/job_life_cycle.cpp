@@ -37,6 +37,7 @@
 #include "framework/ui/wait_cursor.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/projection_record.h"
+#include "platform/system/heap.h"
 
 namespace corvane {
 namespace {
@@ -280,6 +281,10 @@ bool JobLifeCycle::OpenJob(const QString& path) {
     MessageBoxText(FormatResourceStringValue(failure, GetFileNameFromPath(jobPath)));
     return false;
   }
+  // The job that was open before, and the opening's own buffers, left their memory free in the heap. Handed back, it
+  // no longer stays with the program, and the shots stored right after a large job opens cost what they cost in a
+  // small job, where they cost a quarter to a third more.
+  platform::GiveBackFreeHeapMemory();
   return true;
 }
 
