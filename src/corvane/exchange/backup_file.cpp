@@ -270,7 +270,9 @@ bool CBackupFile::WriteArchive(std::size_t index, const CBackupArchive& archive)
     std::ignore = m_file.Resize(offset);
     return false;
   }
-  return Compact();
+  // The new backup is stored; the old one's space, which a full card may leave no room to gather, is only wasted.
+  std::ignore = Compact();
+  return true;
 }
 
 bool CBackupFile::RemoveEntryData(std::size_t index) {
@@ -285,7 +287,9 @@ bool CBackupFile::RemoveEntryData(std::size_t index) {
     entry = old;
     return false;
   }
-  return Compact();
+  // The data is gone from the directory; space that a full card leaves no room to gather is only wasted.
+  std::ignore = Compact();
+  return true;
 }
 
 bool CBackupFile::DeleteEntry(std::size_t index) {

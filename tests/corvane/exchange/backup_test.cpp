@@ -124,6 +124,34 @@ TEST(BackupFile, KeepsTheOldBackupWhenTheNewOneCannotBeWritten) {
   ASSERT_TRUE(file.Close());
 }
 
+TEST(BackupFile, StoresAndDeletesOnAFullCardThoughItsSpaceCannotBeGathered) {
+  const QString path = test::WriteFile("Job.surveybackup", {}) + ".new";
+  CBackupFile file;
+  ASSERT_TRUE(file.Create(path));
+  ASSERT_TRUE(file.AddBackup("Short", {}, ArchiveOf("short")));
+  ASSERT_TRUE(file.AddBackup("Long", {}, ArchiveOf(QByteArray(4000, 'l'))));
+  ASSERT_TRUE(file.AddBackup("Last", {}, ArchiveOf("last")));
+  const std::uint32_t shortLength = file.Entries().at(0).length;
+  {
+    // Room for the new backup but not for moving the long one out of the way of the space it leaves.
+    const test::FullDisk full(ReadWholeFile(path)->size() + shortLength);
+    EXPECT_TRUE(file.WriteArchive(0, ArchiveOf("trim")));
+    EXPECT_TRUE(file.DeleteEntry(0));
+  }
+  ASSERT_TRUE(file.Close());
+
+  ASSERT_TRUE(file.OpenExisting(path));
+  ASSERT_EQ(file.Entries().size(), 2u);
+  EXPECT_EQ(ContentsOf(file, 0), QByteArray(4000, 'l'));
+  EXPECT_EQ(ContentsOf(file, 1), "last");
+  // With room again, the next change gathers the space.
+  ASSERT_TRUE(file.RenameEntry(1, "Kept"));
+  ASSERT_TRUE(file.RemoveEntryData(1));
+  EXPECT_EQ(ReadWholeFile(path)->size(), 10280 + file.Entries().at(0).length);
+  EXPECT_EQ(ContentsOf(file, 0), QByteArray(4000, 'l'));
+  ASSERT_TRUE(file.Close());
+}
+
 TEST(BackupFile, RefusesEntriesThatReachBeyondTheFile) {
   JobBuilder job;
   ASSERT_TRUE(MakeJobBackup(job, "ADJ").error.isEmpty());
