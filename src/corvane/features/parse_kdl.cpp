@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <utility>
 
 #include "corvane/features/feature_library.h"
@@ -30,6 +31,11 @@ constexpr TextId kUnknownDefaultItem{30911};
 constexpr TextId kOutOfRange{30912};
 constexpr TextId kNotAWholeNumber{30913};
 constexpr TextId kSharedControlCode{30914};
+constexpr TextId kLayerWithoutName{9486};
+constexpr TextId kDuplicateLayer{9487};
+constexpr TextId kAttributeWithoutName{9488};
+constexpr TextId kDuplicateAttribute{9489};
+constexpr TextId kDuplicateControlCode{9490};
 
 /// The ranges that docs/feature-library.md gives its numbers.
 constexpr auto kLineStyleScales = platform::NumberRange::Between(1, 3);
@@ -83,8 +89,17 @@ class LibraryReader {
   void ReadLayer(const CXMLElement& element) {
     CKdlLayer layer;
     layer.name = element.GetAttributeText(QStringLiteral("name")).value_or(QString()).trimmed();
+    if (layer.name.isEmpty()) {
+      m_messages << framework::LoadResourceString(kLayerWithoutName);
+      return;
+    }
+    // Features find their layer by its name: a second of the name would never be found.
+    if (m_library.FindLayer(layer.name)) {
+      m_messages << framework::FormatResourceStringValue(kDuplicateLayer, layer.name);
+      return;
+    }
     layer.colour = ReadColour(element, layer.name).value_or(0);
-    if (!layer.name.isEmpty()) m_library.AddLayer(std::move(layer));
+    m_library.AddLayer(std::move(layer));
   }
 
   void ReadControlCode(const CXMLElement& element) {
@@ -92,6 +107,11 @@ class LibraryReader {
     const std::optional<LineworkAction> action = ActionFromName(actionName);
     if (!action) {
       m_messages << framework::FormatResourceStringValue(kUnknownAction, actionName);
+      return;
+    }
+    // A second code of an action would replace the first.
+    if (!m_actionsRead.insert(*action).second) {
+      m_messages << framework::FormatResourceStringValue(kDuplicateControlCode, ActionName(*action));
       return;
     }
     m_library.SetControlCode({*action, ActionName(*action),
@@ -129,6 +149,17 @@ class LibraryReader {
   void ReadAttribute(const CXMLElement& element, CKdlFeatureDefinition& feature) {
     CKdlAttributeDefinition attribute;
     attribute.name = element.GetAttributeText(QStringLiteral("name")).value_or(QString()).trimmed();
+    if (attribute.name.isEmpty()) {
+      m_messages << framework::FormatResourceStringValue(kAttributeWithoutName, feature.code);
+      return;
+    }
+    // The point's values are kept by the attribute's name: two of a name would share one value.
+    if (std::ranges::any_of(feature.attributes, [&attribute](const CKdlAttributeDefinition& other) {
+          return other.name.compare(attribute.name, Qt::CaseInsensitive) == 0;
+        })) {
+      m_messages << framework::FormatResourceStringValue(kDuplicateAttribute, feature.code, attribute.name);
+      return;
+    }
     const QString place = feature.code + u'.' + attribute.name;
     const QString kindName = element.GetAttributeText(QStringLiteral("kind")).value_or(QString());
     const std::optional<KdlAttributeKind> kind = FromName(kKindNames, kindName);
@@ -260,6 +291,7 @@ class LibraryReader {
 
   CKdlData& m_library;
   QStringList& m_messages;
+  std::set<LineworkAction> m_actionsRead;
 };
 
 }  // namespace

@@ -163,6 +163,39 @@ TEST(FeatureLibrary, ANumberPastItsRangeIsToldAsSuchAndACodeSharedByTwoActionsNa
   }
 }
 
+// An entry given twice or without its name was taken without a word: the second layer of a name was never found, the
+// second attribute of a name shared the first's value, the second code of an action replaced the first, and a layer
+// without a name was passed over.
+TEST(FeatureLibrary, AnEntryGivenTwiceOrWithoutItsNameRefusesTheLibrary) {
+  struct Case {
+    const char* contents;
+    const char16_t* message;
+  };
+  const Case kCases[] = {
+      {R"(<Layers><Layer colour="FF0000"/></Layers>)",
+       u"A layer in the library has no name. Give every Layer element a name."},
+      {R"(<Layers><Layer name="Kerb" colour="FF0000"/><Layer name="kerb " colour="00FF00"/></Layers>)",
+       u"The library defines the layer kerb more than once. Keep one definition of it."},
+      {R"(<Features><Feature code="TR"><Attribute kind="Real"/></Feature></Features>)",
+       u"The feature TR has an attribute without a name. Give every Attribute element a name."},
+      {R"(<Features><Feature code="TR"><Attribute name="Girth" kind="Real"/><Attribute name="girth" kind="Text"/>)"
+       R"(</Feature></Features>)",
+       u"The feature TR has the attribute girth more than once. Keep one definition of it."},
+      {R"(<ControlCodeDefinitions><ControlCode action="Start" code="ST"/><ControlCode action="Start" code="BG"/>)"
+       R"(</ControlCodeDefinitions>)",
+       u"The library gives the control code for Start more than once. Keep one of them."},
+  };
+  for (const Case& test : kCases) {
+    CKdlData library = LoadSmallLibrary();
+    QStringList messages;
+    EXPECT_FALSE(CParseKDL(library).ParseContents(QByteArray("<FeatureLibrary>") + test.contents + "</FeatureLibrary>",
+                                                  QStringLiteral("bad.kdl"), messages))
+        << test.contents;
+    EXPECT_THAT(messages, ElementsAre(QString::fromUtf16(test.message))) << test.contents;
+    EXPECT_THAT(library.Features(), IsEmpty());
+  }
+}
+
 TEST(FeatureLibrary, EmptyLibraryStartsLinesWithSt) {
   const CKdlData library;
   EXPECT_EQ(ParseLineworkCommand(&library, QStringLiteral(" ST ")).action, LineworkAction::Start);
