@@ -10,6 +10,7 @@
 #include "instruments/drivers/leica/leica_replies.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
+#include "platform/system/clock.h"
 #include "platform/system/secrets.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/sound_recorder.h"
@@ -37,8 +38,16 @@ class LeicaWire : public test::WiredInstrument {
   }
 };
 
+/// Longer than the pause within which a second clearing of the distance sends nothing.
+constexpr std::chrono::milliseconds kPastTheLastClearing{2000};
+
 class LeicaTest : public testing::Test {
  protected:
+  // The last clearing of the distance is the library's, whichever Leica instrument made it: the clearing of the test
+  // before, which may have ended a moment ago, is put behind its pause, so that each test's shots clear as the first
+  // shots of the day do.
+  LeicaTest() { platform::Clock::Advance(kPastTheLastClearing); }
+
   const test::FastClock clock{20};
 };
 
