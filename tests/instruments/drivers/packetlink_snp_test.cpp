@@ -453,10 +453,11 @@ TEST(SNPConnectionManager, APortThatGoesIsALostLinkToldOnceThoughTheDriverResets
     device.SetResponder(AnswerLinkCommands);
     // Before the manager, so that it outlives the link's threads, which tell it of the loss.
     Housekeeping housekeeping;
+    // Set before the link's threads start, which read it when they tell the loss.
+    housekeeping.whenLost = [] { std::this_thread::sleep_for(200ms); };
     SNPComm manager;
     manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, nullptr, &housekeeping);
     ASSERT_TRUE(manager.Connect(type, "COM1", {}));
-    housekeeping.whenLost = [] { std::this_thread::sleep_for(200ms); };
 
     device.Unplug();
     ASSERT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
