@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "corvane/document/job_screens.h"
+#include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/format/ui/distance_text_ctrl.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/dialogs/where_is_next_point.h"
@@ -33,6 +35,7 @@ constexpr ControlId kStoreStake{57323};
 constexpr TextId kNoDistanceToStore{1658};
 constexpr ControlId kGuidance{3510};
 constexpr ControlId kAngleToTurn{564};
+constexpr ControlId kRequiredAngle{711};
 constexpr ControlId kSimpleStakeCommand{33269};
 constexpr ControlId kTurnToPoint{57327};
 constexpr TextId kTurnRefused{1398};
@@ -347,6 +350,39 @@ TEST_F(SimpleStake, AFailedMeasurementLeavesTheMovesPlainAndNothingToStore) {
     surveyor.CloseWindow();
   });
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 3);
+}
+
+TEST_F(SimpleStake, TheTurnGuidanceOfARestakeIsBoldAfterPlainMoves) {
+  AimAt(CLocation{1020.4, 1029.1, 11.3});
+  Open([&] {
+    surveyor.Click(kMeasure);
+    Screen().GetGuidance().ShowStale();
+    ASSERT_FALSE(Screen().GetGuidance().GetCutFillDistance().IsBold());
+    Screen().SendCommand(kRestake);
+    EXPECT_EQ(Screen().GetGuidance().GetState(), State::Turn);
+    EXPECT_TRUE(Screen().GetGuidance().GetCutFillDistance().IsBold()) << "the distance to the point, worked from now";
+    surveyor.CloseWindow();
+  });
+}
+
+TEST_F(SimpleStake, AnInstrumentWithTheShortAngleDisplayIsToldItsTurnInWholeSeconds) {
+  const CFormatSettings kept = GetFormatSettings();
+  GetFormatSettings().m_angle = 1;
+  for (const bool shortAngles : {false, true}) {
+    SCOPED_TRACE(shortAngles ? "short angles" : "the settings' decimals");
+    instrument.SetCaps(InstCaps::Face2Sexagesimal, shortAngles ? 1 : 0);
+    AimAt(CLocation{1020.4, 1029.1, 11.3});
+    Open([&] {
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !surveyor.Text({kGuidance, kAngleToTurn}).isEmpty(); }));
+      const std::optional<StakeSight> sight = Screen().GetGuidance().GetSight();
+      ASSERT_TRUE(sight);
+      EXPECT_EQ(surveyor.Text({kGuidance, kRequiredAngle}),
+                shortAngles ? FormatAngleWholeSeconds(sight->circle) : FormatAngleDefault(sight->circle));
+      EXPECT_NE(FormatAngleWholeSeconds(sight->circle), FormatAngleDefault(sight->circle)) << "the two forms differ";
+      surveyor.CloseWindow();
+    });
+  }
+  GetFormatSettings() = kept;
 }
 
 TEST_F(SimpleStake, PickingTheNextPointOpensWhereItLiesFromThePointStored) {

@@ -147,6 +147,12 @@ QString DistanceLine(double distance) {
          (FootUnits() ? FormatDistanceDecimals(distance, 1) : FormatDistanceDecimals(distance, 3));
 }
 
+/// In the short form of the instrument's own display, where it has one.
+QString FormatPanelAngle(double radians) {
+  return iGetCaps(iGetInstrument(), InstCaps::Face2Sexagesimal) ? FormatAngleWholeSeconds(radians)
+                                                                : FormatAngleDefault(radians);
+}
+
 /// Back from the fast distance mode, which only the second measure key switches on.
 void ForceNormalDistanceMode() {
   // The instrument keeps whatever mode it can; the next shot reads the mode it has.
@@ -263,9 +269,11 @@ bool CSimpleStakeResults::UpdateGuidance(const CShotData& shot) {
 void CSimpleStakeResults::ShowTurn(const StakeTurn& turn) {
   ShowDlgItems({kAngleToTurn, kRequiredAngle});
   ShowDlgItems({kSideways, kInOut}, false);
-  SetDlgItemText(kAngleToTurn, FormatAngleDefault(turn.angleToTurn));
-  SetDlgItemText(kRequiredAngle, FormatAngleDefault(m_sight->circle));
+  SetDlgItemText(kAngleToTurn, FormatPanelAngle(turn.angleToTurn));
+  SetDlgItemText(kRequiredAngle, FormatPanelAngle(m_sight->circle));
   m_cutFill.Show(*this, m_sight->distance, DistanceLine(m_sight->distance));
+  // The turn is worked from where the telescope points now, so it is never stale.
+  Emphasise(true);
   SetIcon(kSideIcon, ArrowFor(turn.clockwise ? kRightArrows : kLeftArrows, turn.nearness));
   SetIcon(kInOutIcon, kTurnIcon);
   SetIcon(kCutFillIcon, {});

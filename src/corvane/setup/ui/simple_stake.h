@@ -43,6 +43,8 @@ class CSimpleStakeResults : public CDialogCE {
   void ShowStale();
   /// The distance to move in or out.
   [[nodiscard]] const CDistanceTextCtrl& GetInOutDistance() const { return m_inOut.Control(); }
+  /// The cut or fill, or before a measurement the distance to the point.
+  [[nodiscard]] const CDistanceTextCtrl& GetCutFillDistance() const { return m_cutFill.Control(); }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
