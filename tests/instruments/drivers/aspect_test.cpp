@@ -201,6 +201,18 @@ TEST_F(AspectTest, AFieldThatHoldsNoNumberGivesNoShot) {
   }
 }
 
+// Minutes or seconds of 60 and more, or more than a turn, are no packed angle: the shot is refused with the reply
+// named, where HA 24560100 was read as 246 degrees 01 minutes.
+TEST_F(AspectTest, AnAngleThatNoCircleReadsIsRefusedWithItsReply) {
+  AspectWire wire(aspect::kAspect7);
+  for (const char* reply : {"SD 1234570 HA 24560100 VA 09015300", "SD 1234570 HA 24528100 VA 09015600",
+                            "SD 1234570 HA 36000100 VA 09015300", "SD 1234570 HA -0060000 VA 09015300"}) {
+    SCOPED_TRACE(reply);
+    wire.Answer("$MSR", {Reply(reply)});
+    std::ignore = test::ExpectRefusedShot(wire, reply);  // it checks the refusal and the log itself
+  }
+}
+
 TEST_F(AspectTest, AReplyInTwoPiecesIsReadWhole) {
   AspectWire wire(aspect::kAspect7);
   const QByteArray reply = Reply("SD 1234570 HA 24528100 VA 09015300");

@@ -350,30 +350,41 @@ bool CAspect4::ParseDistance(const QString& reply, CShotData& shot) const {
   return true;
 }
 
-bool CAspect4::ParseAngles(const QString& reply, std::uint32_t& flags, CShotData& shot) const {
+bool CAspect4::ParseAngles(const QString& reply, std::uint32_t& flags, CShotData& shot) {
+  // A reading just short of zero comes signed and a full turn stands for none; beyond the turn, or with minutes or
+  // seconds of 60 or more, the reading is refused with the reply named.
+  const auto angle = [&](qsizetype tag, double& radians) {
+    const std::optional<double> value = tag < 0 ? std::nullopt : ValueAt(reply, tag);
+    if (!value) return false;
+    constexpr double kDegreesPerTurn = 360;
+    constexpr double kGonsPerTurn = 400;
+    const double magnitude = std::abs(*value);
+    const bool fullTurn = magnitude == (UsesGons() ? kGonsPerTurn : kDegreesPerTurn) * kAngleDivisor;
+    if (!fullTurn && !AngleStepsToRadians(magnitude, kAngleDivisor)) {
+      RefuseReply(reply.trimmed());
+      return false;
+    }
+    radians = AngleToRadians(*value / kAngleDivisor);
+    return true;
+  };
   bool parsed = true;
   if (flags & kShotHorizontalAngle) {
     qsizetype tag = reply.indexOf("HA");
     if (tag < 0) tag = reply.indexOf("HR");
-    const std::optional<double> value = tag < 0 ? std::nullopt : ValueAt(reply, tag);
-    if (value) {
-      shot.m_horizontalAngle = AngleToRadians(*value / kAngleDivisor);
+    if (angle(tag, shot.m_horizontalAngle)) {
       flags &= ~kShotHorizontalAngle;
     } else {
       parsed = false;
     }
   }
   if (flags & kShotZenithAngle) {
-    const qsizetype tag = reply.indexOf("VA");
-    const std::optional<double> value = tag < 0 ? std::nullopt : ValueAt(reply, tag);
-    if (!value) return false;
-    shot.m_zenithAngle = AngleToRadians(*value / kAngleDivisor);
+    if (!angle(reply.indexOf("VA"), shot.m_zenithAngle)) return false;
     flags &= ~kShotZenithAngle;
   }
   return parsed;
 }
 
-bool CAspect4::ParseReply(const QString& reply, std::uint32_t& flags, CShotData& shot) const {
+bool CAspect4::ParseReply(const QString& reply, std::uint32_t& flags, CShotData& shot) {
   if ((flags & kShotSlopeDistance) && !ParseDistance(reply, shot)) return false;
   return ParseAngles(reply, flags, shot);
 }
@@ -514,6 +525,7 @@ bool CAspect4::MeasureAngle(std::uint32_t bit, const char* query, const char* ta
 }
 
 bool CAspect4::Shoot(CShotData& shot) {
+  ForgetEarlierShotReason();
   const std::uint32_t requested = shot.m_flags;
   std::uint32_t flags = requested;
   PurgePort(*this);
@@ -534,7 +546,7 @@ bool CAspect4::Shoot(CShotData& shot) {
   if ((flags & kShotSlopeDistance) && !MeasureDistance(flags, shot)) {
     // A shot that may go without its distance, as while the beam is off the prism, still brings the angles.
     if (!shot.Wants(kShotDistanceOptional) || IsCancelled()) {
-      SetMissingValueError(requested & (kShotSlopeDistance | kShotAngles));
+      SetFailedShotError(requested & (kShotSlopeDistance | kShotAngles));
       return false;
     }
     shot.m_slopeDistance = 0;
@@ -542,14 +554,14 @@ bool CAspect4::Shoot(CShotData& shot) {
   if (flags & kShotHorizontalAngle) {
     if ((requested & kShotSlopeDistance) && averaged) Clock::Sleep(kSettle);
     if (!MeasureAngle(kShotHorizontalAngle, "?HAN", "HA", flags, shot)) {
-      SetMissingValueError(kShotHorizontalAngle);
+      SetFailedShotError(kShotHorizontalAngle);
       return false;
     }
   }
   if (flags & kShotZenithAngle) {
     if (requested & (kShotHorizontalAngle | kShotSlopeDistance)) Clock::Sleep(kSettle);
     if (!MeasureAngle(kShotZenithAngle, "?VAN", "VA", flags, shot)) {
-      SetMissingValueError(kShotZenithAngle);
+      SetFailedShotError(kShotZenithAngle);
       return false;
     }
   }

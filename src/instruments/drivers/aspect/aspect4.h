@@ -73,10 +73,10 @@ class CAspect4 : public CInstrument {
   bool ReadReply(QString& reply, const QString& tag, Milliseconds timeout);
   void SendAck();
   void SendNak();
-  [[nodiscard]] bool ParseReply(const QString& reply, std::uint32_t& flags, CShotData& shot) const;
+  [[nodiscard]] bool ParseReply(const QString& reply, std::uint32_t& flags, CShotData& shot);
   [[nodiscard]] bool ParseDistance(const QString& reply, CShotData& shot) const;
   /// Takes the angles that the flags ask for and the reply holds, and clears their flags.
-  [[nodiscard]] bool ParseAngles(const QString& reply, std::uint32_t& flags, CShotData& shot) const;
+  [[nodiscard]] bool ParseAngles(const QString& reply, std::uint32_t& flags, CShotData& shot);
   [[nodiscard]] bool InRecordMode() const;
 
   // Measuring.
