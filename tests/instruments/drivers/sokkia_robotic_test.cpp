@@ -213,6 +213,33 @@ TEST_F(SokkiaRoboticTest, ADistanceStreamedBeforeTheStreamStoppedIsAskedForAgain
   EXPECT_TRUE(wire.Received().endsWith("*ST3\r\n*ST1\r\n")) << wire.Received().toStdString();
 }
 
+// A status line whose checksum agrees but whose angle has minutes or seconds of 60, or lies beyond the turn, gives no
+// shot and is named in the communications log, where 245.6010 was taken as 246 degrees 00 minutes 10 seconds; the
+// shot takes the next line that reads.
+TEST_F(SokkiaRoboticTest, AStatusLineWhoseAngleNoCircleReadsGivesNoShot) {
+  Connect();
+  const test::FastClock realTime{1};  // the shot waits while the refused lines are looked for in the log
+  const test::CommLogWatch log;
+  iStartCommLogging(wire);
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  for (const char* values :
+       {"*ST1,0,64,245.6010,90.1530,", "*ST1,0,64,245.2810,90.1560,", "*ST1,0,64,360.0000,90.1530,"}) {
+    wire.Send(FrameRoboticCommand(values, true, false).toLatin1());
+    EXPECT_TRUE(test::Eventually([&] {
+      return log.Written().contains(QString("Status line refused, it holds no reading: ") + values);
+    })) << values
+        << log.Written().toStdString();
+  }
+  EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "a refused line gave the shot";
+  wire.Send(FrameRoboticCommand("*ST1,0,64,245.2810,90.1530,", true, false).toLatin1());
+  ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); }));
+  iEndCommLogging(wire);
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iGetShotData(wire, angles));
+  EXPECT_NEAR(angles.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(angles.m_zenithAngle, kZenith, 1e-12);
+}
+
 TEST_F(SokkiaRoboticTest, AStatusLineWithoutADistanceFailsADistanceShot) {
   Connect();
   wire.On("*ST3\r\n", "*ST3,5,80,245.2810,90.1530,0.000,8B\r\n");

@@ -66,10 +66,15 @@ std::optional<RoboticStatus> ParseRoboticStatus(const QString& line) {
   const std::optional<double> vertical = ReadWholeDouble(fields[4]);
   if (!tracking || !battery || !horizontal || !vertical) return {};
 
+  // A circle reading beyond the turn, or whose minutes or seconds reach 60, is none that the instrument streams.
+  const std::optional<double> horizontalRadians = AngleReadingToRadians(*horizontal);
+  const std::optional<double> verticalRadians = AngleReadingToRadians(*vertical);
+  if (!horizontalRadians || !verticalRadians) return {};
+
   RoboticStatus status{.m_tracking = static_cast<int>(*tracking),
                        .m_battery = static_cast<int>(*battery),
-                       .m_horizontalAngle = AngleToRadians(*horizontal),
-                       .m_verticalAngle = AngleToRadians(*vertical)};
+                       .m_horizontalAngle = *horizontalRadians,
+                       .m_verticalAngle = *verticalRadians};
   if (withDistance) {
     const std::optional<double> distance = ReadWholeDouble(fields[5]);
     if (!distance) return {};

@@ -4,6 +4,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
+#include "instruments/logs.h"
 #include "instruments/message_later.h"
 #include "instruments/messages.h"
 #include "instruments/port_io.h"
@@ -279,7 +280,12 @@ void CSokkiaRobotic::ReaderStep() {
 
 void CSokkiaRobotic::TakeStatus(const QString& line) {
   const std::optional<RoboticStatus> status = ParseRoboticStatus(line);
-  if (!status) return;
+  if (!status) {
+    // A shot waits for the next line that can be read; this one is named for whoever reads the log.
+    LogCommTraffic(IsCommLogging(), Format("Status line refused, it holds no reading: %1\n", line.trimmed()),
+                   LogKind::Note);
+    return;
+  }
   const char* text = status->m_tracking == kLockedState ? kLockedText
                      : status->m_tracking == kLostState ? kLostText
                                                         : kIdleText;
