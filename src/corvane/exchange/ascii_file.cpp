@@ -72,8 +72,12 @@ QString AsciiFieldHeading(AsciiField field) {
   return {};
 }
 
+bool IsAsciiFileUnit(int unit) {
+  return unit >= 0 && unit <= kLastFileUnit;
+}
+
 double AsciiUnitToMetres(double value, int unit) {
-  return unit >= 0 && unit <= kLastFileUnit ? DistanceToMetres(value, unit) : DisplayDistanceToMeters(value);
+  return IsAsciiFileUnit(unit) ? DistanceToMetres(value, unit) : DisplayDistanceToMeters(value);
 }
 
 }  // namespace corvane

@@ -51,5 +51,7 @@ inline constexpr QChar kAsciiQuote = u'"';
 
 /// The file's distance unit: 0 metres, 1 international feet, 2 US survey feet.
 [[nodiscard]] double AsciiUnitToMetres(double value, int unit);
+/// Whether the unit is one of a file's: metres, international feet or US survey feet.
+[[nodiscard]] bool IsAsciiFileUnit(int unit);
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_pictures.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/exchange/remembered_ascii.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -123,6 +124,24 @@ TEST_F(ImportWizard, ReadsTheColumnsOfATextFileIntoTheJob) {
   EXPECT_NEAR(Point("7")->GetEasting(), 1200 * 1200 / 3937.0, 1e-9);
   EXPECT_FALSE(Point("8"));
   EXPECT_THAT(GetJobDocument()->GetPointDatabase().FindPointByName("1")->GetGridLocation().y, testing::Ne(10));
+}
+
+// The settings keep the unit last chosen; one that is none of a file's, as damaged settings give, checked no unit, and
+// the file was read in the job's unit after a question about a unit of no name.
+TEST_F(ImportWizard, ARememberedUnitThatNoFileHasOffersTheJobsOwn) {
+  RememberedAsciiLayout().importUnit = 7;
+  test::WriteFile(Folder() + "site.csv", "21,10,20,30\n");
+  Import("CSV file (*.csv)", "site.csv", [&] {
+    EXPECT_TRUE(program.IsChecked(kMetres));
+    program.Check(kGrid);
+    program.Next();
+    program.Check(kUseDescription, false);
+    program.Expect(kSummary, [&] { program.Cancel(); });
+    program.Finish();
+  });
+  ASSERT_TRUE(Point("21"));
+  EXPECT_NEAR(Point("21")->GetNorthing(), 10, 1e-9);
+  EXPECT_EQ(RememberedAsciiLayout().importUnit, 0);
 }
 
 TEST_F(ImportWizard, RefusesColumnsThatTheFileDoesNotHave) {

@@ -120,7 +120,11 @@ ExistingPointReply AskAboutExistingPointWithoutSkipping(const CPointRecord& exis
 // The settings page.
 
 CAsciiImportSetting::CAsciiImportSetting(CAsciiImportWizard& wizard)
-    : CAsciiFileSetting(kSettingsPage), m_wizard(wizard), m_fileUnit(RememberedAsciiLayout().importUnit) {}
+    : CAsciiFileSetting(kSettingsPage), m_wizard(wizard), m_fileUnit(RememberedAsciiLayout().importUnit) {
+  // A remembered unit that is none of a file's would check no unit, and the file would be read in the job's unit under
+  // a question about a unit of no name: the page offers the job's own.
+  if (!IsAsciiFileUnit(m_fileUnit)) m_fileUnit = static_cast<int>(m_wizard.Job().Settings().GetSurveyUnits());
+}
 
 CAsciiImportSetting::~CAsciiImportSetting() {
   RememberedAsciiLayout().importUnit = m_fileUnit;
