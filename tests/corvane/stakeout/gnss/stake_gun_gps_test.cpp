@@ -37,6 +37,7 @@ constexpr ControlId kCutFillLabel{896};
 constexpr ControlId kCutFillValue{909};
 constexpr ControlId kNorth{380};
 constexpr ControlId kEast{512};
+constexpr ControlId kStakedElevation{385};
 constexpr ControlId kAntennaHeight{937};
 
 class GnssStakePage : public GnssStaking {
@@ -86,8 +87,9 @@ TEST_F(GnssStakePage, ShowsTheAcceptedPositionWithTheMovesLeftAndStoresTheStaked
     EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(0.5, kWithUnit));
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
     EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.3, kWithUnit));
-    EXPECT_EQ(surveyor.Text(kNorth), FormatCoordinate(here.y));
-    EXPECT_EQ(surveyor.Text(kEast), FormatCoordinate(here.x));
+    EXPECT_EQ(surveyor.Text(kNorth), FormatCoordinate(here.y, kWithUnit));
+    EXPECT_EQ(surveyor.Text(kEast), FormatCoordinate(here.x, kWithUnit));
+    EXPECT_EQ(surveyor.Text(kStakedElevation), FormatElevation(here.z, kWithUnit));
     EXPECT_EQ(surveyor.Text(kAntennaHeight), FormatDistanceDecimals(2, 3, {.withUnit = true}));
     surveyor.Picture("stake_gun_gps");
     // The staked point's name is confirmed before it is stored.
@@ -112,8 +114,8 @@ TEST_F(GnssStakePage, TheStakedPositionIsShownInTheSurveyorsOrderOfCoordinates) 
   constexpr ControlId kElevationAxis{3401};
   const CLocation here = RoverGrid();
   job.AddPoint("P7", here.Add({0.5, -1.5, -0.3}));
-  const QString north = FormatCoordinate(here.y);
-  const QString east = FormatCoordinate(here.x);
+  const QString north = FormatCoordinate(here.y, kWithUnit);
+  const QString east = FormatCoordinate(here.x, kWithUnit);
   for (const CoordinateOrderCase& each : CoordinateOrderCases(north, east)) {
     SCOPED_TRACE(static_cast<int>(each.order));
     SetCoordinateDisplayOrder(each.order);

@@ -191,9 +191,11 @@ void CStakeGunGps::OnMeasure() {
     m_position = screen.GetAcceptedPosition();
     const auto [first, second] =
         InDisplayOrder({GetNorthAxisName, m_measuredLocation.y}, {GetEastAxisName, m_measuredLocation.x});
-    m_firstCoordinate = FormatCoordinate(first.value);
-    m_secondCoordinate = FormatCoordinate(second.value);
-    m_elevation = m_measuredLocation.HasElevation() ? FormatElevation(m_measuredLocation.z) : kNoValue;
+    // With their unit, as the surface stake's measured position gives them.
+    m_firstCoordinate = FormatCoordinate(first.value, {.withUnit = true});
+    m_secondCoordinate = FormatCoordinate(second.value, {.withUnit = true});
+    m_elevation =
+        m_measuredLocation.HasElevation() ? FormatElevation(m_measuredLocation.z, {.withUnit = true}) : kNoValue;
     // The near guidance goes on along the direction the screen led along: the rover's walk, or else the reference.
     m_referenceDirection = IsSet(screen.m_travelDirection) ? screen.m_travelDirection : screen.GetReferenceDirection();
     UpdateGuidance();
