@@ -84,6 +84,26 @@ bool GiveNewName(const QString& source, const QString& name) {
   return SyncParentFolder(name);
 }
 
+QByteArray EncodeHeader(const std::vector<Entry>& entries) {
+  ByteWriter writer;
+  writer.WritePadded(kSignature, kSignatureSize);
+  writer.Write<std::uint32_t>(kVersion);
+  writer.Write<std::uint32_t>(static_cast<std::uint32_t>(entries.size()));
+  for (const Entry& entry : entries) WriteEntry(writer, entry);
+  writer.WritePadded({}, kHeaderSize - writer.Size());
+  return writer.Bytes();
+}
+
+/// Whether the file holds less than a header, and that the start of a new file's: what a program killed as it made
+/// the file left, which holds no backup.
+bool IsUnfinishedNewFile(File& file) {
+  const std::int64_t size = file.Size();
+  if (size < 0 || size >= kHeaderSize || !file.Seek(0)) return false;
+  QByteArray bytes(size, '\0');
+  if (file.Read({bytes.data(), static_cast<std::size_t>(size)}) != size) return false;
+  return EncodeHeader({}).startsWith(bytes);
+}
+
 std::optional<QByteArray> ReadBlock(File& file, std::int64_t offset, std::int64_t length) {
   if (offset + length > file.Size() || !file.Seek(offset)) return std::nullopt;
   QByteArray bytes(length, '\0');
@@ -177,6 +197,8 @@ bool CBackupFile::OpenExisting(const QString& path) {
   m_entries.clear();
   RemoveLeftoversBeside(path);
   if (!m_file.Open(path, OpenMode::ReadWrite) || !m_file.TryLock()) return false;
+  // Made whole, as the file that its maker meant, rather than refusing every backup from now on.
+  if (IsUnfinishedNewFile(m_file)) return WriteHeader();
   const std::optional<QByteArray> header = ReadBlock(m_file, 0, kHeaderSize);
   if (!header || !header->startsWith(kSignature)) return false;
 
@@ -390,13 +412,7 @@ bool CBackupFile::Compact() {
 }
 
 bool CBackupFile::WriteHeader() {
-  ByteWriter writer;
-  writer.WritePadded(kSignature, kSignatureSize);
-  writer.Write<std::uint32_t>(kVersion);
-  writer.Write<std::uint32_t>(static_cast<std::uint32_t>(m_entries.size()));
-  for (const Entry& entry : m_entries) WriteEntry(writer, entry);
-  writer.WritePadded({}, kHeaderSize - writer.Size());
-  return m_file.Seek(0) && m_file.Write(writer.Bytes()) && m_file.Sync();
+  return m_file.Seek(0) && m_file.Write(EncodeHeader(m_entries)) && m_file.Sync();
 }
 
 }  // namespace corvane

@@ -71,6 +71,34 @@ TEST(JobBackup, LeavesAFullOrForeignFileAlone) {
   }
 }
 
+// What an earlier version left when it was killed as the job's first backup began, before the header was whole.
+TEST(JobBackup, IsTakenIntoAFileThatAKilledFirstBackupLeftUnfinished) {
+  JobBuilder job;
+  CBackupFile fresh;
+  const QString path = GetJobBackupPath(job);
+  ASSERT_TRUE(fresh.Create(path));
+  ASSERT_TRUE(fresh.Close());
+  const QByteArray header = ReadWholeFile(path).value();
+  for (const qsizetype written : {qsizetype{0}, qsizetype{20}, header.size() - 1}) {
+    SCOPED_TRACE(written);
+    ASSERT_TRUE(ReplaceFile(path, header.first(written)));
+    ASSERT_TRUE(MakeJobBackup(job, "ADJ").error.isEmpty());
+    CBackupFile file;
+    ASSERT_TRUE(file.OpenExisting(path));
+    ASSERT_EQ(file.Entries().size(), 1u);
+    EXPECT_TRUE(file.ReadArchive(file.Entries().at(0)));
+    ASSERT_TRUE(file.Close());
+  }
+  // A cut file whose directory named backups, or one of another program, is no such start and stays as it is.
+  QByteArray named = header.first(100);
+  named[36] = 1;
+  for (const QByteArray& contents : {named, header.first(20).replace(0, 3, "Odd")}) {
+    ASSERT_TRUE(ReplaceFile(path, contents));
+    EXPECT_FALSE(MakeJobBackup(job, "ADJ").error.isEmpty());
+    EXPECT_TRUE(ReadWholeFile(path) == contents);
+  }
+}
+
 CBackupArchive ArchiveOf(const QByteArray& contents, const QString& name = "Job.job") {
   return {{BackupRecordType::Job, name, CArithmeticPacker::Pack(contents).value()}};
 }
