@@ -62,6 +62,12 @@ class ControlCollection : public PlacedReceiverTest {
     return *ComputeGridOfPosition(job.GetCurrentSetup(), position);
   }
 
+  /// A grid place that far east and north of the rover, with that elevation.
+  CLocation NearHere(double east, double north, double elevation) {
+    const CLocation here = GridHere();
+    return {here.x + east, here.y + north, elevation};
+  }
+
   /// Runs the command under the script, which works its screen; the screen is then left.
   void OnTheScreen(const ::test::Surveyor::Script& script) {
     surveyor.Expect(kSolutionDialog, [&] {
@@ -129,7 +135,7 @@ class ControlCollection : public PlacedReceiverTest {
 };
 
 TEST_F(ControlCollection, AnOccupationStoresTheGnssPartnerAndPairsItAsChosen) {
-  job.AddPoint("CP1", {500010, 5760020, 41});
+  job.AddPoint("CP1", NearHere(10, 20, 41));
   Occupy("CP1", {}, [&] {
     EXPECT_TRUE(surveyor.IsChecked(kUseHorizontal));
     EXPECT_TRUE(surveyor.IsChecked(kUseVertical)) << "the point has both";
@@ -154,7 +160,7 @@ TEST_F(ControlCollection, AnOccupationStoresTheGnssPartnerAndPairsItAsChosen) {
 
 TEST_F(ControlCollection, ReplacingThePartnerPutsTheNewMeasurementInItsPlace) {
   job.AddGeodeticPoint("CP1_GNSS", {0.8999, 0.1499, 40});
-  job.AddPoint("CP1", {500010, 5760020, 41});
+  job.AddPoint("CP1", NearHere(10, 20, 41));
   job.PairForCalibration("CP1", "CP1_GNSS", true, true);
   Occupy("CP1", DialogResult::No, StoreUsing(false, true));
 
@@ -164,7 +170,7 @@ TEST_F(ControlCollection, ReplacingThePartnerPutsTheNewMeasurementInItsPlace) {
 }
 
 TEST_F(ControlCollection, MeasuringThePartnerAgainAveragesWithoutANewPair) {
-  job.AddPoint("CP1", {500010, 5760020, 41});
+  job.AddPoint("CP1", NearHere(10, 20, 41));
   Occupy("CP1", {}, StoreUsing(true, true));
   const int pairs = PairRecords();
   RaiseRover(0.04);
@@ -178,7 +184,7 @@ TEST_F(ControlCollection, MeasuringThePartnerAgainAveragesWithoutANewPair) {
 }
 
 TEST_F(ControlCollection, TheUseBoxesFollowWhatThePointHas) {
-  job.AddPoint("CP2", {500030, 5760040, kUnset});
+  job.AddPoint("CP2", NearHere(30, 40, kUnset));
   Occupy("CP2", {}, [&] {
     EXPECT_TRUE(surveyor.IsVisible(kUseHorizontal));
     EXPECT_FALSE(surveyor.IsVisible(kUseVertical)) << "a point without elevation is not used vertically";
@@ -208,6 +214,65 @@ TEST_F(FirstControlWithoutProjection, TheFirstControlPointPlacesTheCoordinateSys
   EXPECT_NEAR(grid->first, 2000, 0.001);
   EXPECT_NEAR(grid->second, 1000, 0.001);
   EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_GNSS");
+}
+
+TEST_F(ControlCollection, AMeasurementFarFromThePointsOwnPositionIsAskedAboutBeforeItIsPaired) {
+  constexpr QStringView kAsked = u"from the point's own known position";
+  // The grid of a map projection places a point, and so does a latitude and longitude given for it.
+  job.AddPoint("NEAR", NearHere(1500, 0, 41));
+  job.AddPoint("GRID", NearHere(0, -3000, 41));
+  job.AddGeodeticPoint("GEO", {kHere.latitude + 0.1, kHere.longitude, kHere.height});
+  struct Case {
+    QString name;
+    std::optional<DialogResult> answer;  ///< none where nothing is to be asked
+    bool paired;
+    QString distance;
+  };
+  // 0.1 rad of latitude north of 51.6° N is 637.8 km of meridian arc: M = a(1 - e²)/(1 - e² sin²φ)^1.5 at the mean
+  // latitude, 6,377.8 km on WGS 1984, times 0.1.
+  for (const Case& test : {Case{"GRID", DialogResult::No, false, "3,000.000 m"}, Case{"NEAR", std::nullopt, true, {}},
+                           Case{"GEO", DialogResult::Yes, true, "637,7"}}) {
+    const int messagesBefore = std::ssize(surveyor.Messages());
+    OnTheScreen([&] {
+      ChooseControlPoint(test.name);
+      surveyor.ExpectMessage(kMeasureControl);
+      surveyor.Expect(kOccupation, [&] {
+        WaitForPosition();
+        if (test.answer) {
+          surveyor.ExpectMessage(kAsked.toString(), [&] {
+            for (const QSize size : {QSize(480, 560), QSize(900, 700)}) {
+              surveyor.Resize(size);
+              surveyor.Picture(QString("gnss_control_far_from_its_own_position_%1").arg(size.width()));
+            }
+            surveyor.Answer(*test.answer);
+          });
+        }
+        surveyor.Click(kStore);
+        // Not paired: the occupation stays open, to be left.
+        if (surveyor.IsOpen(kOccupation)) surveyor.Cancel();
+      });
+      // Paired after NEAR, GEO is also far from where NEAR places it.
+      if (test.name == "GEO") surveyor.ExpectMessage("the other control points place");
+      surveyor.Click(kMeasure);
+    });
+    EXPECT_EQ(job.Point(test.name).IsCalibrationPoint(), test.paired) << test.name.toStdString();
+    const QStringList told = surveyor.Messages().mid(messagesBefore).filter(kAsked.toString());
+    ASSERT_EQ(told.size(), test.answer ? 1 : 0) << test.name.toStdString();
+    if (test.answer) {
+      EXPECT_TRUE(told.front().contains(test.name + " lies " + test.distance)) << told.front().toStdString();
+    }
+  }
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("GRID_GNSS"), nullptr) << "nothing of the refused pair is stored";
+}
+
+TEST_F(FirstControlWithoutProjection, ALocalSitesArbitraryGridIsNotJudgedAsAPlace) {
+  job.AddPoint("CP1", {5000, 5000, 41});
+  job.AddPoint("CP2", {5000, 9000, 41});
+  Occupy("CP1", std::nullopt, StoreUsing(true, true));
+  ASSERT_FALSE(job.GetCurrentSetup().GetProjectionEngine().HasNoProjection()) << "CP1 placed a local site";
+  // CP2 is 4 km from where the site puts the rover, on a grid that says nothing of where it lies on the earth.
+  Occupy("CP2", std::nullopt, StoreUsing(true, false));
+  EXPECT_TRUE(job.Point("CP2").IsCalibrationPoint());
 }
 
 TEST_F(ControlCollection, AControlPointFarFromWhereTheOthersPlaceItIsSaidSo) {
@@ -286,7 +351,7 @@ TEST_F(ControlCollection, ACheckOfAPointWithAnElevationGivesItsDifference) {
 
 TEST_F(ControlCollection, AnOldPartnerThatTheJobCannotDeleteIsSaidSoAndKeepsItsPair) {
   job.AddGeodeticPoint("CP1_GNSS", {0.8999, 0.1499, 40});
-  job.AddPoint("CP1", {500010, 5760020, 41});
+  job.AddPoint("CP1", NearHere(10, 20, 41));
   job.PairForCalibration("CP1", "CP1_GNSS", true, true);
   Occupy("CP1", DialogResult::No, [&] {
     WaitForPosition();

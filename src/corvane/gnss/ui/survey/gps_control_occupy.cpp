@@ -15,6 +15,8 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/data_exchange.h"
 #include "framework/ui/message_box.h"
+#include "geodesy/ellipsoid.h"
+#include "geodesy/geodesic.h"
 #include "platform/text/format.h"
 
 namespace corvane {
@@ -32,6 +34,12 @@ constexpr int kPositionDecimals = 5;
 
 constexpr TextId kPointNotStored{8931};
 constexpr TextId kPairNotStored{8991};
+constexpr TextId kFarFromKnownPosition{9491};
+
+// How far a measurement may lie from its control point's own position before the surveyor is asked about the pair.
+// Beyond what an autonomous position and the largest shifts between WGS 1984 and a local datum (some hundreds of
+// metres) can put between them, so that only another point, or a base or coordinate system of another place, is.
+constexpr double kFarFromKnownMetres = 2000;
 
 bool IsNoPosition(SolutionType type) {
   return type == SolutionType::Other || type == SolutionType::NoPosition;
@@ -40,6 +48,41 @@ bool IsNoPosition(SolutionType type) {
 /// The job's vertical mode 0 keeps heights by geoid or calibration; only then can a point be used vertically.
 bool JobTakesVerticalCalibration(const JobHandle& job) {
   return job.Setup().GetProjectionEngine().GetVerticalMode() == 0;
+}
+
+/// Whether the job's grid is a real map projection, on which a grid position places a point on the earth; a local
+/// site's grid, or a job without a coordinate system, places nothing.
+bool HasRealProjection(CHvnProjection& engine) {
+  return engine.HasMapProjection() && !engine.IsSiteRecord();
+}
+
+/// How far the measured position lies from the control point's own: from its latitude and longitude when those were
+/// given, otherwise from its grid position where the grid is a real projection. Unset when the point has neither.
+double DistanceFromKnownPosition(const JobHandle& job, const CPointRecord& control,
+                                 const CRtkPositionOutputData& position) {
+  const LatLngHt& measured = position.m_position;
+  if (control.IsPositionGeodetic() && control.GetGeodeticPosition().IsValidLatLong()) {
+    const CLocation known = control.GetGeodeticPosition();
+    // Karney's inverse on WGS 1984: the known position may be on a local datum, which moves it by far less than the
+    // bound it is judged by.
+    return geodesy::csibGeodesicInverse(geodesy::kWgs84, geodesy::DegreePosition::From({known.x, known.y}),
+                                        geodesy::DegreePosition::From({measured.latitude, measured.longitude}))
+        .distance;
+  }
+  CHvnProjection& engine = job.Setup().GetProjectionEngine();
+  if (!control.HasHorizontal() || !HasRealProjection(engine)) return kUnset;
+  const auto grid = engine.ConvertWgs84ToGrid({measured.latitude, measured.longitude, measured.height});
+  if (!grid) return kUnset;
+  return std::hypot(grid->first - control.GetNorthing(), grid->second - control.GetEasting());
+}
+
+/// Asks before a measurement far from the control point's own position is paired with it; true to pair it.
+bool AcceptDistanceFromKnownPosition(const JobHandle& job, const CPointRecord& control,
+                                     const CRtkPositionOutputData& position) {
+  const double distance = DistanceFromKnownPosition(job, control, position);
+  if (!IsSet(distance) || distance <= kFarFromKnownMetres) return true;
+  return AskYesNo(FormatResourceStringValue(kFarFromKnownPosition, control.GetName(),
+                                            FormatDistance(distance, {.withUnit = true})));
 }
 
 }  // namespace
@@ -107,6 +150,8 @@ bool CGpsControlOccupy::StorePosition() {
     CloseWithResult(DialogResult::Ok);
     return false;
   }
+  // Not refused, as the surveyor may mean it; on No the screen stays open to be left, as when no site can be placed.
+  if (m_controlPoint && !AcceptDistanceFromKnownPosition(m_job, *m_controlPoint, m_position)) return false;
   if (m_kind == ControlOccupationKind::Pair && !DefineProjectionIfNone()) return false;
   if (!m_controlPoint || !StoreCalibrationPartner(m_job.Document(), *m_controlPoint, m_gnssName, m_measurementKind,
                                                   m_position, m_useHorizontal, m_useVertical)) {
