@@ -326,6 +326,71 @@ TEST(VolumePage, AFarPointThatJoinedTheLayerIsToldOfAfterARestartAndABackupResto
   commands.Run(kVolume);
 }
 
+TEST(VolumePage, ASurfaceOverPointsOfAnotherPlaceIsToldOfAsItIsMadeAndItsVolumesCarryIt) {
+  constexpr QStringView kToldAsMade = u"fall into groups";
+  constexpr QStringView kInTheVolumes = u"spans a gap of";
+  struct Case {
+    double farEast;  ///< how far east of the square a second square of points stands
+    QString told;    ///< what the surveyor is told as the surface is made; empty for nothing
+  };
+  // Two squares of 10 m, their near sides 599,990 m or 3,990 m apart: the spanning tree links each square's corners
+  // by 10 m and the squares by the gap between them.
+  for (const Case& test :
+       {Case{600000, "groups 599,990.000 m apart, while within them they lie 10.000 m apart"}, Case{4000, {}}}) {
+    JobBuilder job;
+    const CDbId topo = JobLayers(job).AddLayer("Topo");
+    ASSERT_TRUE(JobLayers(job).SetDefaultLayer(topo));
+    int number = 0;
+    for (const double east : {0.0, test.farEast}) {
+      for (const auto& [e, n] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}})
+        job.AddPoint(QString::number(++number), {1000 + east + e, 2000 + n, 100 + e});
+    }
+    test::Surveyor surveyor;
+    const int messagesBefore = std::ssize(surveyor.Messages());
+    test_surfaces::ManageSurfaces(surveyor, [&] {
+      surveyor.Expect(DialogId{21392}, [&] {
+        surveyor.Choose({ControlId{1467}, ControlId{1480}}, "Topo");
+        surveyor.Ok();
+      });
+      if (!test.told.isEmpty()) {
+        surveyor.ExpectMessage(kToldAsMade.toString(), [&] {
+          for (const QSize size : {QSize(480, 560), QSize(900, 700)}) {
+            surveyor.Resize(size);
+            surveyor.Picture(QString("surface_made_over_a_gap_%1").arg(size.width()));
+          }
+          surveyor.Press(Qt::Key_Return);
+        });
+      }
+      surveyor.Click(ControlId{4021});
+      surveyor.Cancel();
+    });
+    const QStringList told = surveyor.Messages().mid(messagesBefore).filter(kToldAsMade.toString());
+    ASSERT_EQ(told.size(), test.told.isEmpty() ? 0 : 1) << test.farEast;
+    if (!test.told.isEmpty()) EXPECT_TRUE(told.front().contains(test.told)) << told.front().toStdString();
+
+    CurrentSurfaceId() = (*GetDtmDatabase(job).Surfaces().begin())->GetRecordId();
+    constexpr ControlId kVolume{33396};
+    CommandTable commands;
+    RegisterSurfaceCommands(commands);
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type({kLevel, kRowEdit}, "100");
+      surveyor.Click(kCompute);
+      const QStringList gap = Lines(surveyor).filter(kInTheVolumes.toString());
+      EXPECT_EQ(gap, test.told.isEmpty() ? QStringList()
+                                         : QStringList("The surface Topo spans a gap of 599,990.000 m between groups "
+                                                       "of its points, and these volumes hold it."));
+      if (!test.told.isEmpty()) {
+        for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+          surveyor.Resize(size);
+          surveyor.Picture(QString("volume_over_a_gap_%1").arg(size.width()));
+        }
+      }
+      surveyor.Cancel();
+    });
+    commands.Run(kVolume);
+  }
+}
+
 // The page opens on the surface last chosen in the surface list, not on the one that its last computation used.
 TEST(VolumePage, OpensOnTheSurfaceChosenInTheListSinceItsLastComputation) {
   constexpr ControlId kSurfaceList{539};

@@ -16,6 +16,7 @@
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/dtm_landxml_export.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "corvane/surfaces/surface_spread.h"
 #include "corvane/surfaces/ui/dtm_3d_view.h"
 #include "corvane/surfaces/ui/surface_definition_dialog.h"
 #include "framework/files/path_names.h"
@@ -98,6 +99,12 @@ bool AddToJob(CCorvaneDoc& document, std::unique_ptr<CDtm> surface) {
   if (GetJobSurfaces(document).Add(std::move(surface))) return true;
   MessageBoxByIdType(kCannotStore, MessageStyle::Error);
   return false;
+}
+
+/// Tells the surveyor when the surface's points fall into groups far apart; it is kept as made, as the surveyor may
+/// mean it.
+void TellOfGap(const CDtm& surface) {
+  if (const QString gap = DescribeSurfaceGap(surface); !gap.isEmpty()) MessageBoxTextType(gap, MessageStyle::Warning);
 }
 
 /// The record of the definition's boundary, or none when it has none. A surface keeps its boundary by its record, so a
@@ -210,7 +217,8 @@ void CDtmListDlg::OnNewSurface() {
   }
   const QString layerName = document.GetLayerDatabase().GetLayerName(layer);
   surface->SetName(onLayer == 0 ? layerName : QString("%1 (%2)").arg(layerName).arg(onLayer));
-  std::ignore = AddToJob(document, std::move(surface));  // which says when the job cannot take it
+  const CDtm& made = *surface;
+  if (AddToJob(document, std::move(surface))) TellOfGap(made);
   FillList();
 }
 
@@ -317,7 +325,8 @@ void CDtmListDlg::ImportSurfaceFile(const QString& path, const QString& extensio
     if (!error.isEmpty()) MessageBoxTextType(error, MessageStyle::Error);
     return;
   }
-  std::ignore = AddToJob(document, std::move(surface));  // which says when the job cannot take it
+  const CDtm& made = *surface;
+  if (AddToJob(document, std::move(surface))) TellOfGap(made);  // AddToJob says when the job cannot take it
   FillList();
 }
 

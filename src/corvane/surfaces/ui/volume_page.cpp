@@ -9,6 +9,7 @@
 #include "corvane/surfaces/job_surface_network.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/surface_overlay_volumes.h"
+#include "corvane/surfaces/surface_spread.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -120,6 +121,7 @@ void CDtmVolumeCalc::OnCompute() {
     }
   }
   ListVolumes(volumes);
+  ListSurfaceGaps({first, second});
   ShowSurfaces(*first, second);
 }
 
@@ -133,6 +135,19 @@ void CDtmVolumeCalc::ListVolumes(const SurfaceVolumes& volumes) {
   results->AddVolumeLines(kCutPlusFill, volumes.above + volumes.below);
   results->AutoSizeColumns();
   if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
+}
+
+void CDtmVolumeCalc::ListSurfaceGaps(std::initializer_list<const CDtm*> surfaces) {
+  CResultListControl* results = GetResultList();
+  if (!results) return;
+  for (const CDtm* surface : surfaces) {
+    if (!surface) continue;
+    if (const QString gap = DescribeSurfaceGapInResults(*surface); !gap.isEmpty()) {
+      results->AddBlankLine();
+      results->AddLine(gap);
+    }
+  }
+  results->AutoSizeColumns();
 }
 
 void CDtmVolumeCalc::ShowSurfaces(const CDtm& first, const CDtm* second) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/surface_row.h"
 #include "corvane/document/job_handle.h"
@@ -32,6 +34,8 @@ class CDtmVolumeCalc : public CSolutionInput {
   void OnModeChanged();
   void OnFirstSurfaceChanged();
   void ListVolumes(const SurfaceVolumes& volumes);
+  /// Under the volumes, the word of each surface whose points fall into groups far apart, across which it measures.
+  void ListSurfaceGaps(std::initializer_list<const CDtm*> surfaces);
   void ShowSurfaces(const CDtm& first, const CDtm* second);
 
   JobHandle m_job;
