@@ -139,5 +139,21 @@ TEST_F(MapNavigation, ZoomsToADraggedBox) {
   EXPECT_FALSE(map.IsDefaultView());
 }
 
+TEST_F(MapNavigation, ANewSizeOfTheMapLeavesTheZoomWindowArmed) {
+  CMapCtrl map;
+  Show(map, {400, 400}, /*withTools=*/true);
+  map.ZoomToExtents({0, 100, 100, 0});
+  test::Surveyor::Settle();
+  QTest::mouseClick(map.findChildren<QPushButton*>()[3], Qt::LeftButton);
+  map.resize(500, 400);
+  test::Surveyor::Settle();
+  const QPoint from = map.GetMapRect().topLeft() + QPoint(10, 10);
+  QTest::mousePress(&map, Qt::LeftButton, {}, from);
+  QTest::mouseMove(&map, from + QPoint(20, 10));
+  QTest::mouseMove(&map, from + QPoint(40, 20));
+  QTest::mouseRelease(&map, Qt::LeftButton, {}, from + QPoint(40, 20));
+  EXPECT_LT(map.GetView().GetWindow().Width(), 40) << "zoomed in to the box, not panned";
+}
+
 }  // namespace
 }  // namespace corvane

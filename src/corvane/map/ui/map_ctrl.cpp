@@ -320,8 +320,8 @@ void CMapCtrl::UpdateLayout() {
       return;
     }
   }
-  // A new size is no change of view: the default view stays the default view.
-  ApplyView(m_view.GetWindow());
+  // A new size is no change of view: the default view stays the default view, and an armed tool stays armed.
+  FitViewToMap(m_view.GetWindow());
 }
 
 void CMapCtrl::OnDestroy() {

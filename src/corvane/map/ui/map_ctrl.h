@@ -331,8 +331,10 @@ class CMapCtrl : public QWidget, public Window {
   void SendNotify(MapNotify notify);
   /// Updates the selection for a pick, as the mask says.
   void ApplyPick(CRecord& record);
-  /// Every layer depends on the view, so each change of it redraws everything.
+  /// Every layer depends on the view, so each change of it redraws everything. A change the surveyor asks for
+  /// ends an armed zoom window first; a new size of the map (`FitViewToMap`) leaves it armed.
   void ApplyView(const WorldWindow& window);
+  void FitViewToMap(const WorldWindow& window);
   /// Widens the default view's window so that the data, with the labels of its points, lies clear of the map's edges
   /// and of the texts drawn over them; a window that already leaves that room is kept.
   [[nodiscard]] WorldWindow WithRoomForOverlays(const PlanExtents& data, const WorldWindow& window) const;

@@ -39,6 +39,10 @@ WorldWindow WindowOf(const PlanExtents& extents) {
 
 void CMapCtrl::ApplyView(const WorldWindow& window) {
   if (!m_bPanMode) ToggleZoomWindowTool();
+  FitViewToMap(window);
+}
+
+void CMapCtrl::FitViewToMap(const WorldWindow& window) {
   RedrawAll();
   m_view.SetView(platform::CRect::FromQRect(m_mapRect), window);
   CheckFollowInView();
