@@ -233,6 +233,21 @@ TEST_F(BasemapScreens, ABaseMapThatTheJobCannotDropIsSaidSo) {
   EXPECT_EQ(Names(), QStringList{"A.DXF"}) << "the job keeps it, and loads it when it opens";
 }
 
+TEST_F(BasemapScreens, AnOrderThatTheJobCannotStoreIsSaidSo) {
+  constexpr TextId kNotStored{8984};
+  for (const char* name : {"A.DXF", "B.DXF"}) AddToJob(name);
+  OpenTheList([&] {
+    m_surveyor.Choose(kList, "B.DXF");
+    m_surveyor.Choose(kList, "A.DXF");
+    for (const ControlId move : {kMoveUp, kMoveDown}) {
+      const test::FullDisk disk(0);
+      m_surveyor.ExpectMessage(kNotStored);
+      m_surveyor.Click(move);
+    }
+    m_surveyor.Cancel();
+  });
+}
+
 TEST_F(BasemapScreens, TappingTheShownColumnShowsOrHides) {
   AddToJob("A.DXF");
   OpenTheList([&] {

@@ -325,8 +325,10 @@ void CBaseMapListDlg::OnMoveUp() {
   if (!basemap || row <= 0) return;
   const int position = PositionOf(row);
   if (!m_basemaps.MoveUp(basemap->GetId())) return;
-  (void)Records(m_job.Document()).MoveUp(position);
+  const bool stored = Records(m_job.Document()).MoveUp(position);
   Refill(row - 1);
+  // The maps are drawn in the new order now; the job takes it with its next change that it can store.
+  if (!stored) framework::MessageBoxByIdType(kNotStored, framework::MessageStyle::Error);
 }
 
 void CBaseMapListDlg::OnMoveDown() {
@@ -335,8 +337,10 @@ void CBaseMapListDlg::OnMoveDown() {
   if (!basemap || row >= RowCount() - 1) return;
   const int position = PositionOf(row);
   if (!m_basemaps.MoveDown(basemap->GetId())) return;
-  (void)Records(m_job.Document()).MoveDown(position);
+  const bool stored = Records(m_job.Document()).MoveDown(position);
   Refill(row + 1);
+  // The maps are drawn in the new order now; the job takes it with its next change that it can store.
+  if (!stored) framework::MessageBoxByIdType(kNotStored, framework::MessageStyle::Error);
 }
 
 void CBaseMapListDlg::OnOrient() {
