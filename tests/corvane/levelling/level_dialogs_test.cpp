@@ -123,14 +123,16 @@ TEST_F(LevelDialogs, AnOpenLoopIsMadeCurrentAndAClosedOneSummarised) {
 }
 
 // The loop closes 0.004 high over 80 m, where 10 mm times the root of 0.08 km allows 0.0028. Both misclosure lines,
-// the computed one and the one held against the allowance, carry the job's unit.
+// the computed one and the one held against the allowance, carry the job's unit, and only the second is called the
+// misclosure: the first says how it is computed, so the summary does not list the misclosure twice.
 TEST_F(LevelDialogs, AClosedLoopsMisclosureIsMarkedOnlyWhileItIsChecked) {
   CloseALoop();
   for (const bool checked : {true, false}) {
     GetSettings().m_level.checkMaxLoopMisclosure = checked;
     ChooseALoop([&] {
       const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kSummary)));
-      EXPECT_EQ(rows.count("Misclosure 0.004 m"), checked ? 1 : 2) << rows.join('\n').toStdString();
+      EXPECT_TRUE(rows.contains("Computed less known 0.004 m")) << rows.join('\n').toStdString();
+      EXPECT_EQ(rows.count("Misclosure 0.004 m"), checked ? 0 : 1) << rows.join('\n').toStdString();
       EXPECT_EQ(rows.contains("Out of tolerance: Misclosure 0.004 m"), checked) << rows.join('\n').toStdString();
       surveyor.Cancel();
     });
@@ -141,7 +143,8 @@ TEST_F(LevelDialogs, AClosedLoopsMisclosureIsMarkedOnlyWhileItIsChecked) {
   ChooseALoop([&] {
     const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kSummary)));
     EXPECT_TRUE(rows.contains("Allowed misclosure 0.009 ift")) << rows.join('\n').toStdString();
-    EXPECT_EQ(rows.count("Misclosure 0.013 ift"), 2) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("Computed less known 0.013 ift")) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.count("Misclosure 0.013 ift"), 1) << rows.join('\n').toStdString();
     surveyor.Cancel();
   });
 }
