@@ -87,6 +87,11 @@ std::optional<double> AngleReadingToRadians(double angle) {
   return {};
 }
 
+std::optional<double> CircleReadingToRadians(double angle) {
+  if (angle == (UsesGons() ? kGonsPerTurn : kDegreesPerTurn)) return AngleToRadians(angle);
+  return AngleReadingToRadians(angle);
+}
+
 bool UsesGons() {
   return GetLibrarySettings().m_angleUnit == AngleUnit::Gons;
 }

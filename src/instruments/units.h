@@ -35,6 +35,9 @@ inline constexpr double kRadiansPerGon = std::numbers::pi / 200;
 [[nodiscard]] std::optional<double> AngleStepsToRadians(double steps, double stepsPerUnit);
 /// A circle reading sent as a decimal number of the library's angle unit, checked as those are.
 [[nodiscard]] std::optional<double> AngleReadingToRadians(double angle);
+/// As AngleReadingToRadians, and a reading of a whole turn, as a reading a hair below it may be rounded, is a full
+/// circle of 2π.
+[[nodiscard]] std::optional<double> CircleReadingToRadians(double angle);
 
 [[nodiscard]] double DistanceToMetres(double distance);
 [[nodiscard]] double MetresToDistanceUnit(double metres);

@@ -749,14 +749,14 @@ TEST_F(AspectTest, AGarbledLabelIsNoValue) {
 // the reply named, where 90.6099 was read as 91 degrees 01 minutes 39 seconds.
 TEST_F(AspectTest, AnAngleThatNoCircleReadsIsRefusedAndLogged) {
   Aspect10Wire wire;
-  for (const char* labels : {"7=10.0000 8=90.6000 9=5.000", "7=10.5960 8=90.0000 9=5.000", "7=360.0000 8=90 9=5.000"}) {
+  for (const char* labels : {"7=10.0000 8=90.6000 9=5.000", "7=10.5960 8=90.0000 9=5.000", "7=360.0010 8=90 9=5.000"}) {
     SCOPED_TRACE(labels);
     wire.Labels(labels);
     std::ignore = test::ExpectRefusedShot(wire, labels);  // it checks the refusal and the log itself
   }
   iSetAngleUnits(AngleUnit::Gons);
-  wire.Labels("7=400.0000 8=100.0000 9=5.000");
-  std::ignore = test::ExpectRefusedShot(wire, "7=400.0000");  // it checks the refusal and the log itself
+  wire.Labels("7=400.0010 8=100.0000 9=5.000");
+  std::ignore = test::ExpectRefusedShot(wire, "7=400.0010");  // it checks the refusal and the log itself
 }
 
 TEST_F(AspectTest, TheTrackingModeTakesTheSecondReply) {

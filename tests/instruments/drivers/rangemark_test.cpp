@@ -381,6 +381,14 @@ TEST_F(RangemarkTest, TheLabelModelReadsTheLibrarysUnits) {
   EXPECT_NEAR(shot.m_horizontalAngle, Gons(350), 1e-12);
   EXPECT_NEAR(shot.m_zenithAngle, Gons(250), 1e-12);
   EXPECT_NEAR(shot.m_slopeDistance, 30.48, 1e-12);
+
+  // Minutes or seconds of 60, or more than a turn, are no reading, signed or not.
+  iSetAngleUnits(AngleUnit::Degrees);
+  for (const char* reply :
+       {"7=245.6010 8=90.1530 9=100.0", "7=245.2810 8=-90.1560 9=100.0", "7=-360.0010 8=90 9=100"}) {
+    wire.On("RG\r\n", QByteArray(reply) + "\x04");
+    std::ignore = test::ExpectRefusedShot(wire, reply);  // it checks the refusal and the log itself
+  }
 }
 
 TEST_F(RangemarkTest, AGarbledValueFailsTheShotInsteadOfReadingAsZero) {

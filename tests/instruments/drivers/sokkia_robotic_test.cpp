@@ -223,7 +223,7 @@ TEST_F(SokkiaRoboticTest, AStatusLineWhoseAngleNoCircleReadsGivesNoShot) {
   iStartCommLogging(wire);
   ASSERT_TRUE(iShotAsync(wire, kShotAngles));
   for (const char* values :
-       {"*ST1,0,64,245.6010,90.1530,", "*ST1,0,64,245.2810,90.1560,", "*ST1,0,64,360.0000,90.1530,"}) {
+       {"*ST1,0,64,245.6010,90.1530,", "*ST1,0,64,245.2810,90.1560,", "*ST1,0,64,360.0010,90.1530,"}) {
     wire.Send(FrameRoboticCommand(values, true, false).toLatin1());
     EXPECT_TRUE(test::Eventually([&] {
       return log.Written().contains(QString("Status line refused, it holds no reading: ") + values);

@@ -368,7 +368,7 @@ QByteArray EltaLine(const char* line) {
 }
 
 // A value that goes on past its number is no reading: "12,5" and "12x" are not 12, "90,1530" is no 90 degrees. So
-// also where the distance may be missing.
+// also where the distance may be missing, and for an angle whose minutes or seconds reach 60.
 TEST_P(ZeissDamagedReplyTest, AValueThatIsNotWhollyANumberRefusesTheReply) {
   const DamagedReply cases[] = {
       {CZeiss::kManualStation, kShotEverything, kMeasure, EltaLine("$Hz 245.2810 V1 90.1530 D 12,5")},
@@ -382,6 +382,12 @@ TEST_P(ZeissDamagedReplyTest, AValueThatIsNotWhollyANumberRefusesTheReply) {
       {4, kShotEverything, "B\r\n", "48{1}12,5;245.2810;90.1530\r\n"},
       {4, kShotEverything, "B\r\n", "48{1}123.457;245.2810x;90.1530\r\n"},
       {4, kShotAngles, "B\r\n", "33{1}245.2810;90,1530\r\n"},
+      // Minutes or seconds of 60, or a turn and beyond: no circle reads them.
+      {CZeiss::kManualStation, kShotAngles, kAskAngles, EltaLine("$Hz 245.6010 V1 90.1530")},
+      {CZeiss::kSimple, kShotAngles, "FMW\r\n", "Hz 245.2810 V1 90.1560\r\n"},
+      {CZeiss::kSimple, kShotAngles, "FMW\r\n", "Hz 360.0010 V1 90.1530\r\n"},
+      {4, kShotEverything, "B\r\n", "48{1}123.457;245.6010;90.1530\r\n"},
+      {4, kShotAngles, "B\r\n", "33{1}245.2810;90.1560\r\n"},
   };
   ZeissWire wire(GetParam());
   wire.On("S14\r\n", "Q\r\nA\r\n");

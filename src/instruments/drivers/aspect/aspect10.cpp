@@ -231,7 +231,7 @@ bool CAspect10::ParseResults(const QString& reply, std::uint32_t flags, CShotDat
   const auto angle = [&](const QString& label, double& radians) {
     const std::optional<double> value = LabelValue(reply, label);
     if (!value) return false;
-    const std::optional<double> reading = AngleReadingToRadians(*value);
+    const std::optional<double> reading = CircleReadingToRadians(*value);
     if (!reading) {
       RefuseReply(reply.trimmed());
       return false;

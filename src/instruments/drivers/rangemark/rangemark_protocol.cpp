@@ -301,7 +301,12 @@ bool CRangemark::RequestResults(QString& reply) {
 }
 
 std::optional<double> CRangemark::ReceivedAngle(double value) const {
-  if (Model() == kLabelModel) return AngleToRadians(value);
+  if (Model() == kLabelModel) {
+    // A reading may come signed and is taken round the circle, but its size must be a circle reading's, with minutes
+    // and seconds below 60.
+    if (!CircleReadingToRadians(std::abs(value))) return std::nullopt;
+    return AngleToRadians(value);
+  }
   // A reading beyond one turn, or below none, is no reading of a circle, and is not wrapped into one.
   if (value < 0 || value > kGonsPerTurn) return std::nullopt;
   return mod2PI(value * kRadiansPerGon);

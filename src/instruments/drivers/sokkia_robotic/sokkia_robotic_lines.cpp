@@ -67,8 +67,8 @@ std::optional<RoboticStatus> ParseRoboticStatus(const QString& line) {
   if (!tracking || !battery || !horizontal || !vertical) return {};
 
   // A circle reading beyond the turn, or whose minutes or seconds reach 60, is none that the instrument streams.
-  const std::optional<double> horizontalRadians = AngleReadingToRadians(*horizontal);
-  const std::optional<double> verticalRadians = AngleReadingToRadians(*vertical);
+  const std::optional<double> horizontalRadians = CircleReadingToRadians(*horizontal);
+  const std::optional<double> verticalRadians = CircleReadingToRadians(*vertical);
   if (!horizontalRadians || !verticalRadians) return {};
 
   RoboticStatus status{.m_tracking = static_cast<int>(*tracking),

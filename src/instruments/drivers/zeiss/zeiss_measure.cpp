@@ -47,8 +47,12 @@ bool CZeiss::ParseMeasurement(const QString& reply, CShotData& shot) {
     const auto zenith = numberAfter(u"V1");
     if (damaged) return refuse();
     if (!horizontal || !zenith) return false;
-    shot.m_horizontalAngle = AngleToRadians(*horizontal);
-    shot.m_zenithAngle = AngleToRadians(*zenith);
+    // Minutes or seconds of 60 and more, or a reading beyond a whole turn, are no circle reading.
+    const std::optional<double> horizontalRadians = CircleReadingToRadians(*horizontal);
+    const std::optional<double> zenithRadians = CircleReadingToRadians(*zenith);
+    if (!horizontalRadians || !zenithRadians) return refuse();
+    shot.m_horizontalAngle = *horizontalRadians;
+    shot.m_zenithAngle = *zenithRadians;
   }
   const bool optional = shot.Wants(kShotDistanceOptional);
   if (shot.Wants(kShotSlopeDistance) || optional) {

@@ -113,9 +113,12 @@ bool CZeiss::ParseRetiredMeasurement(const QString& reply, CShotData& shot) {
       if (field->m_empty) return false;
       if (!field->m_value) return refuse();
     }
+    const std::optional<double> horizontalRadians = CircleReadingToRadians(*horizontal.m_value);
+    const std::optional<double> zenithRadians = CircleReadingToRadians(*zenith.m_value);
+    if (!horizontalRadians || !zenithRadians) return refuse();
     shot.m_slopeDistance = DistanceToMetres(*slope.m_value);
-    shot.m_horizontalAngle = AngleToRadians(*horizontal.m_value);
-    shot.m_zenithAngle = AngleToRadians(*zenith.m_value);
+    shot.m_horizontalAngle = *horizontalRadians;
+    shot.m_zenithAngle = *zenithRadians;
     return true;
   }
 
@@ -135,8 +138,13 @@ bool CZeiss::ParseRetiredMeasurement(const QString& reply, CShotData& shot) {
   if ((horizontal.m_empty && shot.Wants(kShotHorizontalAngle)) || (zenith.m_empty && shot.Wants(kShotZenithAngle))) {
     return false;
   }
-  if (horizontal.m_value) shot.m_horizontalAngle = AngleToRadians(*horizontal.m_value);
-  if (zenith.m_value) shot.m_zenithAngle = AngleToRadians(*zenith.m_value);
+  // Minutes or seconds of 60 and more, or a reading beyond a whole turn, are no circle reading.
+  const std::optional<double> horizontalRadians =
+      horizontal.m_value ? CircleReadingToRadians(*horizontal.m_value) : std::nullopt;
+  const std::optional<double> zenithRadians = zenith.m_value ? CircleReadingToRadians(*zenith.m_value) : std::nullopt;
+  if ((horizontal.m_value && !horizontalRadians) || (zenith.m_value && !zenithRadians)) return refuse();
+  if (horizontalRadians) shot.m_horizontalAngle = *horizontalRadians;
+  if (zenithRadians) shot.m_zenithAngle = *zenithRadians;
   return true;
 }
 
