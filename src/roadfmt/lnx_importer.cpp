@@ -160,6 +160,10 @@ bool CLnxImporter::Import(const QString& path, std::unique_ptr<CSurveyFileRecord
   if (line.polyline) line.polyline->m_Description = name;
   if (line.alignment) line.alignment->m_Description = name;
 
+  // A second alignment of either kind would be passed over.
+  for (const char* alignment : {"HorizontalAlignment", "VerticalAlignment"}) {
+    if (root.child(alignment).next_sibling(alignment)) return strict.Repeated(QString::fromLatin1(alignment));
+  }
   error.clear();
   if (!ImportHorizontal(root, line, error)) {
     if (error.isEmpty()) return Fail(error, "Problem with LNX Horizontal Alignment");

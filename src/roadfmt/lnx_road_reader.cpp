@@ -196,6 +196,7 @@ bool RoadReader::Read(const Element& root) {
 bool RoadReader::LnxReadHorizontalAlignment(const Element& root) {
   const Element alignment = root.child("HorizontalAlignment");
   if (!alignment) return Say(LnxText::NoHorizontalAlignment);
+  if (alignment.next_sibling("HorizontalAlignment")) return m_report.Repeated(QStringLiteral("HorizontalAlignment"));
 
   const pugi::xml_attribute spiral = alignment.attribute("spiralType");
   const auto spiralType =
@@ -310,6 +311,7 @@ bool RoadReader::LnxAddSpiral(const Element& element, bool entry) {
 bool RoadReader::LnxReadVerticalAlignment(const Element& root) {
   const Element alignment = root.child("VerticalAlignment");
   if (!alignment) return true;
+  if (alignment.next_sibling("VerticalAlignment")) return m_report.Repeated(QStringLiteral("VerticalAlignment"));
   if (!LnxReadNumber(alignment, "StartStation", m_report, m_road.m_VAL_StartStation, kLnxDistanceRange) ||
       !LnxReadNumber(alignment, "EndStation", m_report, m_road.m_VAL_EndStation, kLnxDistanceRange))
     return false;

@@ -898,6 +898,29 @@ TEST(LnxRoadReader, RefusesAScaleFactorOrRadiusOfNothing) {
   }
 }
 
+// The road import reads what the converter reads: a value beyond the earth or a turn, a direction other than Left or
+// Right and an element given twice are refused with the element named, where they were taken or the first was.
+TEST(LnxRoadReader, RefusesAValueNoRoadHasAndAnElementGivenTwice) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"<Radius>200<", "<Radius>1e300<", "Radius 1e300 is out of range: it must be from -99000000 to 99000000"},
+      {"<Direction>Right<", "<Direction>Sideways<", "Direction element holds \"Sideways\", which it cannot"},
+      {"</VerticalAlignment>", "</VerticalAlignment><VerticalAlignment/>",
+       "VerticalAlignment element is there more than once"},
+  };
+  for (const auto& c : cases) {
+    QByteArray contents = kEveryNumber;
+    ASSERT_TRUE(contents.contains(c.from)) << c.from;
+    contents.replace(c.from, c.to);
+    QStringList messages;
+    EXPECT_FALSE(ReadRoad(contents, messages)) << c.to;
+    EXPECT_TRUE(messages.contains(c.message)) << c.to << "\n" << messages.join('\n').toStdString();
+  }
+}
+
 TEST_F(LnxImport, RefusesWhatIsNoNumberNamingTheElement) {
   const QByteArray start = "<KeyinMethod>UserDefinedCoordinates</KeyinMethod>";
   const struct {

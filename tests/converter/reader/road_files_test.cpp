@@ -143,6 +143,8 @@ TEST(QwfRoadFiles, AnArcOrLineHoldingWhatNoRoadHasStopsTheConversionNamingIt) {
        "HorizontalAlignment:Arc:Radius element is there more than once"},
       {"<Name>Fence</Name>", "<Name>Fence</Name><Name>Gate</Name>", "MorwickRoad:Name element is there more than once"},
       {"<Type>Polyline</Type>", "<Type>Polyline</Type><Type>Road</Type>", "Type element is there more than once"},
+      {"</HorizontalAlignment>", "</HorizontalAlignment><HorizontalAlignment/>",
+       "HorizontalAlignment element is there more than once"},
   };
   for (const auto& kase : kCases) {
     QByteArray file = arc;
