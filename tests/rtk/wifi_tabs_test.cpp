@@ -130,6 +130,20 @@ TEST(MarkonModemSentencesTest, NetworksAndDevicesAreReadAndAddressedByTheReceive
   receiver.Reply("$PVTXQ,WFI", "$PVTXR,GPS,1");
   EXPECT_EQ(modem.GetWifiStatus(on, connected), Error::BadReply);
 
+  // A list cut short, a count that is no number, or a state, signal or security beyond the receiver's own is a damaged
+  // reply: no network of it is shown, where the list came without its lost networks and 99 showed as full signal.
+  for (const char* scanned :
+       {"$PVTXR,WFI,SCN,2,Office,2,4,3", "$PVTXR,WFI,SCN,2x,Office,2,4,3,Cafe,1,2,8", "$PVTXR,WFI,SCN,1,Office,7,4,3",
+        "$PVTXR,WFI,SCN,1,Office,2,99,3", "$PVTXR,WFI,SCN,1,Office,2,4,9", "$PVTXR,WFI,SCN,1,Office,,4,3"}) {
+    receiver.Reply("$PVTXQ,WFI,SCN", scanned);
+    std::vector<CWiFiNetwork> damaged;
+    EXPECT_EQ(modem.ReadWifiNetworks(damaged), Error::BadReply) << scanned;
+  }
+  AnswerNetworks(receiver, true);
+  receiver.Reply("$PVTXQ,WFI,LST", "$PVTXR,WFI,LST,2,4,Office,3*00");
+  EXPECT_EQ(modem.DeleteWifiNetwork("Office"), Error::BadReply) << "a stored list cut short";
+  AnswerNetworks(receiver, true);
+
   CCVLongRangeBluetooth bluetooth(&receiver);
   receiver.Reply("$PVTXQ,BTH,LST", "$PVTXR,BTH,LST,2,3,Base (00:11:22:33:44:55):1,5,Spare (66:77:88:99:AA:BB):1*00");
   QStringList devices;

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
+#include "platform/text/numbers.h"
 #include "rtk/datalink/cell_modems.h"
 #include "rtk/receiver/rtk_receiver.h"
 #include "rtk/wire_text.h"
@@ -38,18 +41,31 @@ enum class BaseNetworkService { PortOnly = 0, CasterMountPoint = 1, AddressAndPo
 constexpr qsizetype kScannedFields = 4;
 constexpr qsizetype kStoredFields = 3;
 constexpr qsizetype kListedDeviceFields = 2;
+constexpr int kOutOfRange = static_cast<int>(CWiFiNetwork::State::OutOfRange);
+constexpr int kConnected = static_cast<int>(CWiFiNetwork::State::Connected);
+constexpr int kStrongestSignal = 5;
+constexpr int kLastSecurity = 8;
 
 QString ConnectionMode(bool automatic) {
   return automatic ? u"AUT"_qs : u"MAN"_qs;
 }
 
-/// The entries behind a count, each of that many fields; as many as the fields hold.
-std::vector<QStringList> Entries(const QStringList& fields, qsizetype fieldsPerEntry) {
+/// The entries behind a count, each of that many fields; none when the count is no number or the reply, cut short,
+/// holds fewer entries than it counts, so that a list is never shown without some of its entries.
+std::optional<std::vector<QStringList>> Entries(const QStringList& fields, qsizetype fieldsPerEntry) {
+  const std::optional<std::int64_t> count = fields.isEmpty() ? std::nullopt : ReadWholeInteger(fields.front());
+  if (!count || *count < 0 || *count > (fields.size() - 1) / fieldsPerEntry) return std::nullopt;
   std::vector<QStringList> entries;
-  const int count = fields.value(0).toInt();
-  for (qsizetype at = 1; std::ssize(entries) < count && at + fieldsPerEntry <= fields.size(); at += fieldsPerEntry)
+  for (qsizetype at = 1; std::ssize(entries) < *count; at += fieldsPerEntry)
     entries.push_back(fields.mid(at, fieldsPerEntry));
   return entries;
+}
+
+/// A field that must be a whole number from lowest to highest.
+std::optional<int> NumberBetween(const QString& field, int lowest, int highest) {
+  const std::optional<std::int64_t> number = ReadWholeInteger(field);
+  if (!number || *number < lowest || *number > highest) return std::nullopt;
+  return static_cast<int>(*number);
 }
 
 /// The fields of a sentence, each of which must fit; none when one does not.
@@ -89,7 +105,9 @@ rtkReceiverError CMarkonDataModem::StoredIndex(const QString& words, qsizetype f
                                                int& index) {
   QStringList fields;
   if (const Error error = Query(words, fields); error != Error::Ok) return error;
-  for (const QStringList& entry : Entries(fields, fieldsPerEntry)) {
+  const auto entries = Entries(fields, fieldsPerEntry);
+  if (!entries) return Error::BadReply;
+  for (const QStringList& entry : *entries) {
     if (entry.value(1) != name) continue;
     bool ok = false;
     index = entry.value(0).toInt(&ok);
@@ -114,17 +132,26 @@ rtkReceiverError CMarkonDataModem::ReadWifiNetworks(std::vector<CWiFiNetwork>& n
   networks.clear();
   QStringList scanned;
   if (const Error error = Query(u"WFI,SCN"_qs, scanned); error != Error::Ok) return error;
-  for (const QStringList& entry : Entries(scanned, kScannedFields)) {
+  const auto scannedEntries = Entries(scanned, kScannedFields);
+  if (!scannedEntries) return Error::BadReply;
+  // A state, signal or kind of security beyond those the receiver gives is a damaged reply, not a network to show.
+  for (const QStringList& entry : *scannedEntries) {
+    const std::optional<int> state = NumberBetween(entry[1], kOutOfRange, kConnected);
+    const std::optional<int> signal = NumberBetween(entry[2], 0, kStrongestSignal);
+    const std::optional<int> security = NumberBetween(entry[3], 0, kLastSecurity);
+    if (!state || !signal || !security) return Error::BadReply;
     CWiFiNetwork network;
     network.m_ssid = entry[0];
-    network.m_state = static_cast<CWiFiNetwork::State>(entry[1].toInt());
-    network.m_signalLevel = std::clamp(entry[2].toInt(), 0, 5);
-    network.m_security = entry[3].toInt();
+    network.m_state = static_cast<CWiFiNetwork::State>(*state);
+    network.m_signalLevel = *signal;
+    network.m_security = *security;
     networks.push_back(network);
   }
   QStringList stored;
   if (const Error error = Query(u"WFI,LST"_qs, stored); error != Error::Ok) return error;
-  for (const QStringList& entry : Entries(stored, kStoredFields)) {
+  const auto storedEntries = Entries(stored, kStoredFields);
+  if (!storedEntries) return Error::BadReply;
+  for (const QStringList& entry : *storedEntries) {
     const auto found = std::ranges::find(networks, entry[1], &CWiFiNetwork::m_ssid);
     if (found != networks.end()) {
       found->m_stored = true;
@@ -132,8 +159,10 @@ rtkReceiverError CMarkonDataModem::ReadWifiNetworks(std::vector<CWiFiNetwork>& n
     }
     CWiFiNetwork network;
     network.m_ssid = entry[1];
+    const std::optional<int> security = NumberBetween(entry[2], 0, kLastSecurity);
+    if (!security) return Error::BadReply;
     network.m_state = CWiFiNetwork::State::OutOfRange;
-    network.m_security = entry[2].toInt();
+    network.m_security = *security;
     network.m_stored = true;
     networks.push_back(network);
   }
@@ -186,7 +215,9 @@ rtkReceiverError CMarkonDataModem::ReadReceiverBluetoothList(QStringList& device
   devices.clear();
   QStringList fields;
   if (const Error error = Query(u"BTH,LST"_qs, fields); error != Error::Ok) return error;
-  for (const QStringList& entry : Entries(fields, kListedDeviceFields)) devices.append(entry[1]);
+  const auto entries = Entries(fields, kListedDeviceFields);
+  if (!entries) return Error::BadReply;
+  for (const QStringList& entry : *entries) devices.append(entry[1]);
   return Error::Ok;
 }
 
@@ -195,7 +226,9 @@ rtkReceiverError CMarkonDataModem::ScanReceiverBluetooth(QStringList& devices) {
   if (const Error error = SendSetting(u"$PVTXS,BTH,SCN"_qs); error != Error::Ok) return error;
   QStringList fields;
   if (const Error error = Query(u"BTH,SCN"_qs, fields); error != Error::Ok) return error;
-  for (const QStringList& entry : Entries(fields, 1)) devices.append(entry[0]);
+  const auto entries = Entries(fields, 1);
+  if (!entries) return Error::BadReply;
+  for (const QStringList& entry : *entries) devices.append(entry[0]);
   return Error::Ok;
 }
 
