@@ -25,6 +25,7 @@
 #include "platform/system/clock.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
+#include "support/program/station_job.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 
@@ -332,7 +333,8 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     }
   }
 
-  JobBuilder job;
+  /// A job in which a total station may be set up beside the rover.
+  StationJob job;
   GnssStakeScreens screens;
   PlacedRover* rover = nullptr;
   ::test::Surveyor surveyor;

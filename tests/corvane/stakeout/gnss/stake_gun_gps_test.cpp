@@ -14,8 +14,10 @@
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/angles.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
+#include "support/instruments/scripted_instrument.h"
 
 namespace corvane {
 namespace {
@@ -157,6 +159,83 @@ TEST_F(GnssStakePage, TheStakedPointIsNotProposedUnderABasesName) {
       surveyor.Cancel();
     });
     EXPECT_EQ(proposed, c.expected);
+  }
+}
+
+// One rule names what either instrument stakes in a job: the next free name after the job's current point name, or
+// the design's name with the settings' prefix, whatever GNSS collection stored last. The total station's stake of 100
+// is stored as 102, the next free after the current 100, and the GNSS stake of 101 then proposes 103, the next free
+// after it, not G2; with the prefix they are STK_100 and STK_101.
+TEST_F(GnssStakePage, AStakeByTotalStationAndOneByGnssAreNamedByTheSameRule) {
+  constexpr DialogId kManualShot{1859};
+  constexpr ControlId kHorizontal{564};
+  constexpr ControlId kVertical{344};
+  constexpr ControlId kDistance{354};
+  constexpr ControlId kMeasure{606};
+  ::test::ScriptedInstrument instrument;
+  instrument.SetCaps(instruments::InstCaps::KeyedIn);
+  const CLocation here = RoverGrid();
+  job.AddPoint("S", here.Add({-30, -40, 0}));
+  job.Occupy("S");
+  ASSERT_TRUE(job.SelectPoleAsTarget());
+  const CLocation total{here.Add({2, 3, 0.2})};
+  job.AddPoint("100", total);
+  job.AddPoint("101", here.Add({0.5, -1.5, -0.3}));
+  // GNSS collection numbers its points on its own: its last point does not name a stake.
+  job.AddPoint("G1", here.Add({5, 5, 0}));
+  GetJobDocument()->NextNames().lastGnssPoint = "G1";
+  // Each case stakes the two points again.
+  GetSettings().m_stake.remindPointAlreadyStaked = false;
+
+  const auto stakeByTotalStation = [&](const QString& design) {
+    GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+    QString stored;
+    StakeFromTheTile([&] {
+      surveyor.Type(kJobPoint, design);
+      surveyor.Next();
+      surveyor.Next();
+      const CShotData sight = job.Sight(total);
+      surveyor.Expect(kManualShot, [&] {
+        const auto dms = [](double radians) {
+          return QString::number(DegreesToDms(radians / kRadiansPerDegree), 'f', 8);
+        };
+        surveyor.Type(kHorizontal, dms(sight.m_horizontalAngle));
+        surveyor.Type(kVertical, dms(sight.m_zenithAngle));
+        surveyor.Type(kDistance, QString::number(sight.m_slopeDistance, 'f', 4));
+        surveyor.Ok();
+      });
+      surveyor.Click(kMeasure);
+      surveyor.Click(kStore);
+      stored = StakeMemoryOfTheRun().lastStakedPointName;
+      surveyor.CloseWindow();
+    });
+    return stored;
+  };
+  const auto proposedByGnss = [&](const QString& design) {
+    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+    QString proposed;
+    StakeFromTheTile([&] {
+      StakeDesignPoint(design);
+      proposed = ProposedStakePointName([&] { surveyor.Click(kStore); });
+      surveyor.Cancel();
+    });
+    return proposed;
+  };
+
+  struct Case {
+    PointNaming naming;
+    QString byTotalStation, byGnss;
+  };
+  const Case cases[] = {{PointNaming::NextFree, "102", "103"}, {PointNaming::Prefix, "STK_100", "STK_101"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.byTotalStation.toStdString());
+    GetSettings().m_stake.naming = c.naming;
+    GetSettings().m_stake.namingPrefix = "STK_";
+    GetJobDocument()->NextNames().currentPoint = "100";
+    const QString stored = stakeByTotalStation("100");
+    EXPECT_EQ(stored, c.byTotalStation);
+    EXPECT_NE(GetJobDocument()->GetPointDatabase().FindPointByName(stored), nullptr);
+    EXPECT_EQ(proposedByGnss("101"), c.byGnss);
   }
 }
 
