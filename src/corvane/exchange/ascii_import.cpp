@@ -156,15 +156,6 @@ struct PointFields {
   bool badDescription = false;
 };
 
-/// A NUL, an escape or another control character would be stored in the job as it stands and sent on to whatever
-/// shows or exports the description; a tab and a line break inside a quoted field are text.
-bool HoldsControlCharacter(QStringView text) {
-  return std::ranges::any_of(text, [](QChar character) {
-    return character.category() == QChar::Other_Control && character != u'\t' && character != u'\n' &&
-           character != u'\r';
-  });
-}
-
 /// The whole field as a number, white space aside: a number followed by text is none, and its text is noted.
 std::optional<double> ReadNumber(QStringView field, PointFields& point) {
   const std::optional<double> number = ReadWholeDouble(field);

@@ -226,7 +226,9 @@ std::optional<CustomImportPoint> CIXLCustomImporter::BuildPoint(const QStringLis
     return std::nullopt;
   }
 
+  // A description that holds a control character passes the record over, as a field that holds no number does.
   CustomImportPoint point{name->trimmed(), text(Description1).value_or(QString())};
+  if (HoldsControlCharacter(point.description)) return std::nullopt;
   const auto take = [&point](double x, double y, double z, CoordinateKind kind) {
     if (HasValue(x) != HasValue(y)) return false;
     point.location = {x, y, z};

@@ -1,5 +1,6 @@
 #include "corvane/exchange/exchange_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -86,6 +87,13 @@ void EndLinesAtLoneCarriageReturns(QString& text) {
 
 bool IsBlankText(const QString& text) {
   return text.trimmed().isEmpty();
+}
+
+bool HoldsControlCharacter(QStringView text) {
+  return std::ranges::any_of(text, [](QChar character) {
+    return character.category() == QChar::Other_Control && character != u'\t' && character != u'\n' &&
+           character != u'\r';
+  });
 }
 
 std::optional<double> ParseNumberOrUnset(const QString& text) {

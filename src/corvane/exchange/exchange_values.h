@@ -29,6 +29,9 @@ namespace corvane {
 void EndLinesAtLoneCarriageReturns(QString& text);
 
 [[nodiscard]] bool IsBlankText(const QString& text);
+/// Whether a text from a file holds a NUL, an escape or another control character, which would be stored as it stands
+/// and sent on to whatever shows or exports it; a tab and a line break are text.
+[[nodiscard]] bool HoldsControlCharacter(QStringView text);
 /// Unset for a blank text; otherwise the number that the text wholly is, and nothing for one that is not ("12.5ft",
 /// "abc", "nan", "1e400").
 [[nodiscard]] std::optional<double> ParseNumberOrUnset(const QString& text);

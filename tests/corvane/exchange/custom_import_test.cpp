@@ -174,6 +174,20 @@ TEST(CustomImportReader, ALatitudePast90OrALongitudePast360PassesTheRecordOver) 
       QStringList({"N"}));
 }
 
+// A description holding a NUL or an escape was stored as it stood; the record is passed over and counted as one not
+// imported, as a record whose number is none is.
+TEST(CustomImportReader, ADescriptionHoldingAControlCharacterPassesTheRecordOver) {
+  const CIXLCustomImporter definition = Load(Definition("<FormatType>CSV</FormatType>",
+                                                        "<PointName><CSVField>1</CSVField></PointName>"
+                                                        "<Northing><CSVField>2</CSVField></Northing>"
+                                                        "<Easting><CSVField>3</CSVField></Easting>"
+                                                        "<Description1><CSVField>4</CSVField></Description1>"));
+  const std::vector<CustomImportPoint> points =
+      ReadAll(definition, {"A,1,2,Peg\tkerb", QString("B,1,2,Pe") + QChar(0) + "g", "C,1,2,\x1b[31mRed", "D,1,2,Nail"});
+  EXPECT_EQ(NamesOf(points), QStringList({"A", "D"}));
+  EXPECT_EQ(points.at(0).description, "Peg\tkerb");
+}
+
 TEST(CustomImportReader, FindsTheRecordsAmongTheLines) {
   const CIXLCustomImporter matched = Load(
       Definition("<FormatType>CSV</FormatType><Match><CSVField>1</CSVField><Text>P</Text></Match>"
