@@ -1149,10 +1149,17 @@ TEST_F(SokkiaRoboticTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInst
 // until the instrument streams it again, where it ended at once and reported the prism locked.
 TEST_F(SokkiaRoboticTest, ALockWaitWhoseStreamHasStoppedWaitsForTheInstrument) {
   Connect();
-  wire.Send(kAngleStatus);
-  ASSERT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); }));
-
-  Clock::Sleep(std::chrono::seconds(2));
+  {
+    // The lock of connecting gone stale, the lock then held is the line sent here, and it is two seconds old when the
+    // wait begins however late the reader took it.
+    const test::HeldClock held;
+    held.Advance(kStatusSilence);
+    ASSERT_FALSE(iGetAutoLockStatus(wire));
+    wire.Send(kAngleStatus);
+    ASSERT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); }));
+    held.Advance(std::chrono::seconds(2));
+  }
+  fastAgain.emplace(kFixtureSpeed);
   ASSERT_TRUE(iStartAutoLocAndWait(wire));
   Clock::Sleep(std::chrono::milliseconds(500));
   EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "the lock streamed before the stream stopped ended the wait";
