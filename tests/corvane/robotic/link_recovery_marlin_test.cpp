@@ -27,14 +27,23 @@ class MarlinLinkRecovery : public testing::Test {
 
   /// Does `then` once the wait's box is up, and notes its title.
   void OnceTheWaitShows(std::function<void()> then) {
+    // What an earlier wait was to do has been done, and what it would do refers to what has gone since.
+    QObject::disconnect(&m_look, &QTimer::timeout, nullptr, nullptr);
     QObject::connect(&m_look, &QTimer::timeout, [this, then = std::move(then)] {
-      const auto& open = CDialogCEShared::GetDialogStack();
-      if (open.empty() || !dynamic_cast<const CCancelDialog*>(open.back())) return;
+      const CCancelDialog* wait = TheBoxInFront();
+      if (!wait) return;
       m_look.stop();
-      shownTitle = surveyor.Title();
+      // The title of the box itself, and of no other window in front.
+      shownTitle = wait->GetWindowText();
       then();
     });
     m_look.start(std::chrono::milliseconds(10));
+  }
+
+  /// The box of waiting or connecting that is the last one open, if it is one.
+  static const CCancelDialog* TheBoxInFront() {
+    const auto& open = CDialogCEShared::GetDialogStack();
+    return open.empty() ? nullptr : dynamic_cast<const CCancelDialog*>(open.back());
   }
 
   const test::FastClock clock{50};
@@ -73,9 +82,8 @@ TEST_F(MarlinLinkRecovery, ARadioThatGoesAltogetherIsConnectedAgainUnlessTheSurv
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
       // The wait for the radio stays up a moment after the connecting has begun, until it sees its wait end.
-      const auto& open = CDialogCEShared::GetDialogStack();
-      if (marlin.GetConnectionState() != State::CVM_CON_RADIO_CONNECTING || open.empty() ||
-          !dynamic_cast<const CCancelDialog*>(open.back()) || surveyor.Title() == shownTitle)
+      const CCancelDialog* box = TheBoxInFront();
+      if (marlin.GetConnectionState() != State::CVM_CON_RADIO_CONNECTING || !box || box->GetWindowText() == shownTitle)
         return;
       answer.stop();
       if (instrumentAnswers) {
