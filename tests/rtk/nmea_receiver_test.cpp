@@ -74,11 +74,15 @@ TEST(NmeaSentences, GsaGstAndMotionSentencesCompleteThePosition) {
 
   ReadMotion(Parsed("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), position);
   EXPECT_THAT(position.m_speed, DoubleNear(22.4 * 1852 / 3600, 1e-9));
-  EXPECT_THAT(position.m_heading, DoubleNear(84.4 * kDegree, 1e-12));
+  EXPECT_THAT(position.m_heading, DoubleNear((90 - 84.4) * kDegree, 1e-12)) << "counter-clockwise from east";
   ReadMotion(Parsed("$GPRMC,123519,V,,,,,099.0,001.0,230394,,"), position);
   EXPECT_THAT(position.m_speed, DoubleNear(22.4 * 1852 / 3600, 1e-9)) << "a warning sentence is passed over";
   ReadMotion(Parsed("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), position);
-  EXPECT_THAT(position.m_heading, DoubleNear(54.7 * kDegree, 1e-12));
+  EXPECT_THAT(position.m_heading, DoubleNear((90 - 54.7) * kDegree, 1e-12)) << "the true track, not the magnetic";
+  ReadMotion(Parsed("$GPVTG,000.0,T,,M,005.5,N,010.2,K"), position);
+  EXPECT_THAT(position.m_heading, DoubleNear(std::numbers::pi / 2, 1e-12)) << "due north";
+  ReadMotion(Parsed("$GPVTG,180.0,T,,M,005.5,N,010.2,K"), position);
+  EXPECT_THAT(position.m_heading, DoubleNear(3 * std::numbers::pi / 2, 1e-12)) << "due south, within a whole turn";
 }
 
 TEST(NmeaSentences, GsvTurnsAzimuthsIntoDirectionsFromEast) {
@@ -177,6 +181,32 @@ TEST_F(Nmea, TheGenericReceiverReadsItsSentencesOnAThreadOfItsOwn) {
   EXPECT_EQ(rtkResetPindrelReciever(), rtkReceiverError::Ok);
   EXPECT_EQ(rtkReturnGpsPosition(handle, position), rtkReceiverError::NotEnoughData);
   ASSERT_EQ(rtkReturnSatInfo(handle, satellites), rtkReceiverError::NotEnoughData);
+}
+
+TEST_F(Nmea, TheCourseOverGroundReachesTheProgramAsADirectionFromEast) {
+  ASSERT_TRUE(rtkCreateNMEADriver(1, kPort, 9600, Parity::None));
+  const ReceiverHandle handle = rtkGetInstrument("The NMEA Receiver");
+  ASSERT_NE(handle, nullptr);
+  struct Case {
+    QByteArray motion;
+    double direction;
+  };
+  // Due east is the direction 0; north-west lies a quarter and a half-quarter turn counter-clockwise of it.
+  const Case cases[] = {{"$GPRMC,123519,A,4807.038,N,01131.000,E,010.0,090.0,230394,003.1,W", 0},
+                        {"$GPVTG,315.0,T,312.0,M,010.0,N,018.5,K", 3 * std::numbers::pi / 4}};
+  for (const Case& test : cases) {
+    ::test::FakeDevice device(kPort);
+    device.Stream(Sent("$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,") + Sent(test.motion));
+    ASSERT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
+    CRtkPositionOutputData position;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      return rtkReturnGpsPosition(handle, position) == rtkReceiverError::Ok && position.m_heading != kUnset &&
+             std::abs(std::remainder(position.m_heading - test.direction, 2 * std::numbers::pi)) < 1e-9;
+    })) << test.motion.toStdString()
+        << " gave " << position.m_heading;
+    EXPECT_THAT(position.m_speed, DoubleNear(10 * 1852.0 / 3600, 1e-9));
+    rtkCloseCom(handle);
+  }
 }
 
 TEST_F(Nmea, ASetOfSatellitesIsShownOnlyWhenEachOfItsSentencesCameInTurn) {

@@ -15,6 +15,13 @@ constexpr double kMetresPerSecondPerKnot = 1852.0 / 3600.0;
 constexpr qsizetype kAddressLength = 6;
 constexpr int kSatellitesPerGsv = 4;
 
+/// A receiver's azimuth in degrees, clockwise from north, as a direction in radians counter-clockwise from east,
+/// in [0, 2 pi).
+double DirectionOfAzimuth(double degrees) {
+  const double direction = std::remainder((90 - degrees) * kDegree, 2 * std::numbers::pi);
+  return direction < 0 ? direction + 2 * std::numbers::pi : direction;
+}
+
 struct KindName {
   const char* type;
   NmeaSentenceKind kind;
@@ -179,7 +186,8 @@ void ReadMotion(const NmeaSentence& sentence, CRtkPositionOutputData& position) 
   const std::optional<double> knots = Number(sentence.fields, rmc ? 6 : 4, kSpeeds);
   const std::optional<double> course = Number(sentence.fields, rmc ? 7 : 0, kAzimuths);
   if (knots) position.m_speed = *knots * kMetresPerSecondPerKnot;
-  if (course) position.m_heading = *course * kDegree;
+  // The course is a true azimuth; the record holds the direction of travel as every direction is held.
+  if (course) position.m_heading = DirectionOfAzimuth(*course);
 }
 
 GsvPart ReadGsv(const NmeaSentence& gsv) {
@@ -204,9 +212,7 @@ GsvPart ReadGsv(const NmeaSentence& gsv) {
       satellite.m_zenithDistance = (90 - *elevation) * kDegree;
     }
     if (const std::optional<double> azimuth = Number(f, first + 2, kAzimuths)) {
-      // Azimuths run clockwise from north; directions counter-clockwise from east.
-      satellite.m_direction = std::remainder((90 - *azimuth) * kDegree, 2 * std::numbers::pi);
-      if (satellite.m_direction < 0) satellite.m_direction += 2 * std::numbers::pi;
+      satellite.m_direction = DirectionOfAzimuth(*azimuth);
     }
     if (const std::optional<double> signal = Number(f, first + 3, kSignals)) satellite.m_signal = *signal;
     satellites.push_back(satellite);

@@ -52,7 +52,7 @@ GgaReading ReadGga(const NmeaSentence& gga, CRtkPositionOutputData& position);
 void ReadGsa(const NmeaSentence& gsa, CRtkPositionOutputData& position, std::vector<int>& used);
 /// The precisions of a GST sentence: the horizontal from the latitude and longitude errors, the vertical as given.
 void ReadGst(const NmeaSentence& gst, CRtkPositionOutputData& position);
-/// Speed and course of an RMC or VTG sentence.
+/// Speed and course of an RMC or VTG sentence; the course becomes a direction counter-clockwise from east.
 void ReadMotion(const NmeaSentence& sentence, CRtkPositionOutputData& position);
 /// The satellites of one GSV sentence, with its place in its set.
 [[nodiscard]] GsvPart ReadGsv(const NmeaSentence& gsv);

@@ -18,6 +18,7 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/text/locale_settings.h"
 #include "platform/ui/theme.h"
+#include "rtk/drivers/nmea/nmea_sentences.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -333,6 +334,27 @@ TEST_F(GnssStatusScreen, ThePostProcessingTabShowsTheLoggingSession) {
     CEasyTabPage* page = Status().GetTabs().GetActivePage();
     surveyor.Choose(kTabs, "Receiver");
     for (const int id : {462, 520, 463}) EXPECT_EQ(page->GetDlgItemText(ControlId{id}), "") << id;
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(GnssStatusScreen, TheReceiversCourseOverGroundIsShownAsTheAzimuthItGave) {
+  // What an NMEA receiver reports of a rover walking due east, then north-west, as its reader keeps it.
+  const auto moving = [](const QString& sentence) {
+    CRtkStatusOutputData status = GoodStatus();
+    const std::optional<rtk::NmeaSentence> motion = rtk::RecogniseNmeaSentence(sentence);
+    EXPECT_TRUE(motion.has_value()) << sentence.toStdString();
+    if (motion) rtk::ReadMotion(*motion, status);
+    return status;
+  };
+  StatusReceiver::SetStatus(moving("$GPRMC,123519,A,4807.038,N,01131.000,E,010.0,090.0,230394,003.1,W"));
+  OpenStatus([&] {
+    surveyor.Choose(kTabs, "Position");
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return PageText(ControlId{926}) == "90°00'00\""; }))
+        << PageText(ControlId{926}).toStdString();
+    StatusReceiver::SetStatus(moving("$GPVTG,315.0,T,312.0,M,010.0,N,018.5,K"));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return PageText(ControlId{926}) == "315°00'00\""; }))
+        << PageText(ControlId{926}).toStdString();
     surveyor.Cancel();
   });
 }
