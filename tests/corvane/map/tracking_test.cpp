@@ -17,6 +17,7 @@
 #include "framework/ui/dialog_shared.h"
 #include "instruments/instruments.h"
 #include "map_fixture.h"
+#include "rtk/drivers/nmea/nmea_sentences.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/sound_recorder.h"
@@ -71,6 +72,16 @@ class FedTrackMap : public CTrackMapCtrl {
  public:
   FedTrackMap() { SetSourceKind(TrackSource::Instrument); }
   std::deque<CLocation> m_feed;
+  /// The solution as an NMEA receiver's reader keeps it after these sentences.
+  void Receive(const std::vector<QString>& sentences) {
+    rtk::CRtkPositionOutputData& position = ReceiverPosition();
+    position.m_error = rtk::rtkReceiverError::Ok;
+    for (const QString& text : sentences) {
+      const std::optional<rtk::NmeaSentence> sentence = rtk::RecogniseNmeaSentence(text);
+      ASSERT_TRUE(sentence.has_value()) << text.toStdString();
+      rtk::ReadMotion(*sentence, position);
+    }
+  }
 
  protected:
   bool StartSource() override { return true; }
@@ -107,6 +118,21 @@ TEST_F(TrackingMap, DrawsTheMovingPositionAndFollowsItOutOfTheView) {
   EXPECT_NEAR(window.Width(), 100, 1e-9) << "at the same scale";
   map.StopTracking();
   EXPECT_FALSE(map.IsTracking());
+}
+
+TEST_F(TrackingMap, InGnssModeTheLineAtTheFootGivesTheReceiversOwnCourseAndSpeed) {
+  const OperatingMode mode = GetSettings().m_general.operatingMode;
+  FedTrackMap map;
+  const Motion north{.direction = kHalfPi, .distance = 1, .speed = 1};
+  GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+  EXPECT_EQ(map.GetGuidanceText(north), "0°00'00\" @ 3.60 km/h") << "no solution yet: the computed pair";
+  map.Receive({"$GPRMC,123519,A,4807.038,N,01131.000,E,010.0,090.0,230394,003.1,W"});
+  EXPECT_EQ(map.GetGuidanceText(north), "90°00'00\" @ 18.52 km/h") << "due east at ten knots";
+  map.Receive({"$GPVTG,315.0,T,312.0,M,005.0,N,009.3,K"});
+  EXPECT_EQ(map.GetGuidanceText(north), "315°00'00\" @ 9.26 km/h") << "north-west at five knots";
+  GetSettings().m_general.operatingMode = OperatingMode::ConventionalOnly;
+  EXPECT_EQ(map.GetGuidanceText(north), "0°00'00\" @ 3.60 km/h") << "only a GNSS survey takes the receiver's";
+  GetSettings().m_general.operatingMode = mode;
 }
 
 TEST_F(TrackingMap, TheLineToTheTargetEndsInAnArrowHeadAtTheTarget) {

@@ -683,10 +683,21 @@ QString CTrackMapCtrl::GetGuidanceText(const Motion& motion) const {
                                              FormatDirection(toTarget.direction, GetSettings().m_units.direction));
   }
   if (motion.IsMoving()) {
-    return Format("%1 @ %2", FormatDirection(motion.direction, GetSettings().m_units.direction),
-                  FormatSpeed(motion.speed, {.withUnit = true}));
+    const auto [direction, speed] = ReportedMotion(motion);
+    return Format("%1 @ %2", FormatDirection(direction, GetSettings().m_units.direction),
+                  FormatSpeed(speed, {.withUnit = true}));
   }
   return framework::LoadResourceString(kStanding);
+}
+
+std::pair<double, double> CTrackMapCtrl::ReportedMotion(const Motion& motion) const {
+  // A receiver's own course and speed over ground say more than two positions an update apart.
+  const CRtkPositionOutputData& receiver = *m_receiverPosition;
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss && receiver.m_error == rtkReceiverError::Ok &&
+      IsSet(receiver.m_speed) && IsSet(receiver.m_heading)) {
+    return {receiver.m_heading, receiver.m_speed};
+  }
+  return {motion.direction, motion.speed};
 }
 
 bool CTrackMapCtrl::IsReflectorless() const {

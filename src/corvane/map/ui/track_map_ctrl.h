@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "corvane/map/tracking.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -70,6 +71,8 @@ class CTrackMapCtrl : public CMapCtrl {
   [[nodiscard]] rtk::CRtkPositionOutputData& ReceiverPosition() { return *m_receiverPosition; }
 
  private:
+  /// The direction and speed to show of a moving position: in GNSS mode the receiver's own, when it gives both.
+  [[nodiscard]] std::pair<double, double> ReportedMotion(const Motion& motion) const;
   [[nodiscard]] bool StartReceiverUpdates();
   void StopReceiverUpdates();
   /// One solution from the receiver, on the grid; false when there is none to take.
