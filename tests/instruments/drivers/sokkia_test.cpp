@@ -177,7 +177,6 @@ void ExpectNoShot(SokkiaWire& wire, std::span<const BadReply> cases) {
 TEST_F(SokkiaTest, ADamagedOrRefusedReplyDeliversNoShot) {
   const BadReply cases[] = {
       {"an error code in place of the zenith", kDc1, "0123457 E572    2452810\r\n", kShotEverything},
-      {"a field that is not a number", kDc1, "0123457 09x1530 2452810\r\n", kShotEverything},
       {"a short first field", kDc1, "123457 0901530 2452810  \r\n", kShotEverything},
       {"a truncated line", kDc1, "0123457 0901530\r\n", kShotEverything},
   };
@@ -192,6 +191,11 @@ TEST_F(SokkiaTest, AValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
       "0123457 0906030 2452810",  // 60 minutes
       "0123457 0901560 2452810",  // 60 seconds
       "0123457 0901530 3652810",  // 365 degrees
+      // Fields of seven characters that are not numbers as the instrument writes them.
+      "1.2e+03 0901530 2452810",  // would be 1.2 m
+      "0123457 9.0e+01 2452810",
+      "0123457 0901530 2.4e+02",
+      "0123457 09x1530 2452810",
   };
   SokkiaWire wire;
   for (const char* reply : basic) {

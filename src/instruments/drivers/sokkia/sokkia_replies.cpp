@@ -1,5 +1,6 @@
 #include "instruments/drivers/sokkia/sokkia_replies.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QStringList>
@@ -41,6 +42,29 @@ std::optional<double> Field(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty() || (!trimmed.front().isDigit() && trimmed.front() != '-' && trimmed.front() != '+')) return {};
   return ReadWholeDouble(trimmed);
+}
+
+/// A field of a basic reply holds millimetres or steps of the angle unit written out: a sign, digits and at most one
+/// point. Anything else in its seven characters, an exponent ("1.2e+03") or a letter, refuses the reply.
+struct BasicField {
+  std::optional<double> m_number;
+  bool m_refused = false;
+};
+
+BasicField ReadBasicField(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return {};
+  const bool written = std::all_of(trimmed.begin(), trimmed.end(), [](QChar character) {
+    return character.isDigit() || character == '.' || character == '-' || character == '+';
+  });
+  const std::optional<double> number = written ? Field(trimmed) : std::nullopt;
+  return {number, !number};
+}
+
+SokkiaValues RefusedSokkiaValues() {
+  SokkiaValues values;
+  values.m_refused = true;
+  return values;
 }
 
 }  // namespace
@@ -86,9 +110,10 @@ std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uin
   const qsizetype firstSpace = reply.indexOf(' ');
   if (firstSpace < 0) return {};
   if (request.Wants(kShotSlopeDistance)) {
-    const auto distance = firstSpace == kFieldWidth ? Field(reply.left(kFieldWidth)) : std::nullopt;
-    if (!distance) return {};
-    values.m_slopeDistance = DistanceToMetres(*distance / 1000);
+    const BasicField distance = firstSpace == kFieldWidth ? ReadBasicField(reply.left(kFieldWidth)) : BasicField{};
+    if (distance.m_refused) return RefusedSokkiaValues();
+    if (!distance.m_number) return {};
+    values.m_slopeDistance = DistanceToMetres(*distance.m_number / 1000);
     values.m_refused = !IsMeasurableDistance(values.m_slopeDistance);
   }
   // Each angle field holds ten-thousandths of the library's unit.
@@ -106,9 +131,10 @@ std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uin
   double zenith = 0;
   if (request.Wants(kShotZenithAngle) || model == 8) {
     if (!noZenith) {
-      const auto field = secondSpace == kFieldWidth ? Field(rest.left(kFieldWidth)) : std::nullopt;
-      if (!field) return {};
-      zenith = angle(*field);
+      const BasicField field = secondSpace == kFieldWidth ? ReadBasicField(rest.left(kFieldWidth)) : BasicField{};
+      if (field.m_refused) return RefusedSokkiaValues();
+      if (!field.m_number) return {};
+      zenith = angle(*field.m_number);
     } else {
       zenith = AngleToRadians(0);
     }
@@ -125,9 +151,10 @@ std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uin
     if (secondSpace != kFieldWidth) return {};
     const QString tail = rest.mid(secondSpace + 1);
     const QString field = TokenAt(tail, " \r\n", 0);
-    const auto horizontal = field.size() == kFieldWidth ? Field(field) : std::nullopt;
-    if (!horizontal) return {};
-    values.m_horizontalAngle = angle(*horizontal);
+    const BasicField horizontal = field.size() == kFieldWidth ? ReadBasicField(field) : BasicField{};
+    if (horizontal.m_refused) return RefusedSokkiaValues();
+    if (!horizontal.m_number) return {};
+    values.m_horizontalAngle = angle(*horizontal.m_number);
   }
   return values;
 }

@@ -36,7 +36,8 @@ struct SokkiaValues {
   double m_zenithAngle = 0;
   double m_horizontalAngle = 0;
   /// The reply holds a value that no instrument measures: a distance outside the distance meter's range or an angle
-  /// outside the circle or with minutes or seconds of 60 or more.
+  /// outside the circle or with minutes or seconds of 60 or more, or a field that is not a number as instruments write
+  /// one.
   bool m_refused = false;
 };
 
