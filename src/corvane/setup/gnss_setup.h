@@ -103,6 +103,8 @@ class GnssSetup {
   CLocation m_startedBasePosition = CLocation::InitNull();
   CAntenna m_startedBaseAntenna;
   CNTRIPServiceData m_ntripService;
+  /// Whether the surveyor has been told, in this survey, of a point measured far from the site calibration.
+  bool m_toldFarFromCalibration = false;
 
  private:
   [[nodiscard]] CDbId StoreReceiver(const GnssReceiverIdentity& receiver, const QString& note, bool isBase);

@@ -1,16 +1,19 @@
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 
+#include <cmath>
 #include <numbers>
 #include <optional>
 
 #include <QRegularExpression>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/records/record_wrapper.h"
 #include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/drawn_lines.h"
 #include "corvane/features/point_code_summaries.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/offset/gps_offset_pages.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
@@ -20,6 +23,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
 #include "gnss_survey_fixture.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "support/program/coded_screens.h"
@@ -459,6 +463,68 @@ TEST_F(GnssDataCollection, CancellingTheOccupationStoresNothingAndEndsIt) {
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("100"));
   EXPECT_FALSE(GetGnssOccupationState().occupying);
   EXPECT_FALSE(job.IsReservedPointName("100"));
+}
+
+// With a site calibration in force, a point measured far beyond the area that the calibration was made for is told,
+// once a survey, with its distance from the nearest calibration point; a point within that area is stored silently.
+TEST_F(GnssDataCollection, APointFarFromTheSiteCalibrationIsToldOnceWithItsDistance) {
+  // The simulated receiver, at 52° N 5° E, lies at E 225,451.740 N 5,768,595.564 on the zone by the Krüger series.
+  constexpr double kReceiverEast = 225451.740;
+  constexpr double kReceiverNorth = 5768595.564;
+  constexpr double kSquare = 300;  // the calibration's four points, 424 m apart across
+  CMorwickProjectionRecord calibrated = ::test::RecordsOf(::test::Utm32());
+  ASSERT_EQ(calibrated.SetHorizontalAdjustment({}), ResultCode::Ok);
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(calibrated, {}));
+  ASSERT_TRUE(job.GetCurrentSetup().GetProjectionEngine().HasHorizontalAdjustment());
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  const auto calibrateAt = [&](const QString& prefix, double east, double north) {
+    for (int corner = 0; corner < 4; ++corner) {
+      const QString grid = prefix + QString::number(corner + 1);
+      const QString gnss = "G" + QString::number(corner + 1);
+      job.AddPoint(grid, {east + (corner % 2) * kSquare, north + (corner / 2) * kSquare, 40});
+      if (!job.GetPointDatabase().FindPointByName(gnss)) {
+        job.AddGeodeticPoint(gnss, {simulated.latitude, simulated.longitude, simulated.height});
+      }
+      job.PairForCalibration(grid, gnss, true, false);
+    }
+  };
+  const auto measure = [&](const QString& told = {}) {
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      surveyor.Click(kAccept);
+    });
+    if (!told.isEmpty()) {
+      surveyor.ExpectMessage(told, [&] {
+        surveyor.Picture("gnss_far_from_calibration");
+        surveyor.Answer(DialogResult::Ok);
+      });
+    }
+    surveyor.Click(kMeasure);
+  };
+
+  calibrateAt("NEAR", kReceiverEast - kSquare / 2, kReceiverNorth - kSquare / 2);
+  surveyor.Expect(kSolutionDialog, [&] {
+    measure();
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  ASSERT_TRUE(job.GetPointDatabase().FindPointByName("100"));
+  EXPECT_THAT(surveyor.Messages(), testing::IsEmpty()) << "a point among the calibration's points is not told";
+
+  // The same pairs moved to grid points 275 km away, as when a job's calibration is of another site.
+  calibrateAt("FAR", 500000, 5760000);
+  const double nearestFar = std::hypot(500000 - kReceiverEast, 5760000 + kSquare - kReceiverNorth);
+  const QString told =
+      FormatResourceStringValue(TextId{9494}, QString("101"), FormatDistance(nearestFar, {.withUnit = true}));
+  surveyor.Expect(kSolutionDialog, [&] {
+    measure(told);
+    measure();
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  EXPECT_EQ(surveyor.Messages().count(told), 1) << "told once a survey, not for each point";
+  EXPECT_TRUE(job.GetPointDatabase().FindPointByName("101")) << "the point is kept as measured";
+  EXPECT_TRUE(job.GetPointDatabase().FindPointByName("102"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/survey/far_gnss_position.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
@@ -296,6 +297,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
 
   CPointRecord* existing = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (!StoreGnssPoint(m_job.Document(), m_builder, m_position, &m_descriptionRow)) return StartUpdates();
+  TellIfFarFromCalibration(m_job.Document(), m_builder.m_name);
   if (existing) {
     if (CPreviewMapCtrl* map = GetMapCtrl()) std::ignore = map->RemovePreviewPoint(*existing);  // the preview only
   }

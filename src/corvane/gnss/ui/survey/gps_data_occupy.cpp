@@ -8,6 +8,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/time_format.h"
+#include "corvane/gnss/survey/far_gnss_position.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/map/pick_mask.h"
@@ -690,6 +691,7 @@ bool CGpsDataOccupy::StorePoint() {
       m_position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   if (m_newPoint.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
   if (!StoreGnssPoint(m_job.Document(), m_newPoint, m_position, m_descriptionControl)) return false;
+  TellIfFarFromCalibration(m_job.Document(), m_newPoint.m_name);
   m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(m_newPoint.m_name);
   m_description = m_newPoint.m_description;
   m_pointName = m_newPoint.m_name;

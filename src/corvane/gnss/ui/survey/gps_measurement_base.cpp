@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/features/ui/description_rows.h"
+#include "corvane/gnss/survey/far_gnss_position.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
@@ -261,6 +262,7 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
     builder.ReportIfNotWritten();
     return false;
   }
+  TellIfFarFromCalibration(parts.job, builder.m_name);
   names.lastGnssPoint = builder.m_name;
   names.lastGnssDescription = builder.m_description;
   builder.m_name = parts.job.GetNextPointName(builder.m_name);

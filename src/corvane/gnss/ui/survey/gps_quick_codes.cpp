@@ -5,6 +5,7 @@
 #include "corvane/features/job_features.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/survey/far_gnss_position.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
@@ -190,6 +191,7 @@ void CGpsQuickCodes::StoreAtOnce(const QString& code) {
   if (features) TakeFeatureCode(code);
   CPointRecord* replaced = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (!StoreGnssPoint(m_job.Document(), m_builder, m_position)) return StartUpdates();
+  TellIfFarFromCalibration(m_job.Document(), m_builder.m_name);
 
   if (AddsDescriptions(features)) m_job.Document().GetDescriptionDatabase().AddDescription(code);
   StartUpdates();

@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/gnss_receiver_state.h"
+#include "corvane/gnss/survey/far_gnss_position.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
@@ -65,6 +66,7 @@ QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, co
   point.m_kind = position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   point.m_geodeticPosition = GeodeticOf(position);
   if (!StoreGnssPoint(job.Document(), point, position)) return {};
+  TellIfFarFromCalibration(job.Document(), point.m_name);
   NextPointNames& names = job.Document().NextNames();
   names.lastGnssPoint = point.m_name;
   names.lastGnssDescription = point.m_description;

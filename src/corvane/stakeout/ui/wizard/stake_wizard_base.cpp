@@ -7,6 +7,7 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
+#include "corvane/gnss/survey/far_gnss_position.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -323,6 +324,7 @@ bool CStakeWizardBaseClass::StoreStakedGnssPoint(CNewGpsStakeoutPoint& measured,
     SayStakeNotStored();
     return false;
   }
+  TellIfFarFromCalibration(m_job.Document(), measured.m_name);
   OnGnssPointStored(measured);
   AfterStore(measured.m_name, measured.m_designRecordId, measured.m_designName);
   return true;
