@@ -210,7 +210,11 @@ TEST_F(SokkiaTest, AValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
 
 TEST_F(SokkiaTest, AnEaValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
   const char* fields[] = {"-123.457,90.1530,245.2810", "123.457,90.9930,245.2810", "123.457,90.1530,245.6010",
-                          "1e308,90.1530,245.2810"};
+                          "1e308,90.1530,245.2810",
+                          // Values not written as the instrument writes them: a sign, digits and one point.
+                          "1.2e+02,90.1530,245.2810",  // would be 120 m
+                          "123.457,9.01530E1,245.2810", "123.457,90.1530,2452810e-4", "123.457,90.15 30,245.2810",
+                          "0x7B,90.1530,245.2810", "123.457,90.1530,inf", "123.457,90.1530,245.2810x"};
   SokkiaWire wire(CSokkia::kMotorised);
   for (const char* values : fields) {
     SCOPED_TRACE(values);

@@ -44,14 +44,15 @@ std::optional<double> Field(const QString& text) {
   return ReadWholeDouble(trimmed);
 }
 
-/// A field of a basic reply holds millimetres or steps of the angle unit written out: a sign, digits and at most one
-/// point. Anything else in its seven characters, an exponent ("1.2e+03") or a letter, refuses the reply.
-struct BasicField {
+/// A field of either reply as the instrument writes it: a sign, digits and at most one point, millimetres or steps of
+/// the angle unit in the basic reply and the value itself in the "Ea" reply. Anything else, an exponent ("1.2e+03"),
+/// a letter or a blank inside, refuses the reply; an empty field is a value missing.
+struct WrittenField {
   std::optional<double> m_number;
   bool m_refused = false;
 };
 
-BasicField ReadBasicField(const QString& text) {
+WrittenField ReadWrittenField(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return {};
   const bool written = std::all_of(trimmed.begin(), trimmed.end(), [](QChar character) {
@@ -110,7 +111,8 @@ std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uin
   const qsizetype firstSpace = reply.indexOf(' ');
   if (firstSpace < 0) return {};
   if (request.Wants(kShotSlopeDistance)) {
-    const BasicField distance = firstSpace == kFieldWidth ? ReadBasicField(reply.left(kFieldWidth)) : BasicField{};
+    const WrittenField distance =
+        firstSpace == kFieldWidth ? ReadWrittenField(reply.left(kFieldWidth)) : WrittenField{};
     if (distance.m_refused) return RefusedSokkiaValues();
     if (!distance.m_number) return {};
     values.m_slopeDistance = DistanceToMetres(*distance.m_number / 1000);
@@ -131,7 +133,7 @@ std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uin
   double zenith = 0;
   if (request.Wants(kShotZenithAngle) || model == 8) {
     if (!noZenith) {
-      const BasicField field = secondSpace == kFieldWidth ? ReadBasicField(rest.left(kFieldWidth)) : BasicField{};
+      const WrittenField field = secondSpace == kFieldWidth ? ReadWrittenField(rest.left(kFieldWidth)) : WrittenField{};
       if (field.m_refused) return RefusedSokkiaValues();
       if (!field.m_number) return {};
       zenith = angle(*field.m_number);
@@ -151,7 +153,7 @@ std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uin
     if (secondSpace != kFieldWidth) return {};
     const QString tail = rest.mid(secondSpace + 1);
     const QString field = TokenAt(tail, " \r\n", 0);
-    const BasicField horizontal = field.size() == kFieldWidth ? ReadBasicField(field) : BasicField{};
+    const WrittenField horizontal = field.size() == kFieldWidth ? ReadWrittenField(field) : WrittenField{};
     if (horizontal.m_refused) return RefusedSokkiaValues();
     if (!horizontal.m_number) return {};
     values.m_horizontalAngle = angle(*horizontal.m_number);
@@ -167,13 +169,16 @@ std::optional<SokkiaValues> ParseSokkiaEaReply(const QString& reply, std::uint32
   if (fields.size() <= kDistanceField + 2) return {};
 
   const CShotData request(shotFlags);
+  bool refused = false;
   const auto value = [&](int field, std::uint32_t wanted) {
-    const std::optional<double> read = Field(fields[field]);
-    return read || !request.Wants(wanted) ? std::optional(read.value_or(0)) : std::nullopt;
+    const WrittenField read = ReadWrittenField(fields[field]);
+    refused |= read.m_refused;
+    return read.m_number || !request.Wants(wanted) ? std::optional(read.m_number.value_or(0)) : std::nullopt;
   };
   const auto distance = value(kDistanceField, kShotSlopeDistance);
   const auto zenith = value(kDistanceField + 1, kShotZenithAngle);
   const auto horizontal = value(kDistanceField + 2, kShotHorizontalAngle);
+  if (refused) return RefusedSokkiaValues();
   if (!distance || !zenith || !horizontal) return {};
   const std::optional<double> zenithRadians = AngleReadingToRadians(*zenith);
   const std::optional<double> horizontalRadians = AngleReadingToRadians(*horizontal);
