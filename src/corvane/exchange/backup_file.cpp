@@ -239,16 +239,24 @@ std::optional<CBackupArchive> CBackupFile::ReadArchive(const Entry& entry) {
   if (!block) return std::nullopt;
   ByteReader reader(*block);
   CBackupArchive archive;
-  while (reader.Ok() && archive.size() < std::size_t{entry.fileCount} + entry.hasSnapshot) {
+  const std::size_t records = std::size_t{entry.fileCount} + entry.hasSnapshot;
+  while (reader.Ok() && archive.size() < records) {
     CBackupFileRecord record;
     record.type = reader.Read<BackupRecordType>();
     const auto packedSize = reader.Read<std::uint32_t>();
     const auto nameSize = reader.Read<std::uint32_t>();
     record.packed = reader.ReadBytes(packedSize).toByteArray();
+    // A name of an odd number of bytes is no text, and would shift every record after it.
+    if (nameSize % kBytesPerCharacter != 0) return std::nullopt;
     record.name = reader.ReadUtf16(nameSize / kBytesPerCharacter);
+    // The picture is the record after the files, and only there.
+    const bool isSnapshotPlace = entry.hasSnapshot && archive.size() + 1 == records;
+    if (reader.Ok() && (record.type == BackupRecordType::Snapshot) != isSnapshotPlace) return std::nullopt;
     archive.AddRecord(std::move(record));
   }
-  return reader.Ok() ? std::optional(archive) : std::nullopt;
+  // The directory gives the length of the records as well as their count: a directory that does not agree with
+  // itself has been damaged, and either of the two may be the wrong one.
+  return reader.Ok() && reader.AtEnd() ? std::optional(archive) : std::nullopt;
 }
 
 bool CBackupFile::AddEntry(const QString& name) {
@@ -342,7 +350,8 @@ std::optional<std::int64_t> CBackupFile::FindDataEnd() const {
   for (const Entry& entry : m_entries) {
     if (IsEntryUsed(entry)) used.push_back(&entry);
   }
-  std::ranges::sort(used, {}, &Entry::offset);
+  // An entry of no length shares its place with the next one; it goes first so that it is no overlap.
+  std::ranges::sort(used, {}, [](const Entry* entry) { return std::pair(entry->offset, entry->length); });
   std::int64_t end = kHeaderSize;
   for (const Entry* entry : used) {
     if (entry->offset < end) return std::nullopt;
@@ -391,7 +400,7 @@ bool CBackupFile::Compact() {
     for (Entry& entry : m_entries) {
       if (IsEntryUsed(entry)) used.push_back(&entry);
     }
-    std::ranges::sort(used, {}, &Entry::offset);
+    std::ranges::sort(used, {}, [](const Entry* entry) { return std::pair(entry->offset, entry->length); });
     std::int64_t packed = kHeaderSize;
     Entry* next = nullptr;
     for (Entry* entry : used) {

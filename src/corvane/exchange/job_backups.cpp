@@ -241,6 +241,25 @@ class UnpackedFiles {
   std::vector<Moved> m_moved;
 };
 
+/// The packed bytes carry no check of their own, and a changed bit decodes into other bytes of the right length, which
+/// for a feature library or a road would take the place of the surveyor's file. The packer is exact, so the bytes that
+/// were backed up pack into the stored code again, but for the zero bits that end it; other bytes do not.
+bool PacksBackInto(const QByteArray& bytes, QByteArrayView packed, const CArithmeticPacker::Progress& progress) {
+  const std::optional<QByteArray> again = CArithmeticPacker::Pack(bytes, progress);
+  const auto withoutEndingZeros = [](QByteArrayView code) {
+    while (code.endsWith('\0')) code.chop(1);
+    return code;
+  };
+  return again && withoutEndingZeros(*again) == withoutEndingZeros(packed);
+}
+
+/// The entry's records when they can be restored at all: they read whole and begin with a file.
+std::optional<CBackupArchive> ReadRestorable(CBackupFile& file, const CBackupFile::Entry& entry) {
+  std::optional<CBackupArchive> archive = file.ReadArchive(entry);
+  if (!archive || archive->empty() || !IsFileRecord(archive->front())) return std::nullopt;
+  return archive;
+}
+
 /// Unpacks every file beside its destination; nothing is put in place here.
 QString UnpackArchive(const RestorePlan& plan, UnpackedFiles& files) {
   ProgressScope progress;
@@ -250,9 +269,12 @@ QString UnpackArchive(const RestorePlan& plan, UnpackedFiles& files) {
     const auto& [record, destination] = plan.files[index];
     const int first = ScaleToPercent(100, index, count);
     const int last = ScaleToPercent(100, index + 1, count);
+    const int half = (first + last) / 2;
     const std::optional<QByteArray> bytes =
-        CArithmeticPacker::Unpack(record->packed, ProgressBetween(progress, first, last));
-    if (!bytes) return FormatResourceStringValue(kCannotUnpack, record->name);
+        CArithmeticPacker::Unpack(record->packed, ProgressBetween(progress, first, half));
+    if (!bytes || !PacksBackInto(*bytes, record->packed, ProgressBetween(progress, half, last))) {
+      return FormatResourceStringValue(kCannotUnpack, record->name);
+    }
     if (!files.Add(*bytes, destination)) return FormatResourceStringValue(kCannotReplace, FileNameOf(destination));
     if (index == 0 && !IsWholeJobFile(files.LastAdded())) return FormatResourceStringValue(kCannotUnpack, record->name);
   }
@@ -351,14 +373,18 @@ QString BackUpJobIntoEntry(CCorvaneDoc& document, CBackupFile& file, std::size_t
 QStringList FindFilesThatRestoreReplaces(const CBackupArchive& archive, const QString& jobPath) {
   QStringList names;
   for (const auto& [record, destination] : PlanRestore(archive, jobPath).files) {
-    if (QFileInfo::exists(ResolvePath(destination))) names.append(FileNameOf(destination));
+    // A file is written under its own name, so another whose name differs only in case stays beside it.
+    if (QFileInfo::exists(ResolveOutputPath(destination))) names.append(FileNameOf(destination));
   }
   return names;
 }
 
-QString DescribeRestore(const CBackupArchive& archive, const QString& jobPath) {
-  if (QString refusal = PlanRestore(archive, jobPath).refusal; !refusal.isEmpty()) return refusal;
-  const QStringList replaced = FindFilesThatRestoreReplaces(archive, jobPath);
+QString DescribeRestore(CBackupFile& file, std::size_t index, const QString& jobPath) {
+  const CBackupFile::Entry& entry = file.Entries().at(index);
+  const std::optional<CBackupArchive> archive = ReadRestorable(file, entry);
+  if (!archive) return FormatResourceStringValue(kCannotReadBackup, entry.name);
+  if (QString refusal = PlanRestore(*archive, jobPath).refusal; !refusal.isEmpty()) return refusal;
+  const QStringList replaced = FindFilesThatRestoreReplaces(*archive, jobPath);
   if (replaced.isEmpty()) return {};
   return LoadResourceString(kRestoreReplacesFiles) + u' ' +
          FormatResourceStringValue(kReplacedFiles, replaced.join(QStringLiteral(", ")));
@@ -367,10 +393,8 @@ QString DescribeRestore(const CBackupArchive& archive, const QString& jobPath) {
 QString RestoreJobFromEntry(CCorvaneDoc& document, CBackupFile& file, std::size_t index) {
   const QString jobPath = document.GetJobFilePath();
   const CBackupFile::Entry entry = file.Entries().at(index);
-  const std::optional<CBackupArchive> archive = file.ReadArchive(entry);
-  if (!archive || archive->empty() || !IsFileRecord(archive->front())) {
-    return FormatResourceStringValue(kCannotReadBackup, entry.name);
-  }
+  const std::optional<CBackupArchive> archive = ReadRestorable(file, entry);
+  if (!archive) return FormatResourceStringValue(kCannotReadBackup, entry.name);
   const RestorePlan plan = PlanRestore(*archive, jobPath);
   if (!plan.refusal.isEmpty()) return plan.refusal;
 

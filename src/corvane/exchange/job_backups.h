@@ -46,8 +46,8 @@ struct BackupSnapshot {
 
 /// The names of the files beside the job that a restore of the entry would replace.
 [[nodiscard]] QStringList FindFilesThatRestoreReplaces(const CBackupArchive& archive, const QString& jobPath);
-/// What the surveyor is told before a restore: why it is refused, or which files it replaces, or nothing.
-[[nodiscard]] QString DescribeRestore(const CBackupArchive& archive, const QString& jobPath);
+/// What the surveyor is told before a restore of the entry: why it is refused, or which files it replaces, or nothing.
+[[nodiscard]] QString DescribeRestore(CBackupFile& file, std::size_t index, const QString& jobPath);
 
 /// Puts the entry's files in place of the job's and reopens it. Nothing is replaced unless every record is a file that
 /// a backup of the job holds and every file unpacks; a failure after that reopens what there is.

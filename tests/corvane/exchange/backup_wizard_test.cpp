@@ -180,6 +180,8 @@ TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
     RunWizard([&] {
       program.Check(kRestoreMode);
       program.Next();
+      // A backup that does not read whole is said to be damaged before the surveyor finishes.
+      if (message == TextId{7991}) EXPECT_EQ(program.Text(kWarning), FormatResourceStringValue(message, "Morning"));
       program.ExpectMessage(message);
       program.Finish();
       program.Cancel();

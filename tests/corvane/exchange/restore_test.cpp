@@ -115,7 +115,7 @@ TEST_F(JobBackups, RefuseARecordThatNoBackupOfTheJobKeeps) {
     EXPECT_THAT(refusal.toStdString(), testing::HasSubstr("holds " + record.name.toStdString()));
     EXPECT_THAT(refusal.toStdString(),
                 testing::HasSubstr("It cannot be restored: the job and the backup stay as they are."));
-    EXPECT_EQ(DescribeRestore(file.ReadArchive(file.Entries().at(1)).value(), job.GetJobFilePath()), refusal);
+    EXPECT_EQ(DescribeRestore(file, 1, job.GetJobFilePath()), refusal);
     EXPECT_EQ(job.PointNames(), "1 2");
     EXPECT_EQ(test::ReadFile(GetJobBackupPath(job)), backupBytes);
     EXPECT_EQ(test::ReadFile(folder.filePath("Other.job")), "another job");
@@ -143,7 +143,7 @@ TEST_F(JobBackups, RefuseToRestoreOverAFolder) {
             "Codes.kdl beside the job is a folder or a device, not a file, so the backup cannot put its file there. It "
             "cannot be restored: the job and the backup stay as they are.");
   // Told before the restore is begun.
-  EXPECT_EQ(DescribeRestore(file.ReadArchive(file.Entries().at(1)).value(), job.GetJobFilePath()), refusal);
+  EXPECT_EQ(DescribeRestore(file, 1, job.GetJobFilePath()), refusal);
   EXPECT_EQ(job.PointNames(), "1 2");
   EXPECT_EQ(test::ReadFile(GetJobBackupPath(job)), backupBytes);
   EXPECT_TRUE(QFileInfo(folder.filePath("Codes.kdl")).isDir());
@@ -161,7 +161,7 @@ TEST_F(JobBackups, NameTheFilesThatARestoreReplaces) {
   const CBackupArchive archive = file.ReadArchive(file.Entries().at(0)).value();
   const QString jobName = QFileInfo(job.GetJobFilePath()).fileName();
   EXPECT_EQ(FindFilesThatRestoreReplaces(archive, job.GetJobFilePath()), QStringList({jobName, "Codes.kdl"}));
-  EXPECT_EQ(DescribeRestore(archive, job.GetJobFilePath()),
+  EXPECT_EQ(DescribeRestore(file, 0, job.GetJobFilePath()),
             "Files of the job will be replaced by those of the backup. Replaced: " + jobName + ", Codes.kdl.");
 }
 

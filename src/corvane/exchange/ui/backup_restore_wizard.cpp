@@ -318,7 +318,7 @@ bool CBackupRestorePage2::IsPageAvailable(bool) {
     for (const CBackupFileRecord& record : archive) {
       if (record.type != BackupRecordType::Snapshot) files.AddRow({record.name}, {}, static_cast<int>(record.type));
     }
-    warning = DescribeRestore(archive, jobPath);
+    warning = DescribeRestore(m_wizard.GetFile(), m_wizard.m_entry, jobPath);
   } else {
     for (const JobBackupSource& source : GetJobBackupSources(m_wizard.Job().Document())) {
       files.AddRow({source.path}, {}, static_cast<int>(source.type));
