@@ -140,6 +140,14 @@ std::vector<const DTM_LINE*> CDtm::FindLinesInRect(const CLocation& topLeft, con
   return m_edgeIndex.QueryRect(topLeft, bottomRight);
 }
 
+bool CDtm::CoversNoGround(const DTM_TRIANGLE& triangle) {
+  const auto& v = triangle.vertices;
+  const double dN1 = v[1].northing - v[0].northing, dE1 = v[1].easting - v[0].easting;
+  const double dN2 = v[2].northing - v[0].northing, dE2 = v[2].easting - v[0].easting;
+  const double twiceArea = dE1 * dN2 - dE2 * dN1;
+  return std::abs(twiceArea) <= kUprightFace * (std::abs(dE1 * dN2) + std::abs(dE2 * dN1));
+}
+
 bool CDtm::GetElevation(const CLocation& location, double* elevation, const DTM_TRIANGLE** found) const {
   const double northing = location.y;
   const double easting = location.x;
@@ -199,7 +207,7 @@ bool CDtm::GetElevation(const CLocation& location, double* elevation, const DTM_
     const double normalC = dE1 * dN2 - dE2 * dN1;
     // A face that stands upright, such as a wall of an imported drawing, covers no ground and has no one elevation
     // there: the ground beside it answers.
-    if (std::abs(normalC) <= kUprightFace * (std::abs(dE1 * dN2) + std::abs(dE2 * dN1))) continue;
+    if (CoversNoGround(triangle)) continue;
     if (found) *found = &triangle;
     if (elevation) {
       *elevation =

@@ -153,6 +153,9 @@ class CDtm {
   /// Puts the corner with the greatest northing first and the one with the least second, sets the easting indices
   /// and widens the header's bounds.
   static void NormaliseTriangle(DTM_TRIANGLE& triangle, DTM_HEADER& header);
+  /// A triangle whose corners lie in one line in plan, or that stands upright: it covers no ground, and no elevation
+  /// is found on it.
+  [[nodiscard]] static bool CoversNoGround(const DTM_TRIANGLE& triangle);
 
  private:
   /// Takes and builds the triangles of an import, sorting them first when the file may hold them in any order; a

@@ -1,4 +1,7 @@
 // The TIN surfaces of a LandXML file: listed by name, and read face by face into triangles in metres.
+#include <algorithm>
+#include <set>
+
 #include <QFileInfo>
 
 #include "corvane/exchange/landxml/landxml_document.h"
@@ -23,7 +26,10 @@ constexpr TextId kNoFaces{7336};
 constexpr TextId kNoSuchSurface{7337};
 constexpr TextId kPointAtTwoPlaces{9483};
 constexpr TextId kPointWithoutElevation{9484};
+constexpr TextId kFaceNamesAPointTwice{9570};
 constexpr int kFullScale = 100;
+
+using FaceKey = std::array<int, 3>;
 
 int CountFaces(const CLandXMLSurfaceDefinition& definition) {
   int count = 0;
@@ -56,20 +62,46 @@ std::optional<DtmVertex> Corner(const CLandXMLSurfaceDefinition& definition, int
   return DtmVertex{location->y, location->x, location->z};
 }
 
-/// The triangles of the faces, normalised, with their bounds; none, with why, when a face's corner cannot be read.
+/// The point that a face names twice, which makes it no triangle; none for a face of three points.
+std::optional<int> PointNamedTwice(const CLandXMLSurfaceF& face) {
+  const auto& ids = face.GetPointIds();
+  if (ids[0] == ids[1] || ids[0] == ids[2]) return ids[0];
+  if (ids[1] == ids[2]) return ids[1];
+  return std::nullopt;
+}
+
+/// The face's three points in order of id, the same for the face however its corners run.
+FaceKey KeyOf(const CLandXMLSurfaceF& face) {
+  FaceKey key{face.GetPointIds()[0], face.GetPointIds()[1], face.GetPointIds()[2]};
+  std::ranges::sort(key);
+  return key;
+}
+
+/// The triangles of the faces that make the ground, normalised, with their bounds; none, with why, when a face's
+/// corner cannot be read or a face names a point twice. A face marked invisible is no part of the surface; one given
+/// again is the same face, which counted twice would double its ground in every volume; and one whose corners lie
+/// in one line covers no ground.
 std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefinition& definition, double factor,
                                                    const QString& surfaceName, const QString& path, DTM_HEADER& header,
                                                    ProgressScope& progress, QString& error) {
   const int count = CountFaces(definition);
   std::vector<DTM_TRIANGLE> triangles;
   triangles.reserve(static_cast<std::size_t>(count));
+  std::set<FaceKey> taken;
+  int walked = 0;
   for (const auto& faces : definition.GetFaceLists()) {
     for (const auto& face : faces->GetFaces()) {
       if (progress.IsCancelled()) {
         error = LoadResourceString(kReadingCancelled);
         return std::nullopt;
       }
-      progress.SetPosition(static_cast<int>(triangles.size()) * kFullScale / count);
+      progress.SetPosition(ScaleToPercent(kFullScale, walked++, count));
+      if (face->IsInvisible()) continue;
+      if (const std::optional<int> twice = PointNamedTwice(*face)) {
+        error = FormatResourceStringValue(kFaceNamesAPointTwice, surfaceName, QString::number(*twice));
+        return std::nullopt;
+      }
+      if (!taken.insert(KeyOf(*face)).second) continue;
       DTM_TRIANGLE triangle;
       for (std::size_t k = 0; k < triangle.vertices.size(); ++k) {
         const std::optional<DtmVertex> corner =
@@ -77,9 +109,14 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
         if (!corner) return std::nullopt;
         triangle.vertices[k] = *corner;
       }
+      if (CDtm::CoversNoGround(triangle)) continue;
       CDtm::NormaliseTriangle(triangle, header);
       triangles.push_back(triangle);
     }
+  }
+  if (triangles.empty()) {
+    error = LoadResourceString(kNoFaces);
+    return std::nullopt;
   }
   return triangles;
 }

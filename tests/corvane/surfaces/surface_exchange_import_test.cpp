@@ -305,6 +305,79 @@ TEST(SurfaceLandXmlImport, APointGivenTwiceElsewhereOrWithoutAnElevationRefusesT
   }
 }
 
+/// The plan area that the surface's triangles cover, each counted once for every time it is held.
+double PlanArea(const CDtm& surface) {
+  double area = 0;
+  for (const DTM_TRIANGLE& triangle : surface.GetTriangles()) {
+    const auto& v = triangle.vertices;
+    area += std::abs((v[1].easting - v[0].easting) * (v[2].northing - v[0].northing) -
+                     (v[2].easting - v[0].easting) * (v[1].northing - v[0].northing)) /
+            2;
+  }
+  return area;
+}
+
+// The ground is the square of 10 rising eastwards, 100 m² in two faces. A face marked invisible is no part of it, one
+// given again (its corners in another order) is the same face, and one whose corners lie in one line covers none of
+// it: each was a triangle of its own, and a doubled face doubled its ground in every volume. A face that names a
+// point twice is no triangle at all, and its surface cannot be known.
+TEST(SurfaceLandXmlImport, TakesTheGroundOfEachVisibleFaceOnceAndRefusesAFaceOfTwoPoints) {
+  const QByteArray ground = R"(<Surfaces><Surface name="Ground"><Definition surfType="TIN"><Pnts>
+    <P id="1">0 0 0</P><P id="2">0 10 10</P><P id="3">10 10 10</P><P id="4">10 0 0</P><P id="5">5 5 5</P>
+    <P id="6">20 0 90</P></Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface></Surfaces>)";
+  struct Case {
+    QByteArray faces;  ///< Written after the two faces of the square.
+    QString message;   ///< Empty: the square alone is taken.
+  };
+  const Case kCases[] = {
+      {R"(<F i="1">4 3 6</F>)", {}},
+      {R"(<F i="0">1 2 3</F><F>3 2 1</F><F>4 1 3</F>)", {}},
+      {R"(<F>1 3 5</F><F>5 1 3</F>)", {}},
+      {R"(<F>1 3 3</F>)",
+       "A face of the surface Ground names its point 3 twice, so it is no triangle and the surface cannot be known. "
+       "Correct the file and read it again."},
+      {R"(<F>6 4 6</F>)",
+       "A face of the surface Ground names its point 6 twice, so it is no triangle and the surface cannot be known. "
+       "Correct the file and read it again."},
+  };
+  for (const Case& test : kCases) {
+    QByteArray body = ground;
+    body.replace("<F>1 3 4</F>", "<F>1 3 4</F>" + test.faces);
+    const QString path = test::WriteFile("ground.xml", LandXml("meter", body));
+    CLandXML document;
+    QString error;
+    QStringList names;
+    ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names)) << error.toStdString();
+    CDtm surface{CDbId(1)};
+    surface.SetLandXmlSurfaceName("Ground");
+    const bool taken = surface.ImportLandXmlSurface(document, path, error);
+    if (!test.message.isEmpty()) {
+      EXPECT_FALSE(taken) << test.faces.toStdString();
+      EXPECT_EQ(error, test.message);
+      EXPECT_EQ(surface.GetTriangleCount(), 0);
+      continue;
+    }
+    ASSERT_TRUE(taken) << test.faces.toStdString() << ": " << error.toStdString();
+    EXPECT_EQ(surface.GetTriangleCount(), 2) << test.faces.toStdString();
+    EXPECT_DOUBLE_EQ(PlanArea(surface), 100) << test.faces.toStdString();
+    EXPECT_NEAR(ElevationAt(surface, 7, 2).value(), 7, 1e-9);
+    EXPECT_FALSE(ElevationAt(surface, 5, 15)) << "no ground beyond the square " << test.faces.toStdString();
+  }
+
+  // Faces that are all invisible leave no surface.
+  QByteArray hidden = ground;
+  hidden.replace("<F>", R"(<F i="1">)");
+  const QString path = test::WriteFile("hidden.xml", LandXml("meter", hidden));
+  CLandXML document;
+  QString error;
+  QStringList names;
+  ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names)) << error.toStdString();
+  CDtm surface{CDbId(1)};
+  surface.SetLandXmlSurfaceName("Ground");
+  EXPECT_FALSE(surface.ImportLandXmlSurface(document, path, error));
+  EXPECT_EQ(error, Text(7336));
+}
+
 TEST(SurfaceLandXmlImport, TheUnitWordCountsInAnyCase) {
   for (const auto& [word, metres] : {std::pair{"METER", 1.0}, std::pair{"foot", kFoot}, std::pair{"Foot", kFoot}}) {
     const QString path = test::WriteFile("units.xml", LandXml(word, kSurfaces));

@@ -78,6 +78,8 @@ bool CLandXMLSurfaceF::Read(const CXMLElement& node, CLandXML* document) {
     m_pointIds.at(k) = *id;
   }
   m_pointCount = static_cast<int>(tokens.size());
+  const std::optional<double> invisible = AttributeNumber(*this, "i");
+  m_invisible = invisible && *invisible != 0;
   return true;
 }
 

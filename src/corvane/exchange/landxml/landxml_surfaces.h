@@ -35,10 +35,14 @@ class CLandXMLSurfaceF final : public CLandXMLElement {
 
   [[nodiscard]] const std::array<int, 4>& GetPointIds() const { return m_pointIds; }
   [[nodiscard]] int GetPointCount() const { return m_pointCount; }
+  /// Marked invisible ("i" not 0): a face that the file keeps but that is no part of the surface, such as one over a
+  /// hole or beyond the surface's edge.
+  [[nodiscard]] bool IsInvisible() const { return m_invisible; }
 
  private:
   std::array<int, 4> m_pointIds{-1, -1, -1, -1};
   int m_pointCount = 0;
+  bool m_invisible = false;
 };
 
 class CLandXMLSurfacePnts;
