@@ -7,7 +7,9 @@
 #include <QStringDecoder>
 
 #include "corvane/jobdata/point_names.h"
+#include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
+#include "platform/text/code_pages.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
 #include "platform/unset.h"
@@ -76,7 +78,12 @@ QString DecodeTextFile(const QByteArray& bytes) {
     QString text = decoder(bytes);
     if (!decoder.hasError()) return text;
   }
-  return QString::fromLatin1(bytes);
+  // Without a mark, UTF-8 is told by its letters: bytes beyond ASCII that are all whole UTF-8 sequences are almost
+  // never the text of an 8-bit code page ("Ã©" for "é"), and any other file is read in the program's code page.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(bytes);
+  if (!utf8.hasError()) return text;
+  return platform::DecodeText(bytes, framework::GetCodePage());
 }
 
 void EndLinesAtLoneCarriageReturns(QString& text) {

@@ -21,8 +21,9 @@ namespace corvane {
 /// Unit code 1 is the international foot, 2 the US survey foot; any other is metres.
 [[nodiscard]] double DistanceToMetres(double value, int unit);
 
-/// The text of a file of 8-bit characters. One that begins with the UTF-8 mark, as spreadsheets save it, is UTF-8,
-/// and the mark is no part of its first line.
+/// The text of a file of 8-bit characters. One that begins with the UTF-8 mark, as spreadsheets save it, or that is
+/// wholly UTF-8 without it, is UTF-8, and the mark is no part of its first line; any other is in the program's code
+/// page.
 [[nodiscard]] QString DecodeTextFile(const QByteArray& bytes);
 /// Makes each carriage return that no line feed follows, as older programs end their lines, a line feed, so that a
 /// file's lines are read as it has them; a carriage return and line feed stay as they are.

@@ -523,6 +523,36 @@ TEST(AsciiImport, AFileSavedWithTheUtf8MarkKeepsItsFirstPointAndItsLetters) {
   EXPECT_EQ(job.Point("1").GetDescription(), u"M\u00fchle");
 }
 
+// Without a mark, a file whose letters are UTF-8 was read byte by byte ("CafÃ©"), and one written in the Western code
+// page lost every line with a typographic quote or a euro sign, each read as a control character.
+TEST(AsciiImport, AFileWithoutAMarkIsReadAsUtf8WhenItIsAndInTheCodePageOtherwise) {
+  struct Case {
+    QByteArray description;
+    QString read;
+  };
+  const Case kCases[] = {
+      {"Caf\xC3\xA9 \xE2\x80\x9C"
+       "A\xE2\x80\x9D",
+       u"Caf\u00e9 \u201cA\u201d"_qs},
+      {"Caf\xE9 \x93"
+       "A\x94 \x80"
+       "5",
+       u"Caf\u00e9 \u201cA\u201d \u20ac5"_qs},
+      {"Caf\xC3", u"Caf\u00c3"_qs},
+      {"Cafe", u"Cafe"_qs},
+  };
+  const AsciiImportOptions options = NumberedNorthEastDescription();
+  for (const Case& test : kCases) {
+    JobBuilder job;
+    ImportCounts counts;
+    ASSERT_TRUE(ImportAsciiPoints(job, test::WriteFile("plain.csv", "5,6,Weg\r\n7,8," + test.description + "\r\n"),
+                                  options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+    EXPECT_EQ(counts.skipped, 0) << test.description.toStdString();
+    EXPECT_EQ(job.PointNames(), "1 2");
+    EXPECT_EQ(job.Point("2").GetDescription(), test.read) << test.description.toStdString();
+  }
+}
+
 TEST(AsciiImport, AFileSavedAsUnicodeIsReadByItsByteOrderMark) {
   const QString text = u"5,6,M\u00fchle\r\n7,8,Weg\r\n"_qs;
   QByteArray little("\xFF\xFE");
