@@ -1,5 +1,8 @@
 #include "roadfmt/lnx_elements.h"
 
+#include <cmath>
+
+#include "platform/unset.h"
 #include "roadfmt/xml_file.h"
 
 namespace roadfmt {
@@ -44,6 +47,21 @@ bool ReadEnd(const pugi::xml_node& element, LnxReport& report, CLnxHorizontalEle
          LnxReadCoordinate(element, "EndCoordinate", report, values.m_endNorth, values.m_endEast);
 }
 
+/// Within this, a radius that reaches only a hair short of the middle of its chord is the rounding of the file's
+/// values.
+constexpr double kChordRounding = 0.01;
+
+/// Whether the arc's radius reaches from its start to its end, when the file gives both: a shorter one has no circle
+/// through them, and would put the centre a radius off the start, far from the end.
+bool ReachesItsEnds(const pugi::xml_node& element, const CLnxArc& arc, LnxReport& report) {
+  using platform::IsSet;
+  if (!IsSet(arc.m_startNorth) || !IsSet(arc.m_startEast) || !IsSet(arc.m_endNorth) || !IsSet(arc.m_endEast))
+    return true;
+  const double chord = std::hypot(arc.m_endNorth - arc.m_startNorth, arc.m_endEast - arc.m_startEast);
+  return chord <= 2 * std::abs(arc.m_radius) + kChordRounding ||
+         report.RadiusShorterThanHalfChord(TextOf(element.child("Radius")), chord);
+}
+
 bool ReadTurnsLeft(const pugi::xml_node& element, LnxReport& report, bool& left) {
   QString direction;
   if (!LnxReadText(element, "Direction", report, direction)) return false;
@@ -79,7 +97,8 @@ bool CLnxArc::Read(const pugi::xml_node& element, const QString& name, LnxReport
   if (!ReadStart(element, report, *this) || !ReadTurnsLeft(element, report, m_turnsLeft) ||
       !LnxReadRequiredNumber(element, "Length", report, m_length, kLnxDistanceRange) ||
       !ReadRadius(element, report, m_radius) ||
-      !LnxReadRequiredNumber(element, "Angle", report, m_angle, kLnxDegreesRange) || !ReadEnd(element, report, *this))
+      !LnxReadRequiredNumber(element, "Angle", report, m_angle, kLnxDegreesRange) || !ReadEnd(element, report, *this) ||
+      !ReachesItsEnds(element, *this, report))
     return report.InElement(name);
   m_tangentialToPrevious = LnxReadFlag(element, "TangentialToPrevious");
   if (!report.IsStrict()) m_matchingRadiiToPrevious = LnxReadFlag(element, "MatchingRadiiToPrevious");

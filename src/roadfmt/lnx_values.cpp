@@ -72,6 +72,15 @@ bool LnxReport::BadNumber(const QString& name, QStringView text, platform::Numbe
   return false;
 }
 
+bool LnxReport::RadiusShorterThanHalfChord(QStringView radius, double chord) {
+  const QString message =
+      Format("Radius %s is shorter than half the %s between the arc's start and end, so no arc of it joins them",
+             radius.toString(), QString::number(chord, 'f', 3));
+  if (m_error) *m_error = message;
+  if (m_list) m_list->append(message);
+  return false;
+}
+
 bool LnxReport::InElement(const QString& element) {
   if (m_error) *m_error = element + u':' + *m_error;
   if (m_list) m_list->append(m_host->Text(LnxText::ErrorGettingElement) + element);

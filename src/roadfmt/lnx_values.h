@@ -38,6 +38,8 @@ class LnxReport {
   /// A text that is not wholly a number, or one outside the element's range: both modes say it in fixed words.
   bool BadNumber(const QString& name, QStringView text, platform::NumberFault fault,
                  const platform::NumberRange& range = {});
+  /// An arc whose radius cannot reach from its start to its end: no circle of it passes through both.
+  bool RadiusShorterThanHalfChord(QStringView radius, double chord);
   /// After a child's failure: the list gets a line for the element too, the error text the element's name in front.
   bool InElement(const QString& element);
   /// A line in the list only, for a problem that fails nothing: strict readers never say it.

@@ -908,6 +908,8 @@ TEST(LnxRoadReader, RefusesAValueNoRoadHasAndAnElementGivenTwice) {
   } cases[] = {
       {"<Radius>200<", "<Radius>1e300<", "Radius 1e300 is out of range: it must be from -99000000 to 99000000"},
       {"<Direction>Right<", "<Direction>Sideways<", "Direction element holds \"Sideways\", which it cannot"},
+      {"<Radius>200<", "<Radius>50<",
+       "Radius 50 is shorter than half the 100.568 between the arc's start and end, so no arc of it joins them"},
       {"</VerticalAlignment>", "</VerticalAlignment><VerticalAlignment/>",
        "VerticalAlignment element is there more than once"},
   };

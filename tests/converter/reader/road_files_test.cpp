@@ -120,6 +120,12 @@ TEST(QwfRoadFiles, AnArcOrLineHoldingWhatNoRoadHasStopsTheConversionNamingIt) {
   EXPECT_NEAR(polylines[0]->m_segments[0].m_RadiusNorthing, 4920, 0.01);
   EXPECT_NEAR(polylines[0]->m_segments[0].m_RadiusEasting, 1060, 0.01);
 
+  // A half circle's radius reaches just to the middle of its chord.
+  QByteArray halfCircle = arc;
+  halfCircle.replace("<Radius>100<", "<Radius>25<");
+  test::WriteFile("in/arc.lnx", halfCircle);
+  EXPECT_TRUE(ConvertWith("<File>arc.lnx</File>").converted);
+
   const struct {
     const char* from;
     const char* to;
@@ -137,6 +143,13 @@ TEST(QwfRoadFiles, AnArcOrLineHoldingWhatNoRoadHasStopsTheConversionNamingIt) {
        "HorizontalAlignment:Arc:North -2e8 is out of range: it must be from -99000000 to 99000000"},
       {"<StartStation>0</StartStation><EndStation>", "<StartStation>1e308</StartStation><EndStation>",
        "HorizontalAlignment:StartStation 1e308 is out of range: it must be from -99000000 to 99000000"},
+      {"<Radius>100<", "<Radius>-24.9<",
+       "HorizontalAlignment:Arc:Radius -24.9 is shorter than half the 50.000 between the arc's start and end, so no "
+       "arc "
+       "of it joins them"},
+      {"<Radius>100<", "<Radius>0.001<",
+       "HorizontalAlignment:Arc:Radius 0.001 is shorter than half the 50.000 between the arc's start and end, so no "
+       "arc of it joins them"},
       {"<Direction>Right<", "<Direction>Sideways<",
        "HorizontalAlignment:Arc:Direction element holds \"Sideways\", which it cannot"},
       {"<Radius>100</Radius>", "<Radius>100</Radius><Radius>5</Radius>",
