@@ -193,15 +193,22 @@ void RebuildJobLinework(benchmark::State& state) {
 }
 BENCHMARK(RebuildJobLinework)->Iterations(1)->Unit(benchmark::kSecond);
 
-/// A feature library of point codes C1, C2, and so on.
+/// A feature library of point codes C1, C2, and so on, as many layers L1, L2 and so on, and a code A with as many
+/// attributes: each name is looked for among those read before it.
 QByteArray LibraryOf(int codes) {
-  QByteArray library = "<FeatureLibrary><Features>";
+  QByteArray library = "<FeatureLibrary><Layers>";
+  for (int code = 1; code <= codes; ++code) library += R"(<Layer name="L)" + QByteArray::number(code) + R"("/>)";
+  library += R"(</Layers><Features><Feature code="A">)";
+  for (int code = 1; code <= codes; ++code) {
+    library += R"(<Attribute name="T)" + QByteArray::number(code) + R"(" kind="Text"/>)";
+  }
+  library += "</Feature>";
   for (int code = 1; code <= codes; ++code) library += R"(<Feature code="C)" + QByteArray::number(code) + R"("/>)";
   return library + "</Features></FeatureLibrary>";
 }
 
-/// Reading a feature library of 40,000 codes, against one of 4,000: the counter "ratio" is 10 when reading grows
-/// linearly.
+/// Reading a feature library of 40,000 codes, layers and attributes, against one of 4,000: the counter "ratio" is 10
+/// when reading grows linearly.
 void ReadLargeFeatureLibrary(benchmark::State& state) {
   constexpr int kSmall = 4'000;
   constexpr int kLarge = 40'000;
@@ -212,7 +219,8 @@ void ReadLargeFeatureLibrary(benchmark::State& state) {
     QStringList messages;
     QElapsedTimer timer;
     timer.start();
-    if (!CParseKDL(library).ParseContents(contents, "Large.kdl", messages) || std::ssize(library.Features()) != codes) {
+    if (!CParseKDL(library).ParseContents(contents, "Large.kdl", messages) ||
+        std::ssize(library.Features()) != codes + 1 || std::ssize(library.Layers()) != codes) {
       state.SkipWithError("The library was not read whole.");
     }
     return timer.nsecsElapsed() / 1e9;

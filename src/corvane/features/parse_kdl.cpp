@@ -94,7 +94,7 @@ class LibraryReader {
       return;
     }
     // Features find their layer by its name: a second of the name would never be found.
-    if (m_library.FindLayer(layer.name)) {
+    if (!m_layerNames.insert(layer.name.toCaseFolded()).second) {
       m_messages << framework::FormatResourceStringValue(kDuplicateLayer, layer.name);
       return;
     }
@@ -140,13 +140,15 @@ class LibraryReader {
     feature.colour = ReadColour(element, feature.code).value_or(0);
     feature.lineStyleScale =
         ReadInteger(element, QStringLiteral("LineStyleScale"), feature.code, kLineStyleScales).value_or(1);
+    std::set<QString> attributeNames;
     for (const CXMLElement& attribute : element.SelectNodes(QStringLiteral("Attribute"))) {
-      ReadAttribute(attribute, feature);
+      ReadAttribute(attribute, feature, attributeNames);
     }
     m_library.AddFeature(std::move(feature));
   }
 
-  void ReadAttribute(const CXMLElement& element, CKdlFeatureDefinition& feature) {
+  /// `attributeNames` holds the names of the feature's attributes read so far, folded for comparison without case.
+  void ReadAttribute(const CXMLElement& element, CKdlFeatureDefinition& feature, std::set<QString>& attributeNames) {
     CKdlAttributeDefinition attribute;
     attribute.name = element.GetAttributeText(QStringLiteral("name")).value_or(QString()).trimmed();
     if (attribute.name.isEmpty()) {
@@ -154,9 +156,7 @@ class LibraryReader {
       return;
     }
     // The point's values are kept by the attribute's name: two of a name would share one value.
-    if (std::ranges::any_of(feature.attributes, [&attribute](const CKdlAttributeDefinition& other) {
-          return other.name.compare(attribute.name, Qt::CaseInsensitive) == 0;
-        })) {
+    if (!attributeNames.insert(attribute.name.toCaseFolded()).second) {
       m_messages << framework::FormatResourceStringValue(kDuplicateAttribute, feature.code, attribute.name);
       return;
     }
@@ -292,6 +292,9 @@ class LibraryReader {
   CKdlData& m_library;
   QStringList& m_messages;
   std::set<LineworkAction> m_actionsRead;
+  /// The names of the layers read so far, folded for comparison without case: a library of many layers is read in
+  /// time that grows with its size.
+  std::set<QString> m_layerNames;
 };
 
 }  // namespace
