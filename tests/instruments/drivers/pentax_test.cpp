@@ -223,5 +223,23 @@ TEST_F(PentaxTest, AnAngleThatNoInstrumentReadsGivesNoShot) {
   EXPECT_NEAR(shot.m_horizontalAngle, std::numbers::pi, 1e-12);
 }
 
+// The value starts after the blank behind its unit letter: a reply that lost that blank on the line gives no shot,
+// where SAM123.457 was read as 23.457 m and HHD245.28.10 as 45 degrees 28 minutes 10 seconds.
+TEST_F(PentaxTest, AFieldThatLostTheBlankBeforeItsValueGivesNoShot) {
+  PentaxWire wire;
+  for (const char* reply : {"SAM123.457 VVD 90.15.30 HHD 245.28.10\n", "SAM 123.457 VVD90.15.30 HHD 245.28.10\n",
+                            "SAM 123.457 VVD 90.15.30 HHD245.28.10\n"}) {
+    wire.On("a", reply);
+    CShotData shot;
+    EXPECT_FALSE(iTakeShot(wire, shot)) << reply;
+    EXPECT_FALSE(IsSet(shot.m_slopeDistance)) << reply;
+  }
+  wire.On("a", "SAM 123.457 VVD 90.15.30 HHD 245.28.10\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-12);
+  EXPECT_NEAR(shot.m_horizontalAngle, (245 + 28 / 60.0 + 10 / 3600.0) * kDegree, 1e-12);
+}
+
 }  // namespace
 }  // namespace instruments

@@ -49,10 +49,11 @@ constexpr double kMilsPerCircle = 6400;
 constexpr int kCentesimalParts = 100;
 constexpr qsizetype kValueOffset = 4;
 
-/// The unit letter and value text of a tagged field: "SAF 10.000" gives 'F' and "10.000".
+/// The unit letter and value text of a tagged field: "SAF 10.000" gives 'F' and "10.000". The blank after the unit
+/// letter must be there: "SAF10.000", a byte lost on the line, would otherwise read as 0.000 m.
 std::optional<std::pair<QChar, QString>> TaggedField(const QString& reply, const QString& tag) {
   const qsizetype at = reply.indexOf(tag);
-  if (at < 0 || at + kValueOffset >= reply.size()) return {};
+  if (at < 0 || at + kValueOffset >= reply.size() || reply[at + kValueOffset - 1] != ' ') return {};
   return std::pair(reply[at + kUnitOffset], reply.mid(at + kValueOffset).section(QRegularExpression("[ \r\n]"), 0, 0));
 }
 
