@@ -457,6 +457,37 @@ TEST_F(LeicaTest, AGeoComValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
   ExpectBenchShot(shot);
 }
 
+// A measurement answers the distance's mode after the distance: a reply that lost its end on the line, its line end
+// still come, gives no shot, where 123.45 of 123.457 m, or the zenith's first digits, were taken.
+TEST_F(LeicaTest, AGeoComReplyCutShortDeliversNoShot) {
+  struct Case {
+    const char* reply;
+    std::uint32_t flags;
+  };
+  const Case cases[] = {
+      {"%R1P,0,0:0,4.284250018596858,1.575305094029215,123.45\r\n", kShotEverything},
+      {"%R1P,0,0:0,4.284250018596858,1.575305094029215,1\r\n", kShotEverything},
+      {"%R1P,0,0:0,4.284250018596858,1.5753\r\n", kShotAngles},
+      {"%R1P,0,0:0,4.2842\r\n", kShotHorizontalAngle},
+  };
+  LeicaWire wire({"Protocol1=0"});
+  PlayGeoCom(wire);
+  for (const Case& cut : cases) {
+    SCOPED_TRACE(cut.reply);
+    wire.On("%R1Q,17017:2\r\n", cut.reply);
+    wire.On("%R1Q,17017:1\r\n", cut.reply);
+    CShotData shot(cut.flags);
+    EXPECT_FALSE(iTakeShot(wire, shot));
+    EXPECT_FALSE(IsSet(shot.m_slopeDistance));
+    EXPECT_FALSE(IsSet(shot.m_zenithAngle));
+    EXPECT_FALSE(IsSet(shot.m_horizontalAngle));
+  }
+  wire.On("%R1Q,17017:1\r\n", "%R1P,0,0:0,4.284250018596858,1.575305094029215,0.0,1\r\n");
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_NEAR(angles.m_zenithAngle, kZenith, 1e-12);
+}
+
 TEST_F(LeicaTest, AWordInAnUnknownUnitKeepsItsNumber) {
   LeicaWire wire;
   PlayGsi(wire);

@@ -78,8 +78,10 @@ std::optional<QStringList> GeoComValues(const QString& reply) {
   return reply.mid(start + QLatin1StringView(kGeoComValues).size()).section('\r', 0, 0).split(',');
 }
 
+/// A measurement answers four values, the distance's mode after the distance: a value with none behind it is cut
+/// short ("123.45" of 123.457 m) and is no value.
 std::optional<double> GeoComValue(const std::optional<QStringList>& values, int index) {
-  if (!values || index >= values->size()) return {};
+  if (!values || index + 1 >= values->size()) return {};
   return ReadWholeDouble(values->at(index));
 }
 
