@@ -224,6 +224,35 @@ TEST_F(SokkiaTest, AnEaValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
   }
 }
 
+// What is left of a reply cut short runs into the next one on the line: each field would take the place of another,
+// where a distance's field before a whole basic reply made the distance the zenith and the zenith the horizontal angle,
+// and an Ea reply cut after its third field gave a distance of 0 m at a zenith of 1 degree 50 minutes.
+TEST_F(SokkiaTest, ARestOfAReplyRunIntoTheNextIsRefusedAndLogged) {
+  SokkiaWire basic;
+  for (const char* reply : {"0123457 0123457 0901530 2452810", "0123457 0901530 0123457 0901530 2452810",
+                            "0123457 0901530 2452810 0123457"}) {
+    SCOPED_TRACE(reply);
+    basic.On(kDc1, QByteArray(reply) + "\r\n");
+    std::ignore = test::ExpectRefusedShot(basic, reply);
+  }
+  basic.On(kDc1, kBasicReply);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(basic, shot));
+  ExpectBenchShot(shot);
+}
+
+TEST_F(SokkiaTest, ARestOfAnEaReplyRunIntoTheNextIsRefusedAndLogged) {
+  SokkiaWire ea(CSokkia::kEa);
+  for (const char* reply : {"Ea 0000,0,1.500,Ea 0000,0,1.500,0,123.457,90.1530,245.2810",
+                            "Ea 0000,0,1.500,0Ea 0000,0,1.500,0,123.457,90.1530,245.2810"}) {
+    SCOPED_TRACE(reply);
+    ea.On("Ea\r\n", QByteArray(reply) + "\r\n");
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(TextId{1006});  // the commas of two replies, more than one reply has
+    std::ignore = test::ExpectRefusedShot(ea, reply);
+  }
+}
+
 TEST_F(SokkiaTest, TheMotorisedModelChecksItsReplies) {
   const BadReply cases[] = {
       {"a changed byte", "Ea\r\n", "Ea 0000,0,1.500,0,123.457,90.1530,245.2811,66\r\n", kShotEverything},

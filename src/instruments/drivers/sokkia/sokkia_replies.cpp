@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "instruments/reply_parsing.h"
@@ -60,6 +61,14 @@ WrittenField ReadWrittenField(const QString& text) {
   });
   const std::optional<double> number = written ? Field(trimmed) : std::nullopt;
   return {number, !number};
+}
+
+/// Whether what follows the third field of a basic reply is its line end, after blanks or the checksum that the
+/// motorised link puts before it. A fourth field is a reply run into another, "0123457 " left of one before it shifting
+/// every field.
+bool EndsTheLine(const QString& rest) {
+  static const QRegularExpression kLineEnd(QStringLiteral("^( [0-9A-F]{2})? *\\r"));
+  return kLineEnd.match(rest).hasMatch();
 }
 
 SokkiaValues RefusedSokkiaValues() {
@@ -154,7 +163,7 @@ std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uin
     const QString tail = rest.mid(secondSpace + 1);
     const QString field = TokenAt(tail, " \r\n", 0);
     const WrittenField horizontal = field.size() == kFieldWidth ? ReadWrittenField(field) : WrittenField{};
-    if (horizontal.m_refused) return RefusedSokkiaValues();
+    if (horizontal.m_refused || !EndsTheLine(tail.mid(kFieldWidth))) return RefusedSokkiaValues();
     if (!horizontal.m_number) return {};
     values.m_horizontalAngle = angle(*horizontal.m_number);
   }
@@ -164,7 +173,10 @@ std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uin
 std::optional<SokkiaValues> ParseSokkiaEaReply(const QString& reply, std::uint32_t shotFlags) {
   const qsizetype start = reply.indexOf("Ea ");
   if (start < 0) return {};
-  const QStringList fields = reply.mid(start + 3).section('\r', 0, 0).split(',');
+  const QString line = reply.mid(start + 3).section('\r', 0, 0);
+  // A second reply run into a first that was cut short would lend its fields to the first one's places.
+  if (line.contains("Ea")) return RefusedSokkiaValues();
+  const QStringList fields = line.split(',');
   constexpr int kDistanceField = 4;
   if (fields.size() <= kDistanceField + 2) return {};
 
