@@ -173,10 +173,16 @@ std::optional<double> ReadCoordinate(QStringView field, PointFields& point) {
   return coordinate;
 }
 
-std::optional<double> ReadLength(QStringView field, int unit, PointFields& point) {
+/// A northing or an easting. The value that files write for none leaves the point without a place, as an empty field
+/// does, and is told as one that the field cannot hold.
+std::optional<double> ReadPlanCoordinate(QStringView field, int unit, PointFields& point) {
   const std::optional<double> value = ReadCoordinate(field, point);
   if (!value) return std::nullopt;
-  return *value == kUnset ? kUnset : AsciiUnitToMetres(*value, unit);
+  if (*value == kUnset) {
+    if (point.notANumber.isEmpty()) point.notANumber = field.trimmed().toString();
+    return std::nullopt;
+  }
+  return AsciiUnitToMetres(*value, unit);
 }
 
 /// An elevation or a height: empty is unset, and so is one below the surveyor's threshold for a missing elevation.
@@ -264,9 +270,9 @@ bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& opt
       point.description = text.toString();
       return true;
     case AsciiField::Northing:
-      return take(ReadLength(text, options.fileUnit, point), point.grid.y);
+      return take(ReadPlanCoordinate(text, options.fileUnit, point), point.grid.y);
     case AsciiField::Easting:
-      return take(ReadLength(text, options.fileUnit, point), point.grid.x);
+      return take(ReadPlanCoordinate(text, options.fileUnit, point), point.grid.x);
     case AsciiField::Elevation:
       return take(ReadElevation(text, options, point), point.grid.z);
     case AsciiField::Latitude:

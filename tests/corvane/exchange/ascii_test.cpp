@@ -383,10 +383,14 @@ TEST(AsciiImport, AGridFileReadAsLatitudesSaysWhichColumnIsReadAsWhat) {
                                                              "can hold."));
 }
 
+// The value that files write for none leaves a point without an elevation, but a point without a north or an east has
+// no place: it was taken with half of one.
 TEST(AsciiImport, ACoordinateFarBeyondTheEarthIsSkippedAndNamedWhileTheUnsetValueStaysNoElevation) {
   JobBuilder job;
-  const QString path = test::WriteFile(
-      "far.csv", "1,5000,2000,-100000000\n2,-1e308,2000,100\n3,5000,2000,-9.99e27\n4,5001,2001,101\n5,1e11,0,0\n");
+  const QString path =
+      test::WriteFile("far.csv",
+                      "1,5000,2000,-100000000\n2,-1e308,2000,100\n3,5000,2000,-9.99e27\n4,5001,2001,101\n5,1e11,0,0\n"
+                      "6,-9.99e27,2000,100\n7,5000,-9.99E+27,100\n");
   ImportCounts counts;
   ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   EXPECT_EQ(job.PointNames(), "3 4");
@@ -396,12 +400,16 @@ TEST(AsciiImport, ACoordinateFarBeyondTheEarthIsSkippedAndNamedWhileTheUnsetValu
       (QStringList{
           "File: far.csv",
           "Points stored: 2",
-          "Points skipped: 3",
+          "Points skipped: 5",
           "Line 1 is skipped: column 4, read as Elevation, holds \"-100000000\", which is not a number that the field "
           "can hold.",
           "Line 2 is skipped: column 2, read as North, holds \"-1e308\", which is not a number that the field can "
           "hold.",
           "Line 5 is skipped: column 2, read as North, holds \"1e11\", which is not a number that the field can hold.",
+          "Line 6 is skipped: column 2, read as North, holds \"-9.99e27\", which is not a number that the field can "
+          "hold.",
+          "Line 7 is skipped: column 3, read as East, holds \"-9.99E+27\", which is not a number that the field can "
+          "hold.",
       }));
 }
 
