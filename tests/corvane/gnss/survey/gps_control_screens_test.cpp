@@ -1,5 +1,7 @@
 #include <optional>
 
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/records/record_wrapper.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/frame/command_table.h"
@@ -12,6 +14,7 @@
 #include "jobfile/records/job_records.h"
 #include "placed_receiver.h"
 #include "rtk/records/input_data.h"
+#include "support/program/coordinate_systems.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -263,6 +266,29 @@ TEST_F(ControlCollection, AMeasurementFarFromThePointsOwnPositionIsAskedAboutBef
     }
   }
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("GRID_GNSS"), nullptr) << "nothing of the refused pair is stored";
+}
+
+TEST_F(ControlCollection, AZoneWithASiteCalibrationJudgesAFarMeasurementAsThePlainZoneDoes) {
+  // A calibration made on the zone keeps its grid a place on the earth: the zone's record becomes a site of it.
+  CMorwickProjectionRecord calibrated = ::test::RecordsOf(::test::Utm32());
+  ASSERT_EQ(calibrated.SetHorizontalAdjustment({}), ResultCode::Ok);
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(calibrated, {}));
+  ASSERT_TRUE(job.GetCurrentSetup().GetProjectionEngine().IsSiteRecord());
+  job.AddPoint("GRID", NearHere(0, -3000, 41));
+  OnTheScreen([&] {
+    ChooseControlPoint("GRID");
+    surveyor.ExpectMessage(kMeasureControl);
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      surveyor.ExpectMessage(QString("GRID lies 3,000.000 m from the point's own known position"),
+                             [&] { surveyor.Answer(DialogResult::No); });
+      surveyor.Click(kStore);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kMeasure);
+  });
+  EXPECT_FALSE(job.Point("GRID").IsCalibrationPoint());
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("GRID_GNSS"), nullptr);
 }
 
 TEST_F(FirstControlWithoutProjection, ALocalSitesArbitraryGridIsNotJudgedAsAPlace) {

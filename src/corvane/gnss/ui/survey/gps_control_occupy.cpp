@@ -50,10 +50,10 @@ bool JobTakesVerticalCalibration(const JobHandle& job) {
   return job.Setup().GetProjectionEngine().GetVerticalMode() == 0;
 }
 
-/// Whether the job's grid is a real map projection, on which a grid position places a point on the earth; a local
-/// site's grid, or a job without a coordinate system, places nothing.
+/// Whether the job's grid is a real map projection, on which a grid position places a point on the earth, with or
+/// without a site calibration on it; a local site's grid, or a job without a coordinate system, places nothing.
 bool HasRealProjection(CHvnProjection& engine) {
-  return engine.HasMapProjection() && !engine.IsSiteRecord();
+  return engine.HasMapProjection();
 }
 
 /// How far the measured position lies from the control point's own: from its latitude and longitude when those were
