@@ -16,6 +16,8 @@
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "geodesy/ellipsoid.h"
+#include "geodesy/geodesic.h"
 
 namespace corvane {
 namespace {
@@ -28,23 +30,22 @@ constexpr double kLeastFarMetres = 10000;
 // A calibration holds for the area its points span; a position this many times that extent beyond them is far.
 constexpr double kCalibrationExtentsBeyond = 10;
 
-struct GridPlace {
-  double north = 0;
-  double east = 0;
-};
-
-double DistanceBetween(const GridPlace& a, const GridPlace& b) {
-  return std::hypot(a.north - b.north, a.east - b.east);
+/// The length of the geodesic between two places on WGS 1984: a grid distance would be of no use here, as a position
+/// of another continent lies where the job's projection holds nothing true.
+double DistanceBetween(const geodesy::LatLon& a, const geodesy::LatLon& b) {
+  return geodesy::csibGeodesicInverse(geodesy::kWgs84, geodesy::DegreePosition::From(a),
+                                      geodesy::DegreePosition::From(b))
+      .distance;
 }
 
-double NearestOf(const std::vector<GridPlace>& places, const GridPlace& from) {
+double NearestOf(const std::vector<geodesy::LatLon>& places, const geodesy::LatLon& from) {
   double nearest = std::numeric_limits<double>::infinity();
-  for (const GridPlace& place : places) nearest = std::min(nearest, DistanceBetween(place, from));
+  for (const geodesy::LatLon& place : places) nearest = std::min(nearest, DistanceBetween(place, from));
   return nearest;
 }
 
 /// The widest distance between two of the places.
-double ExtentOf(const std::vector<GridPlace>& places) {
+double ExtentOf(const std::vector<geodesy::LatLon>& places) {
   double widest = 0;
   for (std::size_t i = 0; i < places.size(); ++i) {
     for (std::size_t j = i + 1; j < places.size(); ++j)
@@ -53,15 +54,15 @@ double ExtentOf(const std::vector<GridPlace>& places) {
   return widest;
 }
 
-/// The grid places of the calibration's horizontal points, while a calibration is in force.
-std::vector<GridPlace> CalibrationPlaces(CCorvaneDoc& document) {
-  std::vector<GridPlace> places;
+/// Where the GNSS points of the calibration's horizontal pairs were measured, while a calibration is in force.
+std::vector<geodesy::LatLon> CalibrationPlaces(CCorvaneDoc& document) {
+  std::vector<geodesy::LatLon> places;
   if (!document.GetCurrentSetup().GetProjectionEngine().HasHorizontalAdjustment()) return places;
   CHvnLocalizer calibration;
   JobCalibrationPairs(document).FillCalibrationPairs(calibration);
   for (const CCalibrationPoint& pair : calibration.GetPairs()) {
-    if (pair.useHorizontal && IsSet(pair.northing) && IsSet(pair.easting))
-      places.push_back({pair.northing, pair.easting});
+    if (pair.useHorizontal && IsSet(pair.latitude) && IsSet(pair.longitude))
+      places.push_back({pair.latitude, pair.longitude});
   }
   return places;
 }
@@ -69,11 +70,11 @@ std::vector<GridPlace> CalibrationPlaces(CCorvaneDoc& document) {
 }  // namespace
 
 std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const CPointRecord& point) {
-  if (!point.HasHorizontal()) return std::nullopt;
-  const std::vector<GridPlace> calibration = CalibrationPlaces(document);
+  if (!point.HasGeodeticPosition()) return std::nullopt;
+  const std::vector<geodesy::LatLon> calibration = CalibrationPlaces(document);
   if (calibration.empty()) return std::nullopt;
   const double bound = std::max(kLeastFarMetres, kCalibrationExtentsBeyond * ExtentOf(calibration));
-  const double distance = NearestOf(calibration, {point.GetNorthing(), point.GetEasting()});
+  const double distance = NearestOf(calibration, {point.GetLatitude(), point.GetLongitude()});
   if (distance <= bound) return std::nullopt;
   return distance;
 }

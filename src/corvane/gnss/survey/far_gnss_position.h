@@ -9,9 +9,10 @@ namespace corvane {
 class CCorvaneDoc;
 class CPointRecord;
 
-/// The distance in metres from a GNSS point to the nearest point of the site calibration in force, where it lies
-/// beyond the area the calibration was made for: more than ten times the calibration's own extent and more than
-/// 10 km from its points. Empty where it lies within reach, or where no calibration is in force.
+/// The distance in metres on the earth, along the geodesic on WGS 1984, from a GNSS point to where the nearest point of
+/// the site calibration in force was measured, where it lies beyond the area the calibration was made for: more than
+/// ten times the calibration's own extent and more than 10 km from its points. Empty where it lies within reach, or
+/// where no calibration is in force.
 [[nodiscard]] std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const CPointRecord& point);
 
 /// Tells the surveyor, once a survey, that a GNSS point just stored lies far from the site calibration in force, with

@@ -1,6 +1,9 @@
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 
+#include <GeographicLib/Geodesic.hpp>
+
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -23,6 +26,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
 #include "gnss_survey_fixture.h"
 #include "rtk/drivers/demo/demo_receiver.h"
@@ -467,26 +471,33 @@ TEST_F(GnssDataCollection, CancellingTheOccupationStoresNothingAndEndsIt) {
 
 // With a site calibration in force, a point measured far beyond the area that the calibration was made for is told,
 // once a survey, with its distance from the nearest calibration point; a point within that area is stored silently.
-TEST_F(GnssDataCollection, APointFarFromTheSiteCalibrationIsToldOnceWithItsDistance) {
-  // The simulated receiver, at 52° N 5° E, lies at E 225,451.740 N 5,768,595.564 on the zone by the Krüger series.
-  constexpr double kReceiverEast = 225451.740;
-  constexpr double kReceiverNorth = 5768595.564;
-  constexpr double kSquare = 300;  // the calibration's four points, 424 m apart across
+TEST_F(GnssDataCollection, APointFarFromTheSiteCalibrationIsToldOnceWithItsDistanceOnTheEarth) {
+  // The calibration's points are told by where their GNSS partners were measured; the simulated receiver stands at
+  // 52° N 5° E, on the zone's own grid, and as a calibration of the other side of the earth puts it.
+  constexpr double kSquareDegrees = 0.002;  // the calibration's four points, about 250 m apart across
   CMorwickProjectionRecord calibrated = ::test::RecordsOf(::test::Utm32());
   ASSERT_EQ(calibrated.SetHorizontalAdjustment({}), ResultCode::Ok);
   ASSERT_TRUE(job.CoordinateSystem().StoreProjection(calibrated, {}));
   ASSERT_TRUE(job.GetCurrentSetup().GetProjectionEngine().HasHorizontalAdjustment());
   const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
-  const auto calibrateAt = [&](const QString& prefix, double east, double north) {
+  const double receiverLatitude = simulated.latitude * 180 / std::numbers::pi;
+  const double receiverLongitude = simulated.longitude * 180 / std::numbers::pi;
+  for (int corner = 1; corner <= 4; ++corner) job.AddPoint("C" + QString::number(corner), {500000, 5760000, 40});
+  // Pairs the four grid points with GNSS points measured in a square whose south-west corner is given in degrees;
+  // gives the distance from the receiver to the nearest of them by GeographicLib's geodesic.
+  const auto calibrateAt = [&](const QString& prefix, double latitude, double longitude) {
+    double nearest = std::numeric_limits<double>::infinity();
     for (int corner = 0; corner < 4; ++corner) {
-      const QString grid = prefix + QString::number(corner + 1);
-      const QString gnss = "G" + QString::number(corner + 1);
-      job.AddPoint(grid, {east + (corner % 2) * kSquare, north + (corner / 2) * kSquare, 40});
-      if (!job.GetPointDatabase().FindPointByName(gnss)) {
-        job.AddGeodeticPoint(gnss, {simulated.latitude, simulated.longitude, simulated.height});
-      }
-      job.PairForCalibration(grid, gnss, true, false);
+      const double north = latitude + (corner / 2) * kSquareDegrees;
+      const double east = longitude + (corner % 2) * kSquareDegrees;
+      const QString gnss = prefix + QString::number(corner + 1);
+      job.AddGeodeticPoint(gnss, {north * std::numbers::pi / 180, east * std::numbers::pi / 180, 40});
+      job.PairForCalibration("C" + QString::number(corner + 1), gnss, true, false);
+      double distance = 0;
+      GeographicLib::Geodesic::WGS84().Inverse(north, east, receiverLatitude, receiverLongitude, distance);
+      nearest = std::min(nearest, distance);
     }
+    return nearest;
   };
   const auto measure = [&](const QString& told = {}) {
     surveyor.Expect(kOccupation, [&] {
@@ -501,8 +512,11 @@ TEST_F(GnssDataCollection, APointFarFromTheSiteCalibrationIsToldOnceWithItsDista
     }
     surveyor.Click(kMeasure);
   };
+  const auto toldAt = [](const QString& name, double distance) {
+    return FormatResourceStringValue(TextId{9494}, name, FormatDistance(distance, {.withUnit = true}));
+  };
 
-  calibrateAt("NEAR", kReceiverEast - kSquare / 2, kReceiverNorth - kSquare / 2);
+  calibrateAt("NEAR", receiverLatitude - kSquareDegrees / 2, receiverLongitude - kSquareDegrees / 2);
   surveyor.Expect(kSolutionDialog, [&] {
     measure();
     surveyor.Cancel();
@@ -511,20 +525,29 @@ TEST_F(GnssDataCollection, APointFarFromTheSiteCalibrationIsToldOnceWithItsDista
   ASSERT_TRUE(job.GetPointDatabase().FindPointByName("100"));
   EXPECT_THAT(surveyor.Messages(), testing::IsEmpty()) << "a point among the calibration's points is not told";
 
-  // The same pairs moved to grid points 275 km away, as when a job's calibration is of another site.
-  calibrateAt("FAR", 500000, 5760000);
-  const double nearestFar = std::hypot(500000 - kReceiverEast, 5760000 + kSquare - kReceiverNorth);
-  const QString told =
-      FormatResourceStringValue(TextId{9494}, QString("101"), FormatDistance(nearestFar, {.withUnit = true}));
+  // A calibration of a site 2.5° south: told once a survey, the points kept as measured.
+  const QString toldSouth = toldAt("101", calibrateAt("SOUTH", receiverLatitude - 2.5, receiverLongitude));
   surveyor.Expect(kSolutionDialog, [&] {
-    measure(told);
+    measure(toldSouth);
     measure();
     surveyor.Cancel();
   });
   RunGpsDataCollection(Job());
-  EXPECT_EQ(surveyor.Messages().count(told), 1) << "told once a survey, not for each point";
+  EXPECT_EQ(surveyor.Messages().count(toldSouth), 1) << "told once a survey, not for each point";
   EXPECT_TRUE(job.GetPointDatabase().FindPointByName("101")) << "the point is kept as measured";
   EXPECT_TRUE(job.GetPointDatabase().FindPointByName("102"));
+
+  // A calibration at 37.8° S 145° E, some 16,500 km off, where the zone's grid holds no true distance.
+  job.GetCurrentSetup().GetGnssSetup().m_toldFarFromCalibration = false;  // as a new survey starts
+  const double across = calibrateAt("ACROSS", -37.82, 144.97);
+  EXPECT_NEAR(across, 16.5e6, 0.1e6) << "the great circle's 148.8° of arc";
+  const QString toldAcross = toldAt("103", across);
+  surveyor.Expect(kSolutionDialog, [&] {
+    measure(toldAcross);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  EXPECT_EQ(surveyor.Messages().count(toldAcross), 1);
 }
 
 }  // namespace
