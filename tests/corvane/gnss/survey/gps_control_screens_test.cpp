@@ -1,8 +1,13 @@
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/TransverseMercatorExact.hpp>
+
+#include <numbers>
 #include <optional>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_wrapper.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/gnss_commands.h"
@@ -63,6 +68,21 @@ class ControlCollection : public PlacedReceiverTest {
     CRtkPositionOutputData position;
     position.m_position = kHere;
     return *ComputeGridOfPosition(job.GetCurrentSetup(), position);
+  }
+
+  /// How far on the earth a grid place of the zone lies from the rover, by GeographicLib's exact transverse Mercator
+  /// (UTM zone 32 north) and its geodesic on WGS 1984.
+  static double GroundDistanceFromHere(const CLocation& grid) {
+    constexpr double kCentralMeridian = 9;
+    constexpr double kFalseEasting = 500000;
+    double latitude = 0;
+    double longitude = 0;
+    GeographicLib::TransverseMercatorExact::UTM().Reverse(kCentralMeridian, grid.x - kFalseEasting, grid.y, latitude,
+                                                          longitude);
+    double distance = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(latitude, longitude, kHere.latitude * 180 / std::numbers::pi,
+                                             kHere.longitude * 180 / std::numbers::pi, distance);
+    return distance;
   }
 
   /// A grid place that far east and north of the rover, with that elevation.
@@ -233,7 +253,9 @@ TEST_F(ControlCollection, AMeasurementFarFromThePointsOwnPositionIsAskedAboutBef
   };
   // 0.1 rad of latitude north of 51.6° N is 637.8 km of meridian arc: M = a(1 - e²)/(1 - e² sin²φ)^1.5 at the mean
   // latitude, 6,377.8 km on WGS 1984, times 0.1.
-  for (const Case& test : {Case{"GRID", DialogResult::No, false, "3,000.000 m"}, Case{"NEAR", std::nullopt, true, {}},
+  // GRID lies 3 km south on the grid, a little more on the earth at the zone's scale near its central meridian.
+  const QString gridDistance = FormatDistance(GroundDistanceFromHere(NearHere(0, -3000, 41)), {.withUnit = true});
+  for (const Case& test : {Case{"GRID", DialogResult::No, false, gridDistance}, Case{"NEAR", std::nullopt, true, {}},
                            Case{"GEO", DialogResult::Yes, true, "637,7"}}) {
     const int messagesBefore = std::ssize(surveyor.Messages());
     OnTheScreen([&] {
@@ -280,7 +302,8 @@ TEST_F(ControlCollection, AZoneWithASiteCalibrationJudgesAFarMeasurementAsThePla
     surveyor.ExpectMessage(kMeasureControl);
     surveyor.Expect(kOccupation, [&] {
       WaitForPosition();
-      surveyor.ExpectMessage(QString("GRID lies 3,000.000 m from the point's own known position"),
+      const QString distance = FormatDistance(GroundDistanceFromHere(NearHere(0, -3000, 41)), {.withUnit = true});
+      surveyor.ExpectMessage("GRID lies " + distance + " from the point's own known position",
                              [&] { surveyor.Answer(DialogResult::No); });
       surveyor.Click(kStore);
       surveyor.Cancel();

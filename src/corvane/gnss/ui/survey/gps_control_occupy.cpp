@@ -56,24 +56,31 @@ bool HasRealProjection(CHvnProjection& engine) {
   return engine.HasMapProjection();
 }
 
-/// How far the measured position lies from the control point's own: from its latitude and longitude when those were
-/// given, otherwise from its grid position where the grid is a real projection. Unset when the point has neither.
+/// The length of the geodesic on WGS 1984 between two places given in radians.
+double GeodesicDistance(const geodesy::LatLon& from, const geodesy::LatLon& to) {
+  return geodesy::csibGeodesicInverse(geodesy::kWgs84, geodesy::DegreePosition::From(from),
+                                      geodesy::DegreePosition::From(to))
+      .distance;
+}
+
+/// How far on the earth the measured position lies from the control point's own: from its latitude and longitude when
+/// those were given, otherwise from where its grid position lies on a real projection. Measured along the geodesic,
+/// as a grid distance far beyond the zone's own area holds nothing true. Unset when the point has neither.
 double DistanceFromKnownPosition(const JobHandle& job, const CPointRecord& control,
                                  const CRtkPositionOutputData& position) {
-  const LatLngHt& measured = position.m_position;
+  const geodesy::LatLon measured{position.m_position.latitude, position.m_position.longitude};
   if (control.IsPositionGeodetic() && control.GetGeodeticPosition().IsValidLatLong()) {
+    // The known position may be on a local datum, which moves it by far less than the bound it is judged by.
     const CLocation known = control.GetGeodeticPosition();
-    // Karney's inverse on WGS 1984: the known position may be on a local datum, which moves it by far less than the
-    // bound it is judged by.
-    return geodesy::csibGeodesicInverse(geodesy::kWgs84, geodesy::DegreePosition::From({known.x, known.y}),
-                                        geodesy::DegreePosition::From({measured.latitude, measured.longitude}))
-        .distance;
+    return GeodesicDistance({known.x, known.y}, measured);
   }
   CHvnProjection& engine = job.Setup().GetProjectionEngine();
   if (!control.HasHorizontal() || !HasRealProjection(engine)) return kUnset;
-  const auto grid = engine.ConvertWgs84ToGrid({measured.latitude, measured.longitude, measured.height});
-  if (!grid) return kUnset;
-  return std::hypot(grid->first - control.GetNorthing(), grid->second - control.GetEasting());
+  const auto known = engine.Convert(components::CoordinateKind::Grid,
+                                    {control.GetNorthing(), control.GetEasting(), control.GetElevation()},
+                                    components::CoordinateKind::Wgs84);
+  if (!known) return kUnset;
+  return GeodesicDistance({known->first, known->second}, measured);
 }
 
 /// Asks before a measurement far from the control point's own position is paired with it; true to pair it.
