@@ -49,6 +49,38 @@ TEST(File, IsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(test::ReadFile(path), "new and longer");
 }
 
+// Files written beside those they replace, recorded to be moved together, are moved by the next user of the files once
+// their writer has ended, and only over the file each was written beside: a record brought on a card moves nothing
+// else.
+TEST(File, MovesRecordedTogetherAreFinishedOnceTheirWriterHasEnded) {
+  constexpr const char* kEnded = "2147483646";
+  const QString job = test::WriteFile("card/Job.survey", "old job");
+  test::WriteFile("card/Codes.kdl", "old codes");
+  test::WriteFile(QString("card/Job.survey.%1-1.tmp").arg(kEnded), "new job");
+  test::WriteFile(QString("card/Codes.kdl.%1-2.tmp").arg(kEnded), "new codes");
+  test::WriteFile(QString("outside.txt.%1-4.tmp").arg(kEnded), "outside");
+  test::WriteFile("card/Other.kdl", "other");
+  const QString record = RecordMovesBeside(job, {HomePath(QString("card/Job.survey.%1-1.tmp").arg(kEnded)),
+                                                 HomePath(QString("card/Codes.kdl.%1-2.tmp").arg(kEnded))});
+  ASSERT_FALSE(record.isEmpty());
+  // Its writer runs: the moves are its own to make.
+  FinishMovesBeside(job);
+  EXPECT_EQ(test::ReadFile(job), "old job");
+
+  const QString ended = HomePath(QString("card/Job.survey.%1-3.moves").arg(kEnded));
+  ASSERT_TRUE(QFile::rename(record, ended));
+  QFile lies(ended);
+  ASSERT_TRUE(lies.open(QIODevice::Append));
+  lies.write(QString("../outside.txt.%1-4.tmp\nOther.kdl\n%2\n").arg(kEnded, HomePath("outside.txt")).toUtf8());
+  lies.close();
+  FinishMovesBeside(job);
+  EXPECT_EQ(test::ReadFile(job), "new job");
+  EXPECT_EQ(test::ReadFile(HomePath("card/Codes.kdl")), "new codes");
+  EXPECT_EQ(QDir(HomePath("card")).entryList(QDir::Files), QStringList({"Codes.kdl", "Job.survey", "Other.kdl"}));
+  EXPECT_EQ(QDir(HomeFolder()).entryList({"outside*"}, QDir::Files),
+            QStringList({QString("outside.txt.%1-4.tmp").arg(kEnded)}));
+}
+
 TEST(File, LockKeepsASecondWriterOutUntilClosed) {
   const QString path = test::WriteFile("a.survey", "");
   File first;

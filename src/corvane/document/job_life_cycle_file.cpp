@@ -167,7 +167,10 @@ bool JobLifeCycle::CreateJobFile(const QString& path) {
 
 bool JobLifeCycle::OpenJobFile(const QString& path) {
   CSurveyFile& file = m_job.GetJobFile();
-  if (file.IsOpen() || !EnsureWritable(path) || !file.Open(path, JobFileMode::ReadWrite)) return false;
+  if (file.IsOpen()) return false;
+  // A restore stopped among its moves is finished first, so that the job opens with the files restored with it.
+  FinishMovesBeside(ResolvePath(path));
+  if (!EnsureWritable(path) || !file.Open(path, JobFileMode::ReadWrite)) return false;
   RemoveLeftoverCopies(GetFolderFromPath(file.GetFilePath()));
   RemoveLeftoversBeside(file.GetFilePath());
   const bool isUpgraded = file.GetVersion() < CSurveyFile::kCurrentVersion;

@@ -85,21 +85,65 @@ QString UniqueNameBeside(const QString& path) {
   return Format("%1.%2-%3.tmp", path, ::getpid(), ++serial);
 }
 
-void RemoveLeftoversBeside(const QString& path) {
+namespace {
+
+/// The files beside the path, named by UniqueNameBeside() with the ending, of processes that have ended.
+QFileInfoList FindLeftByEndedProcesses(const QString& path, QStringView ending) {
   const QFileInfo target(path);
   const QString prefix = target.fileName() + u'.';
-  static const QRegularExpression kLeftover(QStringLiteral(R"(^(\d+)-\d+\.tmp$)"));
+  static const QRegularExpression kNumbers(QStringLiteral(R"(^(\d+)-\d+$)"));
+  QFileInfoList found;
   for (const QFileInfo& entry : target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
     const QString name = entry.fileName();
-    if (!name.startsWith(prefix)) continue;
-    const QRegularExpressionMatch match = kLeftover.match(QStringView(name).sliced(prefix.size()));
+    if (!name.startsWith(prefix) || !name.endsWith(ending) || name.size() < prefix.size() + ending.size()) continue;
+    const QRegularExpressionMatch match =
+        kNumbers.match(QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - ending.size()));
     if (!match.hasMatch()) continue;
     bool isNumber = false;
     const pid_t writer = static_cast<pid_t>(match.captured(1).toLong(&isNumber));
     // A process that runs, or that runs under another user, may still be writing it.
     if (!isNumber || writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    found.append(entry);
+  }
+  return found;
+}
+
+constexpr QStringView kLeftoverEnding = u".tmp";
+constexpr QStringView kMovesEnding = u".moves";
+
+}  // namespace
+
+void RemoveLeftoversBeside(const QString& path) {
+  for (const QFileInfo& entry : FindLeftByEndedProcesses(path, kLeftoverEnding)) {
     // A leftover that cannot go costs only its space, and is tried again next time.
     std::ignore = RemoveFile(entry.filePath());
+  }
+}
+
+QString RecordMovesBeside(const QString& path, const QStringList& finished) {
+  QString record = UniqueNameBeside(path);
+  record.chop(kLeftoverEnding.size());
+  record += kMovesEnding;
+  QStringList names;
+  for (const QString& file : finished) names.append(QFileInfo(file).fileName());
+  return ReplaceFile(record, (names.join(u'\n') + u'\n').toUtf8()) ? record : QString();
+}
+
+void FinishMovesBeside(const QString& path) {
+  // Only a finished file beside the one it replaces is moved, whatever a record brought on a card may name.
+  static const QRegularExpression kFinished(QStringLiteral(R"(^(.+)\.\d+-\d+\.tmp$)"));
+  for (const QFileInfo& entry : FindLeftByEndedProcesses(path, kMovesEnding)) {
+    const std::optional<QByteArray> record = ReadWholeFile(entry.filePath());
+    if (!record) continue;
+    bool isDone = true;
+    for (const QString& name : QString::fromUtf8(*record).split(u'\n', Qt::SkipEmptyParts)) {
+      const QRegularExpressionMatch match = kFinished.match(name);
+      const QString finished = entry.dir().filePath(name);
+      if (!match.hasMatch() || PlainFileName(name) != name || !QFileInfo(finished).isFile()) continue;
+      isDone = MoveFileOver(finished, entry.dir().filePath(match.captured(1))) && isDone;
+    }
+    // A record whose moves could not all be made is tried again next time.
+    if (isDone) std::ignore = RemoveFile(entry.filePath());
   }
 }
 

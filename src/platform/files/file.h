@@ -74,6 +74,15 @@ class File {
 /// power cut left there. Those of running processes are theirs to finish or remove.
 void RemoveLeftoversBeside(const QString& path);
 
+/// Records beside `path` that the finished files, each named by UniqueNameBeside() beside the file whose place it
+/// takes, are all to be moved into place, so that what a program stopped among those moves left is finished by
+/// FinishMovesBeside(). The record is on the disk when this returns; its path, or empty when it could not be made so.
+/// The caller removes it once the moves are done or given up.
+[[nodiscard]] QString RecordMovesBeside(const QString& path, const QStringList& finished);
+/// Moves into place the files that a record beside `path`, left by a process that has ended, names and that are still
+/// there, and removes the record. Called before those files are used again.
+void FinishMovesBeside(const QString& path);
+
 /// Renames a finished, synced file over `target`, spelt as given, in one durable step. Both must be on the same volume.
 [[nodiscard]] bool MoveFileOver(const QString& source, const QString& target);
 

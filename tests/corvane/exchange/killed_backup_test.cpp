@@ -252,8 +252,10 @@ class KilledBackups : public testing::Test {
     return names;
   }
 
-  /// Kills the operation after each of its changes in turn, and has the check look at what each kill left.
-  void KillAtEachChange(Operation operation, const std::function<void(int)>& check) {
+  /// Kills the operation after each of its changes in turn, and has the check look at what each kill left, and the
+  /// second at what the next opening made of it.
+  void KillAtEachChange(Operation operation, const std::function<void(int)>& check,
+                        const std::function<void()>& checkOpened = {}) {
     const QStringList before = Listing();
     int change = 1;
     for (; change < kMostChanges; ++change) {
@@ -264,6 +266,7 @@ class KilledBackups : public testing::Test {
       // The next opening, as the program's, removes what the kill left.
       ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath));
       ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+      if (checkOpened) checkOpened();
       CBackupFile file;
       if (QFileInfo::exists(backupPath)) EXPECT_TRUE(file.OpenExisting(backupPath) && file.Close());
       QStringList after = Listing();
@@ -369,14 +372,24 @@ TEST_F(KilledBackups, ARestoreLeavesTheJobAsItWasOrAsTheBackupGaveIt) {
   }();
   ASSERT_TRUE(IsWholeJob(restored));
 
-  KillAtEachChange(Operation::RestoreSecondEntry, [&](int) {
-    EXPECT_EQ(test::ReadFile(backupPath), backupBytes);
-    const QByteArray now = test::ReadFile(jobPath);
-    EXPECT_TRUE(now == jobBytes || now.startsWith(restored)) << "The job is neither the old one nor the backup's";
-    const QByteArray codes = test::ReadFile(folder.filePath("Codes.kdl"));
-    EXPECT_THAT(codes, testing::AnyOf(QByteArray("codes of the job"), QByteArray("codes backed up")));
-    ExpectJobOpens({jobPoints, pointsBackedUp.at("Two")});
-  });
+  KillAtEachChange(
+      Operation::RestoreSecondEntry,
+      [&](int) {
+        EXPECT_EQ(test::ReadFile(backupPath), backupBytes);
+        const QByteArray now = test::ReadFile(jobPath);
+        EXPECT_TRUE(now == jobBytes || now.startsWith(restored)) << "The job is neither the old one nor the backup's";
+        const QByteArray codes = test::ReadFile(folder.filePath("Codes.kdl"));
+        EXPECT_THAT(codes, testing::AnyOf(QByteArray("codes of the job"), QByteArray("codes backed up")));
+      },
+      [&] {
+        // Once opened, the job and its feature library are both the old ones or both the backup's.
+        ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath));
+        const bool isOld = job.PointNames() == jobPoints;
+        EXPECT_EQ(job.PointNames(), isOld ? jobPoints : pointsBackedUp.at("Two"));
+        ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+        EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")),
+                  QByteArray(isOld ? "codes of the job" : "codes backed up"));
+      });
 }
 
 }  // namespace
