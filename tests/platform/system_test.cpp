@@ -79,6 +79,36 @@ TEST(Registry, KeepsEveryKindOfValueAcrossARestartAndIgnoresCase) {
   EXPECT_FALSE(Registry::Machine().HasKey("Software"));
 }
 
+// A settings file cut short, as on a card pulled while it was copied, gives no value at all and is set aside whole;
+// one that holds a key twice, in any case, gives one of the values it holds there and no other.
+TEST(Registry, AFileCutAtAnyLengthOrHoldingAKeyTwiceGivesOnlyWhatItHolds) {
+  Registry& registry = Registry::User();
+  for (int index = 0; index < 12; ++index) {
+    ASSERT_TRUE(registry.Set(QString("Software\\Maker\\Group %1").arg(index % 3), QString("Value %1").arg(index),
+                             std::int64_t{index + 100}));
+  }
+  ASSERT_TRUE(registry.Set("Software\\Maker", "Name", QString("Fuß")));
+  const QByteArray whole = test::ReadFile(HomePath("UserRegistry.json"));
+  for (qsizetype length = 0; length < whole.size(); ++length) {
+    SCOPED_TRACE(length);
+    const QByteArray cut = whole.left(length);
+    test::WriteFile("UserRegistry.json", cut);
+    registry.Reload();
+    // Only a cut in the blanks after the last brace leaves all of it.
+    const bool isWhole = whole.left(length).trimmed() == whole.trimmed();
+    EXPECT_EQ(registry.GetText("Software\\Maker", "Name"), isWhole ? std::optional<QString>("Fuß") : std::nullopt);
+    EXPECT_EQ(registry.GetNumber("Software\\Maker\\Group 2", "Value 11"),
+              isWhole ? std::optional<std::int64_t>(111) : std::nullopt);
+    if (!isWhole && length > 0) EXPECT_EQ(test::ReadFile(HomePath("UserRegistry.json.damaged")), cut);
+  }
+
+  test::WriteFile("UserRegistry.json", R"({"Software\\Maker": {"Rows": 1, "rows": 2, "Rows": 3},
+      "SOFTWARE\\MAKER": {"Rows": 4}, "Software\\Maker": {"Columns": 5}})");
+  registry.Reload();
+  EXPECT_THAT(registry.GetNumber("Software\\Maker", "Rows").value_or(0), testing::AnyOf(1, 2, 3, 4));
+  EXPECT_THAT(registry.GetNumber("Software\\Maker", "Columns").value_or(0), testing::AnyOf(0, 5));
+}
+
 TEST(Registry, DeletesATreeButNotItsNamesakes) {
   Registry& registry = Registry::User();
   ASSERT_TRUE(registry.CreateKey("A\\Job\\Deep") && registry.CreateKey("A\\Jobs"));

@@ -1,5 +1,6 @@
 #include "corvane/settings/profile_exchange.h"
 
+#include <limits>
 #include <tuple>
 
 #include "framework/system/profile.h"
@@ -17,6 +18,12 @@ void ProfileSection::Exchange(const QString& key, int& value) const {
   } else {
     value = GetProfileInt(m_name, key, value);
   }
+}
+
+void ProfileSection::Exchange(const QString& key, int& value, int lowest, int highest) const {
+  int stored = value;
+  Exchange(key, stored);
+  if (stored >= lowest && stored <= highest) value = stored;
 }
 
 void ProfileSection::Exchange(const QString& key, bool& value) const {
@@ -44,8 +51,10 @@ void ProfileSection::Exchange(const QString& key, QString& value) const {
 }
 
 void ProfileSection::Exchange(const QString& key, QChar& value) const {
+  // A character of code 0 ends no field and none is above 0xFFFF; a number that was cut to one would be another.
+  constexpr int kFirstCharacter = 1;
   int code = value.unicode();
-  Exchange(key, code);
+  Exchange(key, code, kFirstCharacter, std::numeric_limits<char16_t>::max());
   value = static_cast<char16_t>(code);
 }
 

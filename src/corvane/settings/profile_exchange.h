@@ -31,6 +31,18 @@ class ProfileSection {
     value = static_cast<Enum>(code);
   }
 
+  /// As Exchange(), but loading takes only a number from `lowest` to `highest`, those that the setting can be: one
+  /// beyond them, from a damaged or hand-edited profile, leaves the member as it is, as a missing key does.
+  void Exchange(const QString& key, int& value, int lowest, int highest) const;
+
+  template <typename Enum>
+    requires std::is_enum_v<Enum>
+  void Exchange(const QString& key, Enum& value, Enum lowest, Enum highest) const {
+    auto code = static_cast<int>(value);
+    Exchange(key, code, static_cast<int>(lowest), static_cast<int>(highest));
+    value = static_cast<Enum>(code);
+  }
+
   /// A text that the profile holds sealed. A plain one from an older profile is still read.
   void ExchangeSecret(const QString& key, QString& value) const;
 

@@ -1,5 +1,7 @@
 // Which profile key holds which setting.
 
+#include <bit>
+
 #include "corvane/settings/profile_exchange.h"
 #include "corvane/settings/settings.h"
 
@@ -9,6 +11,23 @@ namespace {
 // Codes that older versions left in the profile.
 constexpr int kNoControlMethod = -1;
 constexpr int kRetiredAutonomousChoice = 2;
+
+// The last of the codes that the settings' screens offer, and the levelling page's bounds.
+constexpr int kLastFgcsOrder = 2;
+constexpr int kLastSuffixType = 3;
+constexpr int kLastTurnGun = 3;
+constexpr int kLastGpsDirection = 2;
+constexpr int kLastParity = 2;
+constexpr int kFewestReadings = 1;
+constexpr int kMostReadings = 100;
+constexpr int kLeastStadiaConstant = 1;
+constexpr int kMostStadiaConstant = 1000;
+
+bool IsFractionBase(int denominator) {
+  constexpr int kCoarsest = 2;
+  constexpr int kFinest = 64;
+  return denominator >= kCoarsest && denominator <= kFinest && std::has_single_bit(static_cast<unsigned>(denominator));
+}
 
 /// A blank code goes back to its default.
 void ExchangeQuickCodes(const ProfileSection& section, FeatureSettings& values) {
@@ -38,13 +57,16 @@ void Exchange(const ProfileExchange& profile, UnitSettings& values) {
   const ProfileSection units = profile.Section("Units");
   units.Exchange("DisplayFeetInches", values.displayFeetInches);
   units.Exchange("FixedFractionalInches", values.fixedFractionalInches);
+  const int base = values.fractionalInchesBase;
   units.Exchange("DisplayFractionalInchesBase", values.fractionalInchesBase);
-  units.Exchange("Direction", values.direction);
+  // The denominators that the units page offers, 2 to 64 in powers of two; the one there was stays for another.
+  if (!IsFractionBase(values.fractionalInchesBase)) values.fractionalInchesBase = base;
+  units.Exchange("Direction", values.direction, DirectionStyle::Bearing, DirectionStyle::Azimuth);
 }
 
 void Exchange(const ProfileExchange& profile, GeneralSettings& values) {
   const ProfileSection general = profile.Section("General");
-  general.Exchange("Operating Mode", values.operatingMode);
+  general.Exchange("Operating Mode", values.operatingMode, OperatingMode::Gnss, OperatingMode::ConventionalOnly);
   general.Exchange("Do Beeps", values.doBeeps);
   general.Exchange("EnterMoves", values.enterMoves);
   general.Exchange("BSCheck", values.backsightCheck);
@@ -155,7 +177,7 @@ void Exchange(const ProfileExchange& profile, RawDataViewerSettings& values) {
 void Exchange(const ProfileExchange& profile, DataOutSettings& values) {
   const ProfileSection dataOut = profile.Section("DataOut");
   dataOut.Exchange("EnableDataOut", values.enabled);
-  dataOut.Exchange("DataOutTo", values.destination);
+  dataOut.Exchange("DataOutTo", values.destination, DataOutDestination::Port, DataOutDestination::File);
   dataOut.Exchange("DataOutComPort", values.comPort);
   dataOut.Exchange("DataOutBaud", values.baud);
   dataOut.Exchange("DataOutParity", values.parity);
@@ -170,13 +192,14 @@ void Exchange(const ProfileExchange& profile, LevelSettings& values) {
   level.Exchange("Name", values.name);
   level.Exchange("Method", values.method);
   level.Exchange("LevelSequence", values.levelSequence);
-  level.Exchange("AdjustWeight", values.adjustWeight);
-  level.Exchange("NumOfSetsEdit", values.numOfSets);
-  level.Exchange("StadiaConstantEdit", values.stadiaConstant);
+  level.Exchange("AdjustWeight", values.adjustWeight, 0, 1);
+  // As the levelling page bounds them: the readings of a set are taken one by one and averaged.
+  level.Exchange("NumOfSetsEdit", values.numOfSets, kFewestReadings, kMostReadings);
+  level.Exchange("StadiaConstantEdit", values.stadiaConstant, kLeastStadiaConstant, kMostStadiaConstant);
   level.Exchange("VDistTolerance", values.verticalDistanceTolerance);
   level.Exchange("HorDistTolerance", values.horizontalDistanceTolerance);
-  level.Exchange("Order", values.fgcsOrder);
-  level.Exchange("Class", values.fgcsClass);
+  level.Exchange("Order", values.fgcsOrder, 0, kLastFgcsOrder);
+  level.Exchange("Class", values.fgcsClass, 0, 1);
   level.Exchange("ErrCheckBSFSSightLenPerSetup", values.checkSightBalancePerSetup);
   level.Exchange("BS2FSPerSetup", values.sightBalancePerSetup);
   level.Exchange("ErrCheckBSFSSightLenPerLoop", values.checkSightBalancePerLoop);
@@ -215,7 +238,7 @@ void Exchange(const ProfileExchange& profile, StillPictureSettings& values) {
   stillPic.Exchange("WidthStillPicFileSize", values.fileSizeWidth);
   stillPic.Exchange("WidthStillPicUserNote", values.userNoteWidth);
   stillPic.Exchange("WidthStillPicComments", values.commentsWidth);
-  stillPic.Exchange("DescriptiveMenu_SuffixType", values.suffixType);
+  stillPic.Exchange("DescriptiveMenu_SuffixType", values.suffixType, 0, kLastSuffixType);
 }
 
 void Exchange(const ProfileExchange& profile, StakeSettings& values) {
@@ -229,10 +252,10 @@ void Exchange(const ProfileExchange& profile, StakeSettings& values) {
   stake.Exchange("Bisector", values.bisector);
   stake.Exchange("StartCoarse", values.startCoarse);
   stake.Exchange("ManualUpdating", values.manualUpdating);
-  stake.Exchange("TurnGun", values.turnGun);
+  stake.Exchange("TurnGun", values.turnGun, 0, kLastTurnGun);
   stake.Exchange("LineTolerance", values.lineToleranceIndex);
   stake.Exchange("Tol", values.tolerance);
-  stake.Exchange("GpsDirection", values.gpsDirection);
+  stake.Exchange("GpsDirection", values.gpsDirection, 0, kLastGpsDirection);
   stake.Exchange("CutFillToOffsetNode", values.cutFillToOffsetNode);
   stake.Exchange("ReferenceFromGunToRodNonRemote", values.referenceFromGunToRodNonRemote);
   stake.Exchange("ReferenceFromRodToGunRemote", values.referenceFromRodToGunRemote);
@@ -242,7 +265,7 @@ void Exchange(const ProfileExchange& profile, StakeSettings& values) {
   stake.Exchange("PromptAttr", values.promptAttr);
   stake.Exchange("PromptForStillPictureStakeout", values.promptStillPicture);
   stake.Exchange("UseDesignPointName", values.useDesignPointName);
-  stake.Exchange("StakeoutPointNamingConvention", values.naming);
+  stake.Exchange("StakeoutPointNamingConvention", values.naming, PointNaming::NextFree, PointNaming::AddNumber);
   stake.Exchange("StakeoutPointNamingPrefix", values.namingPrefix);
   stake.Exchange("StakeoutPointNamingSuffix", values.namingSuffix);
   stake.Exchange("StakeoutPointNamingAddNumber", values.namingAddNumber);
@@ -279,12 +302,15 @@ void Exchange(const ProfileExchange& profile, PostProcessSettings& values) {
   postProcess.Exchange("m_iSvThresh", values.satelliteThreshold);
   postProcess.Exchange("m_eRtkAutonomousStorePoint", values.rtkAutonomousStorePoint);
   if (values.rtkAutonomousStorePoint == kRetiredAutonomousChoice) values.rtkAutonomousStorePoint = 1;
+  if (values.rtkAutonomousStorePoint != 0 && values.rtkAutonomousStorePoint != 1) {
+    values.rtkAutonomousStorePoint = PostProcessSettings{}.rtkAutonomousStorePoint;
+  }
 }
 
 void Exchange(const ProfileExchange& profile, TransferSettings& values) {
   const ProfileSection transfer = profile.Section("Transfer");
   transfer.Exchange("Baud Rate", values.baudRate);
-  transfer.Exchange("Parity", values.parity);
+  transfer.Exchange("Parity", values.parity, 0, kLastParity);
   transfer.Exchange("COM Port", values.comPort);
   transfer.Exchange("DC Type", values.collectorType);
 }

@@ -1,9 +1,13 @@
 #include "corvane/settings/settings.h"
 
 #include <array>
+#include <functional>
+#include <limits>
 
 #include "corvane/controls/pictures/remembered_pictures.h"
+#include "corvane/exchange/remembered_ascii.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/format/number_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/jobdata/builders/remembered_layers.h"
@@ -43,9 +47,11 @@ RegistryValue Real(double value) {
   return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-/// Another value that the setting can hold.
+/// Another value that the setting can hold: a number of several halves, so that one bounded below by 1 stays within.
 RegistryValue Changed(const RegistryValue& value, int serial) {
-  if (const auto* number = std::get_if<std::int64_t>(&value)) return std::int64_t{*number == 0 ? 1 : 0};
+  if (const auto* number = std::get_if<std::int64_t>(&value)) {
+    return std::int64_t{*number == 0 ? 1 : *number == 1 ? 0 : *number / 2};
+  }
   if (std::holds_alternative<QString>(value)) return "text " + QString::number(serial);
   return Real(serial + 0.1);
 }
@@ -100,6 +106,90 @@ TEST(Settings, MendsWhatAnOlderOrDamagedProfileHolds) {
   EXPECT_EQ(settings.m_stake.tolerance, 0.0254);
   EXPECT_EQ(settings.GetCoordOrder(), CoordOrder::NorthEast);
   EXPECT_FALSE(settings.m_repetition.automatic);
+}
+
+// A profile brought from another controller, damaged or edited by hand, holds numbers that no setting can be: each
+// leaves its setting's default, where the decimals of 2^31 - 1 ended the program at the first value it showed and an
+// operating mode of 7 was none that the routines know. Each setting still takes a number that it can be.
+TEST(Settings, ANumberThatNoSettingCanBeLeavesItsDefault) {
+  struct Case {
+    const char* path;
+    std::function<int(const CSettings&, const CFormatSettings&)> loaded;
+    std::vector<int> refused;
+    int taken;
+  };
+  using S = const CSettings&;
+  using F = const CFormatSettings&;
+  constexpr int kMost = std::numeric_limits<int>::max();
+  constexpr int kLeast = std::numeric_limits<int>::min();
+  const std::vector<Case> cases = {
+      {"Format/Distance", [](S, F f) { return f.m_distance; }, {-1, 7, kMost, kLeast}, 6},
+      {"Format/NorthingEasting", [](S, F f) { return f.m_northingEasting; }, {-1, 7, kMost}, 0},
+      {"Format/Elevation", [](S, F f) { return f.m_elevation; }, {-1, 7, kMost}, 4},
+      {"Format/Angle", [](S, F f) { return f.m_angle; }, {-1, 3, kMost}, 2},
+      {"Format/LargeArea", [](S, F f) { return f.m_largeArea; }, {-1, 5, kMost}, 4},
+      {"Format/SmallArea", [](S, F f) { return f.m_smallArea; }, {-1, 5, kMost}, 0},
+      {"Format/Volume", [](S, F f) { return f.m_volume; }, {-1, 7, kMost}, 2},
+      {"Format/StationFormat", [](S, F f) { return static_cast<int>(f.m_stationFormat); }, {-1, 3, kMost}, 2},
+      {"General/Operating Mode", [](S s, F) { return static_cast<int>(s.m_general.operatingMode); }, {-1, 4, 7}, 2},
+      {"Units/Direction", [](S s, F) { return static_cast<int>(s.m_units.direction); }, {-1, 2, kMost}, 0},
+      {"Units/DisplayFractionalInchesBase",
+       [](S s, F) { return s.m_units.fractionalInchesBase; },
+       {0, -16, 1, 3, 128, kMost},
+       64},
+      {"DataOut/DataOutTo", [](S s, F) { return static_cast<int>(s.m_dataOut.destination); }, {-1, 2}, 1},
+      {"Level/AdjustWeight", [](S s, F) { return s.m_level.adjustWeight; }, {-1, 2}, 1},
+      {"Level/NumOfSetsEdit", [](S s, F) { return s.m_level.numOfSets; }, {0, -3, 101, kMost}, 100},
+      {"Level/StadiaConstantEdit", [](S s, F) { return s.m_level.stadiaConstant; }, {0, -100, 1001}, 1},
+      {"Level/Order", [](S s, F) { return s.m_level.fgcsOrder; }, {-1, 3, kMost}, 2},
+      {"Level/Class", [](S s, F) { return s.m_level.fgcsClass; }, {-1, 2}, 1},
+      {"StillPic/DescriptiveMenu_SuffixType", [](S s, F) { return s.m_stillPictures.suffixType; }, {-1, 4}, 3},
+      {"Stake/TurnGun", [](S s, F) { return s.m_stake.turnGun; }, {-1, 4}, 3},
+      {"Stake/GpsDirection", [](S s, F) { return s.m_stake.gpsDirection; }, {-1, 3}, 2},
+      {"Stake/StakeoutPointNamingConvention", [](S s, F) { return static_cast<int>(s.m_stake.naming); }, {-1, 4}, 3},
+      {"PostProcess/m_eRtkAutonomousStorePoint",
+       [](S s, F) { return s.m_postProcess.rtkAutonomousStorePoint; },
+       {-1, 3, kMost},
+       0},
+      {"Transfer/Parity", [](S s, F) { return s.m_transfer.parity; }, {-1, 3}, 2},
+  };
+  const CSettings defaultSettings;
+  const CFormatSettings defaultFormat;
+  for (const Case& entry : cases) {
+    const int fallback = entry.loaded(defaultSettings, defaultFormat);
+    std::vector<int> values = entry.refused;
+    values.push_back(entry.taken);
+    for (const int stored : values) {
+      SCOPED_TRACE(std::string(entry.path) + " " + std::to_string(stored));
+      ASSERT_TRUE(Registry::User().DeleteKey(GetProfileKey()));
+      WriteProfile({{entry.path, std::int64_t{stored}}});
+      CSettings settings;
+      settings.LoadSave(false);
+      CFormatSettings& format = GetFormatSettings();
+      format = {};
+      format.LoadSave(false);
+      EXPECT_EQ(entry.loaded(settings, format), stored == entry.taken ? entry.taken : fallback);
+      // Every value the program shows is written with these decimals.
+      EXPECT_LE(FormatNumber(1.5, format.m_distance).size(), 8);
+    }
+  }
+}
+
+// A field delimiter of code 0, as 2^63 was once read, or one past every character, which would be cut to another.
+TEST(Globals, ADelimiterThatIsNoCharacterLeavesTheComma) {
+  RegisterAreaCompanions();
+  for (const std::int64_t code : {0, -1, 0x10000 + ';', 0x7FFFFFFF}) {
+    SCOPED_TRACE(code);
+    WriteProfile({{"GLOBALS/AsciiDelimiter", code}});
+    RememberedAsciiLayout() = {};
+    CGlobals globals;
+    globals.Load();
+    EXPECT_EQ(RememberedAsciiLayout().delimiter, u',');
+  }
+  WriteProfile({{"GLOBALS/AsciiDelimiter", std::int64_t{';'}}});
+  CGlobals globals;
+  globals.Load();
+  EXPECT_EQ(RememberedAsciiLayout().delimiter, u';');
 }
 
 TEST(Settings, StoredCoordinateOrderOneIsDisplayOrderTwo) {
