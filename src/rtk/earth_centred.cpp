@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace rtk {
 namespace {
@@ -17,6 +18,20 @@ double Cubed(double value) {
 }
 
 }  // namespace
+
+bool IsOnTheEarth(const LatLngHt& position) {
+  constexpr double kQuarterTurn = std::numbers::pi / 2;
+  // A longitude may be given east from 0 to a whole turn as well as either way from the prime meridian.
+  constexpr double kWholeTurn = 2 * std::numbers::pi;
+  // Written so that a coordinate that is no number fails each comparison.
+  return std::abs(position.latitude) <= kQuarterTurn && std::abs(position.longitude) <= kWholeTurn &&
+         std::abs(position.height) <= kFarthestFromTheEllipsoid;
+}
+
+bool IsOnTheEarth(const Vector3& earthCentred) {
+  const bool finite = std::isfinite(earthCentred.x) && std::isfinite(earthCentred.y) && std::isfinite(earthCentred.z);
+  return finite && IsOnTheEarth(EcefToGeodetic(earthCentred));
+}
 
 double PrimeVerticalRadius(double sinLatitude) {
   return kSemiMajorAxis / std::sqrt(1 - kEccentricitySquared * sinLatitude * sinLatitude);

@@ -15,6 +15,15 @@ struct LatLngHt {
   bool operator==(const LatLngHt&) const = default;
 };
 
+/// No place on the earth's surface, nor in the air above it where a receiver works, lies farther from the ellipsoid.
+inline constexpr double kFarthestFromTheEllipsoid = 1e5;
+
+/// Whether a position that a receiver reports, such as the base it hears, can be a place on the earth: latitude and
+/// longitude within their ranges and the height within kFarthestFromTheEllipsoid of the ellipsoid.
+[[nodiscard]] bool IsOnTheEarth(const LatLngHt& position);
+/// The same for an earth-centred position; the centre of the earth, or a coordinate that is no number, is none.
+[[nodiscard]] bool IsOnTheEarth(const Vector3& earthCentred);
+
 [[nodiscard]] double PrimeVerticalRadius(double sinLatitude);
 [[nodiscard]] Vector3 GeodeticToEcef(const LatLngHt& position);
 /// One step of Bowring (1976), which is good to 0.1 mm within ten kilometres of the ellipsoid.

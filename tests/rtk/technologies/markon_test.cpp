@@ -900,7 +900,9 @@ TEST_F(Markon800Test, TheReferenceIsGivenOutOnceTheDifferentialCountPassesTheRes
 TEST_F(Markon800Test, AReferencePositionWithADamagedCoordinateIsNeverGivenOut) {
   for (const char* damaged :
        {"$PVTXR,CPD,POS,4530.0000,N,0101x.0000,E,250.0", "$PVTXR,CPD,POS,4530.0000,N,,E,250.0",
-        "$PVTXR,CPD,POS,4530.0000,N,01015.0000,E,nan", "$PVTXR,CPD,POS,9130.0000,N,01015.0000,E,0"}) {
+        "$PVTXR,CPD,POS,4530.0000,N,01015.0000,E,nan", "$PVTXR,CPD,POS,9130.0000,N,01015.0000,E,0",
+        // Heights that no base on the earth has, as corrections with a base off the earth give them.
+        "$PVTXR,CPD,POS,4530.0000,N,01015.0000,E,1e300", "$PVTXR,CPD,POS,4530.0000,N,01015.0000,E,-6371000.0"}) {
     m_board.SetReply("CPD,POS", damaged);
     Open();
     CRtkInputData input;
@@ -926,10 +928,20 @@ TEST_F(Markon800Test, ALoggingIntervalThatIsNoNumberGivesNoRecordingStatus) {
   EXPECT_EQ(*interval->Get<double>(), 1.5);
 }
 
-TEST_F(Markon800Test, AReferenceAntennaHeightThatIsNoNumberKeepsTheReferenceBack) {
-  // Read as numbers leniently, "1.2x" would be an antenna on its mark and "inf" a height past any base.
-  for (const char* damaged : {"$PVTXR,CPD,ANT,0,0,1.2x", "$PVTXR,CPD,ANT,0,0,inf", "$PVTXR,CPD,ANT,0,0,0x1p0"}) {
-    m_board.SetReply("CPD,ANT", damaged);
+TEST_F(Markon800Test, AReferenceAntennaHeightThatIsNoNumberOrANameWithControlCharactersKeepsTheReferenceBack) {
+  struct Case {
+    const char* query;
+    const char* damaged;
+  };
+  // Read as numbers leniently, "1.2x" would be an antenna on its mark and "inf" a height past any base; the name
+  // that the base's corrections give may become the name of the base point in the job.
+  for (const auto& [query, damaged] :
+       {Case{"CPD,ANT", "$PVTXR,CPD,ANT,0,0,1.2x"}, Case{"CPD,ANT", "$PVTXR,CPD,ANT,0,0,inf"},
+        Case{"CPD,ANT", "$PVTXR,CPD,ANT,0,0,0x1p0"}, Case{"CPD,ANT", "$PVTXR,CPD,ANT,0,0,1e30"},
+        Case{"RCP,REF", "$PVTXR,RCP,REF,RE\x1b[2J"}, Case{"RCP,REF", "$PVTXR,RCP,REF,REF\x07"}}) {
+    m_board.SetReply("CPD,ANT", "$PVTXR,CPD,ANT,0,0,1.2000");
+    m_board.SetReply("RCP,REF", "$PVTXR,RCP,REF,REF1");
+    m_board.SetReply(query, damaged);
     Open();
     CRtkInputData input;
     ASSERT_EQ(Technology().SetupRover(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
@@ -937,6 +949,7 @@ TEST_F(Markon800Test, AReferenceAntennaHeightThatIsNoNumberKeepsTheReferenceBack
     std::this_thread::sleep_for(1100ms);
     EXPECT_FALSE(Parameter(RtkParameters::BaseAntenna)) << damaged;
     EXPECT_FALSE(Parameter(RtkParameters::BasePosition)) << damaged;
+    EXPECT_FALSE(Parameter(RtkParameters::BaseName)) << damaged;
     std::ignore = m_receiver.CloseCom();
   }
 }

@@ -748,6 +748,65 @@ TEST_F(MorwickTest, TheBaseThatTheBoardReportsIsGivenOnce) {
   std::ignore = m_receiver.CloseCom();
 }
 
+// The board passes on the base that the corrections name: its position off the earth, an antenna height that is no
+// height or a name with control characters must not reach the status screens and the job's base point.
+TEST_F(MorwickTest, ABaseThatTheCorrectionsPutOffTheEarthIsRefusedAndTheNextIsTaken) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  const std::array<double, 3> good = m_board.m_baseEcef;
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::array<double, 3> ecef;
+    float antennaHeight;
+    QByteArray name;
+  };
+  const Case cases[] = {
+      {"20,000 km from the centre", {2e7, 0, 0}, 1.5F, "REF1"},
+      {"the centre of the earth", {0, 0, 0}, 1.5F, "REF1"},
+      {"178 km above the ellipsoid", {4125000.0, 515625.0, 5053000.0}, 1.5F, "REF1"},
+      {"no number", {kNan, 500000.0, 4900000.0}, 1.5F, "REF1"},
+      {"an antenna height that is no number", good, std::numeric_limits<float>::quiet_NaN(), "REF1"},
+      {"an antenna height of 1e30 m", good, 1e30F, "REF1"},
+      {"a name with an escape", good, 1.5F, "RE\x1b[2J"},
+      {"a name with a line break", good, 1.5F, "RE\nF1"},
+  };
+  ::test::FastClock fast;
+  const auto hear = [&](const Case& base) {
+    m_board.Change([&](MorwickBoard& board) {
+      board.m_baseEcef = base.ecef;
+      board.m_baseAntennaHeight = base.antennaHeight;
+      board.m_baseName = base.name;
+    });
+    // The board says that it hears another base; a base it could not report is asked for again after a pause.
+    platform::Clock::Sleep(3s);
+    m_board.Send(Packet(9, "status", 0x20));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return Technology().Link().m_newBasePosition.load(); }));
+  };
+  CRtkParameterContainer value;
+  for (const Case& base : cases) {
+    SCOPED_TRACE(base.what);
+    hear({"the base before", good, 1.5F, "REF0"});
+    ASSERT_EQ(Technology().GetParameter(RtkParameters::BasePosition, value), rtkReceiverError::Ok);
+    hear(base);
+    EXPECT_NE(Technology().GetParameter(RtkParameters::BasePosition, value), rtkReceiverError::Ok);
+    EXPECT_NE(Technology().GetParameter(RtkParameters::BaseAntenna, value), rtkReceiverError::Ok)
+        << "the base before is no longer the base";
+    EXPECT_NE(Technology().GetParameter(RtkParameters::BaseName, value), rtkReceiverError::Ok);
+  }
+
+  // The height field's largest value is a height, and a base after a refused one is taken.
+  hear({"the most the field holds", good, 6.5535F, "REF2"});
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::BasePosition, value), rtkReceiverError::Ok);
+  EXPECT_DOUBLE_EQ(value.Get<CRtkPosition>()->GetXYZ().z, 4900000.0);
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::BaseAntenna, value), rtkReceiverError::Ok);
+  EXPECT_DOUBLE_EQ(value.Get<CAntenna>()->m_measuredHeight, 6.5535F);
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::BaseName, value), rtkReceiverError::Ok);
+  EXPECT_EQ(*value.Get<QString>(), "REF2");
+  std::ignore = m_receiver.CloseCom();
+}
+
 // A network server of the parent maker's names the real base only after it has sent corrections for a while: a
 // rover on one waits for that base rather than take the one the corrections first report.
 TEST_F(MorwickTest, ANetworkRoverOnTheMakersServerWaitsForTheRealBase) {

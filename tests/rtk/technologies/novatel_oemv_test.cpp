@@ -368,6 +368,37 @@ TEST_F(NovatelOemvTest, StreamedPositionsGiveTheSolutionAndItsPrecision) {
   EXPECT_EQ(m_board.GetParameter(RtkParameters::BasePosition, value), Error::Failed);
 }
 
+TEST_F(NovatelOemvTest, AReferenceStationOffTheEarthOrWithControlCharactersInItsNameIsNoBase) {
+  CRtkInputData input = Base(-1);
+  ASSERT_EQ(m_board.SetupRover(CorrectionFormat::Rtcm30, input), Error::Ok);
+  // A position log after the station's tells, by its receive tick, that the station's log has been read.
+  const auto baseAfter = [&](const QByteArray& station) {
+    CRtkParameterContainer before;
+    std::ignore = m_board.GetParameter(RtkParameters::TimeStamp, before);
+    const std::uint32_t lastTick = before.Get<std::uint32_t>() ? *before.Get<std::uint32_t>() : 0;
+    m_device.Send(station + Bestpos("NARROW_INT", "51.5,-0.125,45.25"));
+    EXPECT_TRUE(AwaitParameter<std::uint32_t>(m_board, RtkParameters::TimeStamp,
+                                              [&](std::uint32_t tick) { return tick != lastTick; }));
+    CRtkParameterContainer value;
+    if (m_board.GetParameter(RtkParameters::BasePosition, value) != Error::Ok) return std::optional<Vector3>();
+    return std::optional(value.Get<CRtkPosition>()->GetXYZ());
+  };
+  const auto station = [](const char* position, const char* name) {
+    return AsciiLog(QByteArray("REFSTATIONA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;00000000,") + position +
+                    ",0,RTCMV3,\"" + name + "\"");
+  };
+  for (const QByteArray& damaged :
+       {station("2e7,0.0,0.0", "7"), station("0.0,0.0,0.0", "7"), station("4069000.0,-10000.0,nan", "7"),
+        station("1e300,-10000.0,4888000.0", "7"), station("4169000.0,-10000.0,4988000.0", "7"),
+        station("4069000.0,-10000.0,4888000.0", "7\x1b[2J"), station("4069000.0,-10000.0,4888000.0", "7\r")}) {
+    m_board.ResetCachedData();
+    EXPECT_FALSE(baseAfter(damaged)) << damaged.toStdString();
+  }
+  const std::optional<Vector3> heard = baseAfter(station("4069000.0,-10000.0,4888000.0", "7"));
+  ASSERT_TRUE(heard);
+  EXPECT_DOUBLE_EQ(heard->z, 4888000.0);
+}
+
 TEST_F(NovatelOemvTest, APositionLogWithACoordinateThatIsNoNumberOrOutOfRangeGivesNoPosition) {
   // The receive tick tells each log from the one before it.
   const auto positionAfter = [&](const QByteArray& log) {

@@ -88,12 +88,12 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
     case 52: {
       platform::ByteWriter base(std::endian::big);
       base.Write<std::uint8_t>(1);
-      base.WriteBytes(QByteArray("REF1").leftJustified(8, '\0'));
+      base.WriteBytes(m_baseName.leftJustified(8, '\0', true));
       base.WriteBytes(QByteArray(50 + 16, '\0'));
       constexpr std::uint8_t kRealBaseFollows = 0x2;
       base.Write<std::uint8_t>(m_realBaseName.isEmpty() ? 0 : kRealBaseFollows);
       for (const double coordinate : m_baseEcef) base.Write<double>(coordinate);
-      for (const float value : {0.0F, 0.0F, 1.5F}) base.Write<float>(value);
+      for (const float value : {0.0F, 0.0F, m_baseAntennaHeight}) base.Write<float>(value);
       base.WriteBytes(QByteArray(3, '\0'));
       if (!m_realBaseName.isEmpty()) {
         base.WriteBytes(QByteArray(2, '\0'));

@@ -66,6 +66,9 @@ class MorwickBoard {
   QByteArray m_companionProduct = "Markon700";
   /// Where the base that the rover hears stands, earth-centred, in metres.
   std::array<double, 3> m_baseEcef{4000000.0, 500000.0, 4900000.0};
+  /// Its name, as eight bytes at most, and its antenna height in metres.
+  QByteArray m_baseName = "REF1";
+  float m_baseAntennaHeight = 1.5F;
   /// The name of the real base that a network server has told the rover of, which stands 10 m off the one above;
   /// empty while it has told none.
   QByteArray m_realBaseName;

@@ -7,6 +7,7 @@
 #include "platform/system/clock.h"
 #include "platform/text/numbers.h"
 #include "platform/unset.h"
+#include "rtk/earth_centred.h"
 #include "rtk/technologies/markon/markon_technology.h"
 #include "rtk/wire_text.h"
 
@@ -137,6 +138,8 @@ rtkReceiverError CMarkonTechnology::ReadReferencePosition(double& latitude, doub
   const std::optional<double> readLongitude = ReadNmeaLongitude(fields[5], fields[6]);
   const std::optional<double> readHeight = platform::ReadWholeDouble(fields[7]);
   if (!readLatitude || !readLongitude || !readHeight) return Error::BadReply;
+  // The height is the base's, as its corrections give it: one past any place on the earth is refused as well.
+  if (!IsOnTheEarth(LatLngHt{*readLatitude, *readLongitude, *readHeight})) return Error::BadReply;
   latitude = *readLatitude;
   longitude = *readLongitude;
   height = *readHeight;
@@ -158,7 +161,10 @@ rtkReceiverError CMarkonTechnology::RefreshReferencePosition(bool& changed) {
     QString reply;
     if (const Error error = SendQuery("RCP,REF", "$PVTXR,RCP,REF", reply); error != Error::Ok) return error;
     if (!RepliesWith(reply, u"$PVTXR", u"RCP", u"REF")) return Error::BadReply;
-    m_referenceStationId = reply.section(u',', 3, 3);
+    // The name comes from the base's corrections and may become a point's name.
+    const QString name = reply.section(u',', 3, 3);
+    if (!IsPlainText(name)) return Error::BadReply;
+    m_referenceStationId = name;
   }
   reference.Reset();
   reference.m_latitude = latitude;
@@ -178,7 +184,7 @@ rtkReceiverError CMarkonTechnology::RefreshReferenceAntenna(bool& changed) {
   if (!field.isEmpty()) {
     // As the position: a damaged height read as 0 would put the base's antenna on its mark.
     const std::optional<double> read = platform::ReadWholeDouble(field);
-    if (!read) return Error::BadReply;
+    if (!read || std::abs(*read) > kFarthestFromTheEllipsoid) return Error::BadReply;
     height = *read;
   }
   if (!platform::IsSet(height)) {

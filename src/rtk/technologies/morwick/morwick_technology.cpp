@@ -21,6 +21,7 @@
 #include "rtk/earth_centred.h"
 #include "rtk/library/receiver_messages.h"
 #include "rtk/rtk.h"
+#include "rtk/wire_text.h"
 
 namespace rtk {
 namespace {
@@ -748,19 +749,28 @@ rtkReceiverError CMorwickTechnology::RefreshBasePosition() {
   if (!m_baseWaitTick && IsBaseWaitNeeded()) m_baseWaitTick = now;
   const std::lock_guard lock(m_basePositionLock);
   const std::lock_guard baseLock(m_base.Lock());
+  const bool alternative = m_baseWaitTick && m_base.HasAlternativePosition();
+  if (!alternative && m_baseWaitTick && now - *m_baseWaitTick < kRealBaseWait) return rtkReceiverError::Failed;
+  const Vector3& position = alternative ? m_base.m_altPosition : m_base.m_position;
+  const QString& name = alternative ? m_base.m_altName : m_base.m_name;
+  // The board passes on what the base's corrections say. A base off the earth, an antenna height that is no height
+  // or a name holding control characters would be shown, and stored as the base point, as they came: the base is
+  // refused, and the one before it is no longer the base.
+  if (!IsOnTheEarth(position) || !IsPlainText(name) ||
+      !(std::abs(m_base.m_antennaHeight) <= kFarthestFromTheEllipsoid)) {
+    m_basePositionKnown = false;
+    m_baseFailureTick = now;
+    return rtkReceiverError::BadReply;
+  }
+  m_basePosition.SetXYZ(position);
+  if (alternative) {
+    m_basePositionSource = 3;
+  } else {
+    m_basePositionSource = m_roverCorrectionMode == 1 ? 2 : 1;
+  }
+  m_baseName = name;
   CAntenna antenna;
   antenna.m_measuredHeight = m_base.m_antennaHeight;
-  if (m_baseWaitTick && m_base.HasAlternativePosition()) {
-    m_basePosition.SetXYZ(m_base.m_altPosition);
-    m_basePositionSource = 3;
-    m_baseName = m_base.m_altName;
-  } else if (m_baseWaitTick && now - *m_baseWaitTick < kRealBaseWait) {
-    return rtkReceiverError::Failed;
-  } else {
-    m_basePosition.SetXYZ(m_base.m_position);
-    m_basePositionSource = m_roverCorrectionMode == 1 ? 2 : 1;
-    m_baseName = m_base.m_name;
-  }
   m_baseAntenna = antenna;
   m_baseWaitTick.reset();
   m_link.m_newBasePosition = false;

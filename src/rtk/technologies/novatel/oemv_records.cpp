@@ -8,7 +8,9 @@
 #include <QtEndian>
 
 #include "platform/text/numbers.h"
+#include "rtk/earth_centred.h"
 #include "rtk/technologies/novatel/oemv_protocol.h"
+#include "rtk/wire_text.h"
 
 namespace rtk {
 namespace {
@@ -404,6 +406,18 @@ bool COemvTrackstat::ReadBinary(QByteArrayView body) {
   return true;
 }
 
+namespace {
+
+/// The station is the one the corrections name: a position off the earth, or a name holding control characters, would
+/// be shown and stored as the base point. The log is then as if it had not come.
+bool KeepIfOnTheEarth(COemvRefstation& station) {
+  if (IsOnTheEarth(Vector3{station.m_x, station.m_y, station.m_z}) && IsPlainText(station.m_stationId)) return true;
+  station = {};
+  return false;
+}
+
+}  // namespace
+
 bool COemvRefstation::ReadAscii(const QStringList& fields) {
   *this = {};
   if (fields.size() < kRefstationFields) return false;
@@ -417,7 +431,7 @@ bool COemvRefstation::ReadAscii(const QStringList& fields) {
   m_health = fields[4].toUInt();
   m_stationType = DifferentialTypes().FindValue(fields[5]);
   m_stationId = fields[6];
-  return true;
+  return KeepIfOnTheEarth(*this);
 }
 
 bool COemvRefstation::ReadBinary(QByteArrayView body) {
@@ -432,7 +446,7 @@ bool COemvRefstation::ReadBinary(QByteArrayView body) {
   m_health = reader.Next<std::uint32_t>();
   m_stationType = static_cast<int>(reader.Next<std::uint32_t>());
   m_stationId = reader.Text(5);
-  return true;
+  return KeepIfOnTheEarth(*this);
 }
 
 bool COemvPsrdop::ReadAscii(const QStringList& fields) {
