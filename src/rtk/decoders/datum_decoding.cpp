@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "framework/system/tick_count.h"
+#include "rtk/earth_centred.h"
+#include "rtk/wire_text.h"
 
 namespace rtk {
 namespace {
@@ -60,7 +62,17 @@ bool ReadEllipsoids(BitParser& parser, CDatumRTCMParameters& p) {
   return p.m_targetSemiMinorAxis < p.m_targetSemiMajorAxis;
 }
 
+/// A Molodenski-Badekas rotation point is a place of the network, at the centre of the earth at the most: one farther
+/// out than any place on the earth turns the whole area about a point in space.
+bool IsRotationPointSound(const CDatumRTCMParameters& p) {
+  if (!IsSet(p.m_rotationPoint.x)) return true;
+  const double fromCentre = std::hypot(p.m_rotationPoint.x, p.m_rotationPoint.y, p.m_rotationPoint.z);
+  return fromCentre <= kGrs80SemiMajor + kFarthestFromTheEllipsoid;
+}
+
 bool IsSound(const CDatumRTCMParameters& p) {
+  // The names are shown as the datum's and name its transformation file.
+  if (!IsPlainText(p.m_sourceName) || !IsPlainText(p.m_targetName) || !IsRotationPointSound(p)) return false;
   // The area of validity must be a place on the earth that has a size.
   const bool hasArea = IsLatitude(p.m_originLatitude) && p.m_latitudeExtension > 0 && p.m_longitudeExtension > 0;
   return hasArea && p.m_computationIndicator <= kMaxComputationIndicator &&

@@ -429,7 +429,7 @@ TEST_F(MarkonTest, ARoverTakesCorrectionsAndABaseSendsItsMessages) {
   EXPECT_EQ(Technology().SendCorrectionData(block), rtkReceiverError::Failed);
 }
 
-TEST_F(MarkonTest, ADatumMessageIsTakenOnlyWholeAndAsItsFrameChecksIt) {
+TEST_F(MarkonTest, ADatumMessageIsTakenOnlyWholeAsItsFrameChecksItAndWithTheNamesAndPlacesOfADatum) {
   Open();
   std::atomic<int> datums = 0;
   Technology().SetNotifier([&](TechnologyNotice notice) {
@@ -439,19 +439,49 @@ TEST_F(MarkonTest, ADatumMessageIsTakenOnlyWholeAndAsItsFrameChecksIt) {
     const char length[] = {static_cast<char>(frame.size() >> 8), static_cast<char>(frame.size() & 0xFF)};
     m_board.Send(QString::fromLatin1("$PVTXR,VST," + QByteArray(length, 2) + frame));
   };
-  const std::vector<std::uint8_t> bytes = Parameters(kHelmertMessage).Bytes();
-  const QByteArray message(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  const auto message = [](const BitWriter& parameters) {
+    const std::vector<std::uint8_t> bytes = parameters.Bytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  };
+  const auto molodenski = [&](Names names, RotationPoint point) {
+    return Rtcm3Frame(message(Parameters(kMolodenskiBadekasMessage, 0, 1, {}, 1000, {}, names, point)));
+  };
+  const QByteArray helmert = message(Parameters(kHelmertMessage));
 
   // Read on into the CRC, a message a byte short would have its last fields from the CRC's bits.
-  relay(Rtcm3Frame(message.chopped(1)));
-  QByteArray damaged = Rtcm3Frame(message);
+  relay(Rtcm3Frame(helmert.chopped(1)));
+  QByteArray damaged = Rtcm3Frame(helmert);
   damaged[20] = static_cast<char>(damaged[20] ^ 0x10);
   relay(damaged);
-  relay(Rtcm3Frame(message).chopped(1));
-  // The payloads are read in turn: once the whole one has come, those before it were refused.
-  relay(Rtcm3Frame(message));
-  const platform::Deadline deadline(5s);
-  while (datums == 0 && !deadline.HasPassed()) platform::Clock::Sleep(10ms);
+  relay(Rtcm3Frame(helmert).chopped(1));
+  // The names are the datum's on the screens and in the job, and the target's names the transformation's file.
+  relay(molodenski({"SRC", "LO\x1b[2JCL"}, {}));
+  relay(molodenski({"S\nRC", "LOCL"}, {}));
+  relay(molodenski({"SRC", QByteArray("LO\0CL", 5)}, {}));
+  relay(molodenski({"SRC",
+                    "LO\x85"
+                    "CL"},
+                   {}));
+  // 17,000 km from the centre, and 6,478,138 m: each a point in space.
+  relay(molodenski({}, {.x = 17'000'000'000LL, .y = 0, .z = 0}));
+  relay(molodenski({}, {.x = 0, .y = 0, .z = 6'478'138'000LL}));
+  // A rotation point at the centre, or deep inside the earth, is a point of a network; names may hold any letters.
+  relay(molodenski({"ETRS89",
+                    "B\xf6hm-S\xfc"
+                    "d 2"},
+                   {.x = 0, .y = 0, .z = 0}));
+
+  // The payloads are read in turn: once the last has come, those before it were read.
+  const QString last = QString::fromLatin1(
+      "B\xf6hm-S\xfc"
+      "d 2");
+  const auto lastTaken = [&] {
+    CRtkParameterContainer value;
+    if (Technology().GetParameter(RtkParameters::DatumParameters, value) != rtkReceiverError::Ok) return false;
+    const CDatumRTCMParameters* datum = value.Get<CDatumRTCMParameters>();
+    return datum && datum->m_targetName == last && datum->m_rotationPoint.z == 0;
+  };
+  EXPECT_TRUE(::test::Surveyor::WaitUntil(lastTaken));
   EXPECT_EQ(datums, 1);
 }
 

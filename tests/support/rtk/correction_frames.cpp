@@ -6,15 +6,15 @@
 namespace rtk::test {
 
 BitWriter Parameters(int number, int computation, int transformationMessages, Axes axes, std::int64_t originLongitude,
-                     Area area) {
+                     Area area, const Names& names, RotationPoint rotationPoint) {
   BitWriter w;
-  w.Put(number, 12).Put(3, 5).Text("SRC").Put(4, 5).Text("LOCL");
+  w.Put(number, 12).Put(names.source.size(), 5).Text(names.source).Put(names.target.size(), 5).Text(names.target);
   w.Put(7, 8).Put(transformationMessages, 10).Put(3, 5).Put(computation, 4).Put(1, 2);
   w.Put(area.latitude, 19).Put(originLongitude, 20).Put(area.latitudeExtension, 14).Put(area.longitudeExtension, 14);
   w.Put(-123456, 23).Put(234567, 23).Put(-345, 23);
   w.Put(-1000000, 32).Put(2000000, 32).Put(-3000000, 32);
   w.Put(-123456, 25);
-  if (number == kMolodenskiBadekasMessage) w.Put(-3987654321LL, 35).Put(123456789, 35).Put(4987654321LL, 35);
+  if (number == kMolodenskiBadekasMessage) w.Put(rotationPoint.x, 35).Put(rotationPoint.y, 35).Put(rotationPoint.z, 35);
   w.Put(axes.sourceMajor, 24).Put(axes.sourceMinor, 25).Put(axes.targetMajor, 24).Put(axes.targetMinor, 25);
   w.Put(5, 3).Put(2, 3);
   return w;

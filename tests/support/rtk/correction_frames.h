@@ -15,8 +15,8 @@ class BitWriter {
     for (int i = bits - 1; i >= 0; --i) m_bits.push_back(((static_cast<std::uint64_t>(value) >> i) & 1U) != 0);
     return *this;
   }
-  BitWriter& Text(const char* text) {
-    for (const char* c = text; *c; ++c) Put(*c, 8);
+  BitWriter& Text(const QByteArray& text) {
+    for (const char c : text) Put(static_cast<std::uint8_t>(c), 8);
     return *this;
   }
   [[nodiscard]] std::vector<std::uint8_t> Bytes(std::size_t dropBits = 0) const {
@@ -45,9 +45,21 @@ struct Area {
   std::int64_t longitudeExtension = 700;
 };
 
+/// The names of a datum message's source and target datums, and the rotation point of a message 1022 in millimetres.
+struct Names {
+  QByteArray source = "SRC";
+  QByteArray target = "LOCL";
+};
+struct RotationPoint {
+  std::int64_t x = -3987654321LL;
+  std::int64_t y = 123456789;
+  std::int64_t z = 4987654321LL;
+};
+
 /// A message 1021 or 1022 of datum parameters, without its frame.
 BitWriter Parameters(int number, int computation = 0, int transformationMessages = 1, Axes axes = {},
-                     std::int64_t originLongitude = 1000, Area area = {});
+                     std::int64_t originLongitude = 1000, Area area = {}, const Names& names = {},
+                     RotationPoint rotationPoint = {});
 
 /// An RTCM 3 frame around a message, with its CRC-24Q.
 QByteArray Rtcm3Frame(const QByteArray& message);
