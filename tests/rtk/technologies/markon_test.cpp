@@ -968,8 +968,10 @@ TEST_F(Markon800Test, AReferenceAntennaHeightThatIsNoNumberOrANameWithControlCha
   for (const auto& [query, damaged] :
        {Case{"CPD,ANT", "$PVTXR,CPD,ANT,0,0,1.2x"}, Case{"CPD,ANT", "$PVTXR,CPD,ANT,0,0,inf"},
         Case{"CPD,ANT", "$PVTXR,CPD,ANT,0,0,0x1p0"}, Case{"CPD,ANT", "$PVTXR,CPD,ANT,0,0,1e30"},
-        Case{"RCP,REF", "$PVTXR,RCP,REF,RE\x1b[2J"}, Case{"RCP,REF", "$PVTXR,RCP,REF,REF\x07"}}) {
+        Case{"ANP,RCV", "$PVTXR,ANP,RCV,REFANT,0,0,1e30,0,0,0"}, Case{"RCP,REF", "$PVTXR,RCP,REF,RE\x1b[2J"},
+        Case{"RCP,REF", "$PVTXR,RCP,REF,REF\x07"}}) {
     m_board.SetReply("CPD,ANT", "$PVTXR,CPD,ANT,0,0,1.2000");
+    m_board.SetReply("ANP,RCV", "$PVTXR,ANP,RCV,REFANT,0,0,25,0,0,0");
     m_board.SetReply("RCP,REF", "$PVTXR,RCP,REF,REF1");
     m_board.SetReply(query, damaged);
     Open();

@@ -255,8 +255,11 @@ rtkReceiverError CMarkonTechnology::ReadAntennaOffsets() {
   const QStringList fields = reply.split(u',');
   m_antenna.m_name = fields.value(3);
   for (std::size_t index = 0; index < m_antenna.m_values.size(); ++index) {
-    if (const std::optional<double> value = platform::ReadWholeDouble(fields.value(4 + static_cast<int>(index))))
-      m_antenna.m_values[index] = *value;
+    const std::optional<double> value = platform::ReadWholeDouble(fields.value(4 + static_cast<int>(index)));
+    if (!value) continue;
+    // Offsets in millimetres; one past any height would be added to the reference's antenna height.
+    if (std::abs(*value) > kFarthestFromTheEllipsoid * kMillimetresPerMetre) return Error::BadReply;
+    m_antenna.m_values[index] = *value;
   }
   m_antenna.MarkFilled();
   return Error::Ok;
