@@ -18,7 +18,10 @@ namespace corvane {
 
 bool JobLifeCycle::SaveAs(const QString& path) {
   if (QFileInfo(ResolvePath(path)) == QFileInfo(m_job.GetJobFilePath())) return CompactJob();
-  if (IsJobFileInUse(path) || !CopyJobToFile(path, QDateTime::currentSecsSinceEpoch())) return false;
+  if (IsJobFileInUse(path)) return false;
+  // What an earlier save there left when it was stopped, which no job of that folder may ever open to remove.
+  RemoveLeftoverCopies(GetFolderFromPath(ResolveOutputPath(path)));
+  if (!CopyJobToFile(path, QDateTime::currentSecsSinceEpoch())) return false;
   m_job.GetScreens().OnJobChanged();
   return true;
 }

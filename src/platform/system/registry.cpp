@@ -172,6 +172,8 @@ std::unique_lock<std::mutex> Registry::LockAndLoad() {
 
 void Registry::Load() {
   m_keys.clear();
+  // What a save that a kill or a power cut stopped wrote beside the file, which no later save would take up.
+  RemoveLeftoversBeside(m_loadedPath);
   const auto bytes = ReadWholeFile(m_loadedPath);
   const QJsonDocument document = QJsonDocument::fromJson(bytes.value_or(QByteArray()));
 

@@ -13,13 +13,16 @@
 
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/exchange/arithmetic_packer.h"
+#include "corvane/exchange/ascii_export.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
+#include "corvane/format/ui/file_copy.h"
 #include "jobfile/record_index.h"
 #include "jobfile/survey_file.h"
 #include "jobfile/survey_file_reader.h"
 #include "platform/files/file_changes.h"
 #include "platform/files/home.h"
+#include "platform/system/registry.h"
 #include "support/program/job_builder.h"
 
 // Backups and restores killed after each change they make to the disk: whatever moment the program dies at, the job
@@ -61,12 +64,41 @@ class KillAtChange : platform::FileChangeObserver {
   int m_count = 0;
 };
 
-/// What the killed process does, with the job opened as the program opens it.
-enum class Operation { BackUpIntoFirstEntry, DeleteFirstEntry, FirstBackup, RestoreSecondEntry };
+/// What the killed process does, with the job opened as the program opens it: a backup or a restore, a copy of the job
+/// and its feature library to a card, an export beside the job, a save of the settings.
+enum class Operation {
+  BackUpIntoFirstEntry,
+  DeleteFirstEntry,
+  FirstBackup,
+  RestoreSecondEntry,
+  CopyJobToCard,
+  ExportBesideJob,
+  SaveSettings
+};
 
 constexpr const char* kChangeVariable = "CORVANE_KILL_AT_CHANGE";
 constexpr const char* kOperationVariable = "CORVANE_KILLED_OPERATION";
 constexpr const char* kJobVariable = "CORVANE_KILLED_JOB";
+constexpr const char* kHomeVariable = "CORVANE_KILLED_HOME";
+constexpr const char* kCardFolder = "card";
+constexpr const char* kExportName = "Export.txt";
+constexpr const char* kSettingsKey = "Software\\Killed";
+constexpr int kSettingsValues = 200;
+
+QString CardPathOf(const QString& jobPath) {
+  return QFileInfo(jobPath).dir().filePath(QString(kCardFolder) + '/' + QFileInfo(jobPath).fileName());
+}
+
+/// The settings as a save leaves them: every value of one save, the saves told apart by `save`.
+bool SaveSettings(int save) {
+  Registry::Batch batch(Registry::User());
+  for (int value = 0; value < kSettingsValues; ++value) {
+    if (!Registry::User().Set(kSettingsKey, QString("Value %1").arg(value), std::int64_t{save * 1000 + value})) {
+      return false;
+    }
+  }
+  return batch.Commit();
+}
 constexpr const char* kChildTest = "KilledBackupChild.DISABLED_RunsTheOperationUntilKilled";
 
 bool RunOperation(Operation operation, CCorvaneDoc& job, const QString& jobPath) {
@@ -84,6 +116,22 @@ bool RunOperation(Operation operation, CCorvaneDoc& job, const QString& jobPath)
     case Operation::RestoreSecondEntry:
       return JobLifeCycle(job).OpenJob(jobPath) && file.OpenExisting(backupPath) &&
              RestoreJobFromEntry(job, file, 1).isEmpty() && file.Close();
+    case Operation::CopyJobToCard: {
+      // As the job is saved to another folder: the job, then its feature library.
+      const QString card = CardPathOf(jobPath);
+      const QDir folder = QFileInfo(jobPath).dir();
+      return JobLifeCycle(job).OpenJob(jobPath) && JobLifeCycle(job).SaveAs(card) &&
+             CopyFileWithProgress(folder.filePath("Codes.kdl"), QFileInfo(card).dir().filePath("Codes.kdl"),
+                                  /*failIfExists=*/false, [](int) { return true; });
+    }
+    case Operation::ExportBesideJob:
+      return JobLifeCycle(job).OpenJob(jobPath) &&
+             WriteAsciiFile(job, QFileInfo(jobPath).dir().filePath(kExportName),
+                            {.columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)});
+    case Operation::SaveSettings:
+      // The settings of the test's own home.
+      qputenv("CORVANE_HOME", qgetenv(kHomeVariable));
+      return SaveSettings(2);
   }
   return false;
 }
@@ -123,6 +171,7 @@ bool RunKilledAt(int change, Operation operation, const QString& jobPath) {
       std::string(kChangeVariable) + '=' + std::to_string(change),
       std::string(kOperationVariable) + '=' + std::to_string(static_cast<int>(operation)),
       std::string(kJobVariable) + '=' + jobPath.toStdString(),
+      std::string(kHomeVariable) + '=' + platform::HomeFolder().toStdString(),
   };
   std::vector<char*> environment;
   for (char** variable = environ; *variable; ++variable) environment.push_back(*variable);
@@ -390,6 +439,74 @@ TEST_F(KilledBackups, ARestoreLeavesTheJobAsItWasOrAsTheBackupGaveIt) {
         EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")),
                   QByteArray(isOld ? "codes of the job" : "codes backed up"));
       });
+}
+
+TEST_F(KilledBackups, ACopyOfTheJobToACardIsWholeOrNotThere) {
+  const QString card = CardPathOf(jobPath);
+  QDir cardFolder = QFileInfo(card).dir();
+  ASSERT_TRUE(QDir().mkpath(cardFolder.path()));
+  const auto cardListing = [&] { return cardFolder.entryList(QDir::Files | QDir::Hidden | QDir::System); };
+  KillAtEachChange(
+      Operation::CopyJobToCard,
+      [&](int) {
+        ExpectJobOpens({jobPoints});
+        if (QFileInfo::exists(cardFolder.filePath("Codes.kdl"))) {
+          EXPECT_EQ(test::ReadFile(cardFolder.filePath("Codes.kdl")), "codes of the job");
+        }
+      },
+      [&] {
+        // The copy on the card is the job, whole, or is not there; what a kill left beside it goes as a job there
+        // is next opened, or the job is next saved there.
+        if (QFileInfo::exists(card)) {
+          ASSERT_TRUE(JobLifeCycle(job).OpenJob(card)) << "The copy on the card does not open";
+          EXPECT_EQ(job.PointNames(), jobPoints);
+          ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+        } else {
+          ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath));
+          ASSERT_TRUE(JobLifeCycle(job).SaveAs(card));
+          ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+        }
+        QStringList listing = cardListing();
+        listing.removeAll("Codes.kdl");
+        EXPECT_EQ(listing, QStringList({QFileInfo(card).fileName()}));
+        cardFolder.removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(cardFolder.path()));
+      });
+}
+
+TEST_F(KilledBackups, AnExportBesideTheJobIsWholeOrNotThere) {
+  const QString exported = folder.filePath(kExportName);
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath));
+  ASSERT_TRUE(WriteAsciiFile(job, exported, {.columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)}));
+  ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+  const QByteArray whole = test::ReadFile(exported);
+  ASSERT_FALSE(whole.isEmpty());
+  QFile::remove(exported);
+  KillAtEachChange(Operation::ExportBesideJob, [&](int) {
+    ExpectJobOpens({jobPoints});
+    if (QFileInfo::exists(exported)) EXPECT_EQ(test::ReadFile(exported), whole);
+    QFile::remove(exported);
+  });
+}
+
+TEST_F(KilledBackups, ASaveOfTheSettingsKeepsTheOldOrTheNewAndLeavesNothing) {
+  ASSERT_TRUE(SaveSettings(1));
+  const QString settings = platform::HomePath("UserRegistry.json");
+  const QByteArray old = test::ReadFile(settings);
+  const auto saveOf = [](int value) {
+    const std::optional<std::int64_t> number = Registry::User().GetNumber(kSettingsKey, QString("Value %1").arg(value));
+    return number ? *number / 1000 : 0;
+  };
+  // Looked at as the program next starts, before it opens a job, whose folder may be the same.
+  KillAtEachChange(Operation::SaveSettings, [&](int) {
+    Registry::User().Reload();
+    const std::int64_t save = saveOf(0);
+    EXPECT_THAT(save, testing::AnyOf(1, 2));
+    for (int value = 1; value < kSettingsValues; ++value) ASSERT_EQ(saveOf(value), save) << value;
+    EXPECT_EQ(QDir(platform::HomeFolder()).entryList({"UserRegistry*"}, QDir::Files),
+              QStringList({"UserRegistry.json"}));
+    test::WriteFile(settings, old);
+  });
 }
 
 }  // namespace
