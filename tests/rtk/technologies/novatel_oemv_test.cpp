@@ -456,6 +456,22 @@ TEST_F(NovatelOemvTest, APositionLogWithACoordinateThatIsNoNumberOrOutOfRangeGiv
   EXPECT_EQ(*value.Get<double>(), kUnset) << "a height deviation of 1e308 m";
 }
 
+// A dilution of 0 or below, which would pass any limit that a survey sets for it, is none.
+TEST_F(NovatelOemvTest, ADilutionOfPrecisionOfNoneIsNoValue) {
+  const auto dops = [](const QByteArray& pdop) {
+    return AsciiLog("RTKDOPA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;2.5," + pdop +
+                    ",1.2,1.9,1.0,10.0,2,3,40");
+  };
+  m_device.Send(Bestpos("NARROW_INT", "51.5,-0.125,45.25"));
+  for (const char* pdop : {"-1.5", "0.0"}) {
+    m_device.Send(dops("2.0"));
+    ASSERT_TRUE(AwaitParameter<double>(m_board, RtkParameters::Pdop, [](double value) { return value == 2.0; }));
+    m_device.Send(dops(pdop));
+    EXPECT_TRUE(AwaitParameter<double>(m_board, RtkParameters::Pdop, [](double value) { return value == kUnset; }))
+        << pdop;
+  }
+}
+
 TEST_F(NovatelOemvTest, EveryPositionTypeGivesItsSolutionKindAndReceiverMode) {
   struct Case {
     std::uint32_t positionType;

@@ -146,6 +146,9 @@ constexpr auto kHeights = platform::NumberRange::Between(-kFurthestHeight, kFurt
 /// A deviation as far as any height reaches tells nothing of where the board is.
 constexpr auto kSigmas = platform::NumberRange::Between(0, kFurthestHeight);
 
+/// A dilution of precision is a ratio of square roots, above 0 for any geometry of satellites.
+constexpr auto kDops = platform::NumberRange::Above(0);
+
 double InRange(double value, const platform::NumberRange& range) {
   return IsSet(value) && range.Contains(value) ? value : kUnset;
 }
@@ -462,6 +465,7 @@ bool COemvPsrdop::ReadAscii(const QStringList& fields) {
   m_satelliteCount = fields[6].toInt();
   for (qsizetype i = 0; i < m_satelliteCount && kPsrdopFields + i < fields.size(); ++i)
     m_satellites.push_back(fields[kPsrdopFields + i].toUInt());
+  KeepOnlyDilutions();
   ComputeVdop();
   return true;
 }
@@ -476,8 +480,14 @@ bool COemvPsrdop::ReadBinary(QByteArrayView body) {
   m_satelliteCount = static_cast<int>(reader.Next<std::uint32_t>());
   for (int i = 0; i < m_satelliteCount && reader.Left() >= kCountLength; ++i)
     m_satellites.push_back(reader.Next<std::uint32_t>());
+  KeepOnlyDilutions();
   ComputeVdop();
   return true;
+}
+
+void COemvPsrdop::KeepOnlyDilutions() {
+  // A dilution of 0 or below would pass any limit that a survey sets for it, and divide a precision by nothing.
+  for (double* dop : {&m_gdop, &m_pdop, &m_hdop, &m_htdop, &m_tdop}) *dop = InRange(*dop, kDops);
 }
 
 void COemvPsrdop::ComputeVdop() {

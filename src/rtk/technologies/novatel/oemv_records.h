@@ -104,6 +104,7 @@ struct COemvPsrdop {
   [[nodiscard]] bool Uses(int satellite) const;
 
  private:
+  void KeepOnlyDilutions();
   void ComputeVdop();
 };
 
