@@ -177,6 +177,9 @@ std::optional<CLocation> ParseCoordinateText(const QString& text) {
     numbers.push_back(*number);
   }
   if (numbers.size() < 2) return std::nullopt;
+  // A north without an east, or an east without a north, is half a place. A point without either, as a job holds one
+  // that has no grid position, is written with both as the value for none.
+  if (IsSet(numbers[0]) != IsSet(numbers[1])) return std::nullopt;
   return CLocation(numbers[1], numbers[0], numbers.size() == kMostCoordinates ? numbers[2] : kUnset);
 }
 

@@ -123,8 +123,8 @@ class CLandXMLCgPoint;
 [[nodiscard]] std::optional<double> AcceptableNumber(const CXMLElement& element, const QString& name);
 
 /// Northing, easting and, when there is one, elevation from the text of a point element: two or three numbers apart
-/// by any white space. Nothing for fewer than two numbers, a fourth, or a word that is not
-/// wholly a number ("5000abc", "nan", "1e999").
+/// by any white space. Nothing for fewer than two numbers, a fourth, a word that is not wholly a number ("5000abc",
+/// "nan", "1e999"), or a north or an east alone given as the value for none.
 [[nodiscard]] std::optional<CLocation> ParseCoordinateText(const QString& text);
 
 /// A point element: its coordinates are its text, in the order northing, easting, elevation, or those of the CgPoint

@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "corvane/exchange/exchange_values.h"
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "framework/text/resource_strings.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr TextId kNameTaken{5154};
 constexpr TextId kSecondPointOfName{5590};
 constexpr TextId kNoCoordinates{9404};
+constexpr TextId kControlInDescription{9571};
 
 std::optional<PointSurveyState> ReadSurveyState(const std::optional<QString>& text) {
   if (!text) return PointSurveyState::None;
@@ -41,6 +43,10 @@ bool CLandXMLCgPoint::Read(const CXMLElement& node, CLandXML* document) {
   const CLandXML::PointBeingRead reading(document, node);
   // Other point elements may be left empty, but a point of the file is refused with its name.
   if (!CLandXMLPointType::Read(node, document)) Fail(FormatResourceStringValue(kNoCoordinates, PointLabel(node)), node);
+  // Either becomes the point's description, which would keep the character as it stands and hand it to whatever
+  // shows or exports the point.
+  if (HoldsControlCharacter(GetDesc()) || HoldsControlCharacter(GetCode()))
+    Fail(FormatResourceStringValue(kControlInDescription, PointLabel(node)), node);
   m_name = name;
   m_pntSurv = *ReadSurveyState(GetAttributeText("pntSurv"));
   return true;

@@ -232,8 +232,9 @@ TEST(LandXmlImport, RefusesABadFileWithAMessageAndStoresNothing) {
   EXPECT_EQ(job.PointNames(), "");
 }
 
+// A north or an east alone as the value for none was taken as half a place.
 TEST(LandXmlImport, RefusesAPointFarBeyondTheEarthAndStoresNothing) {
-  for (const char* coordinates : {"1e300 2 3", "-5e8 2 3", "5 2 1e200"}) {
+  for (const char* coordinates : {"1e300 2 3", "-5e8 2 3", "5 2 1e200", "-9.99e27 2 3", "5 -9.99e27"}) {
     JobBuilder job;
     Importer importer(job);
     test::Surveyor surveyor;
@@ -249,6 +250,27 @@ TEST(LandXmlImport, RefusesAPointFarBeyondTheEarthAndStoresNothing) {
   Importer importer(job);
   ASSERT_TRUE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="1">5 2 -9.99e27</CgPoint></CgPoints>)")));
   EXPECT_FALSE(IsSet(job.Point("1").GetGridLocation().z));
+}
+
+// An escape or a NUL became part of the point's description, as it stood, and went on to every screen and export.
+TEST(LandXmlImport, RefusesAPointWhoseDescriptionOrCodeHoldsAControlCharacterAndStoresNothing) {
+  for (const char* attributes : {R"(desc="Kerb&#x1b;[31m")", R"(code="TREE&#x7;")", R"(desc="a&#x1;b")"}) {
+    JobBuilder job;
+    Importer importer(job);
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(
+        "The point 1 has a description or a code that holds a control character, such as a NUL or an escape, which "
+        "a description cannot hold. Delete the character from the file, then read it again.");
+    EXPECT_FALSE(importer.Import(LandXml(QByteArray(R"(<CgPoints><CgPoint name="2">5 6</CgPoint><CgPoint name="1" )") +
+                                         attributes + ">1 2 3</CgPoint></CgPoints>")));
+    EXPECT_EQ(job.PointNames(), "") << attributes;
+  }
+  // A tab is text.
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(
+      importer.Import(LandXml(R"(<CgPoints><CgPoint name="1" desc="Kerb&#x9;line">5 2 1</CgPoint></CgPoints>)")));
+  EXPECT_EQ(job.Point("1").GetDescription(), "Kerb\tline");
 }
 
 }  // namespace
