@@ -13,6 +13,7 @@
 #include "framework/angles.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/point_records.h"
+#include "platform/text/control_characters.h"
 #include "platform/text/format.h"
 
 namespace converter {
@@ -142,6 +143,8 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
     return Fail(Format("Point %s has more than one %s!", *name, repeated));
   metadata.m_pointName = *name;
   metadata.m_pointDescription = TextOf(element[kDescription]).value_or(QString());
+  if (platform::HoldsControlCharacter(metadata.m_pointDescription))
+    return Fail(Format("Point %s has a control character, such as a NUL or an escape, in its Description1!", *name));
 
   reduction.m_layer = m_jobLayer;
   const auto classification = TextOf(element[kClassification]);

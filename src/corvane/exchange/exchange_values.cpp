@@ -96,13 +96,6 @@ bool IsBlankText(const QString& text) {
   return text.trimmed().isEmpty();
 }
 
-bool HoldsControlCharacter(QStringView text) {
-  return std::ranges::any_of(text, [](QChar character) {
-    return character.category() == QChar::Other_Control && character != u'\t' && character != u'\n' &&
-           character != u'\r';
-  });
-}
-
 std::optional<double> ParseNumberOrUnset(const QString& text) {
   return IsBlankText(text) ? kUnset : platform::ReadWholeDouble(text);
 }

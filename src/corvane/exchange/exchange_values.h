@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "corvane/namespace.h"
+#include "platform/text/control_characters.h"
 
 // Conversions of the values that an exchange file brings into the job: angles and lengths into radians and metres,
 // numbers from text and into fixed fields, and point names made usable. Unset is -9.99e27; set means above -9.99e7.
@@ -30,9 +31,7 @@ namespace corvane {
 void EndLinesAtLoneCarriageReturns(QString& text);
 
 [[nodiscard]] bool IsBlankText(const QString& text);
-/// Whether a text from a file holds a NUL, an escape or another control character, which would be stored as it stands
-/// and sent on to whatever shows or exports it; a tab and a line break are text.
-[[nodiscard]] bool HoldsControlCharacter(QStringView text);
+using platform::HoldsControlCharacter;
 /// Unset for a blank text; otherwise the number that the text wholly is, and nothing for one that is not ("12.5ft",
 /// "abc", "nan", "1e400").
 [[nodiscard]] std::optional<double> ParseNumberOrUnset(const QString& text);

@@ -366,6 +366,9 @@ TEST(QwfReader, RefusesAPointOffTheGridOrWithAnElementTwice) {
       {"<Point><Name>7</Name><Name>8</Name><Code/><Grid><North>5</North><East>1</East><Elevation>1</Elevation>"
        "</Grid></Point>",
        "Point 7 has more than one Name!"},
+      {"<Point><Name>7</Name><Code/><Description1>Iron&#x1b;[31m pin</Description1><Grid><North>5</North>"
+       "<East>1</East><Elevation>1</Elevation></Grid></Point>",
+       "Point 7 has a control character, such as a NUL or an escape, in its Description1!"},
   };
   for (const auto& [point, message] : refused) {
     SCOPED_TRACE(point.toStdString());

@@ -1,0 +1,14 @@
+#include "platform/text/control_characters.h"
+
+#include <algorithm>
+
+namespace platform {
+
+bool HoldsControlCharacter(QStringView text) {
+  return std::ranges::any_of(text, [](QChar character) {
+    return character.category() == QChar::Other_Control && character != u'\t' && character != u'\n' &&
+           character != u'\r';
+  });
+}
+
+}  // namespace platform
