@@ -28,6 +28,7 @@ constexpr TextId kUnsupportedOption{7762};
 constexpr TextId kOptionNeedsMode{7763};
 constexpr TextId kGridChanged{7764};
 constexpr TextId kNoNumber{9411};
+constexpr TextId kControlCharacter{9572};
 
 constexpr int kUnknownCode = 98;
 constexpr int kDeletedCode = 25;
@@ -207,6 +208,13 @@ class DcConversion {
 };
 
 bool DcConversion::Read(int type, QStringView line, int lineNumber) {
+  // A point's name and description would keep the character as it stands and hand it to whatever shows or exports
+  // the point; its numbers would not read.
+  const bool isPoint = type == kGeodeticPoint || type == kShortGeodeticPoint || type == kGridPoint;
+  if (isPoint && m_points && HoldsControlCharacter(line)) {
+    m_messages.append(FormatResourceStringValue(kControlCharacter, lineNumber));
+    return false;
+  }
   m_badNumber.clear();
   const std::size_t pointsBefore = m_points ? m_points->size() : 0;
   const bool goOn = ReadRecord(type, line);

@@ -119,6 +119,25 @@ TEST(DcFile, ANumberFieldThatIsNotWhollyANumberStopsTheConversionNamingItsLine) 
   }
 }
 
+// The character stood in the point's description, and went on to every screen and export.
+TEST(DcFile, APointRecordHoldingAControlCharacterStopsTheConversionNamingItsLine) {
+  for (const QString& line : {Line("69KI", {{5, "P1"}, {21, Number(1)}, {37, Number(2)}, {69, "Kerb\x1b[31m"}}),
+                              Line("66KI", {{5, "G\x07"}, {21, Number(-33.5)}, {37, Number(151.25)}})}) {
+    const Converted read = Convert({Header('1', '1', '1'), line, Line("69KI", {{5, "P2"}, {21, Number(1)}})});
+    EXPECT_FALSE(read.ok) << line.toStdString();
+    EXPECT_EQ(read.messages.value(read.messages.size() - 1),
+              "Line 2 of the file holds a control character, such as a NUL or an escape, which no point can hold. "
+              "Delete the character from the file, then import it again.");
+    EXPECT_TRUE(read.points.empty());
+  }
+  // A tab is text.
+  const Converted read =
+      Convert({Header('1', '1', '1'), Line("69KI", {{5, "P1"}, {21, Number(1)}, {37, Number(2)}, {69, "Kerb\tline"}})});
+  ASSERT_TRUE(read.ok);
+  ASSERT_EQ(read.points.size(), 1u);
+  EXPECT_EQ(read.points[0]->GetDescription(), "Kerb\tline");
+}
+
 TEST(DcFile, StopsWhereTheFileCannotBeRead) {
   Converted read = Convert({Line("69KI", {{5, "1"}, {21, Number(1)}, {37, Number(2)}}), Header('3', '1', '1')});
   EXPECT_FALSE(read.ok);
