@@ -32,6 +32,7 @@ constexpr TextId kCannotOpen{3074};
 constexpr TextId kRecordOutOfPlace{2022};
 constexpr TextId kNumberBeforeFirst{3430};
 constexpr TextId kUnreadableCoordinate{7987};
+constexpr TextId kControlInDescription{9573};
 
 constexpr QByteArrayView kLabel = "CVCE";
 constexpr qsizetype kLabelSize = 10;
@@ -150,7 +151,9 @@ Cr5Point DecodeCr5Point(QByteArrayView record, int unit) {
   const double elevation = reader.Read<double>();
   const auto toMetres = [unit](double value) { return IsSet(value) ? DistanceToMetres(value, unit) : kUnset; };
   point.location = {toMetres(easting), toMetres(northing), toMetres(elevation)};
-  point.isReadable = IsFileCoordinate(northing) && IsFileCoordinate(easting) && IsFileCoordinate(elevation);
+  // A north without an east, or an east without a north, is half a place; a point without a grid place has neither.
+  point.isReadable = IsFileCoordinate(northing) && IsFileCoordinate(easting) && IsFileCoordinate(elevation) &&
+                     IsSet(northing) == IsSet(easting);
   point.description = ConvertFromCodePage(reader.ReadBytes(kDescriptionSize));
   return point;
 }
@@ -441,6 +444,10 @@ bool CCR5File::ImportIntoJob(const QString& path, const CDbId& layer) {
     }
     if (!record->isReadable) {
       ShowError(FormatResourceStringValue(kUnreadableCoordinate, NumberName(record->number), fileName));
+      return StopImport(store);
+    }
+    if (HoldsControlCharacter(record->description)) {
+      ShowError(FormatResourceStringValue(kControlInDescription, NumberName(record->number), fileName));
       return StopImport(store);
     }
     if (!m_keepNumbers) m_firstNumber = std::min(m_firstNumber, record->number);

@@ -154,7 +154,15 @@ TEST(LegacyCoordinateFile, APointWhoseCoordinateIsNoNumberStopsTheImportAndIsNam
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   const std::tuple<double, double, double> refused[] = {
-      {kNan, 1, 1}, {1, kInfinity, 1}, {1, 1, -kInfinity}, {1e300, 1, 1}, {1, -9.95e7, 1}, {1, 1, 1e8},
+      {kNan, 1, 1},
+      {1, kInfinity, 1},
+      {1, 1, -kInfinity},
+      {1e300, 1, 1},
+      {1, -9.95e7, 1},
+      {1, 1, 1e8},
+      // Half a place: a north or an east alone as the value for none.
+      {-9.99e27, 1, 1},
+      {1, -9.99e27, 1},
   };
   for (const auto& [northing, easting, elevation] : refused) {
     SCOPED_TRACE(testing::PrintToString(std::tuple{northing, easting, elevation}));
@@ -170,6 +178,20 @@ TEST(LegacyCoordinateFile, APointWhoseCoordinateIsNoNumberStopsTheImportAndIsNam
                0));
     EXPECT_EQ(job.PointNames(), "1") << "what came before stays, as after any record that stops the import";
   }
+}
+
+// The character stood in the point's description, and went on to every screen and export.
+TEST(LegacyCoordinateFile, APointWhoseDescriptionHoldsAControlCharacterStopsTheImportAndIsNamed) {
+  JobBuilder job;
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(
+      "Point 2 of bad.cr5 has a description that holds a control character, such as a NUL or an escape, so the file "
+      "cannot be read.");
+  EXPECT_FALSE(Import(test::WriteFile("bad.cr5", Header(3, 1) + Record(1, 5, 6, 7, "Pin\tred") +
+                                                     Record(2, 5, 6, 7, "Kerb\x1b[31m") + Record(3, 5, 6, 7, "")),
+                      0));
+  EXPECT_EQ(job.PointNames(), "1");
+  EXPECT_EQ(job.Point("1").GetDescription(), "Pin\tred");
 }
 
 TEST(LegacyCoordinateFile, ExportThenImportKeepsThePoints) {
