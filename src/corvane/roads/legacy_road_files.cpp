@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "corvane/core/units.h"
+#include "corvane/exchange/exchange_values.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/segments/arc_segment.h"
@@ -54,6 +55,8 @@ constexpr double kShortest = 0.001;
 /// The direction that continues the previous segment.
 constexpr double kContinueDirection = -1.0;
 constexpr double kPercent = 100.0;
+constexpr double kDegreesPerTurn = 360.0;
+constexpr double kGradsPerTurn = 400.0;
 constexpr int kHeaderPlusCount = 50;
 constexpr int kSixDecimals = 6;
 const QString kTemplateExtension = QStringLiteral(".TP5");
@@ -70,9 +73,12 @@ constexpr std::array<SectionCodes, 8> kSections{
   return field.compare(QLatin1StringView(code), Qt::CaseInsensitive) == 0;
 }
 
+/// The number that the field begins with, as the format's fields are read: one that does not begin with a number
+/// fails. One beyond the reach of any survey fails too: a length or a station of 1e300 would carry the road off the
+/// earth.
 [[nodiscard]] std::optional<double> Number(const QString& field) {
   const std::optional<platform::LeadingNumber<double>> number = platform::ReadLeadingDouble(field);
-  if (!number) return std::nullopt;
+  if (!number || std::abs(number->value) > kLargestCoordinate) return std::nullopt;
   return number->value;
 }
 
@@ -329,7 +335,8 @@ bool CLegacyRoadRecord::ReadRd5Horizontal(const QStringList& fields, QString& me
   const bool isSpiral = IsCode(code, "HS");
   if (!isLine && !isArc && !isSpiral) return false;
   const std::optional<double> azimuth = Number(fields[1]);
-  if (!azimuth) return false;
+  // An azimuth beyond a turn is none that a road was drawn with.
+  if (!azimuth || std::abs(*azimuth) > (IsGradsJob() ? kGradsPerTurn : kDegreesPerTurn)) return false;
   const CSegment* previous = m_alignment.GetLastSegment();
   const CLocation start = previous ? previous->GetEndLocation() : m_alignment.GetStartPointLocation();
   const bool continues = *azimuth == kContinueDirection;

@@ -189,6 +189,12 @@ TEST_F(LegacyRoadFiles, DamagedOrCutRoadFilesAreRefusedWithTheirReason) {
       {"two templates at one station", RoadFile().replace("RT,2,0,LANES", "RT,0,0,LANES"), text(5639, "RT,0,0,LANES")},
       {"a template file that is missing", RoadFile().replace("LT,0,0,Lanes", "LT,0,0,Kerbs"), text(5623, "Kerbs")},
       {"too short", "HR", text(5642)},
+      // Far beyond any survey: the line ended 1e300 m away, and an azimuth of 1e300 pointed anywhere.
+      {"a line of 1e300", RoadFile().replace("HL,-1,50", "HL,-1,1e300"), text(5642)},
+      {"an arc of a radius of 2e8", RoadFile().replace("HC,-1,200,100,R", "HC,-1,2e8,100,R"), text(5642)},
+      {"an azimuth of 1e300", RoadFile().replace("HL,0.0000,100", "HL,1e300,100"), text(5642)},
+      {"an azimuth beyond a turn", RoadFile().replace("HL,0.0000,100", "HL,361,100"), text(5642)},
+      {"a profile of 1e300", RoadFile().replace("VG,100,2", "VG,1e300,2"), text(5642)},
   };
   for (const Case& each : cases) {
     Write("Bad.RD5", each.bytes);
