@@ -196,7 +196,8 @@ class CDtm {
 };
 
 /// Reads a LandXML file's surfaces alone into `document` and lists the names of its TIN surfaces, in file order.
-/// False, with the reason in `error` or shown at once, when the file cannot be read.
+/// False, with the reason in `error` or shown at once, when the file cannot be read; otherwise `error` holds what the
+/// reading noticed, such as a surface that it cannot offer, or nothing.
 bool ListLandXmlSurfaces(CLandXML& document, const QString& path, QString& error, QStringList& names);
 
 }  // namespace corvane

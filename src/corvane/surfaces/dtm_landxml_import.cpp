@@ -141,6 +141,8 @@ bool ListLandXmlSurfaces(CLandXML& document, const QString& path, QString& error
       error = LoadResourceString(kFileNotRead);
       return false;
     }
+    // What the reading noticed, such as a surface it cannot offer, is said once the surfaces are taken.
+    error = warnings;
   } catch (const CXMLException& exception) {
     error = exception.GetMessage();
     return false;

@@ -378,6 +378,34 @@ TEST(SurfaceLandXmlImport, TakesTheGroundOfEachVisibleFaceOnceAndRefusesAFaceOfT
   EXPECT_EQ(error, Text(7336));
 }
 
+// A list of faces holding a face of two points was passed over, and the surface taken without its faces. An empty list
+// holds no face, and is passed over still.
+TEST(SurfaceLandXmlImport, ASurfaceWhoseFacesCannotAllBeReadIsNotListedAndIsToldOf) {
+  const QByteArray ground = R"(<Surfaces><Surface name="Ground"><Definition surfType="TIN"><Pnts>
+    <P id="1">0 0 0</P><P id="2">0 10 10</P><P id="3">10 10 10</P><P id="4">10 0 0</P></Pnts>
+    <Faces><F>1 2 3</F></Faces><Faces><F>1 3 4</F></Faces><Faces/></Definition></Surface></Surfaces>)";
+  for (const auto& [from, to] : {std::pair<QByteArray, QByteArray>{"<F>1 3 4</F>", "<F>1 3 4</F><F>1 3</F>"},
+                                 {"<F>1 3 4</F>", "<F>1 3 4 2 1</F>"},
+                                 {"<P id=\"3\">10 10 10</P><P id=\"4\">10 0 0</P>", ""}}) {
+    QByteArray body = ground;
+    body.replace(from, to);
+    const QString path = test::WriteFile("ground.xml", LandXml("meter", body));
+    CLandXML document;
+    QString error;
+    QStringList names;
+    ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names)) << error.toStdString();
+    EXPECT_TRUE(names.isEmpty()) << to.toStdString();
+    EXPECT_EQ(error, FormatResourceStringValue(TextId{9574}, QString("Ground"))) << to.toStdString();
+  }
+  const QString path = test::WriteFile("ground.xml", LandXml("meter", ground));
+  CLandXML document;
+  QString error;
+  QStringList names;
+  ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names));
+  EXPECT_EQ(names, QStringList{"Ground"});
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
 TEST(SurfaceLandXmlImport, TheUnitWordCountsInAnyCase) {
   for (const auto& [word, metres] : {std::pair{"METER", 1.0}, std::pair{"foot", kFoot}, std::pair{"Foot", kFoot}}) {
     const QString path = test::WriteFile("units.xml", LandXml(word, kSurfaces));

@@ -389,6 +389,35 @@ TEST_F(SurfaceList, ALandXmlSurfaceWithoutANameRefusesTheFile) {
   EXPECT_EQ(GetDtmDatabase(job).GetCount(), 0);
 }
 
+// A face of two points in the second list of faces: the list was passed over and the surface taken with half its
+// faces, giving every volume short. It is not offered now, and the surveyor is told why, beside the surface that is.
+TEST_F(SurfaceList, ALandXmlSurfaceWhoseFacesCannotAllBeReadIsNotOfferedAndIsToldOf) {
+  QByteArray damaged(kLandXml);
+  damaged.replace("<F>1 3 4</F></Faces>", "</Faces><Faces><F>1 3 4</F><F>1 3</F></Faces>");
+  const QString message = FormatResourceStringValue(TextId{9574}, QString("Ground"));
+  const QString xml = test::WriteFile("damaged.xml", damaged);
+  ManageSurfaces(surveyor, [&] {
+    ChooseFile(xml);
+    surveyor.Expect(kPicker, [&] {
+      EXPECT_EQ(surveyor.Entries(ControlId{1126}), QStringList({"Broken"}));
+      surveyor.Click(kPickerAccept);
+    });
+    surveyor.ExpectMessage(message + "\n" + FormatResourceStringValue(TextId{9409}, 1, QString("Broken")));
+    surveyor.Click(kImport);
+
+    // A file whose only surface cannot be read says so, not that it has no surface.
+    QByteArray alone = damaged;
+    alone.replace(alone.indexOf("<Surface name=\"Broken\">"),
+                  alone.indexOf("</Surfaces>") - alone.indexOf("<Surface name=\"Broken\">"), "");
+    ChooseFile(test::WriteFile("alone.xml", alone));
+    surveyor.ExpectMessage(message);
+    surveyor.Click(kImport);
+    EXPECT_TRUE(surveyor.Entries(kList).isEmpty());
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(GetDtmDatabase(job).GetCount(), 0);
+}
+
 // The card that holds the file is taken out while the unit is asked: the surveyor is told that the file is gone, not
 // that it is damaged or of another kind.
 TEST_F(SurfaceList, AFileGoneWhileItsUnitIsAskedIsSaidToBeGone) {

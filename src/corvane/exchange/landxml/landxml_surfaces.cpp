@@ -14,6 +14,7 @@ constexpr TextId kReadingPoints{5208};
 constexpr TextId kReadingFaces{5507};
 constexpr TextId kNoPointNumber{9408};
 constexpr TextId kFacesOutside{9409};
+constexpr TextId kSurfaceNotRead{9574};
 
 constexpr int kFullScale = 100;
 constexpr int kLeastSurfacePoints = 3;
@@ -158,8 +159,20 @@ bool CLandXMLSurfaceDefinition::Read(const CXMLElement& node, CLandXML* document
   if (!points || !m_pnts.Read(points, document)) return false;
   const std::vector<CXMLElement> faceLists = SelectNodes("Faces");
   if (faceLists.empty()) return false;
-  if (!ReadEach<CLandXMLSurfaceFaces>(faceLists, document, m_faceLists, progress, true) || m_faceLists.empty())
-    return false;
+  // A list of faces that cannot be read whole fails the surface, which would otherwise lack its faces without a word
+  // and give every volume short; only an empty list is passed over, as it holds no face.
+  const int count = static_cast<int>(faceLists.size());
+  for (int k = 0; k < count; ++k) {
+    progress.SetPosition(ScaleToPercent(kFullScale, k, count));
+    if (progress.IsCancelled()) return false;
+    auto faces = std::make_unique<CLandXMLSurfaceFaces>();
+    if (faces->Read(faceLists[k], document)) {
+      m_faceLists.push_back(std::move(faces));
+    } else if (progress.IsCancelled() || faceLists[k].SelectSingleElement("F")) {
+      return false;
+    }
+  }
+  if (m_faceLists.empty()) return false;
   m_surfType = GetAttribute("surfType") == u"TIN" ? SurfaceType::Tin : SurfaceType::Grid;
   return true;
 }
@@ -209,7 +222,20 @@ bool CLandXMLSurfaces::Read(const CXMLElement& node, CLandXML* document) {
   progress.Show({});
   const std::vector<CXMLElement> surfaces = SelectNodes("Surface");
   if (surfaces.empty()) return false;
-  return ReadEach<CLandXMLSurface>(surfaces, document, m_surfaces, progress, true) && !m_surfaces.empty();
+  const int count = static_cast<int>(surfaces.size());
+  for (int k = 0; k < count; ++k) {
+    progress.SetPosition(ScaleToPercent(kFullScale, k, count));
+    if (progress.IsCancelled()) return false;
+    auto surface = std::make_unique<CLandXMLSurface>();
+    if (surface->Read(surfaces[k], document)) {
+      m_surfaces.push_back(std::move(surface));
+      continue;
+    }
+    if (progress.IsCancelled()) return false;
+    // A surface that is not offered is told of, or the surveyor would look for it in vain.
+    if (document) document->AddWarning(FormatResourceStringValue(kSurfaceNotRead, surface->GetName()));
+  }
+  return !m_surfaces.empty();
 }
 
 }  // namespace corvane

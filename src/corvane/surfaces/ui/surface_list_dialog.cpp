@@ -282,9 +282,15 @@ void CDtmListDlg::ImportLandXml(const QString& path) {
   ProgressScope progress;
   progress.Show({});
   QString error;
+  // What the reading noticed, such as a surface that it cannot offer, and the last import that failed, each once.
+  QStringList said;
   if (ListLandXmlSurfaces(model, path, error, names)) {
+    said = error.split(u'\n', Qt::SkipEmptyParts);
+    error.clear();
     if (names.isEmpty()) {
-      error = FormatResourceStringValue(kLacksElement, LoadResourceString(kTheFile), QString("'Surface'"));
+      // A surface that could not be read says why it is missing.
+      if (said.isEmpty())
+        error = FormatResourceStringValue(kLacksElement, LoadResourceString(kTheFile), QString("'Surface'"));
     } else {
       CCheckListPrompt picker(LoadResourceString(kPickSurfaces), LoadResourceString(kImportCaption));
       picker.SetItems(names);
@@ -302,8 +308,9 @@ void CDtmListDlg::ImportLandXml(const QString& path) {
       }
     }
   }
+  if (!error.isEmpty() && !said.contains(error)) said.append(error);
   // The surfaces that loaded before one failed are in the job, so the list shows them beside the failure.
-  if (!progress.IsCancelled() && !error.isEmpty()) MessageBoxTextType(error, MessageStyle::Error);
+  if (!progress.IsCancelled() && !said.isEmpty()) MessageBoxTextType(said.join(u'\n'), MessageStyle::Error);
   FillList();
 }
 

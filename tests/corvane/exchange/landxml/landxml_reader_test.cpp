@@ -443,11 +443,15 @@ TEST(LandXmlParcels, NestToAnyDepthAndReadTheirPartsOnlyInOrder) {
   EXPECT_EQ(Load(LandXml("<Parcels><Parcel name=\"  \"/></Parcels>")).message, Refused("name", "Parcel"));
 }
 
+// A surface that cannot be read is passed over and told of. A list of faces that cannot be read whole fails its
+// surface, which would otherwise be taken without those faces; an empty list holds none, and is passed over.
 TEST(LandXmlSurfaces, KeepThePointsByIdAndPassOverWhatCannotBeRead) {
   const QByteArray surfaces = R"(<Surfaces>
     <Surface name="Ground"><Definition surfType="TIN"><Pnts>
       <P id="1">0 0 10</P><P id="2.0">0 10 11</P><P id="2">99 99 99</P><P id="3">10 0 12</P></Pnts>
-      <Faces><F>1 2</F></Faces><Faces><F>1.9 2.2 3</F><F>1 2 3 4</F></Faces></Definition></Surface>
+      <Faces/><Faces><F>1.9 2.2 3</F><F>1 2 3 4</F></Faces></Definition></Surface>
+    <Surface name="Torn"><Definition surfType="TIN"><Pnts><P id="1">0 0 1</P><P id="2">0 1 1</P><P id="3">1 0 1</P>
+      </Pnts><Faces><F>1 2</F></Faces><Faces><F>1 2 3</F></Faces></Definition></Surface>
     <Surface name="Thin"><Definition surfType="grid"><Pnts><P id="1">0 0</P><P id="2">0 1</P></Pnts><Faces><F>1 2 3</F></Faces></Definition></Surface>
     </Surfaces>)";
   const Loaded loaded = Load(LandXml(surfaces), [](CLandXML& document) {
@@ -456,6 +460,9 @@ TEST(LandXmlSurfaces, KeepThePointsByIdAndPassOverWhatCannotBeRead) {
     document.m_loadSurfaces = true;
   });
   ASSERT_TRUE(loaded.read) << loaded.message.toStdString();
+  EXPECT_EQ(loaded.warnings, FormatResourceStringValue(TextId{9574}, QString("Torn")) + "\n" +
+                                 FormatResourceStringValue(TextId{9574}, QString("Thin")));
+  ASSERT_EQ(loaded.document->GetSurfaceSets().size(), 1U);
   const auto& kept = loaded.document->GetSurfaceSets()[0]->GetSurfaces();
   ASSERT_EQ(kept.size(), 1U);
   EXPECT_EQ(kept[0]->GetName(), "Ground");
