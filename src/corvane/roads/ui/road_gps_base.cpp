@@ -222,9 +222,7 @@ void CRoadGpsBaseClass::StorePoint() {
   FillStakePoint(m_point);
   if (!StoreStakeOrSaySo(job, m_point)) return;
   OnPointStored();
-  job.m_lastPointName = m_point.m_name;
-  job.NextNames().currentPoint = m_point.m_name;
-  StakeMemoryOfTheRun().lastStakedPointName = m_point.m_name;
+  RememberStakedPointName(job, m_point.m_name);
   // The codes' attributes and the pictures went with this point; the next one starts without them.
   m_point.m_attributes.clear();
   m_point.m_pictures.Clear();

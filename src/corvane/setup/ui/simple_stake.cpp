@@ -726,8 +726,7 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   if (!JobPointStore(m_job.Document()).StorePoint(stake)) return stake.ReportIfNotWritten();
   if (!m_job.Setup().IsBacksightKnown()) return;
   m_lastStoredName = stake.m_name;
-  m_job.Document().m_lastPointName = stake.m_name;
-  StakeMemoryOfTheRun().lastStakedPointName = stake.m_name;
+  RememberStakedPointName(m_job.Document(), stake.m_name);
   m_measured = false;
   ForgetHeldDistance();
   // On to the next point of the job, when there is one.

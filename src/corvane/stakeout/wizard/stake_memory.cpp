@@ -1,5 +1,6 @@
 #include "corvane/stakeout/wizard/stake_memory.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/profile_exchange.h"
 #include "corvane/settings/remembered_values.h"
@@ -33,6 +34,12 @@ void Exchange(const ProfileSection& section, StakingValues& values) {
 StakeMemory& StakeMemoryOfTheRun() {
   static framework::RunMemory<StakeMemory> memory;
   return *memory;
+}
+
+void RememberStakedPointName(CCorvaneDoc& job, const QString& name) {
+  job.m_lastPointName = name;
+  job.NextNames().currentPoint = name;
+  StakeMemoryOfTheRun().lastStakedPointName = name;
 }
 
 StakingValues& RememberedStakingValues() {

@@ -13,6 +13,8 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 /// The staking values that the profile keeps.
 struct StakingValues {
   bool interpolateByCrossSlope = false;  ///< Between templates; otherwise by elevation.
@@ -98,6 +100,10 @@ struct StakeMemory {
 
 /// The stake routines' memory of this run.
 [[nodiscard]] StakeMemory& StakeMemoryOfTheRun();
+
+/// Remembers the name of a stake point just stored as the job's last stored point, from which the next stake and the
+/// other screens number on, and as the last staked point.
+void RememberStakedPointName(CCorvaneDoc& job, const QString& name);
 
 /// The staking values, which `RememberStakingValues` has read and written with the globals.
 [[nodiscard]] StakingValues& RememberedStakingValues();

@@ -162,6 +162,33 @@ TEST_F(GnssStakePage, TheStakedPointIsNotProposedUnderABasesName) {
   }
 }
 
+// A stake stored under a name of the surveyor's own becomes the job's last stored point: the next stake is named after
+// it, 501 after 500, where it went on from the point the job held before, P8 after P7.
+TEST_F(GnssStakePage, TheNextStakeIsNamedAfterTheNameTheLastWasStoredUnder) {
+  job.AddPoint("P7", RoverGrid().Add({0.5, -1.5, -0.3}));
+  GetSettings().m_stake.naming = PointNaming::NextFree;
+  GetSettings().m_stake.remindPointAlreadyStaked = false;
+  GetJobDocument()->NextNames().currentPoint = "P7";
+  StakeFromTheTile([&] {
+    StakeDesignPoint("P7");
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      surveyor.Type(kStakedName, "500");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kLastPointOfJob);
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  ASSERT_NE(GetJobDocument()->GetPointDatabase().FindPointByName("500"), nullptr);
+  QString proposed;
+  StakeFromTheTile([&] {
+    StakeDesignPoint("P7");
+    proposed = ProposedStakePointName([&] { surveyor.Click(kStore); });
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(proposed, "501");
+}
+
 // One rule names what either instrument stakes in a job: the next free name after the job's current point name, or
 // the design's name with the settings' prefix, whatever GNSS collection stored last. The total station's stake of 100
 // is stored as 102, the next free after the current 100, and the GNSS stake of 101 then proposes 103, the next free

@@ -406,8 +406,7 @@ bool CStakeToPolylineGps::FillAndStoreStakePoint() {
   stake.m_designStation = stake.m_asStakedStation = m_stakeWizard.m_lineStation;
   stake.m_designOffset = stake.m_asStakedOffset = offset;
   if (!StoreStakeOrSaySo(m_stakeWizard.Job().Document(), stake)) return false;
-  m_stakeWizard.Job().Document().m_lastPointName = stake.m_name;
-  StakeMemoryOfTheRun().lastStakedPointName = stake.m_name;
+  RememberStakedPointName(m_stakeWizard.Job().Document(), stake.m_name);
   return true;
 }
 

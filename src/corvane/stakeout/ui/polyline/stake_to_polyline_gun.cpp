@@ -147,9 +147,7 @@ bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
   stake.m_designOffset = stake.m_asStakedOffset = offset;
   stake.m_location = m_stakeWizard.m_rodLocation;
   if (!StoreStakeOrSaySo(job, stake)) return false;
-  job.m_lastPointName = stake.m_name;
-  job.NextNames().currentPoint = stake.m_name;
-  StakeMemoryOfTheRun().lastStakedPointName = stake.m_name;
+  RememberStakedPointName(job, stake.m_name);
   return true;
 }
 

@@ -287,8 +287,7 @@ void CStakeWizardBaseClass::AfterStore(const QString& name, const CDbId& designI
   if (name.isEmpty()) {
     PlayFeedbackSound(FeedbackSound::Success);
   } else {
-    m_job.Document().m_lastPointName = name;
-    StakeMemoryOfTheRun().lastStakedPointName = name;
+    RememberStakedPointName(m_job.Document(), name);
   }
   const CPointDatabase& points = m_job.Document().GetPointDatabase();
   CPointRecord* design = designId ? points.FindPointById(designId) : nullptr;
