@@ -129,9 +129,14 @@ TEST_F(RoadStaking, ATemplatePointIsStakedAsALineStakeOfTheRoadAndTheRoadIsNoted
     surveyor.Click(kPointRight);
     EXPECT_EQ(surveyor.Text(kPointLabel), "Right 1: EP");
     const auto* preview = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{1335}));
+    ASSERT_NE(preview, nullptr);
+    // The edge's offset and elevation stand in the section's corner, where a narrow screen does not cut them.
+    ASSERT_EQ(preview->GetPreviewItems().anchorTexts.size(), 1U);
+    EXPECT_EQ(preview->GetPreviewItems().anchorTexts.front().m_text,
+              "#1 Offset:" + FormatDistance(3.5) + "\nElevation:" + FormatElevation(99.93));
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
-      if (preview) test::Surveyor::WaitUntil([preview] { return preview->IsUpToDate(); });
+      test::Surveyor::WaitUntil([preview] { return preview->IsUpToDate(); });
       surveyor.Picture(QString("stake_road_%1").arg(size.width()));
     }
     EXPECT_THAT(Wizard().m_designLocation, IsAt({1003.5, 5050, 99.93}, 1e-6));

@@ -352,15 +352,18 @@ void CStakeRoad::DrawCrossSection() {
       lines << Format("%s:%s", Text(kDitchCaption), FormatDistance(side.GetCutDitchWidth()));
     }
   }
-  // The preview labels a place with two lines: the first text line, and the others after it.
-  const QString first = lines.isEmpty() ? QString() : lines.takeFirst();
-  const QString rest = lines.join("  ");
   const CLocation& target = section.sectionPoint;
   if (IsSet(target.x) && IsSet(target.y)) {
-    map.AddPreviewLocationWithText(target, first, rest, kTargetIcon);
+    map.AddPreviewLocation(target, kTargetIcon);
   } else if (IsSet(target.x)) {
-    map.AddPreviewLocationWithText({target.x, 0}, first, rest, kTargetIcon);
+    map.AddPreviewLocation({target.x, 0}, kTargetIcon);
     map.AddPreviewInfiniteLine({target.x, 0}, kRightAngle, true, kGreen, kLineWidth);
+  }
+  // Beside the target its texts ran past the edge of a narrow section, where an edge of pavement lies: they stand in
+  // the upper corner across from the chosen point.
+  if (!lines.isEmpty()) {
+    const int across = choice.pointIndex < 0 ? CMapCtrlAnchorText::kRight : CMapCtrlAnchorText::kLeft;
+    map.AddAnchorText(lines.join('\n'), across | CMapCtrlAnchorText::kTop);
   }
   map.ZoomToPreviewExtents(false);
 }
