@@ -77,6 +77,11 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
         surveyor.Expect(kResultWithBacksight, [&] {
           EXPECT_EQ(surveyor.Text(kElevationText), "99.234 m");
           surveyor.Picture("level-sideshot");
+          // Each sight's buttons say what they do, and nothing is cut in a small window.
+          surveyor.Resize(platform::kSmallestWindow);
+          EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+          surveyor.Picture("level-sideshot-480");
+          surveyor.Resize(platform::kUsualWindow);
           surveyor.Expect(kPointPrompt, [&] {
             surveyor.Type(kPointName, "S1");
             surveyor.Ok();
