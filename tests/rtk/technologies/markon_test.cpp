@@ -927,6 +927,25 @@ TEST_F(Markon800Test, TheReferenceIsGivenOutOnceTheDifferentialCountPassesTheRes
   EXPECT_EQ(TakeCommands().filter("DIF,RST"), QStringList({"DIF,RST"}));
 }
 
+TEST_F(Markon800Test, AReferenceThatTheReceiverNoLongerReportsSoundlyTakesItsNameAlong) {
+  Open();
+  CRtkInputData input;
+  ASSERT_EQ(Technology().SetupRover(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
+  m_board.Send("$PVTXR,DDS,1,X,6,Y,RT3,0,0");
+  const auto named = [&] {
+    const std::optional<CRtkParameterContainer> name = Parameter(RtkParameters::BaseName);
+    return Parameter(RtkParameters::BasePosition) && name && *name->Get<QString>() == "REF1";
+  };
+  ASSERT_TRUE(::test::Surveyor::WaitUntil(named));
+
+  // Once its records are due again, the reference's position is asked afresh and refused.
+  m_board.SetReply("CPD,POS", "$PVTXR,CPD,POS,4530.0000,N,01015.0000,E,1e300");
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !Parameter(RtkParameters::BasePosition); }));
+  EXPECT_FALSE(Parameter(RtkParameters::BaseName)) << "the name of a reference that is not given out";
+  m_board.SetReply("CPD,POS", "$PVTXR,CPD,POS,4530.0000,N,01015.0000,E,250.0");
+  EXPECT_TRUE(::test::Surveyor::WaitUntil(named)) << "the same reference, sound again";
+}
+
 TEST_F(Markon800Test, AReferencePositionWithADamagedCoordinateIsNeverGivenOut) {
   for (const char* damaged :
        {"$PVTXR,CPD,POS,4530.0000,N,0101x.0000,E,250.0", "$PVTXR,CPD,POS,4530.0000,N,,E,250.0",

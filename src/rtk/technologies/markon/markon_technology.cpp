@@ -1427,7 +1427,8 @@ std::optional<CRtkParameter> CMarkonTechnology::GetParameterValue(RtkParameters 
       return antenna;
     }
     case Key::BaseName: {
-      if (!m_referenceAccepted) return std::nullopt;
+      // As the position and the antenna: the name of a reference whose report is refused is not given beside none.
+      if (CheckReference() != Error::Ok || !m_referenceAccepted) return std::nullopt;
       const std::lock_guard lock(m_referenceLock);
       return m_referenceStationId;
     }
