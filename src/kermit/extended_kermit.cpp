@@ -8,6 +8,7 @@
 #include "kermit/serial_input.h"
 #include "kermit/standard_packet.h"
 #include "platform/system/clock.h"
+#include "platform/text/numbers.h"
 
 namespace kermit {
 namespace {
@@ -56,14 +57,26 @@ void ExtendedKermit::Reset() {
 
 TransferCode ExtendedKermit::Run(char startLetter) {
   m_pendingStart = startLetter;
+  int unanswered = 0;
   while (true) {
+    const bool fromPeer = m_pendingStart == 0;
     const int event = NextEvent();
     if (m_run.Cancelled()) return Fail(TransferCode::Stopped);
+    const int sentBefore = m_packetsSent;
     if (const auto result = Handle(event)) {
       CloseFiles();
       return *result;
     }
+    if (IsUnansweredTooOften(unanswered, fromPeer && m_packetsSent == sentBefore))
+      return Fail(TransferCode::TooManyRetries);
   }
+}
+
+bool ExtendedKermit::IsUnansweredTooOften(int& unanswered, bool wasUnanswered) const {
+  // A packet in turn that the exchange has no use for goes unanswered, and a client that sends it again and again
+  // would hold the run for ever: it counts as a packet that did not come. A server waits for as long as it takes.
+  unanswered = wasUnanswered && !m_serverMode ? unanswered + 1 : 0;
+  return unanswered > kRetryLimit;
 }
 
 std::optional<TransferCode> ExtendedKermit::Handle(int event) {
@@ -96,9 +109,7 @@ std::optional<TransferCode> ExtendedKermit::Handle(int event) {
       return std::nullopt;
     case 'Z':
       if (m_state != State::Receiving) return std::nullopt;
-      m_run.bytesTotal = m_receiveFile.size();
-      if (!m_receiveFile.flush()) return Fail(TransferCode::CannotCloseIncoming);
-      m_receiveFile.close();
+      if (const auto refusal = KeepIncoming()) return Fail(*refusal);
       Ack();
       return TransferCode::Success;
     case 'B':
@@ -149,8 +160,18 @@ std::optional<TransferCode> ExtendedKermit::HandleHeader() {
   return std::nullopt;
 }
 
+std::optional<TransferCode> ExtendedKermit::KeepIncoming() {
+  const qint64 received = m_receiveFile.Writing().size();
+  m_run.bytesTotal = received;
+  // The header gave the file's size: a file of another is not the one the peer sent, whatever its packets said.
+  if (m_announcedSize && *m_announcedSize != received) return TransferCode::IncomingSizeDiffers;
+  if (!m_receiveFile.Keep()) return TransferCode::CannotCloseIncoming;
+  return std::nullopt;
+}
+
 std::optional<TransferCode> ExtendedKermit::HandleData() {
-  if (m_receiveFile.write(m_receivedData) != m_receivedData.size()) return Fail(TransferCode::CannotWriteIncoming);
+  if (m_receiveFile.Writing().write(m_receivedData) != m_receivedData.size())
+    return Fail(TransferCode::CannotWriteIncoming);
   m_run.bytesDone += m_receivedData.size();
   Ack();
   return std::nullopt;
@@ -181,7 +202,14 @@ std::optional<QString> ExtendedKermit::IncomingPath(const QString& name) const {
 ExtendedKermit::Incoming ExtendedKermit::OpenIncoming() {
   const qsizetype space = m_receivedData.lastIndexOf(' ');
   const QString announced = QString::fromLatin1(space < 0 ? QByteArray() : m_receivedData.first(space));
-  if (space >= 0) m_run.bytesTotal = m_receivedData.sliced(space + 1).trimmed().toLongLong();
+  m_announcedSize.reset();
+  if (space >= 0) {
+    // Our peers give the size in bytes; a header whose size is no such number was damaged on the way.
+    const auto size = platform::ReadIntegerNumber(QString::fromLatin1(m_receivedData.sliced(space + 1)), 0);
+    if (!size) return Incoming::Refused;
+    m_announcedSize = *size;
+    m_run.bytesTotal = *size;
+  }
 
   QString name = m_storeAs;
   if (name.isEmpty()) {
@@ -199,17 +227,15 @@ ExtendedKermit::Incoming ExtendedKermit::OpenIncoming() {
     path = *chosen;
     m_run.input.Drain();
   }
-  m_receiveFile.setFileName(path);
-  if (!m_receiveFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) return Incoming::Refused;
+  if (!m_receiveFile.Create(path)) return Incoming::Refused;
   m_storedPath = path;
   return Incoming::Opened;
 }
 
 void ExtendedKermit::CloseFiles() {
-  if (m_receiveFile.isOpen()) {
-    // Only a file that was closed after its end arrived is kept.
-    m_receiveFile.close();
-    m_receiveFile.remove();
+  if (m_receiveFile.IsOpen()) {
+    // Only a file that was kept after its end arrived has its name.
+    m_receiveFile.Discard();
     m_storedPath.clear();
   }
   if (m_sendFile.isOpen()) m_sendFile.close();
@@ -316,6 +342,7 @@ int ExtendedKermit::NextEvent() {
 void ExtendedKermit::SendPacket(char type, QByteArrayView data) {
   if (type == 'E') Clock::Sleep(kBeforeErrorPacket);
   m_lastPacket = BuildExtendedPacket(type, m_seq, data);
+  ++m_packetsSent;
   // A packet lost on the way is sent again at the time-out.
   std::ignore = m_run.input.Write(m_lastPacket);
 }
@@ -331,6 +358,7 @@ void ExtendedKermit::Retry() {
 }
 
 void ExtendedKermit::Ack() {
+  ++m_packetsSent;
   // A packet lost on the way is sent again at the time-out.
   std::ignore = m_run.input.Write(BuildExtendedPacket('Y', m_seq, {}));
   NextSeq();

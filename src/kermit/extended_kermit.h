@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 
+#include "kermit/incoming_file.h"
 #include "kermit/remote_folder.h"
 #include "kermit/transfer_run.h"
 
@@ -52,6 +53,8 @@ class ExtendedKermit {
   enum class ReadResult { Packet, TimedOut, Damaged };
 
   [[nodiscard]] TransferCode Run(char startLetter);
+  /// Counts a packet that the machine answered with nothing; whether that has happened too often in a row.
+  [[nodiscard]] bool IsUnansweredTooOften(int& unanswered, bool wasUnanswered) const;
   /// A server in the middle of an exchange that is sent the first packet of a new one: its peer gave the old one up,
   /// and waits in vain for as long as the server asks for the rest of it.
   [[nodiscard]] bool IsPeerStartingAgain(int type) const;
@@ -60,6 +63,8 @@ class ExtendedKermit {
   [[nodiscard]] std::optional<TransferCode> HandleAck();
   [[nodiscard]] std::optional<TransferCode> HandleHeader();
   [[nodiscard]] std::optional<TransferCode> HandleData();
+  /// Gives the received file its name when it came whole; the code to refuse it with otherwise.
+  [[nodiscard]] std::optional<TransferCode> KeepIncoming();
   [[nodiscard]] TransferCode Fail(TransferCode code);
 
   [[nodiscard]] TransferCode RunClient(char startLetter);
@@ -94,6 +99,7 @@ class ExtendedKermit {
   State m_state = State::Idle;
   int m_seq = 0;
   int m_pendingStart = 0;
+  int m_packetsSent = 0;  // what the machine has sent of its own accord, and not as a repeat
   bool m_sending = false;
   QByteArray m_lastPacket;
   QByteArray m_raw;  // the packet last read
@@ -112,7 +118,9 @@ class ExtendedKermit {
   QString m_storeAs;
   QString m_storedPath;
   QFile m_sendFile;
-  QFile m_receiveFile;
+  IncomingFile m_receiveFile;
+  /// The size that the file's header announced; nothing when it gave none.
+  std::optional<qint64> m_announcedSize;
 };
 
 }  // namespace kermit

@@ -45,14 +45,19 @@ void ExtendedKermit::Serve() {
 
 TransferCode ExtendedKermit::RunClient(char startLetter) {
   m_pendingStart = startLetter;
+  int unanswered = 0;
   while (true) {
+    const bool fromPeer = m_pendingStart == 0;
     const int event = NextEvent();
     if (m_run.Cancelled()) return Fail(TransferCode::Stopped);
     if (event == 0) return m_serverMode ? TransferCode::Success : TransferCode::Failed;
+    const int sentBefore = m_packetsSent;
     if (const auto result = HandleServe(event)) {
       CloseFiles();
       return *result;
     }
+    if (IsUnansweredTooOften(unanswered, fromPeer && m_packetsSent == sentBefore))
+      return Fail(TransferCode::TooManyRetries);
   }
 }
 
@@ -110,7 +115,7 @@ std::optional<TransferCode> ExtendedKermit::HandleServe(int event) {
       return ServeIncoming(true);
     case 'D':
       if (m_state != State::Receiving) return std::nullopt;
-      if (m_receiveFile.write(m_receivedData) != m_receivedData.size()) {
+      if (m_receiveFile.Writing().write(m_receivedData) != m_receivedData.size()) {
         ErrorPacket(TransferCode::CannotWriteIncoming);
         return Finish(TransferCode::CannotWriteIncoming);
       }
@@ -123,12 +128,10 @@ std::optional<TransferCode> ExtendedKermit::HandleServe(int event) {
       return std::nullopt;
     case 'Z':
       if (m_state != State::Receiving) return std::nullopt;
-      m_run.bytesTotal = m_receiveFile.size();
-      if (!m_receiveFile.flush()) {
-        ErrorPacket(TransferCode::CannotCloseIncoming);
-        return Finish(TransferCode::CannotCloseIncoming);
+      if (const auto refusal = KeepIncoming()) {
+        ErrorPacket(*refusal);
+        return Finish(*refusal);
       }
-      m_receiveFile.close();
       Ack();
       Clock::Sleep(kAfterFile);
       return Finish(TransferCode::Success);

@@ -212,9 +212,9 @@ bool FileSink::Create(const QString& path) {
   m_line.clear();
   m_lineOpen = false;
   m_largestNumber = 0;
-  m_file.setFileName(path);
-  if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate)) return false;
-  if (m_kind == FileKind::Coordinates && m_file.write(CoordinateHeader(path, 1)) != kCoordinateHeaderSize) {
+  if (!m_incoming.Create(path)) return false;
+  if (m_kind == FileKind::Coordinates &&
+      m_incoming.Writing().write(CoordinateHeader(path, 1)) != kCoordinateHeaderSize) {
     Discard();
     return false;
   }
@@ -232,7 +232,7 @@ FileSink::Result FileSink::WriteByte(char byte) {
   if (byte == '\r') return Result::Ok;
   if (m_kind == FileKind::Text) {
     m_lineOpen = byte != '\n';
-    return m_file.putChar(byte) ? Result::Ok : Result::WriteFailed;
+    return m_incoming.Writing().putChar(byte) ? Result::Ok : Result::WriteFailed;
   }
   m_line.append(byte);
   if (byte == '\n') return FinishLine();
@@ -245,38 +245,40 @@ FileSink::Result FileSink::FinishLine() {
   const QByteArray line = std::exchange(m_line, {});
   if (m_kind == FileKind::Coordinates) return FinishCoordinateLine(line);
   const QByteArray local = PlotToLocal(line);
-  return m_file.write(local) == local.size() ? Result::Ok : Result::WriteFailed;
+  return m_incoming.Writing().write(local) == local.size() ? Result::Ok : Result::WriteFailed;
 }
 
 FileSink::Result FileSink::FinishCoordinateLine(const QByteArray& line) {
   const auto record = ReadCoordinateLine(line);
   if (!record) return Result::BadCoordinateLine;
-  if (m_file.write(CoordinateRecordBytes(*record)) != kCoordinateRecordSize) return Result::WriteFailed;
+  if (m_incoming.Writing().write(CoordinateRecordBytes(*record)) != kCoordinateRecordSize) return Result::WriteFailed;
   m_largestNumber = std::max(m_largestNumber, record->number);
   return Result::Ok;
 }
 
 FileSink::Result FileSink::Close() {
-  if (!m_file.isOpen()) return Result::Ok;
+  if (!m_incoming.IsOpen()) return Result::Ok;
+  QFile& file = m_incoming.Writing();
   Result result = Result::Ok;
   if (m_kind == FileKind::Text && m_lineOpen) result = WriteByte('\n');
   if (m_kind == FileKind::Plot && !m_line.isEmpty()) result = WriteByte('\n');
   if (m_kind == FileKind::Coordinates) {
     if (!m_line.trimmed().isEmpty()) result = FinishLine();
     if (result == Result::Ok &&
-        (!m_file.seek(0) || m_file.write(CoordinateHeader(m_path, m_largestNumber)) != kCoordinateHeaderSize)) {
+        (!file.seek(0) || file.write(CoordinateHeader(m_path, m_largestNumber)) != kCoordinateHeaderSize)) {
       result = Result::WriteFailed;
     }
   }
-  if (!m_file.flush()) result = Result::WriteFailed;
-  m_file.close();
-  if (m_file.error() != QFileDevice::NoError && result == Result::Ok) result = Result::WriteFailed;
-  return result;
+  // A file that could not be finished is no file of the peer's.
+  if (result != Result::Ok) {
+    Discard();
+    return result;
+  }
+  return m_incoming.Keep() ? Result::Ok : Result::WriteFailed;
 }
 
 void FileSink::Discard() {
-  if (m_file.isOpen()) m_file.close();
-  m_file.remove();
+  m_incoming.Discard();
   m_line.clear();
 }
 

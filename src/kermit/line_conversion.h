@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 
+#include "kermit/incoming_file.h"
 #include "kermit/namespace.h"
 
 // The standard variant moves files as lines of text. Plain text travels with CR LF line ends, a legacy coordinate
@@ -66,20 +67,22 @@ class FileSource {
   bool m_failed = false;
 };
 
-/// Takes the decoded bytes of a received file and writes them in the local form.
+/// Takes the decoded bytes of a received file and writes them in the local form. The file takes its name only when it
+/// is closed whole.
 class FileSink {
  public:
   enum class Result { Ok, BadCoordinateLine, WriteFailed };
 
-  /// Creates the file anew.
+  /// Begins the file anew, beside the path.
   [[nodiscard]] bool Create(const QString& path);
-  [[nodiscard]] bool IsOpen() const { return m_file.isOpen(); }
+  [[nodiscard]] bool IsOpen() const { return m_incoming.IsOpen(); }
   [[nodiscard]] const QString& Path() const { return m_path; }
 
   [[nodiscard]] Result Write(QByteArrayView bytes);
-  /// Completes a last line that lacks its line end and, for coordinates, writes the final header.
+  /// Completes a last line that lacks its line end and, for coordinates, writes the final header; then gives the file
+  /// its name.
   [[nodiscard]] Result Close();
-  /// For a file that did not arrive whole.
+  /// For a file that did not arrive whole: what came is removed, and a file of the name stays as it was.
   void Discard();
 
  private:
@@ -87,7 +90,7 @@ class FileSink {
   [[nodiscard]] Result FinishLine();
   [[nodiscard]] Result FinishCoordinateLine(const QByteArray& line);
 
-  QFile m_file;
+  IncomingFile m_incoming;
   QString m_path;
   FileKind m_kind = FileKind::Text;
   QByteArray m_line;

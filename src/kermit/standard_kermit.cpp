@@ -26,6 +26,8 @@ constexpr auto kProbeLimit = 1000ms;
 /// Both of our programs put this in place of the block check of the first packet; it is never a valid check.
 constexpr char kHandshakeMarker = '~';
 constexpr QByteArrayView kFileExists = "File exists";
+/// The data of an end-of-file packet whose file the sender gave up.
+constexpr QByteArrayView kDiscard = "D";
 
 // Events besides packet types.
 constexpr char kTimedOut = 'T';
@@ -70,14 +72,24 @@ void StandardKermit::Reset() {
 
 TransferCode StandardKermit::Run(char startLetter) {
   m_pendingStart = startLetter;
+  int unanswered = 0;
   while (true) {
+    const bool fromPeer = m_pendingStart == 0;
     const char event = NextEvent();
     if (event == kEnd) break;
     if (m_run.Cancelled()) {
       ErrorPacket(TransferCode::Stopped);
       break;
     }
+    const int sentBefore = m_packetsSent;
     if (Handle(event) == Ending::Yes) break;
+    // A packet in turn that the exchange has no use for goes unanswered, and a peer that sends it again and again
+    // would hold the run for ever: it counts as a packet that did not come.
+    unanswered = fromPeer && m_packetsSent == sentBefore ? unanswered + 1 : 0;
+    if (unanswered > kRetryLimit) {
+      m_error = TransferCode::Failed;
+      break;
+    }
   }
   m_source.Close();
   if (m_sink.IsOpen()) DiscardIncoming();
@@ -172,6 +184,15 @@ StandardKermit::Ending StandardKermit::HandleAck() {
       m_state = State::AwaitBreakAck;
       return Ending::No;
     case State::AwaitDataAck: {
+      if (IsPeerStoppingTheFile()) {
+        // The receiver gave the file up: it is told that the file is to be discarded, and the send has failed.
+        m_source.Close();
+        m_error = TransferCode::Failed;
+        NextSeq();
+        SendPacket('Z', kDiscard);
+        m_state = State::AwaitSendInitAck;
+        return Ending::No;
+      }
       const QByteArray data = EncodeFile(m_maxData);
       if (m_source.Failed()) return Fail(TransferCode::CannotReadToSend);
       NextSeq();
@@ -199,6 +220,14 @@ StandardKermit::Ending StandardKermit::HandleAck() {
     default:
       return Ending::No;
   }
+}
+
+bool StandardKermit::IsPeerStoppingTheFile() const {
+  // A receiver asks in its acknowledgement of a data packet to stop the file (X) or the whole batch (Z); that of the
+  // file's header may carry the name under which it stores the file.
+  constexpr qsizetype kTypeOffset = 3;
+  const bool ofData = m_held.size() > kTypeOffset && m_held[kTypeOffset] == 'D';
+  return ofData && (m_received.data == "X" || m_received.data == "Z");
 }
 
 StandardKermit::Ending StandardKermit::ServeCommand() {
@@ -241,6 +270,13 @@ StandardKermit::Ending StandardKermit::HandleData() {
 }
 
 StandardKermit::Ending StandardKermit::HandleEof() {
+  if (DecodeData(m_received.data, m_peer.quote) == kDiscard) {
+    // The sender gave the file up part way: what came of it is no file.
+    DiscardIncoming();
+    Ack();
+    m_state = State::AwaitHeader;
+    return Ending::No;
+  }
   switch (m_sink.Close()) {
     case FileSink::Result::Ok:
       break;
@@ -258,8 +294,8 @@ StandardKermit::Ending StandardKermit::HandleEof() {
 StandardKermit::Ending StandardKermit::HandlePeerError() {
   const QByteArray text = DecodeData(m_received.data, m_peer.quote);
   m_error = text.startsWith(kFileExists) ? TransferCode::FileExists : TransferCode::Failed;
-  // What arrived before the peer gave up is kept, as the peer knows it is incomplete.
-  if (m_sink.IsOpen()) std::ignore = m_sink.Close();
+  // What arrived before the peer gave up is part of a file, which must not pass for the whole of it.
+  if (m_sink.IsOpen()) DiscardIncoming();
   return Ending::Yes;
 }
 
@@ -337,6 +373,7 @@ char StandardKermit::NextEvent() {
 
 void StandardKermit::SendPacket(char type, QByteArrayView data, int checkOffset) {
   m_held = BuildPacket(type, m_seq, data, m_peer.eol, checkOffset);
+  ++m_packetsSent;
   // A packet lost on the way is sent again at the time-out.
   std::ignore = m_run.input.Write(m_held);
   m_run.bytesDone += data.size();
@@ -353,6 +390,7 @@ void StandardKermit::Resend() {
 }
 
 void StandardKermit::Ack() {
+  ++m_packetsSent;
   // A packet lost on the way is sent again at the time-out.
   std::ignore = m_run.input.Write(BuildPacket('Y', m_seq, {}, m_peer.eol));
   NextSeq();

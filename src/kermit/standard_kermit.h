@@ -55,6 +55,7 @@ class StandardKermit {
   [[nodiscard]] TransferCode Run(char startLetter);
   [[nodiscard]] Ending Handle(char event);
   [[nodiscard]] Ending HandleAck();
+  [[nodiscard]] bool IsPeerStoppingTheFile() const;
   [[nodiscard]] Ending HandleHeader();
   [[nodiscard]] Ending HandleData();
   [[nodiscard]] Ending HandleEof();
@@ -87,6 +88,7 @@ class StandardKermit {
   TransferCode m_error = TransferCode::Success;
   int m_seq = 0;
   int m_retries = 0;
+  int m_packetsSent = 0;  // what the machine has sent of its own accord, and not as a repeat
   char m_pendingStart = 0;
   QByteArray m_held;  // the packet to send again; empty when none is held
   Packet m_received;

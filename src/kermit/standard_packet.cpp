@@ -55,6 +55,8 @@ std::optional<Packet> ParsePacket(QByteArrayView line) {
   // The check ends the line: bytes beyond it show a length damaged on the way, whose check may still agree with the
   // shorter packet it gives, and would lose the rest of the data.
   if (length < kLengthOverhead || body.size() != length + 1) return std::nullopt;
+  // A length character beyond the printable ones is no length of the protocol's, whatever the check says.
+  if (length > kLargestPacket) return std::nullopt;
 
   const qsizetype dataLength = length - kLengthOverhead;
   Packet packet;

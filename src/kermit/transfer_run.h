@@ -34,6 +34,8 @@ enum class TransferCode : int {
   AheadOfSequence = 263,
   TooManyRetries = 264,
   NoFileToSend = 265,
+  /// A received file whose size is not the one that its header announced.
+  IncomingSizeDiffers = 266,
 };
 
 /// The text that an error packet carries for the code; empty for codes that have none.

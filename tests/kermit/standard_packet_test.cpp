@@ -32,6 +32,8 @@ TEST(StandardPacketTest, ParsesOnlyLinesWhoseLengthAgreesWithTheirPacket) {
       {"nothing after the start", QByteArray("\x01")},
       {"a length short of the line, its check right for the shorter packet",
        BuildPacket('D', 5, "ab", '\r').chopped(1) + "c"},
+      {"a length beyond one printable character, its check right",
+       BuildPacket('D', 5, QByteArray(200, 'q'), '\r').chopped(1)},
   };
   for (const Case& test : damaged) EXPECT_FALSE(ParsePacket(test.line)) << test.what;
   // Two starts of header in a row: the second starts the packet.

@@ -12,6 +12,7 @@
 #include "kermit/extended_kermit.h"
 #include "support/gkermit_peer.h"
 #include "support/kermit_end.h"
+#include "support/kermit_sender.h"
 #include "support/linked_ports.h"
 #include "support/program/running_program.h"
 
@@ -304,6 +305,28 @@ TEST_F(FileTransfer, ATransferThatNobodyAnswersOrAPortThatCannotOpenIsToldAndLea
     program.ExpectMessage("Port 42 could not be opened.");
     program.Click(kReceive);
   });
+}
+
+// The other one announces a file of 400 bytes and sends 8: the surveyor is told, and the job folder holds nothing of
+// it.
+TEST_F(FileTransfer, AReceivedFileShorterThanItsHeaderSaidIsToldAndNotStored) {
+  constexpr int kLyingPort = 11;
+  test::FakeDevice device(kLyingPort);
+  const kermit::ScriptedSender sender(
+      device, kermit::ScriptedSender::Form::Extended,
+      {kermit::BuildExtendedPacket('S', 0, {}), kermit::BuildExtendedPacket('F', 1, "ROAD.XML 400"),
+       kermit::BuildExtendedPacket('D', 2, "<Road/>\n"), kermit::BuildExtendedPacket('Z', 3, {})});
+  program.Expect(kLayout, [&] {
+    program.Choose(kPort, "COM 11");
+    program.ExpectMessage(
+        "The received file was not kept: more or fewer bytes came than the other data collector "
+        "announced. Send it again.");
+    program.Click(kReceive);
+    program.Cancel();
+  });
+  program.RunCommand(kFileTransferCommand);
+  EXPECT_FALSE(QFile::exists(JobFolder() + "ROAD.XML"));
+  EXPECT_EQ(QDir(JobFolder()).entryList({"ROAD.XML*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A computer at the other end that speaks standard Kermit: an independent Kermit program on the cable.

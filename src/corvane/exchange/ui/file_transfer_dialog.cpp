@@ -50,6 +50,7 @@ constexpr TextId kCannotStore{6236};
 constexpr TextId kNothingReceived{6237};
 constexpr TextId kChooseFileToSend{6239};
 constexpr TextId kNothingArrived{6240};
+constexpr TextId kNotWhole{6241};
 
 /// The other-end setting of a computer that speaks standard Kermit, which neither is served by this program nor takes
 /// its folder commands: the transfer library speaks both in its extended form only for that setting.
@@ -82,6 +83,8 @@ std::optional<TextId> ReasonOf(int code, TextId lineFailed) {
     case TransferCode::CannotReadToSend:
     case TransferCode::NoFileToSend:
       return kCannotRead;
+    case TransferCode::IncomingSizeDiffers:
+      return kNotWhole;
     case TransferCode::BadCoordinateLine:
     case TransferCode::CannotCreateIncoming:
     case TransferCode::CannotWriteIncoming:

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include "kermit/namespace.h"
+
+namespace kermit {
+
+/// A received file, written beside the name that it is to have and given that name only once it has wholly come, so
+/// that a transfer cut off, refused or killed part way leaves no part of a file under the real name, and a file of
+/// that name that was there before as it was. Only the worker thread of a run uses it.
+class IncomingFile {
+ public:
+  IncomingFile() = default;
+  IncomingFile(const IncomingFile&) = delete;
+  IncomingFile& operator=(const IncomingFile&) = delete;
+  ~IncomingFile() { Discard(); }
+
+  /// Opens an empty file beside `path`, after removing what a killed transfer to that name left there.
+  [[nodiscard]] bool Create(const QString& path);
+  [[nodiscard]] bool IsOpen() const { return m_file.isOpen(); }
+  /// Where the file is written until it is kept.
+  [[nodiscard]] QFile& Writing() { return m_file; }
+  /// The name that the file takes when it is kept.
+  [[nodiscard]] const QString& Path() const { return m_path; }
+
+  /// Writes the file out to the disk and gives it its name, replacing a file of that name.
+  [[nodiscard]] bool Keep();
+  /// Removes what was written; the file of the name, if any, is left alone.
+  void Discard();
+
+ private:
+  QFile m_file;
+  QString m_path;
+};
+
+}  // namespace kermit

@@ -1,0 +1,229 @@
+// What a receive leaves in the job's folder when the sender stops, gives up or lies about the file, fed through the
+// library's interface as the transfer screen calls it.
+#include <atomic>
+
+#include <QDir>
+
+#include "kermit/standard_kermit.h"
+#include "kermit/transfer.h"
+#include "support/kermit_end.h"
+#include "support/kermit_sender.h"
+#include "support/test_kit.h"
+
+namespace kermit {
+namespace {
+
+using Form = ScriptedSender::Form;
+
+constexpr int kPort = 12;
+constexpr int kStandardPeer = 0;
+constexpr int kOurKind = 2;
+const QByteArray kPeerParams = "~* @-#";
+/// A process number that no process has.
+constexpr const char* kEndedProcess = "2147483646";
+
+QByteArray Standard(char type, int seq, QByteArrayView data = {}) {
+  return BuildPacket(type, seq, data, '\r');
+}
+QByteArray Extended(char type, int seq, QByteArrayView data = {}) {
+  return BuildExtendedPacket(type, seq, data);
+}
+
+struct Received {
+  bool done = false;
+  int code = 0;
+  QString stored;
+  QByteArray peerHeard;  // the error packet's text
+  bool nameSeenEarly = false;
+};
+
+class ReceivedFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = QDir(qEnvironmentVariable("CORVANE_HOME")).absoluteFilePath("job");
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+  }
+
+  /// Receives from a sender that plays the packets; whether the file stood under its name before the packet of the
+  /// given index was acknowledged is noted.
+  Received Receive(Form form, std::vector<QByteArray> packets, const QString& name, std::size_t lookBefore = 3) {
+    test::FakeDevice device(kPort);
+    Received received;
+    std::atomic<bool> seen = false;
+    ScriptedSender sender(device, form, std::move(packets), [&](std::size_t index) {
+      if (index == lookBefore && QFile::exists(m_folder + u'/' + name)) seen = true;
+    });
+    EXPECT_TRUE(TransferSetOtherPlatform(form == Form::Standard ? kStandardPeer : kOurKind));
+    TransferSetInitialFolder(m_folder);
+    EXPECT_TRUE(TransferOpenCom(kPort, 9600, 0, nullptr));
+    received.done = TransferReceive({});
+    received.code = TransferGetLastError();
+    if (!TransferGetOutputFilename(received.stored)) received.stored.clear();
+    TransferCloseCom();
+    received.peerHeard = sender.ErrorText();
+    received.nameSeenEarly = seen;
+    return received;
+  }
+
+  QStringList FolderEntries() const { return QDir(m_folder).entryList(QDir::Files | QDir::Hidden); }
+
+  test::FastClock m_clock{20.0};
+  QString m_folder;
+};
+
+struct GivenUp {
+  const char* what;
+  Form form;
+  std::vector<QByteArray> packets;
+  int code;  // 0: the receive ends well, with no file
+  QByteArray peerHears;
+};
+
+TEST_F(ReceivedFiles, AFileThatDoesNotComeWholeIsNeverLeftUnderItsName) {
+  const std::vector<QByteArray> standardStart{Standard('S', 0, kPeerParams), Standard('F', 1, "SITE.TXT"),
+                                              Standard('D', 2, "ab#M#J"), Standard('D', 3, "cd#M#J")};
+  const std::vector<QByteArray> extendedStart{Extended('S', 0), Extended('F', 1, "SITE.TXT 8"),
+                                              Extended('D', 2, "ab\r\n"), Extended('D', 3, "cd\r\n")};
+  auto then = [](std::vector<QByteArray> packets, const std::vector<QByteArray>& rest) {
+    packets.insert(packets.end(), rest.begin(), rest.end());
+    return packets;
+  };
+  auto standardThen = [&](const std::vector<QByteArray>& rest) { return then(standardStart, rest); };
+  auto extendedThen = [&](const std::vector<QByteArray>& rest) { return then(extendedStart, rest); };
+  const GivenUp cases[] = {
+      {"standard: the sender discards the file at its end",
+       Form::Standard,
+       standardThen({Standard('Z', 4, "D"), Standard('B', 5)}),
+       0,
+       {}},
+      {"standard: the sender sends an error packet",
+       Form::Standard,
+       standardThen({Standard('E', 4, "Cancelled")}),
+       -21,
+       {}},
+      {"standard: the sender falls silent", Form::Standard, standardThen({}), -21, {}},
+      {"standard: a break in the middle of the file", Form::Standard, standardThen({Standard('B', 4)}), -21, {}},
+      {"ours: the sender sends an error packet",
+       Form::Extended,
+       extendedThen({Extended('E', 4, "Cancelled")}),
+       -21,
+       {}},
+      {"ours: the sender falls silent", Form::Extended, extendedThen({}), -7, "retries"},
+      {"ours: fewer bytes than the header announced",
+       Form::Extended,
+       {Extended('S', 0), Extended('F', 1, "SITE.TXT 400"), Extended('D', 2, "ab\r\n"), Extended('D', 3, "cd\r\n"),
+        Extended('Z', 4)},
+       266,
+       "not the size that its header announced"},
+      {"ours: more bytes than the header announced",
+       Form::Extended,
+       {Extended('S', 0), Extended('F', 1, "SITE.TXT 2"), Extended('D', 2, "ab\r\n"), Extended('D', 3, "cd\r\n"),
+        Extended('Z', 4)},
+       266,
+       "not the size that its header announced"},
+  };
+  for (const GivenUp& given : cases) {
+    SCOPED_TRACE(given.what);
+    const Received received = Receive(given.form, given.packets, "SITE.TXT");
+    EXPECT_EQ(received.done, given.code == 0);
+    EXPECT_EQ(received.code, given.code);
+    EXPECT_FALSE(received.nameSeenEarly) << "a kill as the file arrives would leave part of it under its name";
+    EXPECT_EQ(received.stored, QString()) << "the screen would say it was received";
+    EXPECT_EQ(FolderEntries(), QStringList()) << "nothing of the file stays";
+    if (!given.peerHears.isEmpty())
+      EXPECT_TRUE(received.peerHeard.contains(given.peerHears)) << received.peerHeard.constData();
+  }
+
+  // The same exchanges, whole, store the file.
+  const Received standard = Receive(Form::Standard, standardThen({Standard('Z', 4), Standard('B', 5)}), "SITE.TXT");
+  EXPECT_TRUE(standard.done) << standard.code;
+  EXPECT_FALSE(standard.nameSeenEarly);
+  EXPECT_EQ(test::ReadFile(m_folder + "/SITE.TXT"), "ab\ncd\n");
+  ASSERT_TRUE(QFile::remove(m_folder + "/SITE.TXT"));
+  const Received extended = Receive(Form::Extended, extendedThen({Extended('Z', 4)}), "SITE.TXT");
+  EXPECT_TRUE(extended.done) << extended.code;
+  EXPECT_EQ(test::ReadFile(m_folder + "/SITE.TXT"), "ab\r\ncd\r\n");
+  EXPECT_EQ(FolderEntries(), QStringList{"SITE.TXT"});
+}
+
+TEST_F(ReceivedFiles, AHeaderWhoseSizeIsNoNumberOfBytesIsRefused) {
+  for (const QByteArray size : {"8x", "-8", "", "1e3", "99999999999999999999999"}) {
+    SCOPED_TRACE(size.constData());
+    const Received received = Receive(
+        Form::Extended,
+        {Extended('S', 0), Extended('F', 1, "SITE.TXT " + size), Extended('D', 2, "ab\r\ncd\r\n"), Extended('Z', 3)},
+        "SITE.TXT");
+    EXPECT_FALSE(received.done);
+    EXPECT_EQ(received.code, 255);
+    EXPECT_EQ(received.peerHeard, "The incoming file could not be created.");
+    EXPECT_EQ(FolderEntries(), QStringList());
+  }
+}
+
+// A sender that repeats a packet the exchange has no use for at that point, as a second header in the middle of a
+// file, is given up after the retries, where the receive waited on it until the surveyor cancelled.
+TEST_F(ReceivedFiles, APacketRepeatedOutOfItsPlaceEndsTheReceive) {
+  const Received standard = Receive(Form::Standard,
+                                    {Standard('S', 0, kPeerParams), Standard('F', 1, "SITE.TXT"),
+                                     Standard('D', 2, "ab"), Standard('F', 3, "OTHER.TXT"), Standard('Z', 4)},
+                                    "SITE.TXT");
+  EXPECT_FALSE(standard.done);
+  EXPECT_EQ(standard.code, -21);
+  const Received extended =
+      Receive(Form::Extended,
+              {Extended('S', 0), Extended('F', 1, "SITE.TXT 2"), Extended('S', 2), Extended('D', 2, "ab")}, "SITE.TXT");
+  EXPECT_FALSE(extended.done);
+  EXPECT_EQ(extended.code, 264);
+  EXPECT_EQ(FolderEntries(), QStringList());
+}
+
+// A file that was there before is replaced only by a whole one: a sender that gives up leaves it as it was.
+TEST(ReceivedOverAFile, AFileGivenUpLeavesTheOneThatWasThereAndWhatAKillLeftGoes) {
+  const test::FastClock clock(20.0);
+  const QString folder = QDir(qEnvironmentVariable("CORVANE_HOME")).absolutePath();
+  const QString path = test::WriteFile("SITE.TXT", "yesterday's points\n");
+  const QString killed = test::WriteFile(QString("SITE.TXT.%1-1.tmp").arg(kEndedProcess), "half a file");
+  for (const QByteArray& end : {Standard('E', 3, "Cancelled"), Standard('Z', 3, "D")}) {
+    test::FakeDevice device(kPort);
+    ScriptedSender sender(device, Form::Standard,
+                          {Standard('S', 0, kPeerParams), Standard('F', 1, "SITE.TXT"), Standard('D', 2, "ab#M#J"), end,
+                           Standard('B', 4)});
+    End receiver(kPort, folder);
+    receiver.run.quietOverwrite = true;
+    std::ignore = StandardKermit(receiver.run).ReceiveFiles({});
+    EXPECT_EQ(test::ReadFile(path), "yesterday's points\n");
+    EXPECT_FALSE(QFile::exists(killed));
+  }
+  EXPECT_EQ(QDir(folder).entryList({"SITE.TXT*"}, QDir::Files | QDir::Hidden), QStringList{"SITE.TXT"});
+}
+
+}  // namespace
+}  // namespace kermit
+
+namespace kermit {
+namespace {
+
+// A receiver that gives the file up asks so in its acknowledgement; the file is then discarded at its end, and the
+// surveyor is told that the send failed, where it went on to the end and was said to be sent.
+TEST(SentFiles, AFileThatTheReceiverGivesUpIsDiscardedAndTheSendFails) {
+  const test::FastClock clock(20.0);
+  const QString path = test::WriteFile("SITE.TXT", "ab\ncd\n");
+  for (const QByteArray stop : {"X", "Z"}) {
+    SCOPED_TRACE(stop.constData());
+    test::FakeDevice peer(kPort);
+    peer.Once(Standard('S', 0, OwnParams()), Standard('Y', 0, kPeerParams));
+    peer.Once(Standard('F', 1, "SITE.TXT"), Standard('Y', 1));
+    peer.Once(Standard('D', 2, "ab#M#J"), Standard('Y', 2, stop));
+    peer.Once(Standard('Z', 3, "D"), Standard('Y', 3));
+    peer.Once(Standard('B', 4), Standard('Y', 4));
+    ASSERT_TRUE(TransferSetOtherPlatform(kStandardPeer));
+    ASSERT_TRUE(TransferOpenCom(kPort, 9600, 0, nullptr));
+    EXPECT_FALSE(TransferSend(path, {}));
+    EXPECT_EQ(TransferGetLastError(), -21);
+    TransferCloseCom();
+    EXPECT_FALSE(peer.Received().contains("cd")) << "the rest of the file is not sent";
+  }
+}
+
+}  // namespace
+}  // namespace kermit
