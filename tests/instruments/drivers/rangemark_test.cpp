@@ -404,6 +404,24 @@ TEST_F(RangemarkTest, AGarbledValueFailsTheShotInsteadOfReadingAsZero) {
   EXPECT_FALSE(iTakeShot(wire, continuous)) << "a garbled distance is not a missing one";
 }
 
+// A reply gives each label once: one that gives a label twice is a reply run into the rest of another, where the
+// first distance or angle of the two was taken.
+TEST_F(RangemarkTest, AReplyThatGivesALabelTwiceGivesNoShot) {
+  RangemarkWire wire;
+  for (const QByteArray reply : {"7=123.45 8=98.76 9=10.5 9=1.0 32=5\x04", "7=123.45 8=98.76 9=10.5 32=5 7=1.0\x04",
+                                 "7=200.00 8=90.00 7=123.45 8=98.76 9=10.5 32=5\x04"}) {
+    wire.On(Command("RG"), reply);
+    CShotData shot;
+    EXPECT_FALSE(iTakeShot(wire, shot)) << reply.constData();
+    EXPECT_FALSE(IsSet(shot.m_slopeDistance)) << reply.constData();
+    EXPECT_FALSE(IsSet(shot.m_horizontalAngle)) << reply.constData();
+  }
+  wire.On(Command("RG"), "7=123.45 8=98.76 19=1.0 9=10.5 32=5\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot)) << "label 19 is no second label 9";
+  EXPECT_NEAR(shot.m_slopeDistance, 10.5, 1e-12);
+}
+
 TEST_F(RangemarkTest, AnAngleBeyondOneTurnIsRefusedAndLoggedRatherThanWrapped) {
   RangemarkWire wire;
   for (const QByteArray reply :

@@ -72,9 +72,16 @@ bool MeasureWithLabels(CInstrument& instrument, bool distance, LabelEdmMode mode
 
 LabelReading ReadLabel(const QString& reply, const QString& label) {
   // A label's number stands at the reply's start or after a separator: the "8=" of "18=5" is label 18.
-  qsizetype at = reply.indexOf(label);
-  while (at > 0 && reply[at - 1].isDigit()) at = reply.indexOf(label, at + 1);
+  const auto find = [&](qsizetype from) {
+    qsizetype at = reply.indexOf(label, from);
+    while (at > 0 && reply[at - 1].isDigit()) at = reply.indexOf(label, at + 1);
+    return at;
+  };
+  const qsizetype at = find(0);
   if (at < 0) return {};
+  // A reply gives each label once: a second one is a reply run into the rest of another, whose values would stand
+  // in each other's places.
+  if (find(at + label.size()) >= 0) return {true, std::nullopt};
   // The value runs to the next separator and is wholly a number, and what follows its separators is another label or
   // the reply's end: "10,0000" or "90.0 000" is a value damaged or in another form, whose first digits are no reading.
   const auto separates = [](QChar character) { return character.isSpace() || character == ',' || character == kEot; };
