@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "support/test_kit.h"
 
@@ -49,6 +51,9 @@ TEST(GnssStatusTexts, TheStatusButtonsShowAgesTimesAndCountsCompactly) {
   EXPECT_EQ(FormatCorrectionAge(10.0), "10.0 s");
   EXPECT_EQ(FormatCorrectionAge(10.4), "10 s");
   EXPECT_EQ(FormatCorrectionAge(10.6), "11 s");
+  // An age that a receiver gives past what an int holds, or past every number.
+  EXPECT_EQ(FormatCorrectionAge(3e9), "3000000000 s");
+  EXPECT_EQ(FormatCorrectionAge(std::numeric_limits<double>::infinity()), "---");
   EXPECT_EQ(FormatOccupationTime(59.6), "0:59");
   EXPECT_EQ(FormatOccupationTime(90), "1:30");
   EXPECT_EQ(FormatSatelliteCount(-1), "---");

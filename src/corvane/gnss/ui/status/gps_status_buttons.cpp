@@ -80,9 +80,10 @@ QString FailureWaitingText(const GnssReadPolicy& policy) {
 }
 
 QString FormatCorrectionAge(double seconds) {
-  if (!(seconds > 0)) return kNone.toString();
+  if (!(seconds > 0) || std::isinf(seconds)) return kNone.toString();
   if (seconds <= kTenthsUpTo) return Format("%0.1lf s", seconds);
-  return Format("%d s", static_cast<int>(seconds + 0.5));
+  // Rounded half up to whole seconds as a figure: the receiver's age may be more than an int holds.
+  return Format("%.0lf s", std::floor(seconds + 0.5));
 }
 
 QString FormatButtonPrecision(double metres) {
