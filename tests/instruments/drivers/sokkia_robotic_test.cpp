@@ -213,9 +213,9 @@ TEST_F(SokkiaRoboticTest, ADistanceStreamedBeforeTheStreamStoppedIsAskedForAgain
   EXPECT_TRUE(wire.Received().endsWith("*ST3\r\n*ST1\r\n")) << wire.Received().toStdString();
 }
 
-// A status line whose checksum agrees but whose angle has minutes or seconds of 60, or lies beyond the turn, gives no
-// shot and is named in the communications log, where 245.6010 was taken as 246 degrees 00 minutes 10 seconds; the
-// shot takes the next line that reads.
+// A status line whose checksum agrees but whose angle has minutes or seconds of 60, or lies beyond the turn, or whose
+// battery lies beyond 0 to 100 percent, gives no shot and is named in the communications log, where 245.6010 was taken
+// as 246 degrees 00 minutes 10 seconds and a battery of 180 percent shown; the shot takes the next line that reads.
 TEST_F(SokkiaRoboticTest, AStatusLineWhoseAngleNoCircleReadsGivesNoShot) {
   Connect();
   const test::FastClock realTime{1};  // the shot waits while the refused lines are looked for in the log
@@ -223,7 +223,8 @@ TEST_F(SokkiaRoboticTest, AStatusLineWhoseAngleNoCircleReadsGivesNoShot) {
   iStartCommLogging(wire);
   ASSERT_TRUE(iShotAsync(wire, kShotAngles));
   for (const char* values :
-       {"*ST1,0,64,245.6010,90.1530,", "*ST1,0,64,245.2810,90.1560,", "*ST1,0,64,360.0010,90.1530,"}) {
+       {"*ST1,0,64,245.6010,90.1530,", "*ST1,0,64,245.2810,90.1560,", "*ST1,0,64,360.0010,90.1530,",
+        "*ST1,0,180,245.2810,90.1530,", "*ST1,0,-5,245.2810,90.1530,"}) {
     wire.Send(FrameRoboticCommand(values, true, false).toLatin1());
     EXPECT_TRUE(test::Eventually([&] {
       return log.Written().contains(QString("Status line refused, it holds no reading: ") + values);
@@ -231,6 +232,7 @@ TEST_F(SokkiaRoboticTest, AStatusLineWhoseAngleNoCircleReadsGivesNoShot) {
         << log.Written().toStdString();
   }
   EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "a refused line gave the shot";
+  EXPECT_FALSE(iGetStatusMsgData(wire).GetStatusData_BatteryStatus().contains("180"));
   wire.Send(FrameRoboticCommand("*ST1,0,64,245.2810,90.1530,", true, false).toLatin1());
   ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); }));
   iEndCommLogging(wire);

@@ -92,6 +92,21 @@ TEST_F(ZeissTest, TheFirstShotSendsTheSettingsAndEachShotIsChecked) {
   EXPECT_EQ(wire.Received(), kAskAngles);
 }
 
+// A charge beyond 0 to 100 percent is no reading, where "Battery: 180 %" was shown.
+class ZeissBatteryBeyondItsPercentages : public ZeissTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ZeissBatteryBeyondItsPercentages, IsNotShown) {
+  ZeissWire wire;
+  wire.On("$GBATT0 230\r\n", GetParam());
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot)) << "the shot reads the battery first";
+  EXPECT_TRUE(wire.Received().contains("$GBATT0"));
+  EXPECT_EQ(iGetBatteryStatus(wire), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Charges, ZeissBatteryBeyondItsPercentages,
+                         testing::Values("$Battery 180\r\n", "$Battery -5\r\n", "$Battery 100.5\r\n"));
+
 // Connected again, as a screen does that found it disconnected, the robotic instrument is taken to know nothing of
 // what it was sent: the next shot sends the settings again, and only that one. So also when they had just been sent
 // on their own, as a change of target sends them.

@@ -61,7 +61,9 @@ std::optional<RoboticStatus> ParseRoboticStatus(const QString& line) {
   if (fields.size() < needed) return {};
 
   const std::optional<std::int64_t> tracking = ReadWholeInteger(fields[1]);
-  const std::optional<std::int64_t> battery = ReadWholeInteger(fields[2]);
+  // The battery is a percentage: one beyond it is a line damaged past its checksum or no instrument's.
+  constexpr std::int64_t kFullBattery = 100;
+  const std::optional<std::int64_t> battery = platform::ReadIntegerNumber(fields[2], 0, kFullBattery).value;
   const std::optional<double> horizontal = ReadWholeDouble(fields[3]);
   const std::optional<double> vertical = ReadWholeDouble(fields[4]);
   if (!tracking || !battery || !horizontal || !vertical) return {};

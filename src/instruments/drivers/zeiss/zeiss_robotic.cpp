@@ -194,8 +194,11 @@ QString CZeiss::GetBatteryStatus() {
     QString reply;
     if (ReceiveReply(reply, 3000ms, "$Battery", {}, 3) && reply.contains("$Battery")) {
       const qsizetype at = reply.indexOf("$Battery") + QLatin1StringView("$Battery").size();
-      // A damaged charge, such as "8x", is no reading of 8 %: the battery is asked again at the next shot.
-      if (const auto value = ReadZeissNumber(reply, at)) {
+      // A damaged charge, such as "8x", is no reading of 8 %, nor is one beyond 0 to 100 %: the battery is asked
+      // again at the next shot.
+      constexpr double kFullBattery = 100;
+      if (const auto value = ReadZeissNumber(reply, at);
+          value && value->m_value >= 0 && value->m_value <= kFullBattery) {
         m_lastBatteryQuery = Clock::now();
         m_batteryText = Format("%s%3.lf %%", LoadResourceString(kBattery), value->m_value);
       }
