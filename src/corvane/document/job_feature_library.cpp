@@ -25,6 +25,7 @@
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
+#include "platform/files/paths.h"
 #include "platform/system/prefetch.h"
 
 namespace corvane {
@@ -203,18 +204,20 @@ CDbId JobFeatureRecords::LoadFeatureLibrary(const QString& fileName) {
   return released;
 }
 
+// The library lies in the job's folder, as the program names it there: a name that a job file brings holding a path,
+// such as one from a card, is cut to its plain name, so that it neither reads nor copies a file elsewhere.
 QString JobFeatureRecords::GetFeatureLibraryFileName() {
   if (!m_libraryRecordId) return FindFeatureLibraryFile();
   const auto* file = m_job.FindRecord<ExternalFile>(m_libraryRecordId);
   if (!file) return FindFeatureLibraryFile();
-  return QualifiesAsLibrary(*file) ? file->m_fileName : QString();
+  return QualifiesAsLibrary(*file) ? platform::PlainFileName(file->m_fileName) : QString();
 }
 
 QString JobFeatureRecords::FindFeatureLibraryFile() {
   for (const ExternalFile* file : m_job.GetRecordIndex().FindAll<ExternalFile>()) {
     if (!QualifiesAsLibrary(*file)) continue;
     m_libraryRecordId = file->GetId();
-    return file->m_fileName;
+    return platform::PlainFileName(file->m_fileName);
   }
   return {};
 }

@@ -282,6 +282,29 @@ TEST_F(FeatureRecords, LoadingLibrariesKeepsOneRecordInUse) {
   EXPECT_EQ(int(m_job.FindRecord<ExternalFile>(viewer)->m_fileFlags), 2);
 }
 
+// A job brought on a card may name its library by a path, into another folder or from the root: the library beside
+// the job is read, where the one the path named was read and the job's copies took it from there.
+TEST(FeatureLibraryName, AJobThatNamesItsLibraryByAPathReadsTheOneInItsOwnFolder) {
+  JobBuilder job;
+  const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
+  ASSERT_TRUE(folder.mkpath("elsewhere"));
+  const QString elsewhere = folder.filePath("elsewhere/codes.kdl");
+  test::WriteFile(elsewhere, R"(<FeatureLibrary><Features><Feature code="FAR"/></Features></FeatureLibrary>)");
+  test::WriteFile(folder.filePath("codes.kdl"),
+                  R"(<FeatureLibrary><Features><Feature code="NEAR"/></Features></FeatureLibrary>)");
+  for (const QString& named : {QStringLiteral("elsewhere/codes.kdl"), elsewhere}) {
+    SCOPED_TRACE(named.toStdString());
+    ExternalFile record(ExternalFileType::FeatureLibrary, named, {});
+    record.m_fileFlags = ExternalFileFlag::InUse;
+    job.Add(std::move(record));
+    job.Reopen();
+    EXPECT_EQ(job.FeatureRecords().GetFeatureLibraryFileName(), "codes.kdl");
+    ASSERT_TRUE(job.Features().Library());
+    EXPECT_TRUE(job.Features().Library()->LookupFeature("NEAR"));
+    EXPECT_FALSE(job.Features().Library()->LookupFeature("FAR"));
+  }
+}
+
 TEST_F(FeatureRecords, ALibraryThatTheJobCannotRecordIsSaidSoAndTheJobKeepsItsOwn) {
   constexpr TextId kNotStored{8984};
   WriteLibrary("other.kdl", kLibrary);
