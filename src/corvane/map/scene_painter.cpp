@@ -1,5 +1,7 @@
 #include "corvane/map/scene_painter.h"
 
+#include <optional>
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -17,6 +19,13 @@ constexpr int kSideMarkBelow = 4;
 QColor Colour(ColorRef colour) {
   return platform::ToQColor(colour);
 }
+
+/// Where a label's lines go on one side of its point, with the box they take.
+struct Side {
+  std::vector<QPoint> places;
+  QRegion box;
+  bool left = false;
+};
 
 /// The colour with each of red, green and blue halved.
 ColorRef Darker(ColorRef colour) {
@@ -144,6 +153,13 @@ std::vector<QPoint> ScenePainter::LayoutLabels(QPoint at, const QStringList& lin
     const int x = left ? at.x() - kLabelGap - kBoxPadding : at.x() + kLabelGap - kBoxPadding;
     return m_scene.smartLabels && m_labels.Intersects(QRect(x, at.y() - height / 2, kBoxPadding + 1, height));
   };
+  // A side whose box runs off the map is passed over while the other side holds the whole label, so that a point at
+  // the edge of a small map keeps its label readable; where neither side fits, the first side free of labels is used.
+  const QRect picture = m_scene.mapRect.isValid() ? m_scene.mapRect : QRect(QPoint(0, 0), m_scene.size);
+  const auto onPicture = [&picture](const QRegion& region) {
+    return picture.isEmpty() || picture.contains(region.boundingRect());
+  };
+  std::optional<Side> offPicture;
   for (const bool left : {false, true}) {
     leftSide = left;
     if (stripTaken(left)) continue;
@@ -164,9 +180,14 @@ std::vector<QPoint> ScenePainter::LayoutLabels(QPoint at, const QStringList& lin
       places[line].ry() += -total / 2 + static_cast<int>(line) * lineHeight;
     }
     box.translate(0, -total / 2);
-    if (!m_scene.smartLabels || !m_labels.Intersects(box)) return places;
+    if (m_scene.smartLabels && m_labels.Intersects(box)) continue;
+    if (onPicture(box)) return places;
+    if (!offPicture) offPicture = Side{std::move(places), box, left};
   }
-  return {};
+  if (!offPicture) return {};
+  box = offPicture->box;
+  leftSide = offPicture->left;
+  return std::move(offPicture->places);
 }
 
 void ScenePainter::PaintLabelFrame(const QRegion& box, bool leftSide, ColorRef textColour) {

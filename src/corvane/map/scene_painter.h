@@ -14,7 +14,8 @@ class QPainter;
 namespace corvane {
 
 /// Paints a layer of a scene, on any thread, into a picture that the caller owns. Label boxes of one group avoid one
-/// another; without smart labels, labels always go to the right and may overlap.
+/// another; without smart labels, labels go to the right and may overlap. A label that would run off the map on the
+/// right goes to the left where it fits there.
 class ScenePainter {
  public:
   ScenePainter(QPainter& painter, const MapScene& scene);
@@ -22,8 +23,8 @@ class ScenePainter {
   /// False when `keepGoing` stopped it first; `keepGoing` is asked before every item.
   bool Paint(const SceneLayer& layer, const std::function<bool()>& keepGoing);
 
-  /// Where each line of a point's label goes, beside the pixel; empty when there are no lines, or when smart labels
-  /// find both sides taken.
+  /// Where each line of a point's label goes, beside the pixel, on a side where it stays on the map if there is one;
+  /// empty when there are no lines, or when smart labels find both sides taken.
   [[nodiscard]] std::vector<QPoint> LayoutLabels(QPoint at, const QStringList& lines, const QFont& font, QRegion& box,
                                                  bool& leftSide);
 

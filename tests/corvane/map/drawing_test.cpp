@@ -1,5 +1,6 @@
 #include <numbers>
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -283,6 +284,38 @@ TEST(LabelLayout, PutsLabelsOnTheFreeSideOrNowhere) {
   ASSERT_TRUE(labels.Paint(layer, {}));
   EXPECT_TRUE(labels.LayoutLabels({100, 100}, {"third"}, scene.labelFont, box, leftSide).empty()) << "both taken";
   EXPECT_TRUE(labels.LayoutLabels({100, 100}, {}, scene.labelFont, box, leftSide).empty()) << "no lines";
+}
+
+// A point at the right edge of a small map, as the outer edge of a road's section on the stake page at 480 pixels,
+// keeps its label on the map by putting it on the left; one that fits on neither side stays on the right.
+TEST(LabelLayout, TurnsALabelThatWouldRunOffTheMapToTheLeft) {
+  for (const bool smart : {true, false}) {
+    MapScene scene;
+    scene.smartLabels = smart;
+    const QStringList lines{"#1 Offset:13.500 usft", "Elevation:605.528 usft"};
+    const int width = QFontMetrics(scene.labelFont).horizontalAdvance(lines[1]);
+    // Room for the label on one side of a point, not on both.
+    const int mapWidth = 2 * width + 60;
+    scene.mapRect = QRect(0, 0, mapWidth, 100);
+    QImage image(mapWidth, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    ScenePainter labels(painter, scene);
+    QRegion box;
+    bool leftSide = true;
+    EXPECT_FALSE(labels.LayoutLabels({20, 50}, lines, scene.labelFont, box, leftSide).empty());
+    EXPECT_FALSE(leftSide) << "room on the right, smart " << smart;
+
+    const QPoint edge(mapWidth - 10, 50);
+    ASSERT_FALSE(labels.LayoutLabels(edge, lines, scene.labelFont, box, leftSide).empty());
+    EXPECT_TRUE(leftSide) << "smart " << smart;
+    EXPECT_TRUE(scene.mapRect.contains(box.boundingRect())) << "smart " << smart;
+    EXPECT_LE(box.boundingRect().right(), edge.x());
+
+    const QStringList wide{lines[1].repeated(3)};
+    ASSERT_GT(QFontMetrics(scene.labelFont).horizontalAdvance(wide[0]), mapWidth);
+    EXPECT_FALSE(labels.LayoutLabels({mapWidth / 2, 50}, wide, scene.labelFont, box, leftSide).empty());
+    EXPECT_FALSE(leftSide) << "fits on neither side: the right, as before, smart " << smart;
+  }
 }
 
 TEST(PreviewLines, CarryAnArrowHeadOnlyWhenLongEnough) {
