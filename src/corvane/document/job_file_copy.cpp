@@ -99,11 +99,15 @@ void RemoveLeftoverCopies(const QString& folder) {
   }
   // A file written beside the one it replaces, such as a restored job, feature library or road, or a second name that
   // a restore kept of one, is left under the number of its process by a kill, and removed here once that process has
-  // ended. Restores once wrote each file through a second temporary beside a copy of the first.
-  static const QRegularExpression kWrittenBeside("^(.+)\\.[0-9]+-[0-9]+\\.tmp$");
-  for (const QFileInfo& entry : QDir(ResolvePath(folder)).entryInfoList({"*.tmp"}, plainFiles)) {
+  // ended. Restores once wrote each file through a second temporary beside a copy of the first. An export is written
+  // under a name that keeps its target's extension.
+  static const QRegularExpression kWrittenBeside("^(.+)\\.[0-9]+-[0-9]+\\.([^.]+)$");
+  for (const QFileInfo& entry : QDir(ResolvePath(folder)).entryInfoList(plainFiles)) {
     const QRegularExpressionMatch match = kWrittenBeside.match(entry.fileName());
-    if (match.hasMatch()) RemoveLeftoversBeside(entry.dir().filePath(match.captured(1)));
+    const QString ending = match.captured(2);
+    if (match.hasMatch() && (ending == u"tmp" || ending == QFileInfo(match.captured(1)).suffix())) {
+      RemoveLeftoversBeside(entry.dir().filePath(match.captured(1)));
+    }
   }
 }
 

@@ -104,7 +104,8 @@ ConverterExportResult ExportExchangeXml(const CCorvaneDoc& job, const QString& o
 }
 
 QString MakePathBeside(const QString& target) {
-  return MakeTempFileName(QFileInfo(ResolvePath(target)).absolutePath(), GetFileExtension(target));
+  // Named for the target and this process, so that what a kill leaves is known for a leftover once it has ended.
+  return UniqueNameBesideKeepingExtension(ResolveOutputPath(target));
 }
 
 }  // namespace corvane

@@ -113,8 +113,18 @@ constexpr QStringView kMovesEnding = u".moves";
 
 }  // namespace
 
+QString UniqueNameBesideKeepingExtension(const QString& path) {
+  QString name = UniqueNameBeside(path);
+  name.chop(kLeftoverEnding.size());
+  return name + u'.' + QFileInfo(path).suffix();
+}
+
 void RemoveLeftoversBeside(const QString& path) {
-  for (const QFileInfo& entry : FindLeftByEndedProcesses(path, kLeftoverEnding)) {
+  QFileInfoList leftovers = FindLeftByEndedProcesses(path, kLeftoverEnding);
+  if (const QString extension = QFileInfo(path).suffix(); !extension.isEmpty() && u'.' + extension != kLeftoverEnding) {
+    leftovers += FindLeftByEndedProcesses(path, QString(u'.' + extension));
+  }
+  for (const QFileInfo& entry : leftovers) {
     // A leftover that cannot go costs only its space, and is tried again next time.
     std::ignore = RemoveFile(entry.filePath());
   }

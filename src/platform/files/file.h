@@ -70,8 +70,12 @@ class File {
 
 /// A name beside the path, for a file that is to take its place, that no other file of this or another process has.
 [[nodiscard]] QString UniqueNameBeside(const QString& path);
-/// Removes the files beside the path that UniqueNameBeside named for a process that has ended, and that a kill or a
-/// power cut left there. Those of running processes are theirs to finish or remove.
+/// As UniqueNameBeside(), for a file whose writer is told by its extension what to write: the name ends in the path's
+/// own extension.
+[[nodiscard]] QString UniqueNameBesideKeepingExtension(const QString& path);
+/// Removes the files beside the path that UniqueNameBeside() or UniqueNameBesideKeepingExtension() named for a process
+/// that has ended, and that a kill or a power cut left there. Those of running processes are theirs to finish or
+/// remove.
 void RemoveLeftoversBeside(const QString& path);
 
 /// Records beside `path` that the finished files, each named by UniqueNameBeside() beside the file whose place it

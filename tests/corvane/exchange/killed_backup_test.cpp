@@ -14,6 +14,7 @@
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/exchange/ascii_export.h"
+#include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
 #include "corvane/format/ui/file_copy.h"
@@ -73,6 +74,7 @@ enum class Operation {
   RestoreSecondEntry,
   CopyJobToCard,
   ExportBesideJob,
+  ExportExchangeXmlBesideJob,
   SaveSettings
 };
 
@@ -82,6 +84,7 @@ constexpr const char* kJobVariable = "CORVANE_KILLED_JOB";
 constexpr const char* kHomeVariable = "CORVANE_KILLED_HOME";
 constexpr const char* kCardFolder = "card";
 constexpr const char* kExportName = "Export.txt";
+constexpr const char* kExchangeName = "Export.jxl";
 constexpr const char* kSettingsKey = "Software\\Killed";
 constexpr int kSettingsValues = 200;
 
@@ -128,6 +131,9 @@ bool RunOperation(Operation operation, CCorvaneDoc& job, const QString& jobPath)
       return JobLifeCycle(job).OpenJob(jobPath) &&
              WriteAsciiFile(job, QFileInfo(jobPath).dir().filePath(kExportName),
                             {.columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)});
+    case Operation::ExportExchangeXmlBesideJob:
+      return JobLifeCycle(job).OpenJob(jobPath) &&
+             ExportExchangeXml(job, QFileInfo(jobPath).dir().filePath(kExchangeName)) == ConverterExportResult::Written;
     case Operation::SaveSettings:
       // The settings of the test's own home.
       qputenv("CORVANE_HOME", qgetenv(kHomeVariable));
@@ -487,6 +493,20 @@ TEST_F(KilledBackups, AnExportBesideTheJobIsWholeOrNotThere) {
     if (QFileInfo::exists(exported)) EXPECT_EQ(test::ReadFile(exported), whole);
     QFile::remove(exported);
   });
+}
+
+TEST_F(KilledBackups, AnExchangeFileBesideTheJobIsWholeOrNotThere) {
+  const QString exported = folder.filePath(kExchangeName);
+  KillAtEachChange(
+      Operation::ExportExchangeXmlBesideJob,
+      [&](int) {
+        ExpectJobOpens({jobPoints});
+        if (QFileInfo::exists(exported)) EXPECT_TRUE(test::ReadFile(exported).trimmed().endsWith("</JOBFile>"));
+        QFile::remove(exported);
+      },
+      [&] {
+        EXPECT_EQ(folder.entryList({"*.jxl", "temp[0-9]*"}, QDir::Files), QStringList());
+      });
 }
 
 TEST_F(KilledBackups, ASaveOfTheSettingsKeepsTheOldOrTheNewAndLeavesNothing) {
