@@ -27,6 +27,9 @@ constexpr int kEquationsPosition = 84;
 constexpr int kAdditionalPointsPosition = 96;
 
 constexpr double kGradePerCent = 0.01;
+/// Every length, station, offset, elevation and grade of a road lies within reach of the earth: one of 1e300 would
+/// carry the road's edges and catch points off it. An interval of stations is more than none.
+constexpr platform::NumberRange kStationIntervals{.lowest = 0, .highest = kLnxLargestDistance, .lowestOpen = true};
 constexpr QLatin1StringView kExitSpiralName{"ExitSprial"};  // As the messages have always named it.
 
 bool IsUnset(double value) {
@@ -161,7 +164,7 @@ bool RoadReader::Read(const Element& root) {
   QString name;
   if (!LnxReadText(root, "Name", m_report, name)) return Say(LnxText::NoName);
   // A road without an interval is written with the element left empty, and reads back the same way.
-  if (!LnxReadNumber(root, "StationInterval", m_report, m_road.m_StationInterval)) {
+  if (!LnxReadNumber(root, "StationInterval", m_report, m_road.m_StationInterval, kStationIntervals)) {
     m_report.NoteMissing(QStringLiteral("MorwickRoad: StationInterval error"));
     return false;
   }
@@ -408,9 +411,10 @@ bool RoadReader::LnxReadTemplateRecord(const Element& element) {
     } else if (name == "SideSlope") {
       QString code;
       double cut = kUnset, fill = kUnset, ditch = kUnset;
-      if (!LnxReadText(child, "Code", m_report, code) || !LnxReadNumber(child, "CutGrade", m_report, cut) ||
-          !LnxReadNumber(child, "FillGrade", m_report, fill) ||
-          !LnxReadRequiredNumber(child, "CutDitchWidth", m_report, ditch)) {
+      if (!LnxReadText(child, "Code", m_report, code) ||
+          !LnxReadNumber(child, "CutGrade", m_report, cut, kLnxDistanceRange) ||
+          !LnxReadNumber(child, "FillGrade", m_report, fill, kLnxDistanceRange) ||
+          !LnxReadRequiredNumber(child, "CutDitchWidth", m_report, ditch, kLnxDistanceRange)) {
         m_report.NoteMissing(QStringLiteral("SideSlope"));
         return false;
       }
@@ -440,16 +444,17 @@ bool RoadReader::AddSegment(const Element& element, bool gradeForm, CSurveyFileL
   QString rollover;
   segment.m_ApplyRollover = LnxReadText(element, "ApplyRollover", m_report, rollover) && LnxIsTrue(rollover);
 
-  if (!LnxReadRequiredNumber(element, "HorizontalDistance", m_report, segment.m_HorizontalDistance))
+  if (!LnxReadRequiredNumber(element, "HorizontalDistance", m_report, segment.m_HorizontalDistance, kLnxDistanceRange))
     return m_report.InElement(name);
-  if (!LnxReadRequiredNumber(element, gradeForm ? "Grade" : "VerticalDistance", m_report, segment.m_SourceA))
+  if (!LnxReadRequiredNumber(element, gradeForm ? "Grade" : "VerticalDistance", m_report, segment.m_SourceA,
+                             kLnxDistanceRange))
     return m_report.InElement(name);
   if (gradeForm) segment.m_SourceA *= kGradePerCent;
 
   if (!element.child("RolloverGrade")) {
     m_report.NoteMissing(QStringLiteral("RolloverGrade"));
     segment.m_RolloverGrade = kUnset;
-  } else if (!LnxReadNumber(element, "RolloverGrade", m_report, segment.m_RolloverGrade)) {
+  } else if (!LnxReadNumber(element, "RolloverGrade", m_report, segment.m_RolloverGrade, kLnxDistanceRange)) {
     return m_report.InElement(name);
   }
   group.m_segments.push_back(segment);
@@ -487,7 +492,7 @@ bool RoadReader::LnxReadTemplateSide(const Element& side, LnxSideType& type, QSt
 
 bool RoadReader::LnxAddApplyTemplate(const Element& element) {
   CSurveyFileLnxApplyTemplate group;
-  if (!LnxReadRequiredNumber(element, "Station", m_report, group.m_Station))
+  if (!LnxReadRequiredNumber(element, "Station", m_report, group.m_Station, kLnxDistanceRange))
     return m_report.InElement(QStringLiteral("ApplyTemplates"));
   const Element left = LnxFindChild(element, "LeftSide", m_report);
   if (!left || !LnxReadTemplateSide(left, group.m_LeftSideType, group.m_LeftSideName)) return false;
@@ -506,7 +511,7 @@ bool RoadReader::LnxReadSuperelevationAndWidening(const Element& root) {
 
 bool RoadReader::LnxAddSuperelevation(const Element& element) {
   CSurveyFileLnxSuperElevationWidening group;
-  if (!LnxReadRequiredNumber(element, "Station", m_report, group.m_Station))
+  if (!LnxReadRequiredNumber(element, "Station", m_report, group.m_Station, kLnxDistanceRange))
     return m_report.InElement(QStringLiteral("ApplySuperelevation Station"));
   QString pivot;
   if (!LnxReadText(element, "Pivot", m_report, pivot))
@@ -518,9 +523,9 @@ bool RoadReader::LnxAddSuperelevation(const Element& element) {
   const auto readSide = [this, &element](const char* name, double& superelevation, double& widening) {
     const Element side = LnxFindChild(element, name, m_report);
     if (!side) return false;
-    if (!LnxReadRequiredNumber(side, "Superelevation", m_report, superelevation))
+    if (!LnxReadRequiredNumber(side, "Superelevation", m_report, superelevation, kLnxDistanceRange))
       return m_report.InElement(QStringLiteral("Superelevation gradeType"));
-    if (!LnxReadRequiredNumber(side, "Widening", m_report, widening))
+    if (!LnxReadRequiredNumber(side, "Widening", m_report, widening, kLnxDistanceRange))
       return m_report.InElement(QStringLiteral("Widening distType"));
     return true;
   };
@@ -541,12 +546,12 @@ bool RoadReader::LnxReadStationEquations(const Element& root) {
 bool RoadReader::LnxAddStationEquation(const Element& element) {
   CSurveyFileLnxStationEquation group;
   QString direction;
-  if (!LnxReadRequiredNumber(element, "BackStation", m_report, group.m_BackStation) ||
-      !LnxReadRequiredNumber(element, "AheadStation", m_report, group.m_AheadStation) ||
+  if (!LnxReadRequiredNumber(element, "BackStation", m_report, group.m_BackStation, kLnxDistanceRange) ||
+      !LnxReadRequiredNumber(element, "AheadStation", m_report, group.m_AheadStation, kLnxDistanceRange) ||
       !LnxReadText(element, "Direction", m_report, direction))
     return m_report.InElement(QStringLiteral("ApplyStationEquation"));
   const auto code = CodeOf(direction, {{u"Increasing", 0}, {u"Decreasing", 1}});
-  if (!code || !LnxReadRequiredNumber(element, "InternalStation", m_report, group.m_InternalStation))
+  if (!code || !LnxReadRequiredNumber(element, "InternalStation", m_report, group.m_InternalStation, kLnxDistanceRange))
     return m_report.InElement(QStringLiteral("ApplyStationEquation"));
   group.m_Direction = static_cast<LnxStationDirection>(*code);
   if (IsUnset(group.m_BackStation) || IsUnset(group.m_AheadStation) || IsUnset(group.m_InternalStation))
@@ -564,9 +569,9 @@ bool RoadReader::LnxReadAdditionalPoints(const Element& root) {
 
 bool RoadReader::LnxAddAdditionalPoint(const Element& element) {
   CSurveyFileLnxAdditionalPoint group;
-  if (!LnxReadRequiredNumber(element, "Station", m_report, group.m_Station) ||
-      !LnxReadRequiredNumber(element, "Offset", m_report, group.m_Offset) ||
-      !LnxReadNumber(element, "Elevation", m_report, group.m_Elevation) ||
+  if (!LnxReadRequiredNumber(element, "Station", m_report, group.m_Station, kLnxDistanceRange) ||
+      !LnxReadRequiredNumber(element, "Offset", m_report, group.m_Offset, kLnxDistanceRange) ||
+      !LnxReadNumber(element, "Elevation", m_report, group.m_Elevation, kLnxDistanceRange) ||
       !LnxReadText(element, "Code", m_report, group.m_Code))
     return m_report.InElement(QStringLiteral("AdditionalPoint"));
   if (IsUnset(group.m_Station)) return Say(LnxText::AdditionalPointWithoutStation);

@@ -910,6 +910,15 @@ TEST(LnxRoadReader, RefusesAValueNoRoadHasAndAnElementGivenTwice) {
       {"<Direction>Right<", "<Direction>Sideways<", "Direction element holds \"Sideways\", which it cannot"},
       {"<Radius>200<", "<Radius>50<",
        "Radius 50 is shorter than half the 100.568 between the arc's start and end, so no arc of it joins them"},
+      // Lengths, stations and grades beyond the earth's reach, and an interval of no length.
+      {"<StationInterval>20<", "<StationInterval>0<",
+       "StationInterval 0 is out of range: it must be above 0 and at most 99000000"},
+      {"<Superelevation>2.5<", "<Superelevation>1e300<",
+       "Superelevation 1e300 is out of range: it must be from -99000000 to 99000000"},
+      {"<Widening>0.1<", "<Widening>-5e8<", "Widening -5e8 is out of range: it must be from -99000000 to 99000000"},
+      {"<Offset>-7.5<", "<Offset>-1e300<", "Offset -1e300 is out of range: it must be from -99000000 to 99000000"},
+      {"<BackStation>200<", "<BackStation>1e300<",
+       "BackStation 1e300 is out of range: it must be from -99000000 to 99000000"},
       {"</VerticalAlignment>", "</VerticalAlignment><VerticalAlignment/>",
        "VerticalAlignment element is there more than once"},
   };
