@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QTest>
 
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -296,6 +298,34 @@ TEST_F(SurfaceStaking, TheCutOrFillIsInSightOnTheResultTabsWithoutScrolling) {
       surveyor.Cancel();
     });
   }
+}
+
+// The set-up page of a first run, before any surface was chosen, draws the surface its chooser shows and opens its map
+// on it, as it does once a surface is chosen: it showed the whole job without the surface, and a point 500 km away
+// left the job's points a dot.
+TEST_F(SurfaceStaking, TheFirstRunsSetupPageShowsTheSurfaceItOffersWhateverElseTheJobHolds) {
+  constexpr ControlId kSetupMap{4035};
+  CNewKeyinPoint far(job, "FAR", "", {990, 500'000, 10});
+  far.m_layerId = job.FindOrCreateLayer("Far", /*shown=*/true, /*isDefault=*/false);
+  ASSERT_TRUE(JobPointStore(job).StorePoint(far));
+  CurrentSurfaceId() = {};
+  StakeSurface(surveyor, [&] {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kSetupMap));
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->GetPreviewItems().lines.empty()) << "the surface's triangles";
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      const WorldWindow& window = map->GetView().GetWindow();
+      // The surface spans 50 by 70 m: the window holds it with a margin, far short of the point 500 km off.
+      EXPECT_LE(window.west, 990) << size.width();
+      EXPECT_GE(window.east, 1040) << size.width();
+      EXPECT_LE(window.south, 990) << size.width();
+      EXPECT_GE(window.north, 1060) << size.width();
+      EXPECT_LT(window.north - window.south, 1000) << size.width();
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(CurrentSurfaceId()) << "the surface offered is the one used last";
 }
 
 TEST_F(SurfaceStaking, ThePreviewOfTheSurfaceChosenShowsItsCornersAndTheStation) {

@@ -50,6 +50,13 @@ void CCompoundDtmControl::OnInitDialog() {
   CCompoundControl::OnInitDialog();
 }
 
+CDbId CCompoundDtmControl::ShownSurface() const {
+  const int shown = m_cboSurface.GetCurSel();
+  if (shown < 0) return {};
+  const std::int64_t number = m_cboSurface.GetItemData(shown).As<std::int64_t>();
+  return number > 0 ? CDbId(static_cast<std::uint32_t>(number)) : CDbId();
+}
+
 void CCompoundDtmControl::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kSurfaceCombo, m_cboSurface);
   DDX_ComboRecordId(dx, kSurfaceCombo, m_surfaceId);

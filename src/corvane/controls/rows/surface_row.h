@@ -21,6 +21,9 @@ class CCompoundDtmControl : public CCompoundControl {
 
   CCompoundDtmControl();
 
+  /// The surface the chooser shows, chosen or offered first: none when the job has none.
+  [[nodiscard]] CDbId ShownSurface() const;
+
   CDtmComboBox m_cboSurface;
   CDbId m_surfaceId;
 

@@ -165,7 +165,8 @@ void CStakeDTMCL::OnSurfaceChosen() {
 }
 
 bool CStakeDTMCL::LoadSurface() {
-  if (!m_wizard.m_surfaceId && m_surfaceRow.m_surfaceId) m_wizard.m_surfaceId = m_surfaceRow.m_surfaceId;
+  // Before a surface is chosen the chooser offers the job's first, which is the one staked.
+  if (!m_wizard.m_surfaceId) m_wizard.m_surfaceId = m_surfaceRow.ShownSurface();
   if (!m_wizard.m_surfaceId) return false;
   CDtm* surface = nullptr;
   if (!GetDtmDatabase(m_wizard.Job().Document()).GetSurface(m_wizard.m_surfaceId, surface) || !surface) return false;
