@@ -24,14 +24,39 @@ TEST(ModemReplies, TheReplyToACommandSaysWhetherToWaitOn) {
            Case{"ATDT0123456", "CONNECT 9600", false, "CONNECT 9600"},
            Case{"GET / HTTP/1.1", "HTTP/1.1 200 OK\r\nSOURCETABLE 200 OK\r\nSTR;A;", true, nullptr},
            Case{"GET / HTTP/1.1", "SOURCETABLE 200 OK\r\nSTR;A;\r\nENDSOURCETABLE\r\n", false, nullptr},
+           // A record that holds the word does not end the table.
+           Case{"GET / HTTP/1.1", "SOURCETABLE 200 OK\r\nSTR;ENDSOURCETABLE;\r\nSTR;B;", true, nullptr},
        }) {
     QString reply = c.reply;
     EXPECT_EQ(ParseModemReply(c.command, reply), c.waitOn) << c.command << " / " << c.reply;
     EXPECT_EQ(reply, c.replyAfter ? QString(c.replyAfter) : QString(c.reply));
   }
-  EXPECT_EQ(CheckModemReply("\r\nNO CARRIER\r\n"), rtkReceiverError::Ok);
-  EXPECT_EQ(CheckModemReply("ICY 200 OK"), rtkReceiverError::Ok);
-  EXPECT_EQ(CheckModemReply("+++ ring"), rtkReceiverError::ModemReplyNotRecognised);
+}
+
+// An answer is final once its line has come whole, and only as a line of its own.
+TEST(ModemReplies, AnAnswerIsALineOfItsOwnThatHasCome) {
+  struct Case {
+    const char* reply;
+    bool final;
+  };
+  for (const Case& c : {
+           Case{"\r\nNO CARRIER\r\n", true},
+           Case{"ICY 200 OK\r\n\xd3\x00\x13", true},
+           Case{"\r\nCONNECT 9600\r\n", true},
+           Case{"ATE0&D0DTcaster.example:2101\r\r\nCONNECT\r", true},
+           Case{"AT+CGDCONT=1,\"IP\",\"apn\"\r\r\nOK\r\n", true},
+           Case{"\r\nRING\r\n\r\nERROR\r\n", true},
+           Case{"+++ ring", false},
+           // The start of a CONNECT still on its way.
+           Case{"\r\nCON", false},
+           Case{"\r\nOK", false},
+           // A word inside the echo of a command, or inside another line.
+           Case{"AT+CGDCONT=1,\"IP\",\"apn\"\r", false},
+           Case{"ATE0&D0DTCONTROL.EXAMPLE:2101\r", false},
+           Case{"\r\n+CME: TOKEN EXPIRED\r\n", false},
+       }) {
+    EXPECT_EQ(CheckModemReply(c.reply) == rtkReceiverError::Ok, c.final) << c.reply;
+  }
 }
 
 double Radians(double degrees, double minutes) {

@@ -129,6 +129,21 @@ TEST(MarkonModemSentencesTest, NetworksAndDevicesAreReadAndAddressedByTheReceive
 
   receiver.Reply("$PVTXQ,WFI", "$PVTXR,GPS,1");
   EXPECT_EQ(modem.GetWifiStatus(on, connected), Error::BadReply);
+  // A state cut short, beyond the receiver's own, or the answer to the scan tells nothing, where each showed the
+  // Wi-Fi off or not connected.
+  for (const char* damaged : {"$PVTXR,WFI,ON", "$PVTXR,WFI,ON,2", "$PVTXR,WFI,ON,1x", "$PVTXR,WFI,YES,1",
+                              "$PVTXR,WFI,SCN,2,Office,2,4,3,Cafe,1,2,8", "$PVTXR,WFI"}) {
+    receiver.Reply("$PVTXQ,WFI", damaged);
+    EXPECT_EQ(modem.GetWifiStatus(on, connected), Error::BadReply) << damaged;
+  }
+  receiver.Reply("$PVTXQ,WFI", "$PVTXR,WFI,OFF,0*00");
+  ASSERT_EQ(modem.GetWifiStatus(on, connected), Error::Ok);
+  EXPECT_FALSE(on);
+  EXPECT_FALSE(connected);
+  // A stored network whose number is no number the receiver gives is not deleted under another.
+  receiver.Reply("$PVTXQ,WFI,LST", "$PVTXR,WFI,LST,1,-4,Office,3*00");
+  EXPECT_EQ(modem.DeleteWifiNetwork("Office"), Error::BadReply);
+  AnswerNetworks(receiver, true);
 
   // A list cut short, a count that is no number, or a state, signal or security beyond the receiver's own is a damaged
   // reply: no network of it is shown, where the list came without its lost networks and 99 showed as full signal.

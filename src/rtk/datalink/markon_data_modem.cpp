@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "platform/text/numbers.h"
@@ -45,6 +46,9 @@ constexpr int kOutOfRange = static_cast<int>(CWiFiNetwork::State::OutOfRange);
 constexpr int kConnected = static_cast<int>(CWiFiNetwork::State::Connected);
 constexpr int kStrongestSignal = 5;
 constexpr int kLastSecurity = 8;
+/// The receiver's codes for the networks that its cell modem takes.
+constexpr int kSecondGeneration = 0;
+constexpr int kThirdGeneration = 1;
 
 QString ConnectionMode(bool automatic) {
   return automatic ? u"AUT"_qs : u"MAN"_qs;
@@ -109,9 +113,10 @@ rtkReceiverError CMarkonDataModem::StoredIndex(const QString& words, qsizetype f
   if (!entries) return Error::BadReply;
   for (const QStringList& entry : *entries) {
     if (entry.value(1) != name) continue;
-    bool ok = false;
-    index = entry.value(0).toInt(&ok);
-    return ok ? Error::Ok : Error::BadReply;
+    const std::optional<int> number = NumberBetween(entry.value(0), 0, std::numeric_limits<int>::max());
+    if (!number) return Error::BadReply;
+    index = *number;
+    return Error::Ok;
   }
   return Error::Failed;
 }
@@ -206,8 +211,12 @@ rtkReceiverError CMarkonDataModem::DisconnectWifiNetwork() {
 rtkReceiverError CMarkonDataModem::GetWifiStatus(bool& on, bool& connected) {
   QStringList fields;
   if (const Error error = Query(u"WFI"_qs, fields); error != Error::Ok) return error;
-  on = fields.value(0) == u"ON";
-  connected = fields.value(1).toInt() == 1;
+  // A reply cut short, or the answer to another query of the Wi-Fi such as its scan, tells no state.
+  const QString& power = fields.value(0);
+  const std::optional<int> link = NumberBetween(fields.value(1), 0, 1);
+  if ((power != u"ON" && power != u"OFF") || !link) return Error::BadReply;
+  on = power == u"ON";
+  connected = *link == 1;
   return Error::Ok;
 }
 
@@ -279,15 +288,16 @@ rtkReceiverError COV4InternalGprsModem::ReadSettingsFromReceiver() {
   if (const Error error = Query(u"MDM"_qs, fields); error != Error::Ok) return error;
   constexpr qsizetype kSettingFields = 6;
   if (fields.size() < kSettingFields) return Error::BadReply;
-  bool numbered = false;
-  const int generation = fields[5].toInt(&numbered);
-  if (!numbered) return Error::BadReply;
+  // The receiver's modem powers itself or is switched, on the second or third generation of network: anything else
+  // is a damaged reply, whose settings the surveyor would be shown and sent back.
+  const std::optional<int> generation = NumberBetween(fields[5], kSecondGeneration, kThirdGeneration);
+  if (!generation || (fields[4] != kManualPower && fields[4] != kAutomaticPower)) return Error::BadReply;
   m_params.SetText(Feature::AccessPointName, fields[0]);
   m_params.SetText(Feature::Login, fields[1]);
   m_params.SetText(Feature::Password, fields[2]);
   m_params.SetText(Feature::SimPin, fields[3]);
-  m_params.SetText(Feature::PowerMode, fields[4] == kManualPower ? kManualPower : kAutomaticPower);
-  m_params.SetValue(Feature::NetworkGeneration, generation);
+  m_params.SetText(Feature::PowerMode, fields[4]);
+  m_params.SetValue(Feature::NetworkGeneration, *generation);
   return Error::Ok;
 }
 

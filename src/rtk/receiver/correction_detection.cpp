@@ -1,11 +1,13 @@
 #include "rtk/receiver/correction_detection.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
 #include "platform/text/format.h"
+#include "rtk/datalink/ntrip_protocol.h"
 #include "rtk/decoders/correction_decoders.h"
 #include "rtk/wire_text.h"
 
@@ -17,7 +19,6 @@ constexpr std::array kModemAnswers{"ERROR",   "OK",  "NO DIALTONE",    "BUSY",  
                                    "CONNECT", "CON", "ENDSOURCETABLE", "SOURCETABLE", "HTTP/1.1 200 OK", "ICY 200 OK"};
 constexpr auto kDialCommand = "DT";
 constexpr auto kSourceTableRequest = "GET / HTTP/1.1";
-constexpr auto kSourceTableEnd = "ENDSOURCETABLE";
 
 constexpr int kFewestSatellites = 4;
 /// GGA has room for two digits of satellites, and receivers report at most 12 there.
@@ -63,8 +64,15 @@ bool FindsFrame(CMessageDecoder& decoder, QByteArrayView bytes) {
 }
 
 rtkReceiverError CheckModemReply(const QString& reply) {
-  for (const char* answer : kModemAnswers) {
-    if (reply.contains(QLatin1String(answer))) return rtkReceiverError::Ok;
+  // An answer is a line of its own, and it has come once its line end has: the start of a longer one, such as "CON"
+  // of a "CONNECT" still on its way, or the word inside the echo of a command, is none.
+  qsizetype start = 0;
+  for (qsizetype end = start; end < reply.size(); ++end) {
+    if (reply[end] != u'\r' && reply[end] != u'\n') continue;
+    const QString line = reply.sliced(start, end - start).trimmed();
+    if (std::ranges::any_of(kModemAnswers, [&](const char* answer) { return line.startsWith(QLatin1String(answer)); }))
+      return rtkReceiverError::Ok;
+    start = end + 1;
   }
   return rtkReceiverError::ModemReplyNotRecognised;
 }
@@ -76,7 +84,8 @@ bool ParseModemReply(const QString& command, QString& reply) {
     reply.clear();
     return true;
   }
-  return upper.contains(QLatin1String(kSourceTableRequest)) && !reply.contains(QLatin1String(kSourceTableEnd));
+  // The table ends with its end line: a record may hold the word in one of its fields.
+  return upper.contains(QLatin1String(kSourceTableRequest)) && !IsSourceTableComplete(reply.toLatin1());
 }
 
 double RadiansToNmeaDegreesMinutes(double radians) {

@@ -826,6 +826,17 @@ TEST_F(MarkonTest, TheCellModemIsSwitchedAndItsSettingsReadBack) {
   EXPECT_EQ(modem.GetFeatureText(enumRtkDataModemFeature::SimPin), "1234");
   EXPECT_EQ(modem.GetFeatureText(enumRtkDataModemFeature::PowerMode), "MAN");
   EXPECT_EQ(modem.GetFeatureChoice(enumRtkDataModemFeature::NetworkGeneration), 1);
+  // A generation or power mode that the receiver does not have, or the answer to another command, is a damaged reply:
+  // the settings read before stay, where a generation of 7 was taken and any power mode but MAN read as AUT.
+  for (const char* damaged : {"$PVTXR,MDM,apn2,user2,secret,1234,AUT,7", "$PVTXR,MDM,apn2,user2,secret,1234,AUT,-1",
+                              "$PVTXR,MDM,apn2,user2,secret,1234,AUT,1x", "$PVTXR,MDM,apn2,user2,secret,1234,AUT,",
+                              "$PVTXR,MDM,apn2,user2,secret,1234,OFF,0", "$PVTXR,MDM,INI,OK"}) {
+    m_board.SetReply("MDM", damaged);
+    EXPECT_EQ(modem.ReadSettingsFromReceiver(), rtkReceiverError::BadReply) << damaged;
+  }
+  EXPECT_EQ(modem.GetFeatureText(enumRtkDataModemFeature::AccessPointName), "apn.example");
+  EXPECT_EQ(modem.GetFeatureText(enumRtkDataModemFeature::PowerMode), "MAN");
+  EXPECT_EQ(modem.GetFeatureChoice(enumRtkDataModemFeature::NetworkGeneration), 1);
   std::ignore = TakeCommands();
   ASSERT_EQ(modem.SetFeatureText(enumRtkDataModemFeature::Login, "other"), rtkReceiverError::Ok);
   EXPECT_EQ(modem.ApplySettings(), rtkReceiverError::Failed) << "sent, though a receiver not registered keeps nothing";
