@@ -3,9 +3,20 @@
 #include "platform/files/file.h"
 
 namespace kermit {
+namespace {
+
+/// A file that a program holds for writing, as the open job is held, is never replaced under it: what it wrote later
+/// would go to the file that had lost its name.
+bool IsHeldByAWriter(const QString& path) {
+  platform::File file;
+  return file.Open(path, platform::OpenMode::Read) && !file.TryLock();
+}
+
+}  // namespace
 
 bool IncomingFile::Create(const QString& path) {
   Discard();
+  if (IsHeldByAWriter(path)) return false;
   m_path = path;
   platform::RemoveLeftoversBeside(path);
   m_file.setFileName(platform::UniqueNameBeside(path));
@@ -18,7 +29,8 @@ bool IncomingFile::Keep() {
   m_file.close();
   platform::File synced;
   if (written && m_file.error() == QFileDevice::NoError && synced.Open(m_file.fileName(), platform::OpenMode::Read) &&
-      synced.Sync() && synced.Close() && platform::MoveFileOver(m_file.fileName(), m_path)) {
+      synced.Sync() && synced.Close() && !IsHeldByAWriter(m_path) &&
+      platform::MoveFileOver(m_file.fileName(), m_path)) {
     m_file.setFileName({});
     return true;
   }

@@ -6,6 +6,7 @@
 
 #include "kermit/standard_kermit.h"
 #include "kermit/transfer.h"
+#include "platform/files/file.h"
 #include "support/kermit_end.h"
 #include "support/kermit_sender.h"
 #include "support/test_kit.h"
@@ -223,6 +224,31 @@ TEST(SentFiles, AFileThatTheReceiverGivesUpIsDiscardedAndTheSendFails) {
     TransferCloseCom();
     EXPECT_FALSE(peer.Received().contains("cd")) << "the rest of the file is not sent";
   }
+}
+
+}  // namespace
+}  // namespace kermit
+
+namespace kermit {
+namespace {
+
+// A file that the program holds for writing, as the open job is held, is not replaced by one received under its name,
+// where the job went on writing its shots to the file that had lost its name.
+TEST(ReceivedOverAFile, AFileHeldForWritingIsNotReplaced) {
+  const test::FastClock clock(20.0);
+  const QString folder = QDir(qEnvironmentVariable("CORVANE_HOME")).absolutePath();
+  const QString path = test::WriteFile("SITE.JOB", "the open job");
+  platform::File job;
+  ASSERT_TRUE(job.Open(path, platform::OpenMode::ReadWrite) && job.TryLock());
+  test::FakeDevice device(kPort);
+  ScriptedSender sender(device, Form::Standard,
+                        {Standard('S', 0, kPeerParams), Standard('F', 1, "SITE.JOB"), Standard('D', 2, "ab"),
+                         Standard('Z', 3), Standard('B', 4)});
+  End receiver(kPort, folder);
+  receiver.run.quietOverwrite = true;
+  EXPECT_EQ(StandardKermit(receiver.run).ReceiveFiles({}), TransferCode::CannotCreateIncoming);
+  EXPECT_EQ(test::ReadFile(path), "the open job");
+  EXPECT_EQ(QDir(folder).entryList({"SITE.JOB*"}, QDir::Files | QDir::Hidden), QStringList{"SITE.JOB"});
 }
 
 }  // namespace
