@@ -91,10 +91,6 @@ bool FitsSentence(QStringView text) {
                               [](QChar c) { return c == u',' || c == u'*' || c == u'$' || c == u'\r' || c == u'\n'; });
 }
 
-bool IsPlainText(QStringView text) {
-  return std::ranges::none_of(text, [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 std::optional<double> ReadNmeaLatitude(QStringView degreesMinutes, QStringView hemisphere) {
   return Angle(degreesMinutes, hemisphere, kLatitudeAxis);
 }

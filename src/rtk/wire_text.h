@@ -21,9 +21,6 @@ namespace rtk {
 /// Whether the text can stand as a field of a sentence: it holds nothing that would end or split one (",", "*", "$",
 /// a line end).
 [[nodiscard]] bool FitsSentence(QStringView text);
-/// Whether a name or other text from a receiver or a correction stream holds no control character, which no name of a
-/// station, datum or antenna has and which would reach the screens and the job as it stands.
-[[nodiscard]] bool IsPlainText(QStringView text);
 
 /// Degrees and minutes as NMEA and the boards' own sentences write them (4807.038 with N, 01131.000 with E), in
 /// radians, negative to the south and west; none unless the text is digits with at most one point, the minutes below

@@ -11,4 +11,8 @@ bool HoldsControlCharacter(QStringView text) {
   });
 }
 
+bool IsPlainLine(QStringView text) {
+  return std::ranges::none_of(text, [](QChar character) { return character.category() == QChar::Other_Control; });
+}
+
 }  // namespace platform

@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "framework/system/tick_count.h"
+#include "platform/text/control_characters.h"
 #include "rtk/earth_centred.h"
-#include "rtk/wire_text.h"
 
 namespace rtk {
 namespace {
@@ -72,7 +72,8 @@ bool IsRotationPointSound(const CDatumRTCMParameters& p) {
 
 bool IsSound(const CDatumRTCMParameters& p) {
   // The names are shown as the datum's and name its transformation file.
-  if (!IsPlainText(p.m_sourceName) || !IsPlainText(p.m_targetName) || !IsRotationPointSound(p)) return false;
+  if (!platform::IsPlainLine(p.m_sourceName) || !platform::IsPlainLine(p.m_targetName) || !IsRotationPointSound(p))
+    return false;
   // The area of validity must be a place on the earth that has a size.
   const bool hasArea = IsLatitude(p.m_originLatitude) && p.m_latitudeExtension > 0 && p.m_longitudeExtension > 0;
   return hasArea && p.m_computationIndicator <= kMaxComputationIndicator &&

@@ -5,6 +5,7 @@
 
 #include "framework/system/tick_count.h"
 #include "platform/system/clock.h"
+#include "platform/text/control_characters.h"
 #include "platform/text/numbers.h"
 #include "platform/unset.h"
 #include "rtk/earth_centred.h"
@@ -163,7 +164,7 @@ rtkReceiverError CMarkonTechnology::RefreshReferencePosition(bool& changed) {
     if (!RepliesWith(reply, u"$PVTXR", u"RCP", u"REF")) return Error::BadReply;
     // The name comes from the base's corrections and may become a point's name.
     const QString name = reply.section(u',', 3, 3);
-    if (!IsPlainText(name)) return Error::BadReply;
+    if (!platform::IsPlainLine(name)) return Error::BadReply;
     m_referenceStationId = name;
   }
   reference.Reset();

@@ -16,12 +16,12 @@
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
 #include "platform/system/clock.h"
+#include "platform/text/control_characters.h"
 #include "platform/unset.h"
 #include "rtk/decoders/datum_decoding.h"
 #include "rtk/earth_centred.h"
 #include "rtk/library/receiver_messages.h"
 #include "rtk/rtk.h"
-#include "rtk/wire_text.h"
 
 namespace rtk {
 namespace {
@@ -756,7 +756,7 @@ rtkReceiverError CMorwickTechnology::RefreshBasePosition() {
   // The board passes on what the base's corrections say. A base off the earth, an antenna height that is no height
   // or a name holding control characters would be shown, and stored as the base point, as they came: the base is
   // refused, and the one before it is no longer the base.
-  if (!IsOnTheEarth(position) || !IsPlainText(name) ||
+  if (!IsOnTheEarth(position) || !platform::IsPlainLine(name) ||
       !(std::abs(m_base.m_antennaHeight) <= kFarthestFromTheEllipsoid)) {
     m_basePositionKnown = false;
     m_baseFailureTick = now;

@@ -7,10 +7,10 @@
 
 #include <QtEndian>
 
+#include "platform/text/control_characters.h"
 #include "platform/text/numbers.h"
 #include "rtk/earth_centred.h"
 #include "rtk/technologies/novatel/oemv_protocol.h"
-#include "rtk/wire_text.h"
 
 namespace rtk {
 namespace {
@@ -414,7 +414,8 @@ namespace {
 /// The station is the one the corrections name: a position off the earth, or a name holding control characters, would
 /// be shown and stored as the base point. The log is then as if it had not come.
 bool KeepIfOnTheEarth(COemvRefstation& station) {
-  if (IsOnTheEarth(Vector3{station.m_x, station.m_y, station.m_z}) && IsPlainText(station.m_stationId)) return true;
+  if (IsOnTheEarth(Vector3{station.m_x, station.m_y, station.m_z}) && platform::IsPlainLine(station.m_stationId))
+    return true;
   station = {};
   return false;
 }
