@@ -1,7 +1,12 @@
 // Binary surface files: a 76-byte header of the count and the bounds, then the triangle records, little-endian.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include <QFile>
 #include <QFileInfo>
 
+#include "corvane/exchange/exchange_values.h"
 #include "corvane/surfaces/dtm.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/bytes.h"
@@ -13,6 +18,7 @@ namespace {
 constexpr TextId kNotThere{9481};
 constexpr TextId kCannotOpen{2761};
 constexpr TextId kCutShort{2445};
+constexpr TextId kCornerBeyondReach{9575};
 constexpr qsizetype kHeaderSize = 76;
 constexpr qsizetype kHeaderPadding = 38;
 
@@ -71,6 +77,17 @@ bool CDtm::ImportDtmBytes(QByteArrayView bytes, const QString& fileName, Surface
 
 bool CDtm::TakeImported(SurfaceSourceType source, const DTM_HEADER& header, std::vector<DTM_TRIANGLE> triangles,
                         bool sort, QString& error) {
+  // A corner far beyond the earth, or at the value that stands for none, would stand the ground there: every volume
+  // and staked elevation over its triangles would follow it.
+  const auto withinReach = [](const DtmVertex& corner) {
+    return std::ranges::all_of(std::array{corner.northing, corner.easting, corner.elevation},
+                               [](double value) { return std::abs(value) <= kLargestCoordinate; });
+  };
+  for (const DTM_TRIANGLE& triangle : triangles) {
+    if (std::ranges::all_of(triangle.vertices, withinReach)) continue;
+    error = FormatResourceStringValue(kCornerBeyondReach, m_name);
+    return false;
+  }
   SetImportedTriangles(source, header, std::move(triangles));
   return BuildTaken(sort, error);
 }

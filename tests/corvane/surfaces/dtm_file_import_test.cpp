@@ -57,6 +57,10 @@ TEST(SurfaceFileImport, DamagedFilesFailWithAMessage) {
   notANumber[1].vertices[2].elevation = nan;
   std::vector<DTM_TRIANGLE> badIndex = kSquare;
   badIndex[0].eastIndex = 7;
+  std::vector<DTM_TRIANGLE> highCorner = kSquare;
+  highCorner[1].vertices[0].elevation = 1e300;
+  std::vector<DTM_TRIANGLE> noElevation = kSquare;
+  noElevation[0].vertices[2].elevation = -9.99e27;
   struct Case {
     const char* name;
     QByteArray bytes;
@@ -73,6 +77,9 @@ TEST(SurfaceFileImport, DamagedFilesFailWithAMessage) {
       {"infinite bound", SurfaceFile(2, kSquare, std::numeric_limits<double>::infinity(), 10, 0, 0)},
       {"not a number", SurfaceFile(2, notANumber, 10, 10, 0, 0)},
       {"easting index out of range", SurfaceFile(2, badIndex, 10, 10, 0, 0)},
+      // Corners far beyond the earth, or without an elevation: the ground stood at 1e300 m or at -9.99e27 m.
+      {"an elevation of 1e300", SurfaceFile(2, highCorner, 10, 10, 0, 0)},
+      {"no elevation", SurfaceFile(2, noElevation, 10, 10, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

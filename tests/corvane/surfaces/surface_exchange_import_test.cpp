@@ -1,3 +1,5 @@
+#include <QFileInfo>
+
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/surfaces/dtm.h"
 #include "framework/text/resource_strings.h"
@@ -192,6 +194,8 @@ TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
   const QString comma = damagedCorner("0,5");
   const QString blank = damagedCorner("");
   const QString infinite = damagedCorner("+inf");
+  // A corner far beyond the earth stood the ground there.
+  const QString far = damagedCorner("1e300");
   struct Case {
     QString path;
     QString message;
@@ -199,7 +203,7 @@ TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
   for (const Case& test :
        {Case{noEntities, Text(3421)}, Case{noFaces, Text(1657, noFaces)}, Case{cutShort, Text(2445, cutShort)},
         Case{missing, Text(9481, missing)}, Case{comma, Text(2445, comma)}, Case{blank, Text(2445, blank)},
-        Case{infinite, Text(2445, infinite)}}) {
+        Case{infinite, Text(2445, infinite)}, Case{far, Text(9575, QFileInfo(far).fileName())}}) {
     CDtm surface{CDbId(1)};
     QString error;
     EXPECT_FALSE(surface.ImportDxf(test.path, SurfaceFileUnit::Metres, error)) << test.path.toStdString();
