@@ -60,6 +60,8 @@ TEST(File, MovesRecordedTogetherAreFinishedOnceTheirWriterHasEnded) {
   test::WriteFile(QString("card/Codes.kdl.%1-2.tmp").arg(kEnded), "new codes");
   test::WriteFile(QString("outside.txt.%1-4.tmp").arg(kEnded), "outside");
   test::WriteFile("card/Other.kdl", "other");
+  ASSERT_TRUE(QFile::link(HomePath(QString("outside.txt.%1-4.tmp").arg(kEnded)),
+                          HomePath(QString("card/Other.kdl.%1-5.tmp").arg(kEnded))));
   const QString record = RecordMovesBeside(job, {HomePath(QString("card/Job.survey.%1-1.tmp").arg(kEnded)),
                                                  HomePath(QString("card/Codes.kdl.%1-2.tmp").arg(kEnded))});
   ASSERT_FALSE(record.isEmpty());
@@ -71,12 +73,16 @@ TEST(File, MovesRecordedTogetherAreFinishedOnceTheirWriterHasEnded) {
   ASSERT_TRUE(QFile::rename(record, ended));
   QFile lies(ended);
   ASSERT_TRUE(lies.open(QIODevice::Append));
-  lies.write(QString("../outside.txt.%1-4.tmp\nOther.kdl\n%2\n").arg(kEnded, HomePath("outside.txt")).toUtf8());
+  lies.write(QString("../outside.txt.%1-4.tmp\nOther.kdl\n%2\nOther.kdl.%1-5.tmp\n")
+                 .arg(kEnded, HomePath("outside.txt"))
+                 .toUtf8());
   lies.close();
   FinishMovesBeside(job);
   EXPECT_EQ(test::ReadFile(job), "new job");
   EXPECT_EQ(test::ReadFile(HomePath("card/Codes.kdl")), "new codes");
-  EXPECT_EQ(QDir(HomePath("card")).entryList(QDir::Files), QStringList({"Codes.kdl", "Job.survey", "Other.kdl"}));
+  EXPECT_EQ(QDir(HomePath("card")).entryList(QDir::Files),
+            QStringList({"Codes.kdl", "Job.survey", "Other.kdl", QString("Other.kdl.%1-5.tmp").arg(kEnded)}));
+  EXPECT_EQ(test::ReadFile(HomePath("card/Other.kdl")), "other");
   EXPECT_EQ(QDir(HomeFolder()).entryList({"outside*"}, QDir::Files),
             QStringList({QString("outside.txt.%1-4.tmp").arg(kEnded)}));
 }

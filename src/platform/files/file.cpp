@@ -149,7 +149,9 @@ void FinishMovesBeside(const QString& path) {
     for (const QString& name : QString::fromUtf8(*record).split(u'\n', Qt::SkipEmptyParts)) {
       const QRegularExpressionMatch match = kFinished.match(name);
       const QString finished = entry.dir().filePath(name);
-      if (!match.hasMatch() || PlainFileName(name) != name || !QFileInfo(finished).isFile()) continue;
+      const QFileInfo file(finished);
+      // A link would put a file of another folder in the place of the job's.
+      if (!match.hasMatch() || PlainFileName(name) != name || !file.isFile() || file.isSymLink()) continue;
       isDone = MoveFileOver(finished, entry.dir().filePath(match.captured(1))) && isDone;
     }
     // A record whose moves could not all be made is tried again next time.
