@@ -109,6 +109,24 @@ TEST_F(TraverseSideshot, StoresSideshotsUnderTheNextFreeNames) {
   EXPECT_EQ(job.Point("4").GetDescription(), "Tree");
 }
 
+TEST_F(TraverseSideshot, OpenedAgainItGoesOnFromTheLastPointStored) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "T1");
+    Sight({5030, 5040, 101});
+    AnswerPrompt("Trav nail");
+    surveyor.Click(kStore);
+    EXPECT_EQ(surveyor.Text(kPoint), "T2");
+    surveyor.Cancel();
+  });
+  RunRoutine(kTraverseSideshotCommand);
+  // As every measuring routine's command does, where the traverse went back to the name the job opened with.
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kPoint), "T2");
+    surveyor.Cancel();
+  });
+  RunRoutine(kTraverseSideshotCommand);
+}
+
 TEST_F(TraverseSideshot, MeasureIsInSightOnASmallScreenWithoutScrolling) {
   surveyor.Expect(kSolutionDialog, [&] {
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {

@@ -392,7 +392,9 @@ void CTraverseSideshot::RedrawTraverse() {
 
 void RunTraverseSideshot(const JobHandle& job) {
   if (job.Settings().m_general.operatingMode == OperatingMode::Gnss) return PlayFeedbackSound(FeedbackSound::Error);
-  RunSolutionPage(new CTraverseSideshot(job, job.Document().GetNextPointName({})));
+  // The next free name after the program's last point name, as every measuring routine's command gives it.
+  const CCorvaneDoc& document = job.Document();
+  RunSolutionPage(new CTraverseSideshot(job, document.GetNextPointName(document.NextNames().currentPoint)));
 }
 
 }  // namespace corvane
