@@ -1,5 +1,7 @@
 #include "kermit/incoming_file.h"
 
+#include <QFileInfo>
+
 #include "platform/files/file.h"
 
 namespace kermit {
@@ -16,7 +18,8 @@ bool IsHeldByAWriter(const QString& path) {
 
 bool IncomingFile::Create(const QString& path) {
   Discard();
-  if (IsHeldByAWriter(path)) return false;
+  // A file that may not be written is not replaced by its name either.
+  if (const QFileInfo target(path); IsHeldByAWriter(path) || (target.exists() && !target.isWritable())) return false;
   m_path = path;
   platform::RemoveLeftoversBeside(path);
   m_file.setFileName(platform::UniqueNameBeside(path));
