@@ -772,15 +772,18 @@ TEST_F(MorwickTest, ABaseThatTheCorrectionsPutOffTheEarthIsRefusedAndTheNextIsTa
       {"a name with an escape", good, 1.5F, "RE\x1b[2J"},
       {"a name with a line break", good, 1.5F, "RE\nF1"},
   };
-  ::test::FastClock fast;
   const auto hear = [&](const Case& base) {
     m_board.Change([&](MorwickBoard& board) {
       board.m_baseEcef = base.ecef;
       board.m_baseAntennaHeight = base.antennaHeight;
       board.m_baseName = base.name;
     });
-    // The board says that it hears another base; a base it could not report is asked for again after a pause.
-    platform::Clock::Sleep(3s);
+    // The board says that it hears another base; a base it could not report is asked for again after a pause, which
+    // passes on a fast clock. The board's answers are awaited on the real one.
+    {
+      const ::test::FastClock fast;
+      platform::Clock::Sleep(3s);
+    }
     m_board.Send(Packet(9, "status", 0x20));
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return Technology().Link().m_newBasePosition.load(); }));
   };
