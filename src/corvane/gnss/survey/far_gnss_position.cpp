@@ -30,17 +30,9 @@ constexpr double kLeastFarMetres = 10000;
 // A calibration holds for the area its points span; a position this many times that extent beyond them is far.
 constexpr double kCalibrationExtentsBeyond = 10;
 
-/// The length of the geodesic between two places on WGS 1984: a grid distance would be of no use here, as a position
-/// of another continent lies where the job's projection holds nothing true.
-double DistanceBetween(const geodesy::LatLon& a, const geodesy::LatLon& b) {
-  return geodesy::csibGeodesicInverse(geodesy::kWgs84, geodesy::DegreePosition::From(a),
-                                      geodesy::DegreePosition::From(b))
-      .distance;
-}
-
 double NearestOf(const std::vector<geodesy::LatLon>& places, const geodesy::LatLon& from) {
   double nearest = std::numeric_limits<double>::infinity();
-  for (const geodesy::LatLon& place : places) nearest = std::min(nearest, DistanceBetween(place, from));
+  for (const geodesy::LatLon& place : places) nearest = std::min(nearest, DistanceOnTheEarth(place, from));
   return nearest;
 }
 
@@ -49,7 +41,7 @@ double ExtentOf(const std::vector<geodesy::LatLon>& places) {
   double widest = 0;
   for (std::size_t i = 0; i < places.size(); ++i) {
     for (std::size_t j = i + 1; j < places.size(); ++j)
-      widest = std::max(widest, DistanceBetween(places[i], places[j]));
+      widest = std::max(widest, DistanceOnTheEarth(places[i], places[j]));
   }
   return widest;
 }
@@ -68,6 +60,12 @@ std::vector<geodesy::LatLon> CalibrationPlaces(CCorvaneDoc& document) {
 }
 
 }  // namespace
+
+double DistanceOnTheEarth(const geodesy::LatLon& from, const geodesy::LatLon& to) {
+  return geodesy::csibGeodesicInverse(geodesy::kWgs84, geodesy::DegreePosition::From(from),
+                                      geodesy::DegreePosition::From(to))
+      .distance;
+}
 
 std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const CPointRecord& point) {
   if (!point.HasGeodeticPosition()) return std::nullopt;

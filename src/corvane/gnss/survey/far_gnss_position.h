@@ -4,10 +4,16 @@
 
 #include <QString>
 
+#include "geodesy/positions.h"
+
 namespace corvane {
 
 class CCorvaneDoc;
 class CPointRecord;
+
+/// The length in metres of the geodesic on WGS 1984 between two places given in radians: a grid distance holds nothing
+/// true for a position of another continent, far beyond the job's zone.
+[[nodiscard]] double DistanceOnTheEarth(const geodesy::LatLon& from, const geodesy::LatLon& to);
 
 /// The distance in metres on the earth, along the geodesic on WGS 1984, from a GNSS point to where the nearest point of
 /// the site calibration in force was measured, where it lies beyond the area the calibration was made for: more than

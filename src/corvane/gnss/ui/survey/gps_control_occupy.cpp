@@ -7,6 +7,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
+#include "corvane/gnss/survey/far_gnss_position.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/jobdata/point_database.h"
@@ -15,8 +16,6 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/data_exchange.h"
 #include "framework/ui/message_box.h"
-#include "geodesy/ellipsoid.h"
-#include "geodesy/geodesic.h"
 #include "platform/text/format.h"
 
 namespace corvane {
@@ -56,13 +55,6 @@ bool HasRealProjection(CHvnProjection& engine) {
   return engine.HasMapProjection();
 }
 
-/// The length of the geodesic on WGS 1984 between two places given in radians.
-double GeodesicDistance(const geodesy::LatLon& from, const geodesy::LatLon& to) {
-  return geodesy::csibGeodesicInverse(geodesy::kWgs84, geodesy::DegreePosition::From(from),
-                                      geodesy::DegreePosition::From(to))
-      .distance;
-}
-
 /// How far on the earth the measured position lies from the control point's own: from its latitude and longitude when
 /// those were given, otherwise from where its grid position lies on a real projection. Measured along the geodesic,
 /// as a grid distance far beyond the zone's own area holds nothing true. Unset when the point has neither.
@@ -72,7 +64,7 @@ double DistanceFromKnownPosition(const JobHandle& job, const CPointRecord& contr
   if (control.IsPositionGeodetic() && control.GetGeodeticPosition().IsValidLatLong()) {
     // The known position may be on a local datum, which moves it by far less than the bound it is judged by.
     const CLocation known = control.GetGeodeticPosition();
-    return GeodesicDistance({known.x, known.y}, measured);
+    return DistanceOnTheEarth({known.x, known.y}, measured);
   }
   CHvnProjection& engine = job.Setup().GetProjectionEngine();
   if (!control.HasHorizontal() || !HasRealProjection(engine)) return kUnset;
@@ -80,7 +72,7 @@ double DistanceFromKnownPosition(const JobHandle& job, const CPointRecord& contr
                                     {control.GetNorthing(), control.GetEasting(), control.GetElevation()},
                                     components::CoordinateKind::Wgs84);
   if (!known) return kUnset;
-  return GeodesicDistance({known->first, known->second}, measured);
+  return DistanceOnTheEarth({known->first, known->second}, measured);
 }
 
 /// Asks before a measurement far from the control point's own position is paired with it; true to pair it.
