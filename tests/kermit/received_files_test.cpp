@@ -68,7 +68,7 @@ class ReceivedFiles : public testing::Test {
 
   QStringList FolderEntries() const { return QDir(m_folder).entryList(QDir::Files | QDir::Hidden); }
 
-  test::FastClock m_clock{20.0};
+  test::FastClock m_clock{10.0};
   QString m_folder;
 };
 
@@ -180,7 +180,7 @@ TEST_F(ReceivedFiles, APacketRepeatedOutOfItsPlaceEndsTheReceive) {
 
 // A file that was there before is replaced only by a whole one: a sender that gives up leaves it as it was.
 TEST(ReceivedOverAFile, AFileGivenUpLeavesTheOneThatWasThereAndWhatAKillLeftGoes) {
-  const test::FastClock clock(20.0);
+  const test::FastClock clock(10.0);
   const QString folder = QDir(qEnvironmentVariable("CORVANE_HOME")).absolutePath();
   const QString path = test::WriteFile("SITE.TXT", "yesterday's points\n");
   const QString killed = test::WriteFile(QString("SITE.TXT.%1-1.tmp").arg(kEndedProcess), "half a file");
@@ -207,7 +207,6 @@ namespace {
 // A receiver that gives the file up asks so in its acknowledgement; the file is then discarded at its end, and the
 // surveyor is told that the send failed, where it went on to the end and was said to be sent.
 TEST(SentFiles, AFileThatTheReceiverGivesUpIsDiscardedAndTheSendFails) {
-  const test::FastClock clock(20.0);
   const QString path = test::WriteFile("SITE.TXT", "ab\ncd\n");
   for (const QByteArray stop : {"X", "Z"}) {
     SCOPED_TRACE(stop.constData());
@@ -235,7 +234,7 @@ namespace {
 // A file that the program holds for writing, as the open job is held, is not replaced by one received under its name,
 // where the job went on writing its shots to the file that had lost its name.
 TEST(ReceivedOverAFile, AFileHeldForWritingIsNotReplaced) {
-  const test::FastClock clock(20.0);
+  const test::FastClock clock(10.0);
   const QString folder = QDir(qEnvironmentVariable("CORVANE_HOME")).absolutePath();
   const QString path = test::WriteFile("SITE.JOB", "the open job");
   platform::File job;
