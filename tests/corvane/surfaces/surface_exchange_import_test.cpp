@@ -266,6 +266,20 @@ TEST(SurfaceLandXmlImport, ListsTheTinSurfacesAndTakesOneInMetres) {
   }
 }
 
+/// Takes the surface Ground of a LandXML file in metres holding the body into `surface`, as the surface list takes it;
+/// false, with why in `error`, when the surface is refused.
+bool TakeGround(const QByteArray& body, CDtm& surface, QString& error) {
+  const QString path = test::WriteFile("ground.xml", LandXml("meter", body));
+  CLandXML document;
+  QStringList names;
+  if (!ListLandXmlSurfaces(document, path, error, names)) {
+    ADD_FAILURE() << "the file is not read: " << error.toStdString();
+    return false;
+  }
+  surface.SetLandXmlSurfaceName("Ground");
+  return surface.ImportLandXmlSurface(document, path, error);
+}
+
 // A point given twice at two places, or one without an elevation, leaves the surface unknown: the first was taken, and
 // a corner without an elevation stood the ground at the value that marks none, -5e27 m in the middle of the square.
 TEST(SurfaceLandXmlImport, APointGivenTwiceElsewhereOrWithoutAnElevationRefusesTheSurface) {
@@ -290,14 +304,9 @@ TEST(SurfaceLandXmlImport, APointGivenTwiceElsewhereOrWithoutAnElevationRefusesT
     QByteArray body = ground;
     ASSERT_TRUE(body.contains(test.from));
     body.replace(test.from, test.to);
-    const QString path = test::WriteFile("ground.xml", LandXml("meter", body));
-    CLandXML document;
-    QString error;
-    QStringList names;
-    ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names)) << error.toStdString();
     CDtm surface{CDbId(1)};
-    surface.SetLandXmlSurfaceName("Ground");
-    const bool taken = surface.ImportLandXmlSurface(document, path, error);
+    QString error;
+    const bool taken = TakeGround(body, surface, error);
     if (test.message.isEmpty()) {
       ASSERT_TRUE(taken) << error.toStdString();
       EXPECT_NEAR(ElevationAt(surface, 7, 2).value(), 7, 1e-9);
@@ -347,14 +356,9 @@ TEST(SurfaceLandXmlImport, TakesTheGroundOfEachVisibleFaceOnceAndRefusesAFaceOfT
   for (const Case& test : kCases) {
     QByteArray body = ground;
     body.replace("<F>1 3 4</F>", "<F>1 3 4</F>" + test.faces);
-    const QString path = test::WriteFile("ground.xml", LandXml("meter", body));
-    CLandXML document;
-    QString error;
-    QStringList names;
-    ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names)) << error.toStdString();
     CDtm surface{CDbId(1)};
-    surface.SetLandXmlSurfaceName("Ground");
-    const bool taken = surface.ImportLandXmlSurface(document, path, error);
+    QString error;
+    const bool taken = TakeGround(body, surface, error);
     if (!test.message.isEmpty()) {
       EXPECT_FALSE(taken) << test.faces.toStdString();
       EXPECT_EQ(error, test.message);
@@ -371,14 +375,9 @@ TEST(SurfaceLandXmlImport, TakesTheGroundOfEachVisibleFaceOnceAndRefusesAFaceOfT
   // Faces that are all invisible leave no surface.
   QByteArray hidden = ground;
   hidden.replace("<F>", R"(<F i="1">)");
-  const QString path = test::WriteFile("hidden.xml", LandXml("meter", hidden));
-  CLandXML document;
-  QString error;
-  QStringList names;
-  ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names)) << error.toStdString();
   CDtm surface{CDbId(1)};
-  surface.SetLandXmlSurfaceName("Ground");
-  EXPECT_FALSE(surface.ImportLandXmlSurface(document, path, error));
+  QString error;
+  EXPECT_FALSE(TakeGround(hidden, surface, error));
   EXPECT_EQ(error, Text(7336));
 }
 
