@@ -258,7 +258,8 @@ TEST_F(RemoteControlEntries, TheTraverseStoresTheDescriptionTypedOnTheRemoteCont
       surveyor.Cancel();
     });
     RunTraverseSideshot({job, GetSettings()});
-    EXPECT_EQ(stored, mode.point.isEmpty() ? "3" : mode.point);
+    // A new point takes the next free name after the last one stored, the shot 7.
+    EXPECT_EQ(stored, mode.point.isEmpty() ? "8" : mode.point);
     EXPECT_EQ(rowAfter, typed);
     EXPECT_EQ(job.NextNames().lastDescription, typed);
     job.Reopen();
