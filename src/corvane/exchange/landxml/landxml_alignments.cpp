@@ -14,6 +14,7 @@ constexpr TextId kTooFewElements{5262};
 constexpr TextId kNoStationElevation{5478};
 constexpr TextId kStationsGoBack{7996};
 constexpr TextId kBeyondAnyRoad{7997};
+constexpr TextId kGivenTwice{9576};
 
 constexpr int kLeastProfileElements = 2;
 
@@ -213,6 +214,9 @@ bool CLandXMLAlignment::Read(const CXMLElement& node, CLandXML* document) {
 
 bool CLandXMLAlignment::ReadOtherChild(const CXMLElement& child, CLandXML* document) {
   const QString tag = child.GetTagName();
+  // A second geometry of the alignment: which one is meant cannot be known.
+  if (tag == u"CoordGeom")
+    Fail(FormatResourceStringValue(kGivenTwice, QuotedName(u"Alignment"), QuotedName(tag)), child);
   if (tag == u"Profile") return m_profiles.emplace_back(std::make_unique<CLandXMLProfile>())->Read(child, document);
   if (tag == u"StaEquation")
     return m_staEquations.emplace_back(std::make_unique<CLandXMLStaEquation>())->Read(child, document);

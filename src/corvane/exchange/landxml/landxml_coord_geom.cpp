@@ -18,6 +18,7 @@ constexpr TextId kNoSuchPoint{9400};
 constexpr TextId kListItemBeyondReach{7999};
 constexpr TextId kHoldsNothing{5505};
 constexpr TextId kDoNotJoin{5570};
+constexpr TextId kGivenTwice{9576};
 
 constexpr double kPi = std::numbers::pi;
 /// Lengths and angles below this are no length or angle at all.
@@ -175,6 +176,13 @@ void CLandXMLCoordGeomComponent::RequirePoint(const CLandXMLPointType& point) co
     Fail(FormatResourceStringValue(kLacksElement, GetTagName(), QuotedName(point.GetElementName())));
 }
 
+void CLandXMLCoordGeomComponent::RefuseRepeatedPoints() const {
+  for (const char* name : {"Start", "End", "Center", "PI"}) {
+    if (SelectNodes(name).size() > 1)
+      Fail(FormatResourceStringValue(kGivenTwice, QuotedName(GetTagName()), QuotedName(QString::fromLatin1(name))));
+  }
+}
+
 void CLandXMLCoordGeomComponent::RequireEnds() const {
   RequirePoint(GetStartPoint());
   RequirePoint(GetEndPoint());
@@ -186,6 +194,7 @@ bool CLandXMLCoordGeomLine::IsAcceptable(const CXMLElement& element) const {
 
 bool CLandXMLCoordGeomLine::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
+  RefuseRepeatedPoints();
   RequireEnds();
   return true;
 }
@@ -201,6 +210,7 @@ bool CLandXMLCoordGeomIrreLine::IsAcceptable(const CXMLElement& element) const {
 
 bool CLandXMLCoordGeomIrreLine::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
+  RefuseRepeatedPoints();
   RequireEnds();
   for (const CXMLElement& child : GetChildElements()) {
     const QString tag = child.GetTagName();
@@ -225,6 +235,7 @@ bool CLandXMLCoordGeomCurve::IsAcceptable(const CXMLElement& element) const {
 
 bool CLandXMLCoordGeomCurve::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
+  RefuseRepeatedPoints();
   int loaded = 0;
   for (const CLandXMLPointType& point : {GetStartPoint(), GetEndPoint(), GetCenterPoint(), GetPIPoint()})
     loaded += point.IsLoaded() ? 1 : 0;
@@ -306,6 +317,7 @@ bool CLandXMLCoordGeomSpiral::IsAcceptable(const CXMLElement& element) const {
 
 bool CLandXMLCoordGeomSpiral::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
+  RefuseRepeatedPoints();
   RequireEnds();
   RequirePoint(GetPIPoint());
   return true;

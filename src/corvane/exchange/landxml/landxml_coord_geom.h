@@ -90,6 +90,8 @@ class CLandXMLCoordGeomComponent : public CLandXMLElementWithFeatures {
   [[nodiscard]] CLandXMLPointType GetPoint(const QString& name) const;
   /// Raises the message for a missing start or end point.
   void RequireEnds() const;
+  /// Refuses the file when the element gives one of its points twice: which is meant cannot be known.
+  void RefuseRepeatedPoints() const;
   void RequirePoint(const CLandXMLPointType& point) const;
 
  private:

@@ -295,6 +295,38 @@ std::vector<std::tuple<SegmentKind, double, double>> Profile(const CPolyRecord& 
   return segments;
 }
 
+// A second geometry of an alignment, or a second start of its line, was passed over and the first taken, though
+// which the file meant cannot be known.
+TEST(LandXmlImport, RefusesAnAlignmentOrALineThatGivesItsGeometryTwiceAndStoresNothing) {
+  const QByteArray line = "<Line><Start>0 0</Start><End>0 200</End></Line>";
+  const struct {
+    QByteArray geometry;
+    const char* message;
+  } kCases[] = {
+      {"<CoordGeom>" + line + "</CoordGeom><CoordGeom><Line><Start>0 0</Start><End>500 500</End></Line></CoordGeom>",
+       "The 'Alignment' element holds more than one 'CoordGeom', so it cannot be known which is meant. Keep one of "
+       "them and read the file again."},
+      {"<CoordGeom><Line><Start>0 0</Start><Start>9 9</Start><End>0 200</End></Line></CoordGeom>",
+       "The 'Line' element holds more than one 'Start', so it cannot be known which is meant. Keep one of them and "
+       "read the file again."},
+      {"<CoordGeom><Curve rot=\"cw\"><Start>0 0</Start><Center>0 50</Center><End>50 50</End><End>50 0</End>"
+       "</Curve></CoordGeom>",
+       "The 'Curve' element holds more than one 'End', so it cannot be known which is meant. Keep one of them and "
+       "read the file again."},
+  };
+  for (const auto& test : kCases) {
+    JobBuilder job;
+    Importer importer(job);
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(QString(test.message));
+    EXPECT_FALSE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="1">5 6</CgPoint></CgPoints>)"
+                                         R"(<Alignments><Alignment name="A" length="200" staStart="0">)" +
+                                         test.geometry + "</Alignment></Alignments>")));
+    EXPECT_EQ(job.PointNames(), "") << test.geometry.toStdString();
+    EXPECT_TRUE(importer.Lines().empty());
+  }
+}
+
 TEST(LandXmlImport, BuildsProfilesOfGradesAndVerticalCurves) {
   using enum SegmentKind;
   const struct {
