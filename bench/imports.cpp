@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -30,6 +31,7 @@
 #include "corvane/exchange/ascii_import.h"
 #include "corvane/exchange/exchange_file_readers.h"
 #include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/exchange/landxml/landxml_import.h"
 #include "corvane/exchange/landxml/landxml_writer.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -430,6 +432,49 @@ void LandXmlReferenceChainGrowth(benchmark::State& state) {
   ReportGrowth(state, timeLoad, kSmall, kLarge);
 }
 BENCHMARK(LandXmlReferenceChainGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// A LandXML parcel whose boundary runs east along a row of corners, each line given by its two ends.
+QByteArray LandXmlParcelOf(int corners) {
+  QByteArray text = R"(<?xml version="1.0"?><LandXML><Units><Metric linearUnit="meter" areaUnit="squareMeter" )"
+                    R"(volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="milliBars"/></Units>)"
+                    R"(<Parcels><Parcel name="Lot"><CoordGeom>)";
+  for (int corner = 0; corner + 1 < corners; ++corner) {
+    text += "<Line><Start>5000 " + QByteArray::number(corner) + "</Start><End>5000 " + QByteArray::number(corner + 1) +
+            "</End></Line>";
+  }
+  return text + "</CoordGeom></Parcel></Parcels></LandXML>";
+}
+
+/// Importing a parcel of 20,000 corners into a new job, which makes a point at each, against one of 2,000: the counter
+/// "ratio" is 10 when the import grows linearly.
+void LandXmlParcelImportGrowth(benchmark::State& state) {
+  constexpr int kSmall = 2'000;
+  constexpr int kLarge = 20'000;
+  StartApplication();
+  QTemporaryDir folder(QDir::current().filePath("imports-XXXXXX"));
+  const auto timeImport = [&](int corners) {
+    const QString path = folder.filePath(QString("parcel%1.xml").arg(corners));
+    if (!ReplaceFile(path, LandXmlParcelOf(corners))) state.SkipWithError("The file could not be written.");
+    CCorvaneDoc job(GetGlobals(), GetSettings());
+    NewJobOptions jobOptions;
+    jobOptions.jobPath = folder.filePath(QString("Parcel%1.").arg(corners) +
+                                         branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+    if (!JobLifeCycle(job).CreateNewJob(jobOptions)) state.SkipWithError("The job could not be created.");
+    CVDataFileLoadXML importer(
+        job, [](const CPointRecord&, const ImportedPoint&, bool, const QString&) { return ExistingPointReply{}; },
+        [](const QString&, const QString&, const QString&) { return std::optional<ValidPointNameReply>{}; });
+    XmlImportChoices choices;
+    importer.SetReaderOptions(MakeLandXmlReaderOptions(job, choices));
+    QElapsedTimer timer;
+    timer.start();
+    if (!importer.Import(path, QFileInfo(path).fileName()) || job.GetPointDatabase().GetCount() != corners) {
+      state.SkipWithError("The parcel was not imported whole.");
+    }
+    return timer.nsecsElapsed() / 1e9;
+  };
+  ReportGrowth(state, timeImport, kSmall, kLarge);
+}
+BENCHMARK(LandXmlParcelImportGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace corvane

@@ -1,6 +1,12 @@
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <QFileInfo>
+#include <QHash>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_layers.h"
@@ -370,8 +376,53 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildPolyline(const QString& nam
   return polyline;
 }
 
-CPointRecord* CVDataFileLoadXML::ResolveVertex(const CLandXMLPointType& point, LineMode mode,
-                                               std::vector<CPointRecord*>& made) {
+/// The points made for a line's corners, found by their place: a corner within the tolerance of one made before is
+/// that point, the first made of those that are. They are kept in squares of the tolerance's side, so that a boundary
+/// of many corners is built in time that grows with their number.
+class VertexPoints {
+ public:
+  [[nodiscard]] CPointRecord* Find(const CLocation& location) const {
+    const Cell cell = CellOf(location);
+    std::optional<std::size_t> first;
+    for (std::int64_t across = -1; across <= 1; ++across) {
+      for (std::int64_t up = -1; up <= 1; ++up) {
+        const auto found = m_cells.constFind({cell.first + across, cell.second + up});
+        if (found == m_cells.constEnd()) continue;
+        for (const std::size_t index : *found) {
+          if ((!first || index < *first) && IsSame(m_made[index].location, location)) first = index;
+        }
+      }
+    }
+    return first ? m_made[*first].point : nullptr;
+  }
+
+  void Add(CPointRecord& point) {
+    m_cells[CellOf(point.GetGridLocation())].push_back(m_made.size());
+    m_made.push_back({&point, point.GetGridLocation()});
+  }
+
+ private:
+  using Cell = std::pair<std::int64_t, std::int64_t>;
+  struct Made {
+    CPointRecord* point;
+    CLocation location;
+  };
+
+  static Cell CellOf(const CLocation& location) {
+    return {static_cast<std::int64_t>(std::floor(location.x / kTolerance)),
+            static_cast<std::int64_t>(std::floor(location.y / kTolerance))};
+  }
+  static bool IsSame(const CLocation& there, const CLocation& location) {
+    const bool levelsAgree = there.HasElevation() == location.HasElevation() &&
+                             (!location.HasElevation() || std::abs(there.z - location.z) < kTolerance);
+    return !Apart(there, location) && levelsAgree;
+  }
+
+  std::vector<Made> m_made;
+  QHash<Cell, std::vector<std::size_t>> m_cells;
+};
+
+CPointRecord* CVDataFileLoadXML::ResolveVertex(const CLandXMLPointType& point, LineMode mode, VertexPoints& made) {
   if (!point.IsLoaded()) return nullptr;
   const QString reference = point.GetPntRef().trimmed();
   if (mode == LineMode::Points || (!reference.isEmpty() && point.HasReference())) {
@@ -381,23 +432,17 @@ CPointRecord* CVDataFileLoadXML::ResolveVertex(const CLandXMLPointType& point, L
   return at ? VertexPointAt(*at, made) : nullptr;
 }
 
-CPointRecord* CVDataFileLoadXML::VertexPointAt(const CLocation& location, std::vector<CPointRecord*>& made) {
-  const auto same = std::ranges::find_if(made, [&](const CPointRecord* point) {
-    const CLocation& there = point->GetGridLocation();
-    const bool levelsAgree = there.HasElevation() == location.HasElevation() &&
-                             (!location.HasElevation() || std::abs(there.z - location.z) < kTolerance);
-    return !Apart(there, location) && levelsAgree;
-  });
-  if (same != made.end()) return *same;
+CPointRecord* CVDataFileLoadXML::VertexPointAt(const CLocation& location, VertexPoints& made) {
+  if (CPointRecord* same = made.Find(location)) return same;
   CPointRecord* point = CreateVertexPoint(location);
-  if (point) made.push_back(point);
+  if (point) made.Add(*point);
   return point;
 }
 
 std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXMLCoordGeom& geometry, LineMode mode) {
   auto polyline = std::make_unique<CPolyRecord>(m_job, PolyKind::Polyline);
   CPointRecord* previous = nullptr;
-  std::vector<CPointRecord*> made;  // the points made for its corners
+  VertexPoints made;  // the points made for its corners
   const auto append = [&](CPointRecord& point) {
     if (!polyline->AppendPoint(point)) return false;
     previous = &point;

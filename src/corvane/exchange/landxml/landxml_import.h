@@ -29,6 +29,7 @@ class CLandXMLCoordGeom;
 class CLandXMLCoordGeomComponent;
 class CLandXMLFeature;
 class CLandXMLParcel;
+class VertexPoints;
 class CLandXMLParcels;
 class CLandXMLPointType;
 class CLandXMLProfAlign;
@@ -186,11 +187,10 @@ class CVDataFileLoadXML final : public CVLoadXML {
   [[nodiscard]] std::unique_ptr<CPolyRecord> BuildAlignment(const CLandXMLAlignment& alignment, double startStation);
   [[nodiscard]] std::unique_ptr<CPolyRecord> BuildAlignmentWith(const CLandXMLAlignment& alignment, double startStation,
                                                                 const CLandXMLProfAlign* profile, double firstStation);
-  [[nodiscard]] CPointRecord* ResolveVertex(const CLandXMLPointType& point, LineMode mode,
-                                            std::vector<CPointRecord*>& made);
+  [[nodiscard]] CPointRecord* ResolveVertex(const CLandXMLPointType& point, LineMode mode, VertexPoints& made);
   /// A new job point there, or the one made there already for the same line, so that a boundary that closes on its
   /// first corner ends on that corner's point.
-  [[nodiscard]] CPointRecord* VertexPointAt(const CLocation& location, std::vector<CPointRecord*>& made);
+  [[nodiscard]] CPointRecord* VertexPointAt(const CLocation& location, VertexPoints& made);
   /// The number that makes a road's name its own among the job's roads, as "%s(%d)"; 0 when the name is free.
   [[nodiscard]] int FreeRoadNumber(const QString& name) const;
   /// A numbered template is logged under its new name.
