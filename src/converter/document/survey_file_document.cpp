@@ -1,12 +1,16 @@
 #include "converter/document/survey_file_document.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "converter/library/converter_paths.h"
+#include "jobfile/record_codec.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/level_records.h"
 #include "jobfile/records/observation_records.h"
@@ -42,6 +46,58 @@ const CDbId* PlacedPointOf(const CSurveyFileRecord& record) {
   return nullptr;
 }
 
+/// References that the writers do without when the record is gone: a stake's design, which the surveyor may have
+/// deleted since, and a resection's residuals, which no writer follows.
+constexpr std::array<std::string_view, 3> kReferencesThatMayGo{"m_DesignPointId", "m_DesignLineId",
+                                                               "m_resectionResidual"};
+
+/// The single record numbers that the fields hold and the writers follow, in groups too. Lists are left alone: their
+/// writers pass over an entry that is gone, such as a point an adjustment replaced.
+void CollectReferences(const FieldValue& field, std::vector<CDbId>& ids) {
+  const auto* id = std::get_if<CDbId>(&field.value);
+  if (id && std::ranges::find(kReferencesThatMayGo, std::string_view(field.name)) == kReferencesThatMayGo.end())
+    ids.push_back(*id);
+  if (const auto* group = std::get_if<FieldValue::List>(&field.value)) {
+    for (const FieldValue& item : *group) CollectReferences(item, ids);
+  }
+}
+
+/// The records of measurements and of what they were measured with, which the writers follow to each record they
+/// name, in the surveyor's words for one that is left out; none for every other kind.
+std::optional<TextId> MeasurementWords(RecordType type) {
+  using enum RecordType;
+  switch (type) {
+    case StationSetup:
+    case ResectionPoint:
+      return TextId{3015};
+    case RepetitionStore:
+    case RepetitionSet:
+    case RepetitionObservation:
+    case RepetitionRadial:
+      return TextId{3016};
+    case StakeoutPoint:
+    case StakeoutLine:
+    case StakeoutSlopeStake:
+    case StakeoutPointSlopeStake:
+    case StakeoutLevelPoint:
+      return TextId{3017};
+    case GpsControl:
+      return TextId{3018};
+    case ConventionalObservation:
+    case ConventionalOffsetDist:
+    case ConventionalOffsetAngle:
+    case ConventionalDualPrismOffset:
+    case GpsObservation:
+    case GpsObservationCoordinate:
+    case GpsOffset:
+    case GpsDistDistOffset:
+    case LevelingReduced:
+      return TextId{3019};
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 CSurveyFileDocument::CSurveyFileDocument(ConvertProgressCallback progress) : m_progress(progress) {}
@@ -65,6 +121,7 @@ void CSurveyFileDocument::Clear() {
   m_incompletePoints.clear();
   m_pointsWithoutNumbers.clear();
   m_pointsWithoutNames = 0;
+  m_recordsLeftOut.clear();
   m_records.DeleteAllRecords();
 }
 
@@ -145,18 +202,44 @@ bool CSurveyFileDocument::DropIncompletePointsOnce(std::set<std::uint32_t>& drop
       continue;
     }
     // A measurement goes with its point; one whose name record was lost places a point that nobody can name.
-    if (const CDbId* placed = PlacedPointOf(record)) {
+    const CDbId* placed = PlacedPointOf(record);
+    if (placed) {
       if (dropped.contains(placed->GetNumber())) {
         removed.push_back(record.GetId());
-      } else if (IsLost(*placed)) {
+        continue;
+      }
+      if (IsLost(*placed)) {
         removed.push_back(record.GetId());
         ++m_pointsWithoutNames;
+        continue;
       }
+    }
+    // A setup whose station, a shot whose setup or target, a set whose rounds went: no writer can follow it, so it
+    // is left out, and the point it placed with it.
+    const std::optional<TextId> words = MeasurementWords(record.GetTypeId());
+    if (!words || !RefersToWhatWasLost(record)) continue;
+    removed.push_back(record.GetId());
+    if (!placed) {
+      m_recordsLeftOut.push_back(*words);
+      continue;
+    }
+    const auto* placedPoint = m_records.Find<CSurveyFileRecordPointMetaData>(*placed);
+    if (!placedPoint || !dropped.insert(placedPoint->GetId().GetNumber()).second || placedPoint->IsDeleted()) continue;
+    if (IsReadableName(placedPoint->m_pointName)) {
+      m_incompletePoints.append(placedPoint->m_pointName);
+    } else {
+      ++m_pointsWithoutNames;
     }
   }
   // Each id was taken from the list just now, so its node is there to remove.
   for (const CDbId& id : removed) std::ignore = m_records.RemoveNode(m_records.FindNode(id));
   return !removed.empty();
+}
+
+bool CSurveyFileDocument::RefersToWhatWasLost(const CSurveyFileRecord& record) const {
+  std::vector<CDbId> references;
+  CollectReferences(DescribeRecord(record), references);
+  return std::ranges::any_of(references, [this](const CDbId& id) { return IsLost(id); });
 }
 
 bool CSurveyFileDocument::NamesNoPoint(const CSurveyFileRecord& record) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -35,7 +36,8 @@ class CSurveyFileDocument {
   /// Replaces whatever was loaded. False when the file cannot be read or the caller cancels. Damage that the reader
   /// gets past, and a write that was cut off, are read as the field program reads them, and a point that lost one of
   /// its records to either, now or before the program repaired the job, is left out whole, so that the writers find
-  /// every point complete.
+  /// every point complete. So is a measurement, setup, set or stake that refers to a record the job lost, with the
+  /// point it placed.
   [[nodiscard]] bool Load(const QString& path);
   /// Whether the load got past damage, which the field program would repair.
   [[nodiscard]] bool WasDamaged() const { return m_wasDamaged; }
@@ -45,6 +47,8 @@ class CSurveyFileDocument {
   [[nodiscard]] const QStringList& GetPointsWithoutNumbers() const { return m_pointsWithoutNumbers; }
   /// How many points the load left out whose name was lost: with their name record, or to damage inside it.
   [[nodiscard]] int GetPointsWithoutNames() const { return m_pointsWithoutNames; }
+  /// The texts that name each record besides points that the load left out because a record it refers to was lost.
+  [[nodiscard]] const std::vector<TextId>& GetRecordsLeftOut() const { return m_recordsLeftOut; }
 
   [[nodiscard]] const SurveyFileDatabase& GetRecords() const { return m_records; }
   /// Without its folder; empty until a load.
@@ -68,6 +72,8 @@ class CSurveyFileDocument {
   [[nodiscard]] bool IsLost(const CDbId& id) const { return !id.IsNone() && !m_records.Find(id); }
   /// A key-in, vertical key-in or feature whose point record is not there.
   [[nodiscard]] bool NamesNoPoint(const CSurveyFileRecord& record) const;
+  /// Whether any record number that the record holds names one that the job does not hold.
+  [[nodiscard]] bool RefersToWhatWasLost(const CSurveyFileRecord& record) const;
   [[nodiscard]] bool HasNonFinitePosition(const CSurveyFileRecordPointReduction& reduction) const;
   [[nodiscard]] bool ReportReading(FilePosition position);
 
@@ -81,6 +87,7 @@ class CSurveyFileDocument {
   QStringList m_incompletePoints;
   QStringList m_pointsWithoutNumbers;
   int m_pointsWithoutNames = 0;
+  std::vector<TextId> m_recordsLeftOut;
 };
 
 }  // namespace converter

@@ -37,6 +37,7 @@ void SayWhatWasLeftOut(const CSurveyFileDocument& document, const QString& input
   for (int unnamed = 0; unnamed < document.GetPointsWithoutNames(); ++unnamed) {
     messages.append(LoadResourceText(kPointWithoutName));
   }
+  for (const TextId record : document.GetRecordsLeftOut()) messages.append(LoadResourceText(record));
 }
 
 }  // namespace

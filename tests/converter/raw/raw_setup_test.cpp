@@ -61,21 +61,21 @@ TEST(RawSetups, SetupsComeBeforeTheirShotsWithTargetCommentsAndTraverseLines) {
           "LS,HI1.600,HR1.500", "SS,OPCROSS,FP30,AR270.000000,ZE90.000000,SD10.000000,--"));
 }
 
-TEST(RawSetups, AMissingTargetNamesTheObservation) {
+TEST(RawSetups, AShotWhoseTargetWasLostIsLeftOutWithItsPointNamed) {
   StationJob station;
   ExchangeJob& job = station.job;
   auto& setup = station.setup;
   auto& rod = station.rod;
   auto& shot = job.AddShotTo(setup, rod, job.AddPoint("3", 5010, 1000, 100));
   shot.m_targetRecord = CDbId(9999);
+  job.AddShotTo(setup, rod, job.AddPoint("4", 5020, 1000, 100));
   job.Save();
   RawExport exported;
   ExportRaw(job, exported);
-  EXPECT_FALSE(exported.written);
-  EXPECT_FALSE(exported.fileLeft);
-  const QString number = QString::number(shot.GetId().GetNumber());
-  EXPECT_THAT(exported.messages, ElementsAre("No target record for observation: record " + number + " !",
-                                             "Wrong observation record for OC+BK+LS: record " + number + " !"));
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  const QStringList lines = exported.RecordLines();
+  EXPECT_FALSE(lines.filter(",FP4,").isEmpty()) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.filter(",FP3,").isEmpty());
 }
 
 TEST(RawSetups, AResectionGivesItsReadingsAndTheStationFound) {

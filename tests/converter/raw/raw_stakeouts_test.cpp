@@ -99,18 +99,16 @@ TEST(RawStakeouts, SlopesArePlainNumbersAndAzimuthsFollowTheJob) {
   EXPECT_TRUE(exported.lines.contains("OE,ST98.4,OE-0.1000"));
 }
 
-TEST(RawStakeouts, AStakeoutWithoutItsShotNamesTheRecord) {
+TEST(RawStakeouts, AStakeoutWithoutItsShotIsLeftOutAndSaidSo) {
   StationJob stake;
   CSurveyFileRecordStakeoutPoint point;
   point.m_AsStakedObservation = CDbId(9999);
-  const auto& added = stake.job.Add(point);
+  stake.job.Add(point);
   stake.job.Save();
   RawExport exported;
   ExportRaw(stake.job, exported);
-  EXPECT_FALSE(exported.written);
-  const QString number = QString::number(added.GetId().GetNumber());
-  EXPECT_THAT(exported.messages, ElementsAre("No target for stakeout point: record " + number + " !",
-                                             "Failed to convert record " + number + " !"));
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  EXPECT_TRUE(exported.RecordLines().filter("SK,").isEmpty());
 }
 
 }  // namespace

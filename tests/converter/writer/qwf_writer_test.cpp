@@ -14,10 +14,6 @@
 namespace converter::test {
 namespace {
 
-QString NumberOf(const CSurveyFileRecord& record) {
-  return QString::number(record.GetId().GetNumber());
-}
-
 /// A job in metres with a scale-only coordinate system and two keyed-in control points.
 struct SmallJob {
   ExchangeJob job;
@@ -112,22 +108,23 @@ TEST(QwfFrame, AFullDiskFailsAndLeavesNoFile) {
   EXPECT_FALSE(QFile::exists(exported.path));
 }
 
-TEST(QwfFrame, ADanglingReferenceNamesItsRecordAndLeavesNoFile) {
+// A shot whose target record was lost, as damage leaves it, cannot be written: its point is left out, and the rest of
+// the job is exported. The conversion names it (DamagedJobExport).
+TEST(QwfFrame, AShotThatRefersToALostRecordIsLeftOutWithItsPointNamed) {
   SmallJob small;
   auto& instrument = small.job.AddInstrument();
   auto& setup = small.job.AddSetup(small.station, small.backsight, instrument);
   auto& target = small.job.AddTarget();
-  const JobPoint point = small.job.AddPoint("10", 5010, 1010, 100);
-  auto& shot = small.job.AddShotTo(setup, target, point);
+  auto& shot = small.job.AddShotTo(setup, target, small.job.AddPoint("10", 5010, 1010, 100));
   shot.m_targetRecord = CDbId(9999);
+  small.job.AddShotTo(setup, target, small.job.AddPoint("11", 5011, 1011, 100));
   small.job.Save();
   ExportedFile exported;
   ExportJob(small.job, exported);
-  EXPECT_FALSE(exported.written);
-  EXPECT_THAT(exported.messages,
-              testing::ElementsAre("No target record for observation: record " + NumberOf(shot) + " !",
-                                   "Failed to convert record " + NumberOf(shot) + " !"));
-  EXPECT_FALSE(QFile::exists(exported.path));
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  const QByteArray xml = ::test::ReadFile(exported.path);
+  EXPECT_TRUE(xml.contains("<Name>11</Name>"));
+  EXPECT_FALSE(xml.contains("<Name>10</Name>"));
 }
 
 int g_reports = 0;

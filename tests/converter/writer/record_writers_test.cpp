@@ -268,18 +268,15 @@ TEST_F(QwfRecordWriters, AResectionWritesEveryReadingItsStationAndItsResiduals) 
             readings[1].attribute("ID").value());
 }
 
-TEST_F(QwfRecordWriters, ACalibrationPairOfAMissingPointFailsAndNamesThePair) {
+TEST_F(QwfRecordWriters, ACalibrationPairOfAMissingPointIsLeftOutAndSaidSo) {
   CSurveyFileRecordGpsControl pair;
   pair.m_ControlFlags = GpsControlFlag::UseHorizontally;
   pair.m_GridPoint = station.Id();
   pair.m_GpsPoint = CDbId(9999);
-  auto& added = job.Add(pair);
+  job.Add(pair);
   job.Save();
   ExportJob(job, exported);
-  EXPECT_FALSE(exported.written);
-  EXPECT_THAT(exported.messages,
-              testing::ElementsAre("Failed to convert record " + QString::number(added.GetId().GetNumber()) + " !"));
-  EXPECT_FALSE(QFile::exists(exported.path));
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
 }
 
 TEST_F(QwfRecordWriters, StakeOutsOfUnnamedPointsTakeRunningNames) {

@@ -161,5 +161,60 @@ TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARec
   }
 }
 
+// A job whose station setup or target was lost: the shots that refer to it cannot be written, so both exports leave
+// out their points, name each, and carry the rest of the job, where they failed whole.
+TEST(DamagedJobOfShots, ExportsWithoutTheShotsWhoseSetupOrTargetWasLost) {
+  const QString leftOut = "Point %1 is left out: part of it was lost from the survey file.";
+  const struct {
+    const char* damage;
+    RecordType lost;
+    QStringList messages;
+  } cases[] = {
+      {"the station setup of no known type",
+       RecordType::StationSetup,
+       {leftOut.arg(111), leftOut.arg(112), leftOut.arg(113)}},
+      {"the target of no known type",
+       RecordType::ConventionalTarget,
+       {leftOut.arg(111), leftOut.arg(112), leftOut.arg(113)}},
+  };
+  for (const auto& [damage, lost, messages] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(kJobWasDamaged);
+    StationJob job;
+    job.AddPoint("1", {5000, 2000, 100});
+    job.AddPoint("2", {5100, 2000, 100});
+    job.Occupy("1", "2");
+    for (const char* name : {"111", "112", "113"}) job.Shoot(name, {5030, 2040 + QString(name).toDouble() / 10, 101});
+    const QString path = job.GetJobFilePath();
+    job.DeleteContents();
+    QByteArray bytes = test::ReadFile(path);
+    const qsizetype start = StartOfRecord(bytes, lost, {});
+    ASSERT_GE(start, 0);
+    bytes[start] = char(0xEE);
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+
+    const QString exported = QFileInfo(path).path() + "/Site.qwf";
+    QStringList reasons;
+    ASSERT_EQ(ExportExchangeXml(job, exported, &reasons), ConverterExportResult::Written)
+        << reasons.join(" ").toStdString();
+    EXPECT_EQ(reasons, messages);
+    const QByteArray xml = test::ReadFile(exported);
+    for (const char* kept : {"<Name>1</Name>", "<Name>2</Name>"}) EXPECT_TRUE(xml.contains(kept)) << kept;
+    EXPECT_FALSE(xml.contains("<Name>112</Name>"));
+
+    const ConverterRun raw = ConvertJobToRawFile(job, QFileInfo(path).path() + "/Site.raw", false);
+    ASSERT_TRUE(raw.converted) << raw.messages.join(" ").toStdString();
+    EXPECT_EQ(raw.messages, messages);
+    const QByteArray rawText = test::ReadFile(QFileInfo(path).path() + "/Site.raw");
+    EXPECT_TRUE(rawText.contains("SP,PN2,"));
+    EXPECT_FALSE(rawText.contains("FP112"));
+  }
+}
+
 }  // namespace
 }  // namespace corvane
