@@ -267,7 +267,8 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
     };
   };
   const QString lost = "Point 2 is left out: part of it was lost from the survey file.";
-  const QString noNumber = "Point 2 is left out: a coordinate of it in the survey file is not a number.";
+  const QString noNumber =
+      "Point 2 is left out: a coordinate of it in the survey file is not a number, or lies off the earth.";
   const struct {
     const char* damage;
     std::function<void(test::ExchangeJob&)> make;
@@ -278,6 +279,8 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
       {"an east of infinity", at(5002, kInfinity, 100), {noNumber}},
       {"an elevation of minus infinity", at(5002, 1000, -kInfinity), {noNumber}},
       {"a north of -1e308", reducedAt(-1e308, 1000), {noNumber}},
+      {"an east of 8e181, as a flipped byte makes it", reducedAt(5002, 8e181), {noNumber}},
+      {"a north of 1e8, a quarter of the way round the earth again", reducedAt(1e8, 1000), {noNumber}},
       {"a north unset beside its east", reducedAt(kUnset, 1000), {noNumber}},
       {"placed by the key-in of a point left out",
        placedByOneLeftOut,

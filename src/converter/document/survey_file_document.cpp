@@ -25,6 +25,8 @@ constexpr int kReadingStage = 1;
 /// Reading is the first third of a conversion.
 constexpr double kReadingShare = 1.0 / 3;
 constexpr int kFullPercent = 100;
+/// As far above zero as the set values reach below it: twice the earth's circumference.
+constexpr double kFarthestCoordinate = 9.99e7;
 
 /// A name that damage has not wiped: the field program never stores one empty or with control characters in it.
 bool IsReadableName(const QString& name) {
@@ -253,10 +255,12 @@ bool CSurveyFileDocument::NamesNoPoint(const CSurveyFileRecord& record) const {
 
 bool CSurveyFileDocument::HasNonFinitePosition(const CSurveyFileRecordPointReduction& reduction) const {
   // A value is a number, or the unset value itself; one below the set values that is not the unset one, such as
-  // -1e308, is neither, and would be written as an empty coordinate.
+  // -1e308, is neither, and would be written as an empty coordinate. One as far above them, such as the 8e181 that a
+  // flipped byte makes of an east, lies off the earth, and no reader would take it.
   const auto finite = [](std::initializer_list<double> values) {
-    return std::all_of(values.begin(), values.end(),
-                       [](double value) { return std::isfinite(value) && (IsSet(value) || value == kUnset); });
+    return std::all_of(values.begin(), values.end(), [](double value) {
+      return std::isfinite(value) && ((IsSet(value) && value < kFarthestCoordinate) || value == kUnset);
+    });
   };
   if (!finite({reduction.m_currentNorth, reduction.m_currentEast, reduction.m_currentElevation,
                reduction.m_currentLatitude, reduction.m_currentLongitude, reduction.m_currentHeight}))
