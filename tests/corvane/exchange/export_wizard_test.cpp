@@ -405,6 +405,28 @@ TEST_F(ExportWizard, ALandXmlFileTakesTheEarlierOnesPlaceOnlyWhenWrittenWhole) {
   EXPECT_TRUE(written.endsWith("</LandXML>\r\n"));
 }
 
+// A benchmark known by its elevation alone has no north and east, which a LandXML point must give: it is left out and
+// named, where its place was written as -9.99e27 m twice over.
+TEST_F(ExportWizard, ALandXmlFileLeavesOutAndNamesAPointWithoutNorthAndEast) {
+  CNewKeyinPoint benchmark(*GetJobDocument(), "BM1", "benchmark", {kUnset, kUnset, 98.5});
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(benchmark));
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "LandXML file");
+    program.Next();
+    SaveAs("site");
+    ExpectExported("The job is", "site.xml");
+    program.ExpectMessage(
+        "Left out of the LandXML file, as they have no north and east, which every point of the "
+        "file has: BM1.");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QByteArray written = test::ReadFile(JobFolder() + "site.xml");
+  EXPECT_TRUE(written.contains("3000.000000 2000.000000 10.500000")) << written.toStdString();
+  EXPECT_FALSE(written.contains("BM1"));
+  EXPECT_FALSE(written.contains("-999")) << written.toStdString();
+}
+
 TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
   constexpr ControlId kDescriptions{3834};
   constexpr ControlId kTextHeight{3835};

@@ -477,6 +477,7 @@ LandXmlFileWrite CVDataFileSaveXML::Write(const QString& path, int unit, CCorvan
   m_document = &document;
   m_library = document.Features().Library();
   m_unit = unit;
+  m_pointsWithoutPosition.clear();
   // The file takes the place of one of that name only once it is whole: a card that fills leaves the old one.
   const QString partial = platform::UniqueNameBeside(path);
   if (!m_file.Open(partial, OpenMode::CreateNew)) return LandXmlFileWrite::NotCreated;
@@ -534,6 +535,10 @@ void CVDataFileSaveXML::WritePoints(ProgressScope& progress) {
     bool begun = false;
     for (const CPointRecord* point : points.Points()) {
       if (point->IsTemporary() || point->GetLayerId() != layer->GetRecordId()) continue;
+      if (!point->GetGridLocation().HasPosition()) {
+        m_pointsWithoutPosition.append(point->GetName());
+        continue;
+      }
       if (!begun) {
         BeginElement("CgPoints", {MakeAttribute("name", layer->GetName())});
         begun = true;

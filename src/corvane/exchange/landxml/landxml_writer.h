@@ -114,6 +114,9 @@ class CVDataFileSaveXML final : public CVSaveXML {
   /// The options of the export page.
   void SetWriterOptions(const LandXmlWriterOptions& options);
   [[nodiscard]] LandXmlFileWrite Write(const QString& path, int unit, CCorvaneDoc& document);
+  /// The points of the last write that had no north and east, as a benchmark of an elevation alone, which a point of
+  /// LandXML cannot be: they are left out.
+  [[nodiscard]] const QStringList& GetPointsWithoutPosition() const { return m_pointsWithoutPosition; }
 
  protected:
   [[nodiscard]] double ConvertLength(double metres) const override;
@@ -131,6 +134,7 @@ class CVDataFileSaveXML final : public CVSaveXML {
   int m_unit = 0;
   bool m_cancelled = false;
   int m_reservedCount = 0;
+  QStringList m_pointsWithoutPosition;
 };
 
 }  // namespace corvane

@@ -100,6 +100,7 @@ constexpr TextId kXmlFilter{3625};
 constexpr TextId kAllFiles{1264};
 constexpr TextId kCannotCreateFile{3447};
 constexpr TextId kCannotWrite{1523};
+constexpr TextId kPointsWithoutPosition{9596};
 constexpr TextId kIsTheOpenJob{61310};
 
 constexpr double kSmallestTextSize = 0.01;
@@ -590,6 +591,11 @@ bool CXMLExportSetting::OnWizardFinish() {
   switch (writer.Write(path, options.unit, document)) {
     case LandXmlFileWrite::Written:
       SayExported(kExported, path);
+      if (!writer.GetPointsWithoutPosition().isEmpty()) {
+        MessageBoxTextType(
+            FormatResourceStringValue(kPointsWithoutPosition, writer.GetPointsWithoutPosition().join(", ")),
+            MessageStyle::Information);
+      }
       return true;
     case LandXmlFileWrite::NotCreated:
       MessageBoxTextType(FormatResourceStringValue(kCannotCreateFile, path), MessageStyle::Error);
