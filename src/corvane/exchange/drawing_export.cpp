@@ -97,6 +97,9 @@ class DrawingWriter {
     }
   }
 
+  /// The names of the lines that the last write could not draw.
+  [[nodiscard]] const QStringList& LinesLeftOut() const { return m_linesLeftOut; }
+
   [[nodiscard]] DrawingExportResult Write(const QString& path) {
     m_progress.SetTitle(LoadResourceString(kProgressTitle));
     m_progress.ShowById(kProgressText);
@@ -209,15 +212,22 @@ class DrawingWriter {
     return m_file.WriteInsertAttrib(attribute);
   }
 
+  /// A line that runs through a point without a place on the plan, as one whose setup a damaged job lost, cannot be
+  /// drawn: it is left out, and named.
   [[nodiscard]] bool WriteLines() {
     for (const CPolyRecord* line : m_lines) {
-      if (!Advance() || !WriteLine(*line)) return false;
+      if (!Advance()) return false;
+      CDxfPolyline polyline;
+      if (!BuildPolyline(*line, polyline)) {
+        m_linesLeftOut.append(line->GetName());
+        continue;
+      }
+      if (!m_file.WriteEntity(polyline)) return false;
     }
     return true;
   }
 
-  [[nodiscard]] bool WriteLine(const CPolyRecord& line) {
-    CDxfPolyline polyline;
+  [[nodiscard]] bool BuildPolyline(const CPolyRecord& line, CDxfPolyline& polyline) const {
     polyline.SetLayer(DrawingLayerName(m_job, line.GetLayerId()));
     polyline.SetColor(CDxfEntity::GetNearestColorIndex(line.GetColour()));
     const bool elevations = HasElevations(line);
@@ -251,7 +261,7 @@ class DrawingWriter {
     }
     if (!last || !last->GetEndLocation().HasPosition()) return false;
     polyline.AddVertex(vertexAt(last->GetEndLocation(), last->GetEndStation()));
-    return m_file.WriteEntity(polyline);
+    return true;
   }
 
   /// The stations between a spiral's ends at twentieths of its length.
@@ -284,13 +294,17 @@ class DrawingWriter {
   CDxfFile m_file;
   int m_done = 0;
   bool m_cancelled = false;
+  QStringList m_linesLeftOut;
 };
 
 }  // namespace
 
 DrawingExportResult WriteDrawingFile(const CCorvaneDoc& job, const QString& path, const CSelection& selection,
-                                     const DrawingExportOptions& options) {
-  return DrawingWriter(job, selection, options).Write(path);
+                                     const DrawingExportOptions& options, QStringList* linesLeftOut) {
+  DrawingWriter writer(job, selection, options);
+  const DrawingExportResult result = writer.Write(path);
+  if (linesLeftOut) *linesLeftOut = writer.LinesLeftOut();
+  return result;
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "corvane/namespace.h"
 
@@ -30,8 +31,10 @@ inline constexpr QStringView kDescriptionTag = u"DESCRIPTION";
 /// Writes the selection's points and lines of `job` as a drawing, with x the easting, y the northing and z the
 /// elevation, in the job's distance unit. Lines keep their arcs, and spirals become 20 chords. Progress shows, and the
 /// surveyor may cancel. The file at `path` is replaced only by a complete drawing: after a failure or a cancel it is as
-/// it was. Tells the surveyor nothing.
+/// it was. Tells the surveyor nothing: `linesLeftOut` learns the names of the lines that run through a point without a
+/// north and east, which are not drawn.
 [[nodiscard]] DrawingExportResult WriteDrawingFile(const CCorvaneDoc& job, const QString& path,
-                                                   const CSelection& selection, const DrawingExportOptions& options);
+                                                   const CSelection& selection, const DrawingExportOptions& options,
+                                                   QStringList* linesLeftOut = nullptr);
 
 }  // namespace corvane

@@ -484,6 +484,36 @@ TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
   EXPECT_EQ(test::ReadFile(JobFolder() + "full.dxf"), "old");
 }
 
+// A line through a point that has no north and east, as one whose setup a damaged job lost, cannot be drawn: it is
+// left out and named, and the rest drawn, where the whole drawing failed with a word of a full disk.
+TEST_F(ExportWizard, ADrawingLeavesOutAndNamesALineThroughAPointWithoutNorthAndEast) {
+  for (const auto& [name, place] : {std::pair{"3", CLocation{2010, 3000, 10}}, {"5", CLocation{kUnset, kUnset, 12}}}) {
+    CNewKeyinPoint point(*GetJobDocument(), name, {}, place);
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
+  }
+  CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  for (const auto& [from, to] : {std::pair{"2", "3"}, {"3", "5"}}) {
+    CPolyRecord line(PolyKind::Polyline);
+    line.SetName(QString(from) + to);
+    ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(from)));
+    ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(to)));
+    ASSERT_TRUE(GetJobDocument()->Polylines().SavePolyline(line));
+  }
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "DXF drawing");
+    program.Next();
+    program.Check(kNameBlocks, false);
+    SaveAs("site");
+    ExpectExported("The chosen points and their lines are", "site.dxf");
+    program.ExpectMessage("Left out of the drawing, as each runs through a point that has no north and east: 35.");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QByteArray drawing = test::ReadFile(JobFolder() + "site.dxf");
+  EXPECT_EQ(drawing.count("\r\nPOLYLINE\r\n"), 1);
+  EXPECT_FALSE(drawing.contains("e+27")) << drawing.toStdString();
+}
+
 TEST_F(ExportWizard, TakesTheLinesBetweenTheChosenPointsIntoADrawingAndAllLinesIntoAJob) {
   for (const auto& [name, east] : {std::pair{"3", 2010.0}, {"4", 2020.0}}) {
     CNewKeyinPoint point(*GetJobDocument(), name, {}, {east, 3000, 10});

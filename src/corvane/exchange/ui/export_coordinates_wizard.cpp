@@ -101,6 +101,7 @@ constexpr TextId kAllFiles{1264};
 constexpr TextId kCannotCreateFile{3447};
 constexpr TextId kCannotWrite{1523};
 constexpr TextId kPointsWithoutPosition{9596};
+constexpr TextId kLinesWithoutPlace{9597};
 constexpr TextId kIsTheOpenJob{61310};
 
 constexpr double kSmallestTextSize = 0.01;
@@ -644,9 +645,14 @@ bool CExportCoordinatesDxf::OnWizardFinish() {
   const QString path =
       ChooseExportFile(m_wizard.Job().Document(), LoadResourceString(kDxfFilter), "dxf", /*withJobName=*/true);
   if (path.isEmpty()) return false;
-  switch (WriteDrawingFile(m_wizard.Job().Document(), path, m_wizard.GetSelection(), m_options)) {
+  QStringList linesLeftOut;
+  switch (WriteDrawingFile(m_wizard.Job().Document(), path, m_wizard.GetSelection(), m_options, &linesLeftOut)) {
     case DrawingExportResult::Written:
       SayExported(kPointsAndLinesExported, path);
+      if (!linesLeftOut.isEmpty()) {
+        MessageBoxTextType(FormatResourceStringValue(kLinesWithoutPlace, linesLeftOut.join(", ")),
+                           MessageStyle::Information);
+      }
       return true;
     case DrawingExportResult::Cancelled:
       MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
