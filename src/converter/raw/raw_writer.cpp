@@ -23,6 +23,11 @@ constexpr TextId kProcessingFileText{3003};
 constexpr TextId kWritingText{3009};
 
 constexpr const char* kFailedToWrite = "Failed to write the RAW file: the disk may be full or the file locked";
+constexpr const char* kNoUnitsRecord =
+    "The job has no units record, so the RAW file cannot state its units. Set the job's units and export again.";
+constexpr const char* kNoProjectionRecord =
+    "The job has no coordinate system record, so the RAW file cannot state its scale factor. Choose the job's "
+    "coordinate system and export again.";
 
 /// The file's name without the extension: "Site 7.b.survey" gives "Site 7.b".
 QString JobName(const QString& fileName) {
@@ -164,6 +169,9 @@ bool CRawWriter::WriteHeader() {
   if (!WriteLine(Format("JB,NM%s,DT%02d-%02d-%04d,TM%02d:%02d:%02d\n", JobName(m_document.GetFileName()), time.month,
                         time.day, time.year, time.hour, time.minute, time.second)))
     return false;
+  // A damaged job may have lost either record, which the mode line states.
+  if (!m_units) m_messages.append(kNoUnitsRecord);
+  if (!m_projection) m_messages.append(kNoProjectionRecord);
   if (!m_units || !m_projection) return false;
   WriteModeLine(m_projection->IsSouthAzimuth(), m_projection->m_surveyScaleFactor);
   return !m_writeFailed && WriteLine(Format("--.Survey to .Raw conversion version:%s\n", GetLibraryVersionText()));

@@ -162,7 +162,7 @@ TEST(RawFile, AGeodeticKeyinWritesItsPositionLines) {
 TEST(RawFile, FailuresNameTheRecordAndLeaveNoFile) {
   struct Case {
     const char* what;
-    std::function<QString(ExchangeJob&)> make;  ///< Gives the message expected, or none.
+    std::function<QString(ExchangeJob&)> make;  ///< Gives the message expected.
   };
   const Case cases[] = {
       {"a deleted units record",
@@ -179,11 +179,21 @@ TEST(RawFile, FailuresNameTheRecordAndLeaveNoFile) {
          auto& second = job.AddUnits();
          return "Failed UnitsRecord, cannot be deleted or occurs more than once.: record " + NumberOf(second) + " !";
        }},
+      // A damaged job may have lost either record: the failure says which, where it said nothing.
       {"no live projection",
        [](ExchangeJob& job) {
          job.AddUnits();
          MarkDeleted(job.AddProjection());
-         return QString();
+         return QString(
+             "The job has no coordinate system record, so the RAW file cannot state its scale factor. "
+             "Choose the job's coordinate system and export again.");
+       }},
+      {"no units record",
+       [](ExchangeJob& job) {
+         job.AddProjection();
+         return QString(
+             "The job has no units record, so the RAW file cannot state its units. Set the job's units "
+             "and export again.");
        }},
   };
   for (const Case& test : cases) {
@@ -195,11 +205,7 @@ TEST(RawFile, FailuresNameTheRecordAndLeaveNoFile) {
     ExportRaw(job, exported);
     EXPECT_FALSE(exported.written);
     EXPECT_FALSE(exported.fileLeft);
-    if (expected.isEmpty()) {
-      EXPECT_TRUE(exported.messages.isEmpty()) << exported.messages.join('\n').toStdString();
-    } else {
-      EXPECT_THAT(exported.messages, ElementsAre(expected));
-    }
+    EXPECT_THAT(exported.messages, ElementsAre(expected));
   }
 }
 
