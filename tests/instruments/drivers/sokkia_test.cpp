@@ -10,6 +10,7 @@
 #include "instruments/drivers/sokkia/sokkia_replies.h"
 #include "instruments/library.h"
 #include "instruments/messages.h"
+#include "instruments/port_io.h"
 #include "platform/files/bytes.h"
 #include "platform/system/clock.h"
 #include "platform/system/messages.h"
@@ -155,6 +156,23 @@ TEST_F(SokkiaTest, TheMotorisedModelMeasuresWithEa) {
   ExpectBenchShot(shot);
   ASSERT_TRUE(wire.WaitFor("Ea\r\n" + kAck));
   EXPECT_EQ(wire.Received(), "Xa\r\nEa\r\n" + kAck);
+}
+
+// A reply that comes after its shot gave up holds what was measured for the point before: the motorised model, when it
+// does not track, asks the next shot's distance with the port emptied, where the late reply was taken for the new
+// point's distance.
+TEST_F(SokkiaTest, AReplyThatCameAfterItsShotGaveUpIsNotTakenForTheNext) {
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("Ea\r\n", "");
+  CShotData unanswered;
+  ASSERT_FALSE(iTakeShot(wire, unanswered));
+  const QString late = "Ea 0000,0,1.500,0,50.000,90.1530,245.2810,";
+  wire.Send((late + SokkiaChecksum(late) + "\r\n").toLatin1());
+  ASSERT_TRUE(test::Eventually([&] { return PortBytesAvailable(wire.Driver()) > 0; }));
+  wire.On("Ea\r\n", kEaReply);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
 }
 
 struct BadReply {

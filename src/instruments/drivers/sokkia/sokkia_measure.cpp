@@ -65,6 +65,10 @@ bool CSokkia::Shoot(CShotData& shot) {
   if (model != kMotorised) {
     Clock::Sleep(50ms);
     PurgePort(*this);
+  } else if (!m_tracking && PortBytesAvailable(*this) > 0) {
+    // Only a tracking stream's lines are waited for: anything else on the port is a reply that came after its shot
+    // had given up, whose values were measured for the point before.
+    PurgePort(*this);
   }
   if (!distance) {
     if (IsMotorisedLink() && m_tracking) StopTracking();
