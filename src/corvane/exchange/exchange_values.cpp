@@ -68,7 +68,17 @@ double DistanceToMetres(double value, int unit) {
 
 QString DecodeTextFile(const QByteArray& bytes) {
   static constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
-  if (bytes.startsWith(kUtf8Mark)) return QString::fromUtf8(QByteArrayView(bytes).sliced(kUtf8Mark.size()));
+  const auto utf8 = [](QByteArrayView text) -> std::optional<QString> {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder(text);
+    if (decoder.hasError()) return std::nullopt;
+    return decoded;
+  };
+  // A file that carries the mark but holds letters of the code page, as an editor may save it, keeps its letters.
+  if (bytes.startsWith(kUtf8Mark)) {
+    const QByteArrayView text = QByteArrayView(bytes).sliced(kUtf8Mark.size());
+    return utf8(text).value_or(platform::DecodeText(text, framework::GetCodePage()));
+  }
   // A file saved as "Unicode" begins with the mark of its byte order; read byte by byte, each of its characters would
   // be two, and no line a point.
   static constexpr QByteArrayView kUtf16LittleEndianMark("\xFF\xFE");
@@ -80,10 +90,7 @@ QString DecodeTextFile(const QByteArray& bytes) {
   }
   // Without a mark, UTF-8 is told by its letters: bytes beyond ASCII that are all whole UTF-8 sequences are almost
   // never the text of an 8-bit code page ("Ã©" for "é"), and any other file is read in the program's code page.
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(bytes);
-  if (!utf8.hasError()) return text;
-  return platform::DecodeText(bytes, framework::GetCodePage());
+  return utf8(bytes).value_or(platform::DecodeText(bytes, framework::GetCodePage()));
 }
 
 void EndLinesAtLoneCarriageReturns(QString& text) {

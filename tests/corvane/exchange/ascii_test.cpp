@@ -529,6 +529,16 @@ TEST(AsciiImport, AFileSavedWithTheUtf8MarkKeepsItsFirstPointAndItsLetters) {
   EXPECT_EQ(job.PointNames(), "1 2");
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({6, 5}));
   EXPECT_EQ(job.Point("1").GetDescription(), u"M\u00fchle");
+
+  // The mark before letters of the code page, as an editor may save them: the letter was read as a replacement sign.
+  JobBuilder marked("Marked");
+  ImportCounts markedCounts;
+  ASSERT_TRUE(ImportAsciiPoints(marked,
+                                test::WriteFile("latin.csv",
+                                                "\xEF\xBB\xBF"
+                                                "5,6,M\xFChle\r\n"),
+                                options, marked.GetLayerDatabase().GetDefaultLayerId(), {}, markedCounts));
+  EXPECT_EQ(marked.Point("1").GetDescription(), u"M\u00fchle");
 }
 
 // Without a mark, a file whose letters are UTF-8 was read byte by byte ("CafÃ©"), and one written in the Western code
