@@ -1,6 +1,7 @@
 // The build's grid converter, run as the build runs it, on sources made by hand.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <QDir>
 #include <QProcess>
@@ -54,8 +55,18 @@ QByteArray GtxBytes(const Gtx& gtx) {
   return bytes;
 }
 
+struct Ntv2 {
+  double south = 45;
+  double north = 46;
+  /// The count of nodes that the header gives, and the latitude spacing, when they are not the grid's own.
+  std::int32_t nodeCount = 9;
+  std::optional<double> rowStepDegrees;
+};
+
 /// One sub-grid of 3 by 3 nodes in arc-seconds, little-endian, its corners in degrees.
-QByteArray Ntv2Bytes(double southDegrees, double northDegrees) {
+QByteArray Ntv2Bytes(const Ntv2& grid) {
+  const double southDegrees = grid.south;
+  const double northDegrees = grid.north;
   constexpr int kRecordSize = 16;
   QByteArray bytes(22 * kRecordSize, '\0');
   const auto put = [&bytes](int record, auto value) {
@@ -69,8 +80,9 @@ QByteArray Ntv2Bytes(double southDegrees, double northDegrees) {
   put(16, northDegrees * 3600);
   put(17, -5.0 * 3600);
   put(18, -5.0 * 3600 + 2 * step);
-  put(19, step);
+  put(19, grid.rowStepDegrees ? *grid.rowStepDegrees * 3600 : step);
   put(20, step);
+  put(21, grid.nodeCount);
   for (int node = 0; node < 9; ++node) {
     for (const float value : {1.5F, -2.5F, 0.01F, 0.01F}) {
       char field[sizeof(float)];
@@ -109,10 +121,24 @@ TEST(ConvertGrid, WritesASoundGridAndRefusesOneOfNoSpacingExtentOrNumbers) {
 
   const QString latitudes = QDir(platform::HomeFolder()).filePath("LAT.DGF");
   const QString longitudes = QDir(platform::HomeFolder()).filePath("LON.DGF");
-  EXPECT_EQ(ConvertGrid({test::WriteFile("good.gsb", Ntv2Bytes(45, 46)), "Good", latitudes, longitudes}).exitCode, 0);
+  EXPECT_EQ(ConvertGrid({test::WriteFile("good.gsb", Ntv2Bytes({})), "Good", latitudes, longitudes}).exitCode, 0);
   EXPECT_TRUE(QFile::remove(latitudes) && QFile::remove(longitudes));
-  EXPECT_EQ(ConvertGrid({test::WriteFile("bad.gsb", Ntv2Bytes(89, 91)), "Bad", latitudes, longitudes}).exitCode, 1);
-  EXPECT_FALSE(QFile::exists(latitudes));
+  const struct {
+    const char* what;
+    Ntv2 grid;
+  } ntv2Cases[] = {
+      {"a north past the pole", {.south = 89, .north = 91}},
+      {"a count of nodes that its corners do not give", {.nodeCount = 8}},
+      {"corners two and a half spacings apart", {.rowStepDegrees = 0.4}},
+      // 2^32 + 2 rows, which a count of 32 bits took for 3.
+      {"a spacing that gives more rows than any grid", {.rowStepDegrees = 1 / 4294967298.0}},
+  };
+  for (const auto& [what, grid] : ntv2Cases) {
+    SCOPED_TRACE(what);
+    const Outcome run = ConvertGrid({test::WriteFile("bad.gsb", Ntv2Bytes(grid)), "Bad", latitudes, longitudes});
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(latitudes));
+  }
 }
 
 TEST(ConvertGrid, RefusesADeviceAndASourceThatIsItsOwnTarget) {
@@ -126,6 +152,18 @@ TEST(ConvertGrid, RefusesADeviceAndASourceThatIsItsOwnTarget) {
   EXPECT_EQ(self.exitCode, 1);
   EXPECT_TRUE(self.errors.contains("is the source itself")) << self.errors.toStdString();
   EXPECT_EQ(test::ReadFile(source), bytes);
+
+  // A folder as the target, and one file named for both grids of a datum shift.
+  const QString folder = QDir(platform::HomeFolder()).filePath("GRIDS");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const Outcome intoFolder = ConvertGrid({source, "Folder", folder});
+  EXPECT_EQ(intoFolder.exitCode, 1);
+  EXPECT_TRUE(intoFolder.errors.contains("is no file to write")) << intoFolder.errors.toStdString();
+  const QString both = QDir(platform::HomeFolder()).filePath("BOTH.DGF");
+  const Outcome twice = ConvertGrid({test::WriteFile("good.gsb", Ntv2Bytes({})), "Twice", both, both});
+  EXPECT_EQ(twice.exitCode, 1);
+  EXPECT_TRUE(twice.errors.contains("is named twice")) << twice.errors.toStdString();
+  EXPECT_FALSE(QFile::exists(both));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 #include <QFileInfo>
 
@@ -47,6 +48,16 @@ bool HasSoundNodes(const Grid& grid, double largest) {
   return std::ranges::all_of(grid.values, [&](float value) {
     return (hasNulls && value == grid.header.nullValue) || (std::isfinite(value) && std::abs(value) <= largest);
   });
+}
+
+/// How many spacings the extent holds, when it holds a whole number of them that a grid can have: a header whose
+/// corners and spacing disagree, or give more nodes than any grid, gives none.
+std::optional<std::int32_t> StepsAcross(double extent, double spacing) {
+  constexpr double kWholeTolerance = 1e-6;
+  const double steps = extent / spacing;
+  if (!(steps >= 1 && steps < GridHeader::kMaxRows * 10.0)) return std::nullopt;
+  if (std::abs(steps - std::round(steps)) > kWholeTolerance * std::max(1.0, steps)) return std::nullopt;
+  return static_cast<std::int32_t>(std::lround(steps));
 }
 
 bool HoldsNodes(ByteReader& reader, const GridHeader& header, qsizetype nodeSize) {
@@ -100,7 +111,8 @@ std::vector<Grid> ReadNtv2(const QByteArray& contents) {
     kWest,
     kRowStep,
     kColumnStep,
-    kFirstNode = 22
+    kNodeCount,
+    kFirstNode
   };
 
   const bool littleEndian = contents.size() > kLabelSize && contents[kLabelSize] == kOverviewRecords;
@@ -122,8 +134,13 @@ std::vector<Grid> ReadNtv2(const QByteArray& contents) {
                     .columnSpacing = degrees(kColumnStep),
                     .coordinateFlags = GridHeader::kWestPositive};
   if (!HasSoundSpacing(header) || !LiesOnTheEarth(header)) return {};
-  header.rows = static_cast<std::int32_t>(std::lround((header.north - header.south) / header.rowSpacing)) + 1;
-  header.columns = static_cast<std::int32_t>(std::lround((header.east - header.west) / header.columnSpacing)) + 1;
+  const std::optional<std::int32_t> rowSteps = StepsAcross(header.north - header.south, header.rowSpacing);
+  const std::optional<std::int32_t> columnSteps = StepsAcross(header.east - header.west, header.columnSpacing);
+  if (!rowSteps || !columnSteps) return {};
+  header.rows = *rowSteps + 1;
+  header.columns = *columnSteps + 1;
+  // The count the file gives of its nodes is that of its corners and spacing.
+  if (at(kNodeCount).Read<std::int32_t>() != std::int64_t{header.rows} * header.columns) return {};
   reader.Seek(kFirstNode * kRecordSize);
   if (!HoldsNodes(reader, header, kRecordSize)) return {};
 
@@ -154,8 +171,12 @@ int main(int argc, char** argv) {
   const QFileInfo sourceFile(source);
   if (!sourceFile.isFile() || sourceFile.size() > kLargestSourceBytes) return Fail(source + " is no grid file");
   for (const QString& target : targets) {
-    if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == sourceFile.canonicalFilePath())
+    const QFileInfo targetFile(target);
+    if (targetFile.exists() && targetFile.canonicalFilePath() == sourceFile.canonicalFilePath())
       return Fail(target + " is the source itself");
+    // A folder cannot take the grid, and a device or a pipe would be written into, or wait for a reader.
+    if (targetFile.exists() && !targetFile.isFile()) return Fail(target + " is no file to write");
+    if (targets.count(target) > 1) return Fail(target + " is named twice, and would hold only the last grid");
   }
   const auto contents = platform::ReadWholeFile(source);
   if (!contents) return Fail("cannot read " + source);
