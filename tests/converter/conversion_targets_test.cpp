@@ -266,6 +266,21 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
       point.reduction->m_currentEast = east;
     };
   };
+  const auto keyinOfNoKind = [](test::ExchangeJob& job) {
+    const test::JobPoint point = job.AddPoint("2", 5002, 1000, 100);
+    CSurveyFileRecordKeyinPoint keyin;
+    keyin.m_sourceType = static_cast<KeyinSourceType>(77);
+    keyin.SetGridPosition(5002, 1000, 100);
+    keyin.m_metaData = point.Id();
+    test::ExchangeJob::SetSource(point, job.Add(keyin));
+  };
+  const auto shotOfNoPoint = [](test::ExchangeJob& job) {
+    const test::JobPoint station = job.AddKeyinPoint("S", 6000, 1000, 100);
+    const test::JobPoint backsight = job.AddKeyinPoint("B", 6100, 1000, 100);
+    auto& setup = job.AddSetup(station, backsight, job.AddInstrument());
+    auto& shot = job.AddObservation(setup, job.AddTarget(), job.AddPoint("2", 5002, 1000, 100), 0, 1.5, 10);
+    shot.m_pointMetadata = CDbId();
+  };
   const QString lost = "Point 2 is left out: part of it was lost from the survey file.";
   const QString noNumber =
       "Point 2 is left out: a coordinate of it in the survey file is not a number, or lies off the earth.";
@@ -282,6 +297,10 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
       {"an east of 8e181, as a flipped byte makes it", reducedAt(5002, 8e181), {noNumber}},
       {"a north of 1e8, a quarter of the way round the earth again", reducedAt(1e8, 1000), {noNumber}},
       {"a north unset beside its east", reducedAt(kUnset, 1000), {noNumber}},
+      {"a shot whose reference to its point is 0",
+       shotOfNoPoint,
+       {lost, "A measurement is left out: a record it refers to was lost from the survey file."}},
+      {"a key-in of no known kind of coordinates", keyinOfNoKind, {lost}},
       {"placed by the key-in of a point left out",
        placedByOneLeftOut,
        {"Point 4 is left out: part of it was lost from the survey file.", lost}},

@@ -48,17 +48,19 @@ const CDbId* PlacedPointOf(const CSurveyFileRecord& record) {
   return nullptr;
 }
 
-/// References that the writers do without when the record is gone: a stake's design, which the surveyor may have
-/// deleted since, and a resection's residuals, which no writer follows.
-constexpr std::array<std::string_view, 3> kReferencesThatMayGo{"m_DesignPointId", "m_DesignLineId",
-                                                               "m_resectionResidual"};
+constexpr TextId kMeasurementLeftOut{3019};
 
-/// The single record numbers that the fields hold and the writers follow, in groups too. Lists are left alone: their
-/// writers pass over an entry that is gone, such as a point an adjustment replaced.
+/// References that the writers do without when the record is gone: a stake's design line, and a resection's
+/// residuals, which no writer follows.
+constexpr std::array<std::string_view, 2> kReferencesThatMayGo{"m_DesignLineId", "m_resectionResidual"};
+
+/// The record numbers that a measurement's fields hold and the writers follow, in lists and groups too: a set's
+/// rounds, a setup's resection points.
 void CollectReferences(const FieldValue& field, std::vector<CDbId>& ids) {
   const auto* id = std::get_if<CDbId>(&field.value);
   if (id && std::ranges::find(kReferencesThatMayGo, std::string_view(field.name)) == kReferencesThatMayGo.end())
     ids.push_back(*id);
+  if (const auto* list = std::get_if<DbIdList>(&field.value)) ids.insert(ids.end(), list->begin(), list->end());
   if (const auto* group = std::get_if<FieldValue::List>(&field.value)) {
     for (const FieldValue& item : *group) CollectReferences(item, ids);
   }
@@ -94,7 +96,7 @@ std::optional<TextId> MeasurementWords(RecordType type) {
     case GpsOffset:
     case GpsDistDistOffset:
     case LevelingReduced:
-      return TextId{3019};
+      return kMeasurementLeftOut;
     default:
       return std::nullopt;
   }
@@ -176,8 +178,13 @@ bool CSurveyFileDocument::DropIncompletePointsOnce(std::set<std::uint32_t>& drop
     };
     const bool hasStraySource =
         reduction && (namesNoPoint(reduction->m_horizontalSource) || namesNoPoint(reduction->m_verticalSource));
+    // A key-in whose kind of coordinates damage changed gives none that a writer could take.
+    const auto* keyin = reduction ? LookupRecord<CSurveyFileRecordKeyinPoint>(reduction->m_horizontalSource) : nullptr;
+    const bool hasUnknownKeyin = keyin && keyin->m_sourceType != KeyinSourceType::Grid &&
+                                 keyin->m_sourceType != KeyinSourceType::Wgs84 &&
+                                 keyin->m_sourceType != KeyinSourceType::LocalGeodetic;
     // Every point has its reduction: a name record that refers to none is one whose reference damage set to 0.
-    const bool isIncomplete = !reduction || hasLostSource || hasStraySource;
+    const bool isIncomplete = !reduction || hasLostSource || hasStraySource || hasUnknownKeyin;
     const bool isWithoutNumbers = !isIncomplete && reduction && HasNonFinitePosition(*reduction);
     if (!isIncomplete && !isWithoutNumbers) continue;
     dropped.insert(point->GetId().GetNumber());
@@ -210,9 +217,20 @@ bool CSurveyFileDocument::DropIncompletePointsOnce(std::set<std::uint32_t>& drop
         removed.push_back(record.GetId());
         continue;
       }
+      // Damage that set a shot's reference to 0 leaves a shot of no point, which no writer can place either. A stake
+      // may be of no point, and a level reading of no point is a turning point.
+      const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record);
+      const bool isShotOfNoPoint =
+          placed->IsNone() && shot && shot->m_classification != ObservationClassification::Stakeout;
       if (IsLost(*placed)) {
         removed.push_back(record.GetId());
         ++m_pointsWithoutNames;
+        continue;
+      }
+      // The point it placed, if any, loses its source with it, and is named then.
+      if (isShotOfNoPoint) {
+        removed.push_back(record.GetId());
+        m_recordsLeftOut.push_back(kMeasurementLeftOut);
         continue;
       }
     }
