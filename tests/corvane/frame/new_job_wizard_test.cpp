@@ -144,6 +144,21 @@ TEST_F(NewJobWizard, AsksBeforeReplacingAJobAndChecksTheControlFile) {
   });
 }
 
+// A folder of the job's name is said to be one, and the page stays with the open job kept, where the open job was
+// closed first and the new one then could not be made.
+TEST_F(NewJobWizard, AFolderOfTheJobsNameIsRefusedAndTheOpenJobStays) {
+  const QString open = GetJobDocument()->GetJobFilePath();
+  ASSERT_TRUE(QDir(QFileInfo(open).path()).mkpath("Site.survey"));
+  RunWizard([&] {
+    program.Type(kJobName, "Site");
+    program.ExpectMessage("Site.survey is a folder, so no job can take its name. Choose another name for the job.");
+    program.Click(kFinishNow);
+    EXPECT_TRUE(program.IsOpen(kNamePage));
+    program.Cancel();
+  });
+  EXPECT_EQ(GetJobDocument()->GetJobFilePath(), open);
+}
+
 TEST_F(NewJobWizard, AControlFileFromAnotherFolderIsCopiedBesideTheNewJobAndGivesItsPoints) {
   const QString jobs = QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/";
   const QString elsewhere = QDir(jobs).absoluteFilePath("../elsewhere/");

@@ -23,6 +23,7 @@ constexpr ControlId kSummary{1187};
 constexpr TextId kUntitled{1861};
 constexpr TextId kReplaceExistingFile{2126};
 constexpr TextId kChooseAnotherName{3384};
+constexpr TextId kNameIsAFolder{9598};
 
 constexpr TextId kDescription{2065};
 constexpr TextId kControlFile{2493};
@@ -121,6 +122,12 @@ bool CNewProjectWizardFilename::IsPageAvailable(bool) {
 bool CNewProjectWizardFilename::ValidateJobFile() {
   if (!UpdateData()) return false;
   const QString path = m_answers.GetJobPath();
+  // A folder of the job's name cannot become the job; creating it would fail only once the open job is closed.
+  if (FolderExists(path)) {
+    MessageBoxTextType(FormatResourceStringValue(kNameIsAFolder, GetFileNameFromPath(path)), MessageStyle::Error);
+    FocusDlgItem(kJobName);
+    return false;
+  }
   if (!FileExists(path)) return true;
 
   const QString question = FormatResourceStringValue(kReplaceExistingFile, GetFileNameFromPath(path));
