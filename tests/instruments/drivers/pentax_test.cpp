@@ -202,20 +202,27 @@ TEST(PentaxReplies, DottedAngles) {
   }
 }
 
+/// Each reply, as the answer to a whole shot, gives no shot and no value.
+void ExpectNoShot(PentaxWire& wire, std::initializer_list<const char*> replies) {
+  for (const char* reply : replies) {
+    wire.On("a", reply);
+    CShotData shot;
+    EXPECT_FALSE(iTakeShot(wire, shot)) << reply;
+    EXPECT_FALSE(IsSet(shot.m_slopeDistance)) << reply;
+    EXPECT_FALSE(IsSet(shot.m_zenithAngle)) << reply;
+    EXPECT_FALSE(IsSet(shot.m_horizontalAngle)) << reply;
+  }
+}
+
 // A reading that is damaged, beyond a circle or with minutes or seconds of 60 gives no shot, where the dotted angle
 // without its seconds was a zenith of 0 and 999 degrees wrapped to 279.
 TEST_F(PentaxTest, AnAngleThatNoInstrumentReadsGivesNoShot) {
   PentaxWire wire;
-  for (const char* reply : {"SAF 10.000 VVD 90.00 HHD 123.45.06\n", "SAF 10.000 VVD 90.00.00 HHD 999.00.00\n",
-                            "SAF 10.000 VVD 90.60.00 HHD 123.45.06\n", "SAF 10.000 VVD 90.00.00 HHD 123.45.60\n",
-                            "SAF 10.000 VVD 9x.00.00 HHD 123.45.06\n", "SAF 10.000 VVC 1e308 HHD 123.45.06\n",
-                            "SAF 10.000 VVD 90.00.00 HHG 400.00.01\n", "SAF 10.000 VVD 90.00.00 HHM 6400.5\n",
-                            "SAF 10.000 VVC -0.1 HHD 123.45.06\n"}) {
-    wire.On("a", reply);
-    CShotData shot;
-    EXPECT_FALSE(iTakeShot(wire, shot)) << reply;
-    EXPECT_FALSE(IsSet(shot.m_zenithAngle)) << reply;
-  }
+  ExpectNoShot(wire, {"SAF 10.000 VVD 90.00 HHD 123.45.06\n", "SAF 10.000 VVD 90.00.00 HHD 999.00.00\n",
+                      "SAF 10.000 VVD 90.60.00 HHD 123.45.06\n", "SAF 10.000 VVD 90.00.00 HHD 123.45.60\n",
+                      "SAF 10.000 VVD 9x.00.00 HHD 123.45.06\n", "SAF 10.000 VVC 1e308 HHD 123.45.06\n",
+                      "SAF 10.000 VVD 90.00.00 HHG 400.00.01\n", "SAF 10.000 VVD 90.00.00 HHM 6400.5\n",
+                      "SAF 10.000 VVC -0.1 HHD 123.45.06\n"});
   wire.On("a", "SAF 10.000 VVG 100.00.00 HHM 3200\n");
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
@@ -227,13 +234,8 @@ TEST_F(PentaxTest, AnAngleThatNoInstrumentReadsGivesNoShot) {
 // where SAM123.457 was read as 23.457 m and HHD245.28.10 as 45 degrees 28 minutes 10 seconds.
 TEST_F(PentaxTest, AFieldThatLostTheBlankBeforeItsValueGivesNoShot) {
   PentaxWire wire;
-  for (const char* reply : {"SAM123.457 VVD 90.15.30 HHD 245.28.10\n", "SAM 123.457 VVD90.15.30 HHD 245.28.10\n",
-                            "SAM 123.457 VVD 90.15.30 HHD245.28.10\n"}) {
-    wire.On("a", reply);
-    CShotData shot;
-    EXPECT_FALSE(iTakeShot(wire, shot)) << reply;
-    EXPECT_FALSE(IsSet(shot.m_slopeDistance)) << reply;
-  }
+  ExpectNoShot(wire, {"SAM123.457 VVD 90.15.30 HHD 245.28.10\n", "SAM 123.457 VVD90.15.30 HHD 245.28.10\n",
+                      "SAM 123.457 VVD 90.15.30 HHD245.28.10\n"});
   wire.On("a", "SAM 123.457 VVD 90.15.30 HHD 245.28.10\n");
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
