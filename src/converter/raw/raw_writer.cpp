@@ -23,11 +23,9 @@ constexpr TextId kProcessingFileText{3003};
 constexpr TextId kWritingText{3009};
 
 constexpr const char* kFailedToWrite = "Failed to write the RAW file: the disk may be full or the file locked";
-constexpr const char* kNoUnitsRecord =
-    "The job has no units record, so the RAW file cannot state its units. Set the job's units and export again.";
+constexpr const char* kNoUnitsRecord = "The job has lost its units record, so the RAW file cannot state its units.";
 constexpr const char* kNoProjectionRecord =
-    "The job has no coordinate system record, so the RAW file cannot state its scale factor. Choose the job's "
-    "coordinate system and export again.";
+    "The job has lost its coordinate system record, so the RAW file cannot state its scale factor.";
 
 /// The file's name without the extension: "Site 7.b.survey" gives "Site 7.b".
 QString JobName(const QString& fileName) {

@@ -1,5 +1,6 @@
 #include "corvane/document/selection_export.h"
 
+#include <algorithm>
 #include <set>
 
 #include <QFileInfo>
@@ -29,6 +30,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kExportFailed{2491};
+constexpr TextId kLacksJobRecords{9599};
 
 /// Writes a copy of a record, as a new record of the file.
 bool WriteCopy(CSurveyFile& file, const CSurveyFileRecord& record) {
@@ -138,7 +140,19 @@ bool SelectionCopy::CopyAlignmentToJobFile(const CPolyRecord& alignment) {
 
 }  // namespace
 
+bool SelectionExport::HasUnitsAndCoordinateSystem() const {
+  const std::vector projections = m_job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
+  const bool hasProjection =
+      std::ranges::any_of(projections, [](const CSurveyFileRecord* record) { return !record->IsDeleted(); });
+  return hasProjection && m_job.FindRecord<CSurveyFileRecordUnits>(m_job.UnitsRecord().RecordId());
+}
+
 bool SelectionExport::ToJobFile(const QString& path, const CSelection& selection) {
+  // Every job file begins with them; a damaged job may have lost either, which is no fault of the card.
+  if (!HasUnitsAndCoordinateSystem()) {
+    MessageBoxTextType(LoadResourceString(kLacksJobRecords), MessageStyle::Error);
+    return false;
+  }
   JobFileCopy copy(path);
   if (!copy.Create()) return false;
   // The file at the path is replaced only by a complete one.

@@ -20,11 +20,13 @@ class SelectionExport {
  public:
   explicit SelectionExport(CCorvaneDoc& job) : m_job(job) {}
 
-  /// False without a word when no file can be made beside the path.
+  /// False without a word when no file can be made beside the path, and after saying so when the job lacks its units
+  /// or coordinate system record, which every job file holds.
   [[nodiscard]] bool ToJobFile(const QString& path, const CSelection& selection);
   [[nodiscard]] bool ToLegacyJob(const QString& path, const CSelection& selection) const;
 
  private:
+  [[nodiscard]] bool HasUnitsAndCoordinateSystem() const;
   /// With progress that the surveyor may cancel.
   [[nodiscard]] bool WriteInto(CSurveyFile& file, const CSelection& selection);
 

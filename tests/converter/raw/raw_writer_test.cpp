@@ -185,15 +185,12 @@ TEST(RawFile, FailuresNameTheRecordAndLeaveNoFile) {
          job.AddUnits();
          MarkDeleted(job.AddProjection());
          return QString(
-             "The job has no coordinate system record, so the RAW file cannot state its scale factor. "
-             "Choose the job's coordinate system and export again.");
+             "The job has lost its coordinate system record, so the RAW file cannot state its scale factor.");
        }},
       {"no units record",
        [](ExchangeJob& job) {
          job.AddProjection();
-         return QString(
-             "The job has no units record, so the RAW file cannot state its units. Set the job's units "
-             "and export again.");
+         return QString("The job has lost its units record, so the RAW file cannot state its units.");
        }},
   };
   for (const Case& test : cases) {

@@ -4,8 +4,10 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/selection_export.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/selection.h"
 #include "support/job_file_records.h"
 #include "support/program/running_program.h"
 #include "support/program/station_job.h"
@@ -214,6 +216,30 @@ TEST(DamagedJobOfShots, ExportsWithoutTheShotsWhoseSetupOrTargetWasLost) {
     EXPECT_TRUE(rawText.contains("SP,PN2,"));
     EXPECT_FALSE(rawText.contains("FP112"));
   }
+}
+
+// A job that lost its units record to damage cannot begin a job file: the export of points as a job says so, where it
+// told the surveyor to check that the disk was not full.
+TEST(DamagedJobOfShots, AJobFileExportOfAJobThatLostItsUnitsSaysSo) {
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(kJobWasDamaged);
+  StationJob job;
+  job.AddPoint("1", {5000, 2000, 100});
+  const QString path = job.GetJobFilePath();
+  job.DeleteContents();
+  QByteArray bytes = test::ReadFile(path);
+  bytes[StartOfRecord(bytes, RecordType::Units, {})] = char(0xEE);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  }
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+  surveyor.ExpectMessage(TextId{9599});
+  CSelection selection(&job.GetRecordDatabase());
+  selection.SelectAllOfKind(RecordKind::Point);
+  const QString exported = QFileInfo(path).path() + "/Points.survey";
+  EXPECT_FALSE(SelectionExport(job).ToJobFile(exported, selection));
+  EXPECT_FALSE(QFile::exists(exported));
 }
 
 }  // namespace
