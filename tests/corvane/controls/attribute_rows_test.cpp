@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScrollBar>
+#include <QTableView>
 
 #include "corvane/document/job_feature_records.h"
 #include "corvane/features/job_features.h"
@@ -52,7 +54,16 @@ TEST_F(AttributeRows, AQuickButtonAddsItsCodeOnceAndTheCodesLayerReachesTheScree
     surveyor.Click({kRow, kFirstRecent});
     surveyor.ExpectMessage(kCodeAlreadyGiven);
     surveyor.Click({kRow, kFirstRecent});
-    surveyor.Picture("attribute_row");
+    // The codes table shows its code, command and attributes columns without a sideways scroll, also on a small
+    // screen, where it takes room from the row's caption.
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("attribute_row_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      const auto* table = surveyor.Front().Widget().findChild<QTableView*>();
+      ASSERT_NE(table, nullptr);
+      EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "the codes scroll sideways at " << size.width();
+    }
     surveyor.Ok();
   });
   ASSERT_EQ(codes.size(), 1U) << "the second tap was refused";

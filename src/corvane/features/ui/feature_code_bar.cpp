@@ -54,6 +54,8 @@ void CKdlFeatureControl::SetLists(CUserCodeAndLineworkCommandStringsPair& pairs,
 
 void CKdlFeatureControl::OnInitDialog() {
   CDialogCEShared::OnInitDialog();
+  // On a narrow screen the columns share the bar's width and their headings wrap, rather than scroll sideways.
+  Item<CEasyListCtrl>(kCodes).SetRowsWrap(true);
   ShowCodes(m_pairs ? static_cast<int>(m_pairs->size()) - 1 : -1);
 }
 
@@ -101,6 +103,8 @@ void CKdlFeatureControl::ShowCodes(int index) {
     const int values = item ? static_cast<int>(item->attributes.Values().size()) : 0;
     list.AddRow({pair.code, pair.command, values > 0 ? QString::number(values) : QString()}, {}, list.AddIcon(icon));
   }
+  // The form gives the bar the room that its columns need, out of its captions' share where it must.
+  list.setMinimumWidth(list.LeastWrappedWidth());
   if (index >= 0 && index < list.GetItemCount()) list.SelectItem(index);
   UpdateButtons();
 }

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QScroller>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -303,10 +304,7 @@ void CEasyListCtrl::Fit() {
     // of its heading, and the headings wrap too.
     if (wordWrap() && std::reduce(widths.begin(), widths.end()) > viewport()->width()) {
       std::vector<int> least(count);
-      for (int column = 0; column < count; ++column) {
-        least[column] =
-            std::min(widths[column], std::max({kNarrowestColumn, HeadingWordWidth(column), CellWordWidth(column)}));
-      }
+      for (int column = 0; column < count; ++column) least[column] = LeastColumnWidth(column, widths[column]);
       NarrowToWidth(viewport()->width(), least, widths);
     }
     const int spare = std::max(0, viewport()->width() - std::reduce(widths.begin(), widths.end()));
@@ -314,6 +312,18 @@ void CEasyListCtrl::Fit() {
   }
   for (int column = 0; column < count; ++column) setColumnWidth(column, widths[column]);
   FitHeadingHeight(widths);
+}
+
+int CEasyListCtrl::LeastColumnWidth(int column, int textWidth) const {
+  return std::min(textWidth, std::max({kNarrowestColumn, HeadingWordWidth(column), CellWordWidth(column)}));
+}
+
+int CEasyListCtrl::LeastWrappedWidth() const {
+  int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < GetColumnCount(); ++column) {
+    if (!isColumnHidden(column)) width += LeastColumnWidth(column, TextWidth(column));
+  }
+  return width;
 }
 
 int CEasyListCtrl::CellWordWidth(int column) const {

@@ -60,6 +60,9 @@ class CEasyListCtrl : public QTableView, public Window {
   virtual void AutoSizeColumns();
   /// Fits that column to its text, and shares the rest of the width out among the others; among all, for -1.
   virtual void FitColumnsToWidth(int column = -1);
+  /// The narrowest the list can be, frame and scroll bar included, while its wrapped rows show every column's
+  /// longest word: below it the list scrolls sideways.
+  [[nodiscard]] int LeastWrappedWidth() const;
 
   // Rows
 
@@ -153,6 +156,8 @@ class CEasyListCtrl : public QTableView, public Window {
   [[nodiscard]] int MarkWidth(int column) const;
   /// The least width that shows the heading's longest word, with the heading's padding.
   [[nodiscard]] int HeadingWordWidth(int column) const;
+  /// The least width of the column that wrapping leaves: its heading's and its cells' longest words.
+  [[nodiscard]] int LeastColumnWidth(int column, int textWidth) const;
   /// Makes the headings as high as their wrapped texts need, where rows wrap.
   void FitHeadingHeight(const std::vector<int>& widths);
   int Insert(int row, Row contents);
