@@ -1,8 +1,11 @@
+#include <QScrollBar>
+
 #include "corvane/document/job_level_records.h"
 #include "corvane/levelling/ui/level_manual_shot.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "level_screens_kit.h"
+#include "platform/ui/theme.h"
 
 namespace corvane::test_levelling {
 namespace {
@@ -340,7 +343,12 @@ TEST_F(LevelDialogs, TheLevelBookBooksEachBacksightOnItsPointOrOnALineOfItsOwn) 
     // The misclosure, and the allowed misclosure: 10 mm times the root of the 80 m loop's length in kilometres.
     EXPECT_TRUE(rows.contains("Misclosure = computed less known 0.004")) << rows.join('\n').toStdString();
     EXPECT_TRUE(rows.contains("Allowed misclosure 0.003")) << rows.join('\n').toStdString();
+    // The usual window shows every column, the elevation too, without a sideways scroll.
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
     surveyor.Picture("level-book");
+    surveyor.Resize(platform::kSmallestWindow);
+    surveyor.Picture("level-book-480");
+    surveyor.Resize(platform::kUsualWindow);
     surveyor.Cancel();
   });
 

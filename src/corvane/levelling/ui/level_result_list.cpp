@@ -32,7 +32,6 @@ constexpr TextId kOutOfTolerance{7348};
 
 /// The arithmetic check holds to the rounding of the stored heights.
 constexpr double kCheckTolerance = 1e-5;
-constexpr int kColumnPadding = 12;
 const QColor kOddRow{228, 228, 228};
 
 struct ColumnInfo {
@@ -119,10 +118,10 @@ void CLevelResultListControl::SaveColumnWidths() {
 
 void CLevelResultListControl::FitColumnWidths() {
   if (!Grid().autoResize) return;
+  // The columns fit their texts and, where the book is wider than the screen, narrow to it with their headings and
+  // lines wrapped, so that the elevation is read without scrolling sideways. They follow the screen's width after.
+  SetRowsWrap(true);
   AutoSizeColumns();
-  for (int column = 0; column < GetColumnCount(); ++column) {
-    SetColumnWidth(column, GetColumnWidth(column) + kColumnPadding);
-  }
 }
 
 QColor CLevelResultListControl::GetItemBackColor(int row) const {
