@@ -79,6 +79,19 @@ TEST_F(DamagedJobExport, AJobThatTheProgramRepairedExports) {
   for (const char* name : {"1", "3"}) EXPECT_TRUE(file.contains(QByteArray("<Name>") + name + "</Name>"));
 }
 
+/// Closes the job, lets `change` damage the bytes of its file and opens it as the program does.
+void DamageAndReopen(CCorvaneDoc& job, const std::function<void(QByteArray&)>& change) {
+  const QString path = job.GetJobFilePath();
+  job.DeleteContents();
+  QByteArray bytes = test::ReadFile(path);
+  change(bytes);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  }
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+}
+
 /// Where the first record of the type that holds these bytes begins, or -1.
 qsizetype StartOfRecord(const QByteArray& bytes, RecordType type, const QByteArray& holding) {
   for (const qsizetype start : test::RecordStarts(bytes)) {
@@ -136,14 +149,7 @@ TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARec
     job.Shoot("112", {5040, 2050, 102});
     job.Shoot("113", {5050, 2060, 103});
     const QString path = job.GetJobFilePath();
-    job.DeleteContents();
-    QByteArray bytes = test::ReadFile(path);
-    make(bytes);
-    {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    }
-    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+    DamageAndReopen(job, make);
 
     const QString exported = QFileInfo(path).path() + "/Site.qwf";
     QStringList reasons;
@@ -189,16 +195,7 @@ TEST(DamagedJobOfShots, ExportsWithoutTheShotsWhoseSetupOrTargetWasLost) {
     job.Occupy("1", "2");
     for (const char* name : {"111", "112", "113"}) job.Shoot(name, {5030, 2040 + QString(name).toDouble() / 10, 101});
     const QString path = job.GetJobFilePath();
-    job.DeleteContents();
-    QByteArray bytes = test::ReadFile(path);
-    const qsizetype start = StartOfRecord(bytes, lost, {});
-    ASSERT_GE(start, 0);
-    bytes[start] = char(0xEE);
-    {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    }
-    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+    DamageAndReopen(job, [lost](QByteArray& bytes) { bytes[StartOfRecord(bytes, lost, {})] = char(0xEE); });
 
     const QString exported = QFileInfo(path).path() + "/Site.qwf";
     QStringList reasons;
@@ -226,14 +223,7 @@ TEST(DamagedJobOfShots, AJobFileExportOfAJobThatLostItsUnitsSaysSo) {
   StationJob job;
   job.AddPoint("1", {5000, 2000, 100});
   const QString path = job.GetJobFilePath();
-  job.DeleteContents();
-  QByteArray bytes = test::ReadFile(path);
-  bytes[StartOfRecord(bytes, RecordType::Units, {})] = char(0xEE);
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-  }
-  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+  DamageAndReopen(job, [](QByteArray& bytes) { bytes[StartOfRecord(bytes, RecordType::Units, {})] = char(0xEE); });
   surveyor.ExpectMessage(TextId{9599});
   CSelection selection(&job.GetRecordDatabase());
   selection.SelectAllOfKind(RecordKind::Point);

@@ -51,6 +51,18 @@ class ExportWizard : public testing::Test {
 
   QString JobFolder() const { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
 
+  /// The lines 23 and 3N of two points each, named for their ends.
+  static void StoreLinesFrom2To3AndFrom3To(const char* last) {
+    CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+    for (const auto& [from, to] : {std::pair{"2", "3"}, {"3", last}}) {
+      CPolyRecord line(PolyKind::Polyline);
+      line.SetName(QString(from) + to);
+      ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(from)));
+      ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(to)));
+      ASSERT_TRUE(GetJobDocument()->Polylines().SavePolyline(line));
+    }
+  }
+
   /// The word after an export: what was written, and in which folder.
   void ExpectExported(const QString& what, const QString& name, const QString& after = ".") {
     const QString folder = QDir::toNativeSeparators(QDir(JobFolder()).absolutePath());
@@ -491,14 +503,7 @@ TEST_F(ExportWizard, ADrawingLeavesOutAndNamesALineThroughAPointWithoutNorthAndE
     CNewKeyinPoint point(*GetJobDocument(), name, {}, place);
     ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
   }
-  CPointDatabase& points = GetJobDocument()->GetPointDatabase();
-  for (const auto& [from, to] : {std::pair{"2", "3"}, {"3", "5"}}) {
-    CPolyRecord line(PolyKind::Polyline);
-    line.SetName(QString(from) + to);
-    ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(from)));
-    ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(to)));
-    ASSERT_TRUE(GetJobDocument()->Polylines().SavePolyline(line));
-  }
+  StoreLinesFrom2To3AndFrom3To("5");
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "DXF drawing");
     program.Next();
@@ -519,14 +524,7 @@ TEST_F(ExportWizard, TakesTheLinesBetweenTheChosenPointsIntoADrawingAndAllLinesI
     CNewKeyinPoint point(*GetJobDocument(), name, {}, {east, 3000, 10});
     ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
   }
-  CPointDatabase& points = GetJobDocument()->GetPointDatabase();
-  for (const auto& [from, to] : {std::pair{"2", "3"}, {"3", "4"}}) {
-    CPolyRecord line(PolyKind::Polyline);
-    line.SetName(QString(from) + to);
-    ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(from)));
-    ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(to)));
-    ASSERT_TRUE(GetJobDocument()->Polylines().SavePolyline(line));
-  }
+  StoreLinesFrom2To3AndFrom3To("4");
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "DXF drawing");
     EXPECT_EQ(program.Text(kPointsLabel), "Points, with the lines between them");
