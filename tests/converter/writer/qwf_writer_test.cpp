@@ -90,6 +90,8 @@ TEST(QwfFrame, AJobWithoutUnitsOrCoordinateSystemIsRefused) {
     ASSERT_EQ(exported.messages.size(), 1);
     EXPECT_TRUE(exported.messages[0].contains(withUnits ? "coordinate system" : "units"))
         << exported.messages[0].toStdString();
+    // Changing the units writes no record where the job lost its own, so the surveyor is not told to.
+    EXPECT_FALSE(exported.messages[0].contains("Set the job's units")) << exported.messages[0].toStdString();
     EXPECT_FALSE(QFile::exists(exported.path));
   }
 }
