@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QDir>
 
 #include "platform/files/bytes.h"
@@ -62,29 +64,49 @@ TEST(File, MovesRecordedTogetherAreFinishedOnceTheirWriterHasEnded) {
   test::WriteFile("card/Other.kdl", "other");
   ASSERT_TRUE(QFile::link(HomePath(QString("outside.txt.%1-4.tmp").arg(kEnded)),
                           HomePath(QString("card/Other.kdl.%1-5.tmp").arg(kEnded))));
-  const QString record = RecordMovesBeside(job, {HomePath(QString("card/Job.survey.%1-1.tmp").arg(kEnded)),
-                                                 HomePath(QString("card/Codes.kdl.%1-2.tmp").arg(kEnded))});
-  ASSERT_FALSE(record.isEmpty());
-  // Its writer runs: the moves are its own to make.
+  // Another process, still writing its file.
+  const QString writing = QString("Other.kdl.%1-6.tmp").arg(::getpid());
+  test::WriteFile("card/" + writing, "half");
+  std::optional<MovesRecord> record =
+      RecordMovesBeside(job, {HomePath(QString("card/Job.survey.%1-1.tmp").arg(kEnded)),
+                              HomePath(QString("card/Codes.kdl.%1-2.tmp").arg(kEnded))});
+  ASSERT_TRUE(record);
+  // Its writer holds it, here or on another machine whose process numbers this one does not know: the moves are its
+  // own to make.
+  const QString ended = HomePath(QString("card/Job.survey.%1-3.moves").arg(kEnded));
+  ASSERT_TRUE(QFile::rename(record->path, ended));
   FinishMovesBeside(job);
   EXPECT_EQ(test::ReadFile(job), "old job");
+  record.reset();
 
-  const QString ended = HomePath(QString("card/Job.survey.%1-3.moves").arg(kEnded));
-  ASSERT_TRUE(QFile::rename(record, ended));
   QFile lies(ended);
   ASSERT_TRUE(lies.open(QIODevice::Append));
-  lies.write(QString("../outside.txt.%1-4.tmp\nOther.kdl\n%2\nOther.kdl.%1-5.tmp\n")
-                 .arg(kEnded, HomePath("outside.txt"))
+  lies.write(QString("../outside.txt.%1-4.tmp\nOther.kdl\n%2\nOther.kdl.%1-5.tmp\n%3\n")
+                 .arg(kEnded, HomePath("outside.txt"), writing)
                  .toUtf8());
   lies.close();
   FinishMovesBeside(job);
   EXPECT_EQ(test::ReadFile(job), "new job");
   EXPECT_EQ(test::ReadFile(HomePath("card/Codes.kdl")), "new codes");
-  EXPECT_EQ(QDir(HomePath("card")).entryList(QDir::Files),
-            QStringList({"Codes.kdl", "Job.survey", "Other.kdl", QString("Other.kdl.%1-5.tmp").arg(kEnded)}));
+  QStringList left{"Codes.kdl", "Job.survey", "Other.kdl", QString("Other.kdl.%1-5.tmp").arg(kEnded), writing};
+  left.sort();
+  EXPECT_EQ(QDir(HomePath("card")).entryList(QDir::Files), left);
   EXPECT_EQ(test::ReadFile(HomePath("card/Other.kdl")), "other");
   EXPECT_EQ(QDir(HomeFolder()).entryList({"outside*"}, QDir::Files),
             QStringList({QString("outside.txt.%1-4.tmp").arg(kEnded)}));
+}
+
+// After a flat battery and a restart, the number of the process that made the record may be another's that runs.
+TEST(File, MovesThatNoProcessHoldsAreFinishedWhoeverHasTheirMakersNumber) {
+  const QString job = test::WriteFile("restarted/Job.survey", "old job");
+  const QString finished = UniqueNameBeside(job);
+  test::WriteFile(finished, "new job");
+  std::optional<MovesRecord> record = RecordMovesBeside(job, {finished});
+  ASSERT_TRUE(record);
+  record.reset();
+  FinishMovesBeside(job);
+  EXPECT_EQ(test::ReadFile(job), "new job");
+  EXPECT_EQ(QDir(HomePath("restarted")).entryList(QDir::Files), QStringList({"Job.survey"}));
 }
 
 TEST(File, LockKeepsASecondWriterOutUntilClosed) {

@@ -409,13 +409,14 @@ QString RestoreJobFromEntry(CCorvaneDoc& document, CBackupFile& file, std::size_
   if (QString error = UnpackArchive(plan, files); !error.isEmpty()) return error;
   // Recorded before the first file moves, so that a restore stopped among its moves is finished as the job is next
   // opened, rather than leave the job of the backup beside the feature library of the job it replaced.
-  const QString moves = RecordMovesBeside(jobPath, files.Unpacked());
-  if (moves.isEmpty()) return FormatResourceStringValue(kCannotReplace, FileNameOf(jobPath));
+  std::optional<MovesRecord> moves = RecordMovesBeside(jobPath, files.Unpacked());
+  if (!moves) return FormatResourceStringValue(kCannotReplace, FileNameOf(jobPath));
   document.DeleteContents();
   const QString notReplaced = files.MoveIntoPlace();
   // Every file is in place, or the restore is given up and puts back what it moved; a record that cannot go names
   // only files that are gone, and the job's next opening removes it.
-  std::ignore = RemoveFile(moves);
+  std::ignore = RemoveFile(moves->path);
+  moves.reset();
   if (notReplaced.isEmpty() && JobLifeCycle(document).OpenJob(jobPath)) return NoteRestore(document, entry.name);
   // A job that the restore cannot open, on a full disk say, gives the job as it was, where the files can be put back.
   const bool putBack = files.CanPutBack() && files.PutBack();

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "platform/files/file_changes.h"
 #include "platform/files/paths.h"
@@ -111,6 +113,50 @@ QFileInfoList FindLeftByEndedProcesses(const QString& path, QStringView ending) 
 constexpr QStringView kLeftoverEnding = u".tmp";
 constexpr QStringView kMovesEnding = u".moves";
 
+/// A record of moves, named beside its file as "<file>.<process>-<serial>.moves".
+const QRegularExpression& MovesRecordName() {
+  static const QRegularExpression kRecord(QStringLiteral(R"(^(.+)\.(\d+)-\d+\.moves$)"));
+  return kRecord;
+}
+
+/// Each finished file that a record names, with the file that it replaces.
+using Moves = std::vector<std::pair<QString, QString>>;
+
+/// A finished file that a record names, "<file it replaces>.<process>-<serial>.tmp".
+const QRegularExpression& FinishedFileName() {
+  static const QRegularExpression kFinished(QStringLiteral(R"(^(.+)\.(\d+)-\d+\.tmp$)"));
+  return kFinished;
+}
+
+/// The names in a record that are files of the record's own process in its folder, each with the file it replaces:
+/// the process wrote only those, and a name of another, such as one still writing its file, is none of its moves.
+/// Nothing when the record cannot be read.
+std::optional<Moves> MovesInRecord(const QFileInfo& record) {
+  const QRegularExpressionMatch recordName = MovesRecordName().match(record.fileName());
+  const std::optional<QByteArray> bytes = recordName.hasMatch() ? ReadWholeFile(record.filePath()) : std::nullopt;
+  if (!bytes) return std::nullopt;
+  Moves moves;
+  for (const QString& name : QString::fromUtf8(*bytes).split(u'\n', Qt::SkipEmptyParts)) {
+    const QRegularExpressionMatch match = FinishedFileName().match(name);
+    if (!match.hasMatch() || PlainFileName(name) != name || match.captured(2) != recordName.captured(2)) continue;
+    moves.emplace_back(name, match.captured(1));
+  }
+  return moves;
+}
+
+/// The files of the folder that records of moves still name, where the file that a record is kept beside is there:
+/// a restore stopped among its moves is finished from them as its job is next opened, so that they are no leftovers
+/// for the opening of another job of the folder to remove, which would leave the job restored without its library.
+QSet<QString> HeldForMoves(const QDir& folder) {
+  QSet<QString> held;
+  for (const QFileInfo& record : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+    const QRegularExpressionMatch name = MovesRecordName().match(record.fileName());
+    if (!name.hasMatch() || !QFileInfo::exists(folder.filePath(name.captured(1)))) continue;
+    for (const auto& [finished, replaced] : MovesInRecord(record).value_or(Moves{})) held.insert(finished);
+  }
+  return held;
+}
+
 }  // namespace
 
 QString UniqueNameBesideKeepingExtension(const QString& path) {
@@ -124,38 +170,55 @@ void RemoveLeftoversBeside(const QString& path) {
   if (const QString extension = QFileInfo(path).suffix(); !extension.isEmpty() && u'.' + extension != kLeftoverEnding) {
     leftovers += FindLeftByEndedProcesses(path, QString(u'.' + extension));
   }
+  if (leftovers.isEmpty()) return;
+  const QSet<QString> held = HeldForMoves(QFileInfo(path).absoluteDir());
   for (const QFileInfo& entry : leftovers) {
+    if (held.contains(entry.fileName())) continue;
     // A leftover that cannot go costs only its space, and is tried again next time.
     std::ignore = RemoveFile(entry.filePath());
   }
 }
 
-QString RecordMovesBeside(const QString& path, const QStringList& finished) {
-  QString record = UniqueNameBeside(path);
-  record.chop(kLeftoverEnding.size());
-  record += kMovesEnding;
+std::optional<MovesRecord> RecordMovesBeside(const QString& path, const QStringList& finished) {
+  MovesRecord record{UniqueNameBeside(path), {}};
+  record.path.chop(kLeftoverEnding.size());
+  record.path += kMovesEnding;
   QStringList names;
   for (const QString& file : finished) names.append(QFileInfo(file).fileName());
-  return ReplaceFile(record, (names.join(u'\n') + u'\n').toUtf8()) ? record : QString();
+  // Locked before it has its name, so that no other opening takes it for a record whose maker has ended.
+  const QString temporary = UniqueNameBeside(record.path);
+  const bool isWritten = record.held.Open(temporary, OpenMode::CreateNew) && record.held.TryLock() &&
+                         record.held.Write((names.join(u'\n') + u'\n').toUtf8()) && record.held.Sync();
+  if (isWritten && MoveFileOver(temporary, record.path)) return record;
+  const int error = errno;
+  // The record is given up, which the caller reports as the files that could not be replaced.
+  std::ignore = record.held.Close();
+  QFile::remove(temporary);
+  errno = error;
+  return std::nullopt;
 }
 
 void FinishMovesBeside(const QString& path) {
-  // Only a finished file beside the one it replaces is moved, whatever a record brought on a card may name.
-  static const QRegularExpression kFinished(QStringLiteral(R"(^(.+)\.\d+-\d+\.tmp$)"));
-  for (const QFileInfo& entry : FindLeftByEndedProcesses(path, kMovesEnding)) {
-    const std::optional<QByteArray> record = ReadWholeFile(entry.filePath());
-    if (!record) continue;
-    bool isDone = true;
-    for (const QString& name : QString::fromUtf8(*record).split(u'\n', Qt::SkipEmptyParts)) {
-      const QRegularExpressionMatch match = kFinished.match(name);
-      const QString finished = entry.dir().filePath(name);
-      const QFileInfo file(finished);
+  // Only a finished file beside the one it replaces is moved, whatever a record brought on a card may name. The lock
+  // tells whether the record's maker still runs, where a process of the same number after a restart, or one on another
+  // machine, would mislead.
+  const QFileInfo target(path);
+  for (const QFileInfo& entry : target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+    const QRegularExpressionMatch name = MovesRecordName().match(entry.fileName());
+    if (!name.hasMatch() || name.captured(1) != target.fileName()) continue;
+    File record;
+    if (!record.Open(entry.filePath(), OpenMode::ReadWrite) || !record.TryLock()) continue;
+    const std::optional<Moves> moves = MovesInRecord(entry);
+    if (!moves) continue;
+    for (const auto& [finished, replaced] : *moves) {
+      const QFileInfo file(entry.dir().filePath(finished));
       // A link would put a file of another folder in the place of the job's.
-      if (!match.hasMatch() || PlainFileName(name) != name || !file.isFile() || file.isSymLink()) continue;
-      isDone = MoveFileOver(finished, entry.dir().filePath(match.captured(1))) && isDone;
+      if (!file.isFile() || file.isSymLink()) continue;
+      // One that cannot be moved is not tried again: the job opens as it stands, and is worked on from there.
+      std::ignore = MoveFileOver(file.filePath(), entry.dir().filePath(replaced));
     }
-    // A record whose moves could not all be made is tried again next time.
-    if (isDone) std::ignore = RemoveFile(entry.filePath());
+    // A record that cannot go names only files that are gone, or that the next opening removes as leftovers.
+    std::ignore = RemoveFile(entry.filePath());
   }
 }
 

@@ -78,13 +78,20 @@ class File {
 /// remove.
 void RemoveLeftoversBeside(const QString& path);
 
+/// A record of moves on the disk, locked for as long as its maker holds it open.
+struct MovesRecord {
+  QString path;
+  File held;
+};
+
 /// Records beside `path` that the finished files, each named by UniqueNameBeside() beside the file whose place it
 /// takes, are all to be moved into place, so that what a program stopped among those moves left is finished by
-/// FinishMovesBeside(). The record is on the disk when this returns; its path, or empty when it could not be made so.
-/// The caller removes it once the moves are done or given up.
-[[nodiscard]] QString RecordMovesBeside(const QString& path, const QStringList& finished);
+/// FinishMovesBeside(). The record is on the disk when this returns, and locked until it is closed; nothing when it
+/// could not be made so. The caller removes it once the moves are done or given up.
+[[nodiscard]] std::optional<MovesRecord> RecordMovesBeside(const QString& path, const QStringList& finished);
 /// Moves into place the files that a record beside `path`, left by a process that has ended, names and that are still
-/// there, and removes the record. Called before those files are used again.
+/// there, and removes the record. Called before those files are used again. A record that its maker still holds, in
+/// this program or on another machine that shares the folder, is left to it.
 void FinishMovesBeside(const QString& path);
 
 /// Renames a finished, synced file over `target`, spelt as given, in one durable step. Both must be on the same volume.

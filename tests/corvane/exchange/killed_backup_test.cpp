@@ -66,8 +66,9 @@ class KillAtChange : platform::FileChangeObserver {
 };
 
 /// What the killed process does, with the job opened as the program opens it: a backup or a restore, a copy of the job
-/// and its feature library to a card, an export beside the job, a save of the settings.
+/// and its feature library to a card, an export beside the job, a save of the settings, or the opening itself.
 enum class Operation {
+  OpenJob,
   BackUpIntoFirstEntry,
   DeleteFirstEntry,
   FirstBackup,
@@ -109,6 +110,8 @@ bool RunOperation(Operation operation, CCorvaneDoc& job, const QString& jobPath)
   const QString backupPath =
       QFileInfo(jobPath).dir().filePath(QFileInfo(jobPath).completeBaseName() + CBackupFile::GetExtension());
   switch (operation) {
+    case Operation::OpenJob:
+      return JobLifeCycle(job).OpenJob(jobPath) && JobLifeCycle(job).CloseJobFile();
     case Operation::BackUpIntoFirstEntry:
       return JobLifeCycle(job).OpenJob(jobPath) && file.OpenExisting(backupPath) &&
              BackUpJobIntoEntry(job, file, 0).isEmpty() && file.Close();
@@ -310,7 +313,8 @@ class KilledBackups : public testing::Test {
   /// Kills the operation after each of its changes in turn, and has the check look at what each kill left, and the
   /// second at what the next opening made of it.
   void KillAtEachChange(Operation operation, const std::function<void(int)>& check,
-                        const std::function<void()>& checkOpened = {}) {
+                        const std::function<void()>& checkOpened = {},
+                        const std::function<void()>& beforeOpening = {}) {
     const QStringList before = Listing();
     int change = 1;
     for (; change < kMostChanges; ++change) {
@@ -318,6 +322,7 @@ class KilledBackups : public testing::Test {
       SCOPED_TRACE("Killed after change " + std::to_string(change));
       const bool finished = RunKilledAt(change, operation, jobPath);
       check(change);
+      if (beforeOpening) beforeOpening();
       // The next opening, as the program's, removes what the kill left.
       ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath));
       ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
@@ -333,6 +338,19 @@ class KilledBackups : public testing::Test {
     }
     EXPECT_LT(change, kMostChanges);
     EXPECT_GT(change, 3);
+  }
+
+  /// Gives the second backup a feature library beside its job, which its restore puts over the job's.
+  void AddFeatureLibraryToSecondBackup() {
+    CBackupFile file;
+    ASSERT_TRUE(file.OpenExisting(backupPath));
+    CBackupArchive archive = file.ReadArchive(file.Entries().at(1)).value();
+    archive.AddRecord(
+        {BackupRecordType::FeatureLibrary, "Codes.kdl", CArithmeticPacker::Pack("codes backed up").value()});
+    ASSERT_TRUE(file.WriteArchive(1, archive));
+    ASSERT_TRUE(file.Close());
+    backupBytes = test::ReadFile(backupPath);
+    backups = ReadBackups(backupPath);
   }
 
   /// The job opens, and holds the points it held or those of the backup.
@@ -407,17 +425,7 @@ TEST_F(KilledBackups, TheFirstBackupOfAJobLeavesABackupFileThatOpens) {
 
 TEST_F(KilledBackups, ARestoreLeavesTheJobAsItWasOrAsTheBackupGaveIt) {
   // The second backup, with a feature library beside its job, put back over the job and its library.
-  {
-    CBackupFile file;
-    ASSERT_TRUE(file.OpenExisting(backupPath));
-    CBackupArchive archive = file.ReadArchive(file.Entries().at(1)).value();
-    archive.AddRecord(
-        {BackupRecordType::FeatureLibrary, "Codes.kdl", CArithmeticPacker::Pack("codes backed up").value()});
-    ASSERT_TRUE(file.WriteArchive(1, archive));
-    ASSERT_TRUE(file.Close());
-    backupBytes = test::ReadFile(backupPath);
-    backups = ReadBackups(backupPath);
-  }
+  AddFeatureLibraryToSecondBackup();
   const QByteArray restored = [&] {
     CBackupFile file;
     EXPECT_TRUE(file.OpenExisting(backupPath));
@@ -527,6 +535,61 @@ TEST_F(KilledBackups, ASaveOfTheSettingsKeepsTheOldOrTheNewAndLeavesNothing) {
               QStringList({"UserRegistry.json"}));
     test::WriteFile(settings, old);
   });
+}
+
+// Another job of the folder, opened first as the surveyor may after a flat battery, takes nothing of the restore.
+TEST_F(KilledBackups, ARestoreStoppedAmongItsMovesIsFinishedAfterAnotherJobOfTheFolderOpened) {
+  AddFeatureLibraryToSecondBackup();
+  const QString neighbour = folder.filePath("Neighbour." + QFileInfo(jobPath).suffix());
+  test::WriteFile(neighbour, jobBytes);
+  const QString restored = pointsBackedUp.at("Two");
+  KillAtEachChange(
+      Operation::RestoreSecondEntry, [](int) {},
+      [&] {
+        ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath));
+        const bool isOld = job.PointNames() == jobPoints;
+        EXPECT_EQ(job.PointNames(), isOld ? jobPoints : restored);
+        ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+        EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")),
+                  QByteArray(isOld ? "codes of the job" : "codes backed up"));
+      },
+      [&] {
+        JobBuilder other("Neighbour");
+        ASSERT_TRUE(JobLifeCycle(other).OpenJob(neighbour));
+        ASSERT_TRUE(JobLifeCycle(other).CloseJobFile());
+      });
+}
+
+// The opening that finishes a stopped restore is itself stopped after each of its changes; the one after it finishes.
+TEST_F(KilledBackups, AnOpeningStoppedAsItFinishesARestoreLeavesTheRestToTheNext) {
+  AddFeatureLibraryToSecondBackup();
+  const QStringList before = Listing();
+  const auto hasRecord = [&] { return !folder.entryList({"*.moves"}, QDir::Files).isEmpty(); };
+  // The restore stopped at its first change that leaves a record of its moves standing.
+  int recorded = 1;
+  for (; recorded < kMostChanges; ++recorded) {
+    PutBack();
+    ASSERT_FALSE(RunKilledAt(recorded, Operation::RestoreSecondEntry, jobPath)) << "The restore wrote no record";
+    if (hasRecord()) break;
+  }
+  ASSERT_EQ(test::ReadFile(folder.filePath("Codes.kdl")), "codes of the job") << "A file moved before its record";
+
+  int change = 1;
+  for (; change < kMostChanges; ++change) {
+    PutBack();
+    ASSERT_FALSE(RunKilledAt(recorded, Operation::RestoreSecondEntry, jobPath));
+    ASSERT_TRUE(hasRecord());
+    SCOPED_TRACE("Opening killed after change " + std::to_string(change));
+    const bool finished = RunKilledAt(change, Operation::OpenJob, jobPath);
+    ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath)) << "The job does not open";
+    EXPECT_EQ(job.PointNames(), pointsBackedUp.at("Two"));
+    ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+    EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")), "codes backed up");
+    EXPECT_EQ(Listing(), before);
+    if (finished || HasFailure()) break;
+  }
+  EXPECT_LT(change, kMostChanges);
+  EXPECT_GT(change, 2);
 }
 
 }  // namespace
