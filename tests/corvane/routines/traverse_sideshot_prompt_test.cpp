@@ -110,7 +110,11 @@ TEST_F(TraverseSideshotPrompt, PicturesTakenHereGoToThePointOrAreDroppedWithThei
     EXPECT_EQ(shot.m_pictures.m_pointNameSource(), "7A") << "a new picture is named after the name as typed";
     attach();
     EXPECT_EQ(surveyor.Entries({kPictures, kPictureList}), QStringList{"IMG_0001"});
-    surveyor.Picture("point_prompt_pictures");
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("point_prompt_pictures_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << "the picture's name is read whole";
+    }
     surveyor.Ok();
   });
   ASSERT_TRUE(AskForShotDetails(shot, TextId{2779}));

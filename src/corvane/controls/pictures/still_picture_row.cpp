@@ -1,9 +1,13 @@
 #include "corvane/controls/pictures/still_picture_row.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QUrl>
 
 #include "corvane/document/job_document.h"
@@ -37,6 +41,25 @@ constexpr TextId kPictureFilter{6484};
 constexpr TextId kRemoveStored{3453};
 constexpr TextId kRemoveNew{3454};
 constexpr TextId kCopyFailed{1523};
+/// What a name's last letter may ink beyond its advance, as an italic or a round letter does.
+constexpr int kInkOverhang = 2;
+/// The widest the list asks to be, so that with its three buttons and a short caption it still fits the smallest
+/// window; a longer name is shortened rather than make the screen scroll sideways.
+constexpr int kWidestList = 240;
+
+/// Makes the list at least as wide as its longest picture name needs beside the arrow, so that on a small screen the
+/// row takes the room from its caption rather than shorten the name.
+void KeepNamesWhole(QComboBox& combo) {
+  QStyleOptionComboBox option;
+  option.initFrom(&combo);
+  option.frame = combo.hasFrame();
+  option.subControls = QStyle::SC_All;
+  const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+  int widest = 0;
+  for (int index = 0; index < combo.count(); ++index)
+    widest = std::max(widest, combo.fontMetrics().horizontalAdvance(combo.itemText(index)));
+  combo.setMinimumWidth(std::min(kWidestList, option.rect.width() - field.width() + widest + kInkOverhang));
+}
 
 /// The longest path that a new picture's file may have.
 constexpr qsizetype kLongestPath = 260;
@@ -125,6 +148,7 @@ void CCompoundStillPictureControl::OnInitDialog() {
     combo.SetCurSel(0);
     ShowEntry(SelectedName());
   }
+  KeepNamesWhole(Item<CCustomComboBox>(kPictures));
 }
 
 void CCompoundStillPictureControl::OnDestroy() {
@@ -244,6 +268,7 @@ void CCompoundStillPictureControl::AddPicture(const QString& name, PictureNaming
   const QString placeholder = LoadResourceString(kNoPicture);
   for (int index; (index = combo.FindStringExact(-1, placeholder)) >= 0;) combo.DeleteString(index);
   combo.SetCurSel(combo.AddString(name));
+  KeepNamesWhole(combo);
   combo.EnableWindow(true);
   m_strDescription = RememberedDescription().left(kMaxDescription);
   m_pictures.m_entries.AddOrUpdate({kind, PictureState::New, m_strPointName, name, m_strDescription});
