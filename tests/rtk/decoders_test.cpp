@@ -319,6 +319,14 @@ TEST(PvtxDecoder, AVectorReplyLongerThanTheDestinationIsDropped) {
   EXPECT_EQ(destination[40], '\x55');
 }
 
+TEST(PvtxDecoder, AReplyHeadInsideOtherDataGivingMoreThanTheDecoderHoldsHoldsUpNothingBehindIt) {
+  const QByteArray gga = kGga.toByteArray();
+  CPvtxDecoder decoder(1024);
+  const QByteArray stream = "\x10\x02$PVTXR,VST," + LengthBytes(4000) + "\x00\xff\x03" + gga + "*47\r\n" +
+                            "$PVTXR,FIL,GET," + LengthBytes(1500) + "\x7f\x01\x02\x03\x04" + "$GPVTG,054.7,T\r\n";
+  EXPECT_THAT(FeedInPieces(decoder, stream), ElementsAre(gga, QByteArray("$GPVTG,054.7,T")));
+}
+
 TEST(MessageDecoder, NoneWritesPastTheSpaceItIsGivenAndFormatDetectionOffersAWholeDecoder) {
   constexpr qsizetype kGiven = 40;
   constexpr char kGuard = '\x55';

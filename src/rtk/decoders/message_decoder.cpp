@@ -269,10 +269,20 @@ bool CPvtxDecoder::Deliver(std::span<char> destination, qsizetype& length, qsize
   return true;
 }
 
+bool CPvtxDecoder::PassOverUnholdable(qsizetype total, bool& retry) {
+  // A reply longer than the decoder holds can never come whole: the head is bytes of other data that happen to read
+  // so, and waiting for the rest would hold up, and in the end throw away, everything behind it.
+  if (total <= GetCapacity()) return false;
+  Discard(1);
+  retry = true;
+  return true;
+}
+
 bool CPvtxDecoder::TakeVectorReply(std::span<char> destination, qsizetype& length, bool& retry) {
   const qsizetype head = kVectorReply.size();
   const qsizetype dataLength = 256 * ByteAt(head) + ByteAt(head + 1);
   const qsizetype total = head + kVectorLengthBytes + dataLength;
+  if (PassOverUnholdable(total, retry)) return false;
   if (GetCount() < total) return false;
   return Deliver(destination, length, total, retry);
 }
@@ -291,6 +301,10 @@ bool CPvtxDecoder::TakeFileReply(std::span<char> destination, qsizetype& length,
   const qsizetype head = kFileReply.size();
   if (GetCount() < head + kFileTail) return false;
   const qsizetype total = head + 256 * ByteAt(head) + ByteAt(head + 1) + kFileTail;
+  if (PassOverUnholdable(total, retry)) {
+    m_filePending = false;
+    return false;
+  }
   if (GetCount() < total) return false;
   m_filePending = false;
   std::uint8_t sum = 0;

@@ -105,6 +105,8 @@ class CPvtxDecoder : public CMessageDecoder {
 
  private:
   bool CollectSourceTable(std::span<char> destination, qsizetype& length);
+  /// True, with the first byte passed over, when a reply of that many bytes could never be held whole.
+  bool PassOverUnholdable(qsizetype total, bool& retry);
   bool TakeVectorReply(std::span<char> destination, qsizetype& length, bool& retry);
   bool TakeFileReply(std::span<char> destination, qsizetype& length, bool& retry);
   bool TakeSentence(std::span<char> destination, qsizetype& length, bool& retry);
