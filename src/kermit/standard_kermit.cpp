@@ -142,10 +142,14 @@ StandardKermit::Ending StandardKermit::Handle(char event) {
       if (m_state == State::AwaitInitAck) {
         // Our own step after the acknowledgement of 'I', or a server that does not know 'I'.
         if (!m_command.isEmpty()) {
-          SendPacket('G', EncodeText(m_command, m_peer.maxLength));
+          const std::optional<QByteArray> command = EncodeWhole(m_command);
+          if (!command) return Fail(TransferCode::NameTooLongForPeer);
+          SendPacket('G', *command);
           m_state = State::AwaitAnswer;
         } else {
-          SendPacket('R', EncodeText(m_remoteName.toLatin1(), m_peer.maxLength));
+          const std::optional<QByteArray> name = EncodeWhole(m_remoteName.toLatin1());
+          if (!name) return Fail(TransferCode::NameTooLongForPeer);
+          SendPacket('R', *name);
           m_state = State::AwaitSendInit;
         }
         return Ending::No;
@@ -169,13 +173,15 @@ StandardKermit::Ending StandardKermit::HandleAck() {
       }
       if (std::exchange(m_fileToSend, false)) {
         if (!QFileInfo(m_localPath).isReadable()) return Fail(TransferCode::NoFileToSend);
+        // A name cut to the peer's packet would store the file under another name.
+        const std::optional<QByteArray> name = EncodeWhole(m_remoteName.toLatin1());
+        if (!name) return Fail(TransferCode::NameTooLongForPeer);
         if (!m_source.Open(m_localPath)) return Fail(TransferCode::CannotOpenToSend);
         m_run.bytesDone = 0;
         m_run.bytesTotal = m_source.Size();
         m_maxData = m_peer.maxLength - 4;
         NextSeq();
-        SendPacket(std::exchange(m_textReply, false) ? 'X' : 'F',
-                   EncodeText(m_remoteName.toLatin1(), m_peer.maxLength));
+        SendPacket(std::exchange(m_textReply, false) ? 'X' : 'F', *name);
         m_state = State::AwaitDataAck;
         return Ending::No;
       }
@@ -404,7 +410,8 @@ void StandardKermit::AckWithData(QByteArrayView data) {
 
 void StandardKermit::ErrorPacket(TransferCode code) {
   NextSeq();
-  SendPacket('E', EncodeText(ErrorPacketText(code), m_peer.maxLength));
+  // An error's text may be cut: the code is the peer's to act on.
+  SendPacket('E', EncodeText(ErrorPacketText(code), DataRoom(m_peer.maxLength)));
   m_error = code;
   Clock::Sleep(kAfterErrorPacket);
 }
@@ -422,6 +429,16 @@ QByteArray StandardKermit::EncodeFile(int maximum) {
       return data;
     }
   }
+  return data;
+}
+
+std::optional<QByteArray> StandardKermit::EncodeWhole(QByteArrayView text) const {
+  const int room = DataRoom(m_peer.maxLength);
+  QByteArray data = EncodeText(text, room);
+  // The cut is whole characters, so an encoding that is shorter than the text's own length lost some.
+  qsizetype whole = 0;
+  for (const char byte : text) whole += EncodeByte(static_cast<std::uint8_t>(byte)).size();
+  if (data.size() < whole) return std::nullopt;
   return data;
 }
 

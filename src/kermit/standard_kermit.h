@@ -78,6 +78,8 @@ class StandardKermit {
 
   [[nodiscard]] QByteArray EncodeFile(int maximum);
   [[nodiscard]] QByteArray EncodeText(QByteArrayView text, int maximum) const;
+  /// The text encoded whole in one packet of the peer's, or nothing when it does not fit.
+  [[nodiscard]] std::optional<QByteArray> EncodeWhole(QByteArrayView text) const;
   [[nodiscard]] bool OpenIncoming(const QByteArray& headerData);
   [[nodiscard]] std::optional<QString> ChooseIncomingPath(const QString& name) const;
   void DiscardIncoming();

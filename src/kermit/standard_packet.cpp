@@ -24,6 +24,10 @@ bool IsValidQuote(std::uint8_t quote) {
 
 }  // namespace
 
+int DataRoom(int maxLength) {
+  return maxLength - kLengthOverhead;
+}
+
 int BlockCheck(QByteArrayView bytes) {
   int sum = 0;
   for (const char byte : bytes) sum += static_cast<std::uint8_t>(byte);

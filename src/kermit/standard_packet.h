@@ -24,6 +24,9 @@ constexpr int UnChar(char character) {
   return static_cast<std::uint8_t>(character) - 32;
 }
 
+/// The data characters that a packet of that largest length carries besides its sequence, type and check.
+[[nodiscard]] int DataRoom(int maxLength);
+
 /// The type-1 check of the Kermit protocol manual: a six-bit fold of the sum of the bytes.
 [[nodiscard]] int BlockCheck(QByteArrayView bytes);
 

@@ -21,6 +21,9 @@ enum class TransferCode : int {
   Protocol = -7,
   Failed = -21,
   FileExists = -25,
+  /// A file name or folder command longer than the peer's packets carry; it is not sent cut. A result of its own, as
+  /// the surveyor's remedy is not the line's.
+  NameTooLongForPeer = -26,
   SendInitFailed = 248,
   RemoteCommandFailed = 249,
   CannotOpenToSend = 251,

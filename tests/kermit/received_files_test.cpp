@@ -225,6 +225,50 @@ TEST(SentFiles, AFileThatTheReceiverGivesUpIsDiscardedAndTheSendFails) {
   }
 }
 
+/// The lengths of the packets in what the peer heard.
+std::vector<int> PacketLengths(const QByteArray& heard) {
+  std::vector<int> lengths;
+  for (qsizetype at = heard.indexOf(kSoh); at >= 0 && at + 1 < heard.size(); at = heard.indexOf(kSoh, at + 1)) {
+    lengths.push_back(UnChar(heard[at + 1]));
+  }
+  return lengths;
+}
+
+// A peer whose packets are short is sent no name cut to their length, and no packet longer than it takes; the surveyor
+// is told why, where a twelve-character name went cut to ten and its header ran three characters past the peer's.
+TEST(SentFiles, ANameLongerThanThePeersPacketsCarryIsNotSentCut) {
+  const test::FastClock clock(10.0);
+  struct Case {
+    int peerMax;
+    const char* name;
+    bool sent;
+  };
+  for (const Case test : {Case{10, "POINTS01.TXT", false}, Case{11, "POINTS01.TXT", false}, Case{11, "SITE.TXT", true},
+                          Case{10, "SITE.TX", true}}) {
+    SCOPED_TRACE(test.name);
+    const QString path = test::WriteFile(test.name, "ab\n");
+    const QByteArray peerParams = ToChar(test.peerMax) + QByteArray("* @-#");
+    test::FakeDevice peer(kPort);
+    peer.Once(Standard('S', 0, OwnParams()), Standard('Y', 0, peerParams));
+    peer.Once(Standard('F', 1, test.name), Standard('Y', 1));
+    peer.Once(Standard('D', 2, "ab#M#J"), Standard('Y', 2));
+    peer.Once(Standard('Z', 3), Standard('Y', 3));
+    peer.Once(Standard('B', 4), Standard('Y', 4));
+    ASSERT_TRUE(TransferSetOtherPlatform(kStandardPeer));
+    ASSERT_TRUE(TransferOpenCom(kPort, 9600, 0, nullptr));
+    EXPECT_EQ(TransferSend(path, {}), test.sent);
+    EXPECT_EQ(TransferGetLastError(), test.sent ? 0 : static_cast<int>(TransferCode::NameTooLongForPeer));
+    TransferCloseCom();
+    const QByteArray heard = peer.Received();
+    EXPECT_EQ(heard.contains("POINTS0"), false) << "no part of the name goes";
+    const std::vector<int> lengths = PacketLengths(heard);
+    ASSERT_GE(lengths.size(), 2U);
+    // The first is our Send-Init, which the peer has not limited yet.
+    for (std::size_t i = 1; i < lengths.size(); ++i) EXPECT_LE(lengths[i], test.peerMax) << heard.toStdString();
+    QFile::remove(path);
+  }
+}
+
 }  // namespace
 }  // namespace kermit
 

@@ -92,6 +92,7 @@ constexpr std::array kErrorTexts{
     ErrorText{TransferCode::NoFileToSend, TextId{1082}},
     ErrorText{TransferCode::BadCoordinateLine, TextId{1037}},
     ErrorText{TransferCode::IncomingSizeDiffers, TextId{1097}},
+    ErrorText{TransferCode::NameTooLongForPeer, TextId{1098}},
 };
 
 /// The library's one transfer state. The counters and the flags cross threads; the rest is written by the

@@ -10,6 +10,7 @@
 #include "framework/files/path_names.h"
 #include "framework/system/profile.h"
 #include "kermit/extended_kermit.h"
+#include "kermit/standard_packet.h"
 #include "support/gkermit_peer.h"
 #include "support/kermit_end.h"
 #include "support/kermit_sender.h"
@@ -327,6 +328,28 @@ TEST_F(FileTransfer, AReceivedFileShorterThanItsHeaderSaidIsToldAndNotStored) {
   program.RunCommand(kFileTransferCommand);
   EXPECT_FALSE(QFile::exists(JobFolder() + "ROAD.XML"));
   EXPECT_EQ(QDir(JobFolder()).entryList({"ROAD.XML*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A computer whose Kermit takes packets of 10 characters is sent no name cut to them: the surveyor is told why.
+TEST_F(FileTransfer, ANameLongerThanTheOtherEndsPacketsCarryIsToldAndNotSentCut) {
+  constexpr int kShortPacketsPort = 11;
+  constexpr char kEol = '\r';
+  test::FakeDevice device(kShortPacketsPort);
+  device.Once(kermit::BuildPacket('S', 0, kermit::OwnParams(), kEol), kermit::BuildPacket('Y', 0, "** @-#", kEol));
+  test::WriteFile(JobFolder() + "CONTROL1.CSV", "1,5000,5000,100\n");
+  program.Expect(kLayout, [&] {
+    program.Choose(kPort, "COM 11");
+    program.Choose(kPeer, "A computer with Kermit");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kChosenName, "CONTROL1.CSV");
+      program.Ok();
+    });
+    program.ExpectMessage("The name was not sent: the other end takes packets too short to carry it whole.");
+    program.Click(kSend);
+    program.Cancel();
+  });
+  program.RunCommand(kFileTransferCommand);
+  EXPECT_FALSE(device.Received().contains("CONTROL"));
 }
 
 // A computer at the other end that speaks standard Kermit: an independent Kermit program on the cable.

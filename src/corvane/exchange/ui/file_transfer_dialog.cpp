@@ -51,6 +51,7 @@ constexpr TextId kNothingReceived{6237};
 constexpr TextId kChooseFileToSend{6239};
 constexpr TextId kNothingArrived{6240};
 constexpr TextId kNotWhole{6241};
+constexpr TextId kNameTooLong{6242};
 
 /// The other-end setting of a computer that speaks standard Kermit, which neither is served by this program nor takes
 /// its folder commands: the transfer library speaks both in its extended form only for that setting.
@@ -85,6 +86,8 @@ std::optional<TextId> ReasonOf(int code, TextId lineFailed) {
       return kCannotRead;
     case TransferCode::IncomingSizeDiffers:
       return kNotWhole;
+    case TransferCode::NameTooLongForPeer:
+      return kNameTooLong;
     case TransferCode::BadCoordinateLine:
     case TransferCode::CannotCreateIncoming:
     case TransferCode::CannotWriteIncoming:
