@@ -16,6 +16,7 @@ namespace {
 constexpr std::uint32_t kProfileVersion = 3;
 constexpr std::uint32_t kLongestTextBytes = 264;  // With its terminator.
 constexpr int kDefaultStoredPort = 1;
+constexpr int kLastPortNumber = 256;
 
 QString TypePrefix(InstType type) {
   switch (type) {
@@ -60,11 +61,23 @@ QString ReadCountedText(ByteReader& in) {
 Connection Connection::Load(const CIniFile& file, const QString& section) {
   const Connection defaults;
   const QString storedPin = file.GetString(section, header_key::kBluetoothPin, QString());
-  return {.m_port = file.GetInt(section, header_key::kPort, kDefaultStoredPort),
-          .m_baudRate = file.GetInt(section, header_key::kBaudRate, defaults.m_baudRate),
-          .m_parity = Parity{file.GetInt(section, header_key::kParity, static_cast<int>(defaults.m_parity))},
-          .m_bluetoothAddress = file.GetString(section, header_key::kBluetoothAddress, QString()),
-          .m_bluetoothPin = OpenSecret(storedPin).value_or(storedPin)};
+  const Connection stored{
+      .m_port = file.GetInt(section, header_key::kPort, kDefaultStoredPort),
+      .m_baudRate = file.GetInt(section, header_key::kBaudRate, defaults.m_baudRate),
+      .m_parity = Parity{file.GetInt(section, header_key::kParity, static_cast<int>(defaults.m_parity))},
+      .m_bluetoothAddress = file.GetString(section, header_key::kBluetoothAddress, QString()),
+      .m_bluetoothPin = OpenSecret(storedPin).value_or(storedPin)};
+  return stored.WithUsableLine();
+}
+
+Connection Connection::WithUsableLine() const {
+  const Connection defaults;
+  Connection usable = *this;
+  // No port at all is a value of its own, which a device that needs none keeps.
+  if (m_port < kNoPort || m_port > kLastPortNumber) usable.m_port = kDefaultStoredPort;
+  if (m_baudRate <= 0) usable.m_baudRate = defaults.m_baudRate;
+  if (m_parity < Parity::None || m_parity > Parity::Space) usable.m_parity = defaults.m_parity;
+  return usable;
 }
 
 QString CInstHeader::Describe() const {

@@ -30,6 +30,9 @@ inline constexpr int kBluetoothPort = 99;
 struct Connection {
   /// Reads what CInstHeader::SaveInstHeader wrote into a section.
   [[nodiscard]] static Connection Load(const CIniFile& file, const QString& section);
+  /// The same with each line value that no port can have replaced by its default: a negative port number or one beyond
+  /// the last a system gives, a baud rate that is not above 0, a parity other than the five a line knows.
+  [[nodiscard]] Connection WithUsableLine() const;
 
   int m_port = kNoPort;
   int m_baudRate = 9600;

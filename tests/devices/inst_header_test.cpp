@@ -56,6 +56,29 @@ TEST(InstHeader, ADamagedProfileChangesNothing) {
   }
 }
 
+// A stored line value that no port can have is replaced by its default, where a negative baud rate left the port at
+// whatever speed it had, and a parity of 9 or -1 was set as it stood; what any port may have is kept.
+TEST(InstHeader, AStoredLineValueThatNoPortCanHaveFallsBackToItsDefault) {
+  struct Case {
+    const char* stored;
+    Connection read;
+  };
+  const Case cases[] = {
+      {"ComPort=3\nBaudRate=4800\nParity=2", {3, 4800, Parity::Even}},
+      {"ComPort=99\nBaudRate=115200\nParity=4", {kBluetoothPort, 115200, Parity::Space}},
+      {"ComPort=0\nBaudRate=1e9\nParity=0", {kNoPort, 1, Parity::None}},  // the lenient read stands
+      {"ComPort=-3\nBaudRate=-9600\nParity=9", {1, 9600, Parity::None}},
+      {"ComPort=257\nBaudRate=0\nParity=-1", {1, 9600, Parity::None}},
+  };
+  for (const Case& test : cases) {
+    CIniFile file;
+    ASSERT_TRUE(file.Open(
+        test::WriteFile("Instruments.ini", QByteArray("[UserInstrument\\TS]\nName=TS\n") + test.stored + "\n\n")));
+    EXPECT_EQ(Connection::Load(file, "UserInstrument\\TS"), test.read) << test.stored;
+    file.Close();
+  }
+}
+
 TEST(InstHeader, KeepsThePinSealedInItsSection) {
   CInstHeader header;
   EXPECT_FALSE(header.SaveInstHeader());

@@ -97,6 +97,18 @@ TEST_F(Registry, AnOldFileIsUpgradedAndStrayEntriesAreSkipped) {
   EXPECT_EQ(Stored("NMEA Receiver2", "Name"), "NMEA Receiver2");
 }
 
+// A receiver's stored line values that no port can have are taken as their defaults, as an instrument's are.
+TEST_F(Registry, AReceiversLineValueThatNoPortCanHaveFallsBackToItsDefault) {
+  rtkShutdownRtkDll();
+  ::test::WriteFile("Receivers.ini",
+                    "[FileVersion]\nVersion=2\n\n[UserInstrument\\Rover]\nName=Rover\nBrand=50\nModel=1\nType=3\n"
+                    "ComPort=-4\nBaudRate=-9600\nParity=9\n\n");
+  rtkInitializeDLL();
+  const auto* rover = rtkGetRegisteredInstrumentHeader("Rover");
+  ASSERT_NE(rover, nullptr);
+  EXPECT_EQ(rover->GetConnection(), (Connection{1, 9600, Parity::None}));
+}
+
 // Receivers of the brands that the program has no driver for stay registered with their settings, across a restart,
 // but are neither connected nor offered for a new receiver.
 TEST_F(Registry, ReceiversOfBrandsWithoutADriverAreKeptWithTheirSettings) {

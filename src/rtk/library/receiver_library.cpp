@@ -324,6 +324,11 @@ void CHVNRTKApp::LoadRegisteredReceivers() {
                            .m_parity = static_cast<Parity>(file.GetInt(section, header_key::kParity, 0)),
                            .m_bluetoothAddress = file.GetString(section, header_key::kBluetoothAddress, {})};
     if (block.m_name.isEmpty() || block.m_name == kTemporaryReceiverName) continue;
+    const Connection line =
+        Connection{.m_port = block.m_port, .m_baudRate = block.m_baudRate, .m_parity = block.m_parity}.WithUsableLine();
+    block.m_port = line.m_port;
+    block.m_baudRate = line.m_baudRate;
+    block.m_parity = line.m_parity;
     // The only receiver of brand 0 is the default receiver.
     if (block.m_brand == CDemoReceiver::kBrand && !IsDefaultName(block.m_name)) continue;
     // An entry that names no driver of this build stays in the file as it is.
