@@ -86,6 +86,31 @@ TEST_F(Radio, QueriesKeepTheValuesThatTheRadioGivesWithinTheirRanges) {
   EXPECT_EQ(receiver->GetModemSettings().m_radioLinkRate, 2400);
 }
 
+// A reply under another command's code answers something else, such as the query before come late: its value is not
+// taken for this query's, where a sensitivity of 5 became the channel.
+TEST_F(Radio, AReplyUnderAnotherCommandsCodeIsNotTakenForTheQuerys) {
+  RadioOnPort radio;
+  radio.Answer(42, QByteArray::fromHex("02840279"));  // the channel's code, 2
+  radio.Answer(4, QByteArray::fromHex("02aa0550"));   // the sensitivity's code, 5
+  radio.Answer(2, QByteArray::fromHex("0282037a"));
+  radio.Answer(23, QByteArray::fromHex("02970167"));
+  const auto receiver = ReceiverWithRadio();
+  ModemSettings before;
+  before.m_radioChannel = 9;
+  before.m_radioSensitivity = 1;
+  receiver->SetModemSettings(before);
+  ::test::FastClock fast(2);
+
+  bool sensitivity = true, channel = true, rate = false, mode = false;
+  EXPECT_EQ(receiver->QueryRadioSettings(sensitivity, channel, rate, mode), rtkReceiverError::Ok);
+  EXPECT_FALSE(sensitivity);
+  EXPECT_FALSE(channel);
+  EXPECT_TRUE(rate);
+  EXPECT_TRUE(mode);
+  EXPECT_EQ(receiver->GetModemSettings().m_radioChannel, 9);
+  EXPECT_EQ(receiver->GetModemSettings().m_radioSensitivity, 1);
+}
+
 // The radio tells its channel, rate and parity but not its sensitivity: the dialog says the sensitivity is not known
 // rather than show the one that the receiver is given in its place.
 TEST_F(Radio, TheRadioSettingsShowASensitivityTheRadioDidNotTellAsNotKnown) {

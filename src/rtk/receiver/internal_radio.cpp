@@ -133,6 +133,9 @@ rtkReceiverError CRtkReceiver::QueryRadioSettings(bool& sensitivityRead, bool& c
     // A command that could not go out means the port is gone; the later ones would fail alike.
     if (result == rtkReceiverError::SendFailed) return result;
     if (result != rtkReceiverError::Ok || reply.size() < kUsableReply) continue;
+    // The radio answers a query under its command's code; another code is the answer to something else, such as the
+    // query before, come late.
+    if (ReplyByte(reply, 1) != query.command + kAcknowledgedBit) continue;
     const int value = ReplyByte(reply, 2);
     if (value > query.highest) continue;
     query.store(value);
