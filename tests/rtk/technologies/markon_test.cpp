@@ -254,6 +254,25 @@ TEST_F(MarkonTest, AFlexonIsIdentifiedAndStartsItsOutputsOnce) {
   EXPECT_EQ(model, TechnologyModel::Flexon500);
 }
 
+// A port speed code that no speed has is not taken for a fast one: the receiver streams at its usual rate, where a
+// code of 70 had it stream five times a second over whatever line it had.
+TEST_F(MarkonTest, APortSpeedCodeThatNoSpeedHasGivesTheUsualOutputRate) {
+  struct Case {
+    const char* reply;
+    const char* period;
+  };
+  for (const Case test : {Case{"$PVTXR,PRT,B,7", "0.2"}, Case{"$PVTXR,PRT,B,70", "0.5"}, Case{"$PVTXR,PRT,B,7x", "0.5"},
+                          Case{"$PVTXR,PRT,B,-7", "0.5"}}) {
+    SCOPED_TRACE(test.reply);
+    std::ignore = m_receiver.CloseCom();
+    m_board.SetReply("PRT", test.reply);
+    ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+    CRtkReceiverInfo info;
+    ASSERT_EQ(Technology().GetReceiverInfo(info), rtkReceiverError::Ok);
+    EXPECT_TRUE(TakeCommands().contains(QStringLiteral("NME,POS,B,ON,%1").arg(test.period)));
+  }
+}
+
 TEST_F(MarkonTest, AnIdentityWithoutOptionsCannotBeRead) {
   m_board.SetReply("RID", "$PVTXR,RID,FLEXON500,0,S812,,0,FX0123456");
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);

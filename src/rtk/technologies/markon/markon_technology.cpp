@@ -47,6 +47,10 @@ constexpr int kFrameFilterFirmware = 800;
 constexpr std::uint8_t kFilteredFrameByte = 152;
 /// The controller port's baud code from which a receiver with fast output streams five epochs a second.
 constexpr int kFastBaudCode = 6;
+/// The codes of the port speeds from 300 to 115200 baud; the receiver's port has no other.
+constexpr int kLastBaudCode = 9;
+/// A port whose speed the receiver did not tell in a code of its own.
+constexpr int kUnknownBaudCode = -1;
 constexpr int kPortWithoutCommand = 3;
 
 constexpr TextId kOptionsHeading{1472};
@@ -374,7 +378,11 @@ int CMarkonTechnology::ParsePortReply(const QString& reply) {
   const QStringList fields = reply.split(u',');
   const QString letter = fields.value(2);
   const int port = letter.size() == 1 && letter[0] >= u'A' && letter[0] <= u'F' ? letter[0].unicode() - u'A' : kNoPort;
-  m_controllerBaudCode = fields.value(3).toInt();
+  // A code that no port speed has, or no number, tells no speed: the receiver is not taken to be fast enough to stream
+  // at its fastest.
+  bool isNumber = false;
+  const int code = fields.value(3).toInt(&isNumber);
+  m_controllerBaudCode = isNumber && code >= 0 && code <= kLastBaudCode ? code : kUnknownBaudCode;
   return port;
 }
 
