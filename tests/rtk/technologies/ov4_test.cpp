@@ -190,8 +190,13 @@ TEST_F(Ov4Test, TheMailAccountIsReadAndWrittenAndATextThatWouldSplitItIsNeverSen
   EXPECT_EQ(account.m_userName, "crew");
   EXPECT_EQ(account.m_password, "");
   EXPECT_EQ(account.m_sender, "rover@example.com");
-  m_board.SetReply("EML,PAR", "$PVTXR,EML,PAR,SMT,smtp.example.com,PRT,many");
-  EXPECT_EQ(m_receiver.GetEmailSettings(account), rtkReceiverError::BadReply);
+  // A port that is no number, or none a network address has, refuses the reply and leaves the account as it was.
+  for (const char* port : {"many", "-1", "65536", "99999"}) {
+    m_board.SetReply("EML,PAR", QStringLiteral("$PVTXR,EML,PAR,SMT,smtp.example.net,PRT,%1").arg(port));
+    EXPECT_EQ(m_receiver.GetEmailSettings(account), rtkReceiverError::BadReply) << port;
+    EXPECT_EQ(account.m_port, 587);
+    EXPECT_EQ(account.m_smtpServer, "smtp.example.com");
+  }
   std::ignore = m_board.Take();
 
   account.m_password = "s3cret";

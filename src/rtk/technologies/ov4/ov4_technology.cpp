@@ -34,6 +34,9 @@
 namespace rtk {
 namespace {
 
+/// The highest port number a network address has.
+constexpr int kHighestNetworkPort = 65535;
+
 using Error = rtkReceiverError;
 
 constexpr TextId kGprsModemName{15244};
@@ -273,7 +276,8 @@ rtkReceiverError COV4Technology::GetEmailSettings(CEmailSettings& settings) {
   if (!RepliesWith(reply, u"$PVTXR", u"EML", u"PAR") || !server || !port) return Error::BadReply;
   bool number = false;
   const int portNumber = port->toInt(&number);
-  if (!number) return Error::BadReply;
+  // A number beyond a network port's is no port the receiver could send by; the account screen allows the same.
+  if (!number || portNumber < 0 || portNumber > kHighestNetworkPort) return Error::BadReply;
   settings.m_smtpServer = *server;
   settings.m_port = portNumber;
   settings.m_userName = after(u"USR").value_or(QString());
