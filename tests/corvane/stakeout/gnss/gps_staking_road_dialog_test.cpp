@@ -113,6 +113,15 @@ TEST_F(GpsRoadStaking, TheScreenShowsTheSectionWithTheTargetAndTheRover) {
       Clock::SetSpeed(1);
       ::test::Surveyor::WaitUntil([section] { return section->IsUpToDate(); });
       surveyor.Picture("gnss_road_staking");
+      // Each move reads whole on one line with its unit, also on the smallest screen.
+      surveyor.Resize({480, 560});
+      surveyor.Picture("gnss_road_staking_480");
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      for (const ControlId move : {ControlId{1104}, ControlId{1105}, kVerticalResult}) {
+        const QWidget& value = surveyor.Find(move)->Widget();
+        EXPECT_LT(value.height(), 2 * value.fontMetrics().lineSpacing())
+            << "\"" << surveyor.Text(move).toStdString() << "\" breaks over two lines";
+      }
       surveyor.Cancel();
     });
     EXPECT_THAT(Wizard().m_designLocation, IsAt(design, 1e-6));
