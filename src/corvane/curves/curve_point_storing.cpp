@@ -76,11 +76,11 @@ bool HasRepeatedName(std::span<const CurvePointToStore> points) {
   return false;
 }
 
-void RenewStoreNames(const CJobFileDoc& job, std::span<CurvePointToStore> points) {
+void RenewStoreNames(const CCorvaneDoc& job, std::span<CurvePointToStore> points) {
   const bool anyStored =
       std::ranges::any_of(points, [](const CurvePointToStore& point) { return point.stored != nullptr; });
   if (!anyStored) return;
-  QString candidate = job.GetNextPointName({});
+  QString candidate = job.GetNextPointName(job.NextNames().currentPoint);
   for (CurvePointToStore& point : points) {
     if (!point.store) continue;
     while (NameIsHeld(points, candidate)) candidate = job.IncrementPointName(candidate, true);
@@ -89,8 +89,8 @@ void RenewStoreNames(const CJobFileDoc& job, std::span<CurvePointToStore> points
   }
 }
 
-void ProposeStoreNames(const CJobFileDoc& job, std::span<QString*> names, const QString& from) {
-  QString name = job.GetNextPointName(from);
+void ProposeStoreNames(const CCorvaneDoc& job, std::span<QString*> names, const QString& from) {
+  QString name = job.GetNextPointName(from.isEmpty() ? job.NextNames().currentPoint : from);
   for (QString* row : names) {
     *row = name;
     name = job.IncrementPointName(name, true);

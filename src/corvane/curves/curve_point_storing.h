@@ -13,6 +13,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CJobFileDoc;
 class CPointRecord;
 
@@ -40,11 +41,12 @@ struct CurvePointToStore {
 /// Whether two of the points to be stored have one name, whatever its case.
 [[nodiscard]] bool HasRepeatedName(std::span<const CurvePointToStore> points);
 
-/// After a store: the names that the rows propose next. A row that stored moves on to the job's next free name that
-/// no row holds, and its store flag is cleared; the other rows keep theirs.
-void RenewStoreNames(const CJobFileDoc& job, std::span<CurvePointToStore> points);
+/// After a store: the names that the rows propose next. A row that stored moves on to the next free name after the
+/// point last stored that no row holds, and its store flag is cleared; the other rows keep theirs.
+void RenewStoreNames(const CCorvaneDoc& job, std::span<CurvePointToStore> points);
 
-/// The names that a page's store rows start with: the job's next free name, and each next one after the row before.
-void ProposeStoreNames(const CJobFileDoc& job, std::span<QString*> names, const QString& from = {});
+/// The names that a page's store rows start with: the next free name at or after `from`, or without it after the
+/// point last stored, as every routine proposes; and each next one after the row before.
+void ProposeStoreNames(const CCorvaneDoc& job, std::span<QString*> names, const QString& from = {});
 
 }  // namespace corvane

@@ -102,7 +102,10 @@ bool CAverageResultsPage::OnWizardFinish() {
 }
 
 CAveragePointsWizard::CAveragePointsWizard(const JobHandle& job)
-    : m_name(job.Document().GetNextPointName({})), m_job(job), m_pointsPage(*this), m_resultsPage(*this) {
+    : m_name(job.Document().GetNextPointName(job.Document().NextNames().currentPoint)),
+      m_job(job),
+      m_pointsPage(*this),
+      m_resultsPage(*this) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_pointsPage);
   AddPage(m_resultsPage);

@@ -55,12 +55,17 @@ constexpr ControlId kCornerAndAngle{32931};
 constexpr ControlId kCornerAndDistance{32932};
 constexpr ControlId kCornerAndPlane{32936};
 
-/// A measuring routine on the next free name after the point last stored, as the survey menu's routines start.
+/// The name that a routine's page starts with: the next free name after the point last stored, as the survey menu's
+/// routines start.
+QString NextFreeNameAfterLastStored(const JobHandle& job) {
+  const CCorvaneDoc& document = job.Document();
+  return document.GetNextPointName(document.NextNames().currentPoint);
+}
+
 template <class Routine>
 void RunCornerRoutine() {
   const JobHandle job = JobHandle::OpenJob();
-  const CCorvaneDoc& document = job.Document();
-  RunSolutionPage(new Routine(job, document.GetNextPointName(document.NextNames().currentPoint)));
+  RunSolutionPage(new Routine(job, NextFreeNameAfterLastStored(job)));
 }
 
 }  // namespace
@@ -83,11 +88,11 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kDistanceConversion, [] { RunSolutionPage(new CConversionDtoA(JobHandle::OpenJob())); });
   commands.Add(kOffsetLine, [] {
     const JobHandle job = JobHandle::OpenJob();
-    RunSolutionPage(new COffsetLine(job, job.Document().GetNextPointName({})));
+    RunSolutionPage(new COffsetLine(job, NextFreeNameAfterLastStored(job)));
   });
   commands.Add(kOffsetPoints, [] {
     const JobHandle job = JobHandle::OpenJob();
-    RunSolutionPage(new COffsetPoints(job, job.Document().GetNextPointName({})));
+    RunSolutionPage(new COffsetPoints(job, NextFreeNameAfterLastStored(job)));
   });
   commands.Add(kPreDeterminedArea, [] { RunSolutionPage(new CPreDeterminedArea(JobHandle::OpenJob())); });
   commands.AddScreen<CScale>(kScale);

@@ -105,8 +105,8 @@ void CEditAlignmentPromptCreatePoints::OnOK() {
 
 int CreateAlignmentPoints(const JobHandle& job, const CPolyRecord& alignment, Window* parent) {
   const CLocation start = alignment.GetStartPointLocation();
-  CEditAlignmentPromptCreatePoints prompt(job.Document().GetNextPointName({}), start, alignment.HasElevations(),
-                                          parent);
+  CEditAlignmentPromptCreatePoints prompt(job.Document().GetNextPointName(job.Document().NextNames().currentPoint),
+                                          start, alignment.HasElevations(), parent);
   if (prompt.DoModal() != DialogResult::Ok) return 0;
 
   const framework::CWaitCursor wait;
