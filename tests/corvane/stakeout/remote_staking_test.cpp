@@ -164,10 +164,15 @@ TEST_F(RemoteStaking, ASideshotIsNamedAndDescribedInItsPrompt) {
   // Whatever the settings say of the rows.
   GetSettings().m_surveying.promptHR = true;
   GetSettings().m_surveying.promptLayer = true;
+  // A traverse went on to T3 after the last stake, C5.
+  job.AddPoint("T3", {1030, 1040, 11});
+  job.m_lastPointName = "C6";
+  job.NextNames().currentPoint = "T3";
   WalkTo({1021, 1031, 11.2});
   StakePoint20([&] {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) != "---"; }));
     surveyor.Expect(kPointPrompt, [&] {
+      EXPECT_EQ(surveyor.Text(kPromptName), "T4") << "the next free name after the point last stored";
       EXPECT_TRUE(surveyor.IsVisible(kPromptName));
       EXPECT_TRUE(surveyor.IsVisible(kPromptDescription));
       EXPECT_FALSE(surveyor.IsVisible(kPromptTarget));

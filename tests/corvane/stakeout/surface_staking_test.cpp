@@ -164,6 +164,17 @@ TEST_F(SurfaceStaking, AfterTheSettingsThePageShowsTheInstrumentsDistanceMeterMo
   });
 }
 
+TEST_F(SurfaceStaking, ItsPointIsNamedAfterThePointLastStoredByAnyRoutine) {
+  // A traverse went on to T3 after the last stake, C5.
+  job.AddPoint("T3", {1030, 1040, 11});
+  job.m_lastPointName = "C6";
+  job.NextNames().currentPoint = "T3";
+  StakeSurface(surveyor, [&] {
+    EXPECT_EQ(dynamic_cast<CStakeDTMCLWizard&>(surveyor.Front()).m_pointName, "T4");
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(SurfaceStaking, ASecondRunStartsFromTheFirstsSurfaceAndCentreLine) {
   StakeSurface(surveyor, [&] {
     ChooseSurfaceAndKerb();

@@ -610,7 +610,7 @@ void CRoadStationOffsetGun::StoreResult() {
   CRoadRecord* road = Road();
   if (!road) return;
   CCorvaneDoc& job = Job().Document();
-  const QString name = job.GetNextPointName(job.m_lastPointName);
+  const QString name = job.GetNextPointName(job.NextNames().currentPoint);
   const QString code = m_view.StakeCode();
   if (!UpdateData()) return;
   if (!HasShotDistance()) {

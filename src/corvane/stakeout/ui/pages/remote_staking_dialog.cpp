@@ -514,7 +514,7 @@ void CRemoteStakingDlg::StoreSideshot() {
     return;
   }
   CCorvaneDoc& job = m_job.Document();
-  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName), job.NextNames().lastDescription, m_shot);
+  CNewTrssPoint point(job, job.GetNextPointName(job.NextNames().currentPoint), job.NextNames().lastDescription, m_shot);
   point.m_target = m_job.Setup().GetCurrentTarget();
   // The surveyor names the point and says what it is; the rod and its layer are the staking's own.
   point.m_prompts.name = true;

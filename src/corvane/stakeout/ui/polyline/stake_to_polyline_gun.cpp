@@ -338,7 +338,8 @@ void CStakeToPolylineRemote::OnRemoteControl() {
   // A bad field is told by its own message and keeps the focus, and OK or Next saves again.
   std::ignore = UpdateData();
   const JobHandle& job = m_stakeWizard.Job();
-  CRemoteControl remote(job, job.Document().GetNextPointName({}), false, false, this);
+  CRemoteControl remote(job, job.Document().GetNextPointName(job.Document().NextNames().currentPoint), false, false,
+                        this);
   std::ignore = remote.DoModal();  // the screen keeps or drops its own work either way
   ReadEdmMode();
   LoadControls();

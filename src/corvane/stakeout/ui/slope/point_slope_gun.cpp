@@ -169,7 +169,7 @@ void PointSlopeMeasuringPage<InstrumentPage>::StoreSideshot() {
   }
   if (!this->CheckTargetHeight()) return;
   CCorvaneDoc& job = m_wizard.Job().Document();
-  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName),
+  CNewTrssPoint point(job, job.GetNextPointName(job.NextNames().currentPoint),
                       m_data.FormatDescription(LoadResourceString(kSideshotCaption)), shot);
   point.m_target = job.GetCurrentSetup().GetCurrentTarget();
   // The surveyor names the ground shot and says what it is; its rod height is the one just measured with. A name

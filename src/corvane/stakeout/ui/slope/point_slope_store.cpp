@@ -88,7 +88,7 @@ bool CPointSlopeStakingStore::IsPageAvailable(bool forward) {
 }
 
 void CPointSlopeStakingStore::ProposeNameAndDescription() {
-  m_pointName = m_wizard.Job().Document().GetNextPointName({});
+  m_pointName = m_wizard.Job().Document().GetNextPointName(m_wizard.Job().Document().NextNames().currentPoint);
   m_description = m_data.FormatDescription(LoadResourceString(kStakedPointCaption));
 }
 

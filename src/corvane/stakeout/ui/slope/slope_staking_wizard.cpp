@@ -794,7 +794,7 @@ void SlopeStakingMeasuringPage<InstrumentPage>::StoreSideshot() {
   }
   if (!this->CheckTargetHeight()) return;
   CCorvaneDoc& job = this->m_wizard.Job().Document();
-  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName),
+  CNewTrssPoint point(job, job.GetNextPointName(job.NextNames().currentPoint),
                       this->m_wizard.BuildStakeDescription(LoadResourceString(kSideshotCaption)), m_shot);
   point.m_target = job.GetCurrentSetup().GetCurrentTarget();
   if (JobPointStore(job).PromptForPointData(point) && !JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
@@ -940,7 +940,7 @@ bool CSlopeStakingStore::IsPageAvailable(bool forward) {
   }
   m_offsetStakeRequested = false;
   if (!m_stored) {
-    m_pointName = m_wizard.Job().Document().GetNextPointName({});
+    m_pointName = m_wizard.Job().Document().GetNextPointName(m_wizard.Job().Document().NextNames().currentPoint);
     const QString& occupied = m_wizard.m_gpsStakeoutPoint.m_description;
     m_description =
         !IsConventional() && !occupied.isEmpty() ? occupied : m_wizard.BuildStakeDescription(Text(kStakedPointCaption));

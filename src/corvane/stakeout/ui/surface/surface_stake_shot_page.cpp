@@ -447,8 +447,9 @@ void CStakeDTMCLShotDlg::OnMeasure() {
   m_shot = CShotData(kShotEverything);
   m_solution.Clear();
   const std::optional<CEdmMode> before = iGetEdmMode(iGetInstrument());
-  const bool measured =
-      CCorvaneApp::TakeShot(m_shot, false, true, false, true, m_wizard.Job().Document().GetNextPointName({}));
+  const bool measured = CCorvaneApp::TakeShot(
+      m_shot, false, true, false, true,
+      m_wizard.Job().Document().GetNextPointName(m_wizard.Job().Document().NextNames().currentPoint));
   if (const std::optional<CEdmMode> after = iGetEdmMode(iGetInstrument()); after && after != before) {
     m_edmMode = *after;
     m_edmButton.SetMode(m_edmMode);

@@ -217,7 +217,7 @@ CStakeDTMCLWizard::CStakeDTMCLWizard(const JobHandle& job)
   SetTitle(LoadResourceString(kTitle));
   m_centreLine.ShareData(Remembered().centreLine);
   m_centreLine.SetName(Remembered().centreLine.GetName());
-  m_pointName = m_job.Document().GetNextPointName({});
+  m_pointName = m_job.Document().GetNextPointName(m_job.Document().NextNames().currentPoint);
   AddPage(m_setupPage);
   if (IsConventional(SurveyMode())) {
     AddPage(m_shotPage);

@@ -234,9 +234,11 @@ bool CStakeGun::TakeStakeShot(CShotData& shot, bool& plain) {
   plain = false;
   const JobHandle& job = Wizard().Job();
   const CPointRecord* design = Wizard().m_designPoint;
-  const QString name = design ? design->GetName() : job.Document().GetNextPointName({});
+  const QString name =
+      design ? design->GetName() : job.Document().GetNextPointName(job.Document().NextNames().currentPoint);
   if (Can(InstCaps::RemoteControl) || Can(InstCaps::ManagesRemoteStaking)) {
-    CRemoteStakingDlg staking(job, design, Wizard().m_designLocation, job.Document().GetNextPointName({}), this);
+    CRemoteStakingDlg staking(job, design, Wizard().m_designLocation,
+                              job.Document().GetNextPointName(job.Document().NextNames().currentPoint), this);
     if (const auto* road = dynamic_cast<const CStakeRoadWizard*>(&Wizard())) {
       staking.SetRoadSection(road->m_station, road->m_choice);
     }
@@ -328,7 +330,7 @@ QString CStakeGun::MakeStakeName() const {
   const CPointRecord* design = Wizard().m_designPoint;
   const CCorvaneDoc& job = Wizard().Job().Document();
   QString name = MakeDerivedPointName(job, design ? design->GetName() : QString(), job.NextNames().currentPoint);
-  return name.isEmpty() ? job.GetNextPointName({}) : name;
+  return name.isEmpty() ? job.GetNextPointName(job.NextNames().currentPoint) : name;
 }
 
 void CStakeGun::StoreWithMode(StakeStoreMode mode) {
@@ -437,7 +439,7 @@ void CStakeGun::StoreAsPoint() {
   }
   if (!CheckTargetHeight()) return;
   CCorvaneDoc& job = Wizard().Job().Document();
-  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName), job.NextNames().lastDescription, m_shot);
+  CNewTrssPoint point(job, job.GetNextPointName(job.NextNames().currentPoint), job.NextNames().lastDescription, m_shot);
   point.m_target = job.GetCurrentSetup().GetCurrentTarget();
   if (JobPointStore(job).PromptForPointData(point) && !JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
 }

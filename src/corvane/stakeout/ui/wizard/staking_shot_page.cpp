@@ -151,7 +151,9 @@ void StakingShotPage::MeasureWithShotCommand() {
   const CWaitCursor wait;
   if (!UpdateData()) return;
   CShotData shot(kShotEverything);
-  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, Job().Document().GetNextPointName({}))) return;
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true,
+                             Job().Document().GetNextPointName(Job().Document().NextNames().currentPoint)))
+    return;
   if (!HasDistance(shot)) {
     MessageBoxById(kNoDistance);
     return;
