@@ -1677,7 +1677,7 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointOfTheLocalSiteGetsACompanionAgain) {
     ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
     surveyor.Click(kKnownPoint);
     surveyor.Type(kKnownPointName, "GRID2");
-    surveyor.ExpectMessage("GRID2 lies more than", DialogResult::Ok);
+    surveyor.ExpectMessage("GRID2 lies more than 30.000 m from where the receiver is.", DialogResult::Ok);
     ExpectTheCompanionNamed();
     surveyor.Finish();
   });

@@ -729,8 +729,8 @@ bool CGpsEasyStartSurveyWizard::ResolveBaseLocation() {
 bool CGpsEasyStartSurveyWizard::TakeKnownBasePosition(const LatLngHt& known, const LatLngHt& candidate) {
   if (candidate.IsValid() && !IsGeodeticWithinTolerance(known, candidate, kBaseFromReceiverMetres)) {
     StopStatusTimer();
-    const QString warning =
-        FormatResourceStringValue(kBaseFarFromReceiver, FormatDistance(kBaseFromReceiverMetres), m_basePointName);
+    const QString warning = FormatResourceStringValue(
+        kBaseFarFromReceiver, FormatDistanceWithUnit(kBaseFromReceiverMetres, UnitText::JobUnit), m_basePointName);
     const bool goOn = MessageBoxTextType(warning, MessageStyle::OkCancel | MessageStyle::Warning) == DialogResult::Ok;
     // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the
     // surveyor to see, and nothing is stored from a poll that never came.
