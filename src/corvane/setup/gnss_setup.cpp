@@ -299,7 +299,7 @@ void GnssSetup::ClearGnssBaseSetup(bool all) {
 }
 
 void GnssSetup::ClearGnssRoverSetup() {
-  m_toldFarFromCalibration = false;
+  m_toldFarFromSite = false;
   m_roverReceiverName.clear();
   m_roverAntennaRebuilt = false;
   m_roverAntenna.InitData();

@@ -103,8 +103,9 @@ class GnssSetup {
   CLocation m_startedBasePosition = CLocation::InitNull();
   CAntenna m_startedBaseAntenna;
   CNTRIPServiceData m_ntripService;
-  /// Whether the surveyor has been told, in this survey, of a point measured far from the site calibration.
-  bool m_toldFarFromCalibration = false;
+  /// Whether the surveyor has been told, in this survey, of a point measured far from the site calibration, or outside
+  /// the job's projection.
+  bool m_toldFarFromSite = false;
 
  private:
   [[nodiscard]] CDbId StoreReceiver(const GnssReceiverIdentity& receiver, const QString& note, bool isBase);

@@ -7,8 +7,10 @@
 
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/records/record_wrapper.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -23,6 +25,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kFarFromCalibration{9494};
+constexpr TextId kOutsideProjection{9601};
 
 // A position is far only beyond this: the parts of one site lie closer, while a receiver whose base, datum or zone is
 // of another place puts its positions tens to thousands of kilometres off.
@@ -59,7 +62,96 @@ std::vector<geodesy::LatLon> CalibrationPlaces(CCorvaneDoc& document) {
   return places;
 }
 
+// A transverse Mercator zone serves a band either side of its central meridian: a UTM zone reaches 3° of longitude,
+// some 334 km at the equator. A surveyor near the edge, or working on in the neighbouring zone, stays well within this;
+// a receiver whose base or zone is of another place lies far beyond it.
+constexpr double kTransverseMercatorReachMetres = 1'000'000;
+// A conic or stereographic grid of one state or country spans a few hundred kilometres from its origin, one of a whole
+// continent a few thousand; beyond this no such grid is used.
+constexpr double kOriginReachMetres = 4'000'000;
+// A zone's area of use is drawn along borders; a surveyor near one may stand a little outside it.
+constexpr double kAreaOfUseMarginRadians = 3 * geodesy::kRadiansPerDegree;
+// A grid position that converts back to another place than the one measured lies where the projection's series no
+// longer hold; conversions within a zone agree far more closely.
+constexpr double kRoundTripMetres = 0.01;
+// For the output of latitudes and longitudes in the message.
+constexpr int kPlaceDecimals = 4;
+// The mean radius of the earth, for the angular distance from a central meridian.
+constexpr double kMeanEarthRadius = 6'371'008.8;
+
+/// The distance on the sphere from the central meridian's great circle; a place more than a quarter turn of longitude
+/// from it is on the other side of the earth, and its distance taken as half the circle.
+double DistanceFromCentralMeridian(const geodesy::LatLon& place, double centralMeridian) {
+  const double departure = geodesy::FoldLongitude(place.longitude - centralMeridian);
+  if (std::abs(departure) > geodesy::kPi / 2) return kMeanEarthRadius * geodesy::kPi;
+  return kMeanEarthRadius * std::asin(std::cos(place.latitude) * std::abs(std::sin(departure)));
+}
+
+bool IsConicOrStereographic(ZoneType kind) {
+  switch (kind) {
+    case ZoneType::Lambert1Parallel:
+    case ZoneType::Lambert2Parallel:
+    case ZoneType::ObliqueStereographic:
+    case ZoneType::StereographicDouble:
+    case ZoneType::RdStereographic:
+    case ZoneType::PolarStereographic:
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// The place a conic or stereographic grid is drawn around: a polar stereographic one around its pole.
+geodesy::LatLon GridCentre(ZoneType kind, const geodesy::LatLon& origin) {
+  if (kind != ZoneType::PolarStereographic) return origin;
+  return {std::copysign(geodesy::kPi / 2, origin.latitude), 0};
+}
+
+bool OutsideAreaOfUse(const geodesy::Extent& area, const geodesy::LatLon& place) {
+  const double width = geodesy::PositiveAngle(area.east - area.west);
+  if (width + 2 * kAreaOfUseMarginRadians >= geodesy::kTwoPi) {
+    return place.latitude < area.south - kAreaOfUseMarginRadians ||
+           place.latitude > area.north + kAreaOfUseMarginRadians;
+  }
+  const geodesy::Extent widened{
+      area.south - kAreaOfUseMarginRadians, geodesy::FoldLongitude(area.west - kAreaOfUseMarginRadians),
+      area.north + kAreaOfUseMarginRadians, geodesy::FoldLongitude(area.east + kAreaOfUseMarginRadians)};
+  return !widened.Contains(place);
+}
+
+/// Whether the job's grid takes the position there and back to where it was measured.
+bool ComesBackFromTheGrid(CProjectionEngine& engine, const CPointRecord& point) {
+  using components::CoordinateKind;
+  const Coordinates measured{point.GetLatitude(), point.GetLongitude(), 0};
+  const std::optional<Coordinates> grid =
+      engine.Convert(CoordinateKind::Wgs84, measured, CoordinateKind::GridHorizontal);
+  if (!grid) return true;  // no grid position to judge
+  const std::optional<Coordinates> back = engine.Convert(CoordinateKind::GridHorizontal, *grid, CoordinateKind::Wgs84);
+  if (!back) return false;
+  return DistanceOnTheEarth({measured.first, measured.second}, {back->first, back->second}) <= kRoundTripMetres;
+}
+
 }  // namespace
+
+bool IsOutsideTheJobsProjection(CCorvaneDoc& document, const CPointRecord& point) {
+  if (!point.HasGeodeticPosition()) return false;
+  CProjectionEngine& engine = document.GetCurrentSetup().GetProjectionEngine();
+  if (!engine.HasMapProjection() || engine.HasHorizontalAdjustment()) return false;
+  const geodesy::LatLon place{point.GetLatitude(), point.GetLongitude()};
+  const CMorwickProjectionRecord& record = engine.GetRecord();
+  if (const std::optional<geodesy::Extent> area = record.GetZoneExtent(); area && OutsideAreaOfUse(*area, place))
+    return true;
+  const ZoneType kind = record.GetZoneKind();
+  if (const std::optional<ZoneOrigin> origin = record.GetZoneOrigin();
+      origin && IsSet(origin->place.latitude) && IsSet(origin->place.longitude)) {
+    if (kind == ZoneType::TransverseMercator &&
+        DistanceFromCentralMeridian(place, origin->place.longitude) > kTransverseMercatorReachMetres)
+      return true;
+    if (IsConicOrStereographic(kind) && DistanceOnTheEarth(GridCentre(kind, origin->place), place) > kOriginReachMetres)
+      return true;
+  }
+  return !ComesBackFromTheGrid(engine, point);
+}
 
 double DistanceOnTheEarth(const geodesy::LatLon& from, const geodesy::LatLon& to) {
   return geodesy::csibGeodesicInverse(geodesy::kWgs84, geodesy::DegreePosition::From(from),
@@ -77,17 +169,30 @@ std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const CPoint
   return distance;
 }
 
-void TellIfFarFromCalibration(CCorvaneDoc& document, const QString& pointName) {
+namespace {
+
+/// What to tell of a GNSS point far from the job's site, or nothing.
+QString FarFromSiteText(CCorvaneDoc& document, const CPointRecord& point, const QString& pointName) {
+  if (const std::optional<double> distance = FindFarFromCalibration(document, point))
+    return FormatResourceStringValue(kFarFromCalibration, pointName, FormatDistance(*distance, {.withUnit = true}));
+  if (!IsOutsideTheJobsProjection(document, point)) return {};
+  const CProjectionEngine& engine = document.GetCurrentSetup().GetProjectionEngine();
+  return FormatResourceStringValue(kOutsideProjection, pointName, FormatLatitude(point.GetLatitude(), kPlaceDecimals),
+                                   FormatLongitude(point.GetLongitude(), kPlaceDecimals), engine.GetZoneName(),
+                                   engine.GetZoneGroupName());
+}
+
+}  // namespace
+
+void TellIfFarFromSite(CCorvaneDoc& document, const QString& pointName) {
   GnssSetup& gnss = document.GetCurrentSetup().GetGnssSetup();
-  if (gnss.m_toldFarFromCalibration) return;
+  if (gnss.m_toldFarFromSite) return;
   const CPointRecord* point = document.GetPointDatabase().FindPointByName(pointName);
   if (!point) return;
-  const std::optional<double> distance = FindFarFromCalibration(document, *point);
-  if (!distance) return;
-  gnss.m_toldFarFromCalibration = true;
-  MessageBoxTextType(
-      FormatResourceStringValue(kFarFromCalibration, pointName, FormatDistance(*distance, {.withUnit = true})),
-      MessageStyle::Warning);
+  const QString told = FarFromSiteText(document, *point, pointName);
+  if (told.isEmpty()) return;
+  gnss.m_toldFarFromSite = true;
+  MessageBoxTextType(told, MessageStyle::Warning);
 }
 
 }  // namespace corvane

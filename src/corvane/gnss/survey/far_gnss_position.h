@@ -21,8 +21,15 @@ class CPointRecord;
 /// where no calibration is in force.
 [[nodiscard]] std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const CPointRecord& point);
 
+/// Whether a GNSS point, in a job on a map projection without a site calibration, lies outside the area where the
+/// projection can serve: outside the zone's area of use, far beyond a transverse Mercator zone's band or a conic or
+/// stereographic grid's reach from its origin, or where its grid position does not convert back to where it was
+/// measured.
+[[nodiscard]] bool IsOutsideTheJobsProjection(CCorvaneDoc& document, const CPointRecord& point);
+
 /// Tells the surveyor, once a survey, that a GNSS point just stored lies far from the site calibration in force, with
-/// the distance; the point stays as measured, as the surveyor may mean it.
-void TellIfFarFromCalibration(CCorvaneDoc& document, const QString& pointName);
+/// the distance, or without a calibration outside the area of the job's projection, with its latitude and longitude;
+/// the point stays as measured, as the surveyor may mean it.
+void TellIfFarFromSite(CCorvaneDoc& document, const QString& pointName);
 
 }  // namespace corvane

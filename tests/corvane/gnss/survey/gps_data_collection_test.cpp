@@ -16,6 +16,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/features/drawn_lines.h"
 #include "corvane/features/point_code_summaries.h"
+#include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/offset/gps_offset_pages.h"
@@ -538,7 +539,7 @@ TEST_F(GnssDataCollection, APointFarFromTheSiteCalibrationIsToldOnceWithItsDista
   EXPECT_TRUE(job.GetPointDatabase().FindPointByName("102"));
 
   // A calibration at 37.8° S 145° E, some 16,500 km off, where the zone's grid holds no true distance.
-  job.GetCurrentSetup().GetGnssSetup().m_toldFarFromCalibration = false;  // as a new survey starts
+  job.GetCurrentSetup().GetGnssSetup().m_toldFarFromSite = false;  // as a new survey starts
   const double across = calibrateAt("ACROSS", -37.82, 144.97);
   EXPECT_NEAR(across, 16.5e6, 0.1e6) << "the great circle's 148.8° of arc";
   const QString toldAcross = toldAt("103", across);
@@ -548,6 +549,84 @@ TEST_F(GnssDataCollection, APointFarFromTheSiteCalibrationIsToldOnceWithItsDista
   });
   RunGpsDataCollection(Job());
   EXPECT_EQ(surveyor.Messages().count(toldAcross), 1);
+}
+
+// A job on a map projection without a site calibration: the simulated receiver stands at 52° N 5° E. Its own zone, and
+// the neighbouring one a surveyor near the edge works on, are silent; a grid drawn for the other side of the earth, or
+// around a place 1,500 km off for a conic, tells once a survey and keeps the points as measured.
+TEST_F(GnssDataCollection, APositionOutsideTheJobsProjectionIsToldOnceWithWhereItLies) {
+  const auto zone = [](const char* name, double centralMeridian, double falseNorthing) {
+    CCvanProjectionRecord record = ::test::Utm32();
+    record.m_strRecordName = record.m_strZoneName = name;
+    record.m_dOriginLng = centralMeridian * std::numbers::pi / 180;
+    record.m_dOriginNorth = falseNorthing;
+    return record;
+  };
+  const auto lambert = [](double originLatitude, double centralMeridian) {
+    CCvanProjectionRecord record = ::test::Utm32();
+    record.m_strZoneGroupName = "Lambert";
+    record.m_strRecordName = record.m_strZoneName = "Conic";
+    record.m_wZoneType = ZoneType::Lambert2Parallel;
+    record.m_wProjectionRecordType = static_cast<std::uint16_t>(record.m_wZoneType);
+    record.m_dOriginLat = originLatitude * std::numbers::pi / 180;
+    record.m_dOriginLng = centralMeridian * std::numbers::pi / 180;
+    record.m_dOrientationOne = (originLatitude + 2) * std::numbers::pi / 180;
+    record.m_dOrientationTwo = (originLatitude - 2) * std::numbers::pi / 180;
+    record.m_dOriginEast = 600000;
+    record.m_dScaleFactor = 1;
+    return record;
+  };
+  struct Case {
+    const char* what;
+    CCvanProjectionRecord record;
+    bool told;
+  };
+  const Case cases[] = {
+      {"within its own zone, 2° from the central meridian", zone("Zone 31", 3, 0), false},
+      {"just past the zone's edge, 4° from the central meridian", zone("Zone 32", 9, 0), false},
+      {"142° of longitude from the central meridian", zone("Zone 55 South", 147, 10'000'000), true},
+      {"a conic drawn 300 km off", lambert(50, 7), false},
+      {"a conic drawn around 38° S 145° E", lambert(-38, 145), true},
+  };
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(::test::RecordsOf(each.record), {}));
+    ASSERT_FALSE(job.GetCurrentSetup().GetProjectionEngine().HasHorizontalAdjustment());
+    job.GetCurrentSetup().GetGnssSetup().m_toldFarFromSite = false;  // as a new survey starts
+    const qsizetype before = surveyor.Messages().size();
+    const QString name = QString("Z%1_1").arg(&each - cases);  // its own series: Z0_1, Z0_2
+    const QString told = FormatResourceStringValue(TextId{9601}, name, FormatLatitude(simulated.latitude, 4),
+                                                   FormatLongitude(simulated.longitude, 4), each.record.m_strZoneName,
+                                                   each.record.m_strZoneGroupName);
+    const auto measure = [&](bool tells) {
+      surveyor.Expect(kOccupation, [&] {
+        WaitForPosition();
+        surveyor.Click(kAccept);
+      });
+      if (tells) {
+        surveyor.ExpectMessage(told, [&] {
+          surveyor.Picture("gnss_outside_projection");
+          surveyor.Answer(DialogResult::Ok);
+        });
+      }
+      surveyor.Click(kMeasure);
+    };
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type(kPoint, name);
+      measure(each.told);
+      measure(false);
+      surveyor.Cancel();
+    });
+    RunGpsDataCollection(Job());
+    const QStringList messages = surveyor.Messages().mid(before);
+    EXPECT_TRUE(job.GetPointDatabase().FindPointByName(name)) << "the point is kept as measured";
+    if (!each.told) {
+      EXPECT_THAT(messages, testing::IsEmpty());
+      continue;
+    }
+    EXPECT_EQ(messages, QStringList{told}) << "told once a survey, not for each point";
+  }
 }
 
 }  // namespace

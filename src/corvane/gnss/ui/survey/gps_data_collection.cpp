@@ -297,7 +297,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
 
   CPointRecord* existing = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (!StoreGnssPoint(m_job.Document(), m_builder, m_position, &m_descriptionRow)) return StartUpdates();
-  TellIfFarFromCalibration(m_job.Document(), m_builder.m_name);
+  TellIfFarFromSite(m_job.Document(), m_builder.m_name);
   if (existing) {
     if (CPreviewMapCtrl* map = GetMapCtrl()) std::ignore = map->RemovePreviewPoint(*existing);  // the preview only
   }

@@ -691,7 +691,7 @@ bool CGpsDataOccupy::StorePoint() {
       m_position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   if (m_newPoint.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
   if (!StoreGnssPoint(m_job.Document(), m_newPoint, m_position, m_descriptionControl)) return false;
-  TellIfFarFromCalibration(m_job.Document(), m_newPoint.m_name);
+  TellIfFarFromSite(m_job.Document(), m_newPoint.m_name);
   m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(m_newPoint.m_name);
   m_description = m_newPoint.m_description;
   m_pointName = m_newPoint.m_name;

@@ -262,7 +262,7 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
     builder.ReportIfNotWritten();
     return false;
   }
-  TellIfFarFromCalibration(parts.job, builder.m_name);
+  TellIfFarFromSite(parts.job, builder.m_name);
   names.lastGnssPoint = builder.m_name;
   names.lastGnssDescription = builder.m_description;
   builder.m_name = parts.job.GetNextPointName(builder.m_name);

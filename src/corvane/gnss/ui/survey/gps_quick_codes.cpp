@@ -191,7 +191,7 @@ void CGpsQuickCodes::StoreAtOnce(const QString& code) {
   if (features) TakeFeatureCode(code);
   CPointRecord* replaced = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (!StoreGnssPoint(m_job.Document(), m_builder, m_position)) return StartUpdates();
-  TellIfFarFromCalibration(m_job.Document(), m_builder.m_name);
+  TellIfFarFromSite(m_job.Document(), m_builder.m_name);
 
   if (AddsDescriptions(features)) m_job.Document().GetDescriptionDatabase().AddDescription(code);
   StartUpdates();

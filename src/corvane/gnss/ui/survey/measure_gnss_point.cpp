@@ -66,7 +66,7 @@ QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, co
   point.m_kind = position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   point.m_geodeticPosition = GeodeticOf(position);
   if (!StoreGnssPoint(job.Document(), point, position)) return {};
-  TellIfFarFromCalibration(job.Document(), point.m_name);
+  TellIfFarFromSite(job.Document(), point.m_name);
   NextPointNames& names = job.Document().NextNames();
   names.lastGnssPoint = point.m_name;
   names.lastGnssDescription = point.m_description;

@@ -323,7 +323,7 @@ bool CStakeWizardBaseClass::StoreStakedGnssPoint(CNewGpsStakeoutPoint& measured,
     SayStakeNotStored();
     return false;
   }
-  TellIfFarFromCalibration(m_job.Document(), measured.m_name);
+  TellIfFarFromSite(m_job.Document(), measured.m_name);
   OnGnssPointStored(measured);
   AfterStore(measured.m_name, measured.m_designRecordId, measured.m_designName);
   return true;
