@@ -2,8 +2,11 @@
 
 #include <GeographicLib/TransverseMercator.hpp>
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QFileInfo>
+#include <QScrollBar>
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
@@ -140,6 +143,23 @@ TEST_F(ControlImportWizard, KeyedInGridControlOfTwoPointsIsStoredAsTheirPairs) {
 
     ASSERT_EQ(CurrentPage(), kResultPage);
     surveyor.Picture("control-import-result");
+    // The actions read whole on every screen. The table's seven columns show whole beside each other where there is
+    // room; on the smallest screen their headings and cells wrap, and what is left scrolls sideways.
+    const auto shownTable = [&]() -> const CEasyListCtrl& {
+      const auto tables = surveyor.Front().Widget().findChildren<CEasyListCtrl*>();
+      const auto shown = std::ranges::find_if(tables, [](const CEasyListCtrl* list) { return list->isVisible(); });
+      EXPECT_NE(shown, tables.end());
+      return **shown;
+    };
+    surveyor.Resize({900, 700});
+    surveyor.Picture("control-import-result-900");
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    EXPECT_EQ(shownTable().horizontalScrollBar()->maximum(), 0) << "the control scrolls sideways at 900";
+    surveyor.Resize({480, 560});
+    surveyor.Picture("control-import-result-480");
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    EXPECT_GT(shownTable().rowHeight(0), shownTable().fontMetrics().lineSpacing() * 3 / 2)
+        << "the latitudes do not wrap at 480";
     surveyor.Choose(kAction, 2);  // import only
     surveyor.Finish();
   });

@@ -508,6 +508,9 @@ void CWPageGpsImportControlResultMultiPoint::OnShowDetails() {
 
 void CWPageGpsImportControlResultMultiPoint::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
+  // On a narrow screen the columns share the list's width and their headings and cells wrap, rather than scroll
+  // sideways.
+  Item<CEasyListCtrl>(kResults).SetRowsWrap(true);
   AddControlImportActions(Item<CCustomComboBox>(kAction));
 }
 
