@@ -9,7 +9,6 @@ inline constexpr TextId kProcessingFileText{3003};
 inline constexpr TextId kWritingExchangeFileText{3009};
 
 inline constexpr const char* kFailedToWriteFile = "Failed to write to the QWF file!";
-// The program writes no new units record when its units change, so a lost one cannot be set again.
 inline constexpr const char* kNoUnitsRecord =
     "The job has lost its units record, so the QWF file cannot state its units.";
 inline constexpr const char* kNoProjectionRecord =

@@ -44,8 +44,11 @@ void JobUnitsRecord::ApplyToJob() {
 }
 
 UnitsUpdate JobUnitsRecord::UpdateUnitsRecord() {
+  if (!m_job.GetJobFile().IsOpen()) return UnitsUpdate::NoRecord;
   const auto* units = m_job.FindRecord<CSurveyFileRecordUnits>(m_recordId);
-  if (!m_job.GetJobFile().IsOpen() || !units) return UnitsUpdate::NoRecord;
+  // A job whose units record was lost to damage gets a new one, as a new job does, so that the surveyor who sets the
+  // units again has a job that can be exported and reopened in them.
+  if (!units) return WriteFirstRecord() ? UnitsUpdate::Written : UnitsUpdate::NotWritten;
   std::unique_ptr<CSurveyFileRecordUnits> changed = MakeNewVersion(*units);
   FillUnitsRecord(*changed);
   return m_job.StoreRecord(std::move(changed)) ? UnitsUpdate::Written : UnitsUpdate::NotWritten;

@@ -19,7 +19,7 @@ struct AtmosphereUnits;
 /// What became of the job's units record when the units were written again.
 enum class UnitsUpdate {
   Written,
-  NoRecord,    ///< No job is open, or the job has no units record: nothing to update.
+  NoRecord,    ///< No job is open: nothing to update.
   NotWritten,  ///< The job could not take the new copy, and keeps the old.
 };
 
@@ -45,7 +45,8 @@ class JobUnitsRecord {
   [[nodiscard]] bool WriteFirstRecord();
   /// Puts the record's distance and angle units in force for the job; the curvature stays as it is.
   void ApplyToJob();
-  /// Writes the job's present units and this computer's time zone into its units record.
+  /// Writes the job's present units and this computer's time zone into its units record; a job that has lost its
+  /// record gets a new one.
   [[nodiscard]] UnitsUpdate UpdateUnitsRecord();
   /// Whether the job's units record already holds what `UpdateUnitsRecord` would write, so that a failed write lost
   /// nothing.

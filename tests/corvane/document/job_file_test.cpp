@@ -147,6 +147,15 @@ TEST_F(JobFile, AUnitsRecordThatCannotBeWrittenIsToldApartFromAJobWithoutOne) {
   const auto units = job.GetRecordIndex().FindAll<CSurveyFileRecordUnits>();
   ASSERT_EQ(units.size(), 1U);
   ASSERT_TRUE(job.PurgeRecord(units.front()));
+  // A job without one gets a new one; on a full disk it keeps none, and the failure is not taken for a record that
+  // holds the units already.
+  {
+    const test::FullDisk disk(GetJobFileStats(job).size);
+    EXPECT_EQ(job.UnitsRecord().UpdateUnitsRecord(), UnitsUpdate::NotWritten);
+  }
+  EXPECT_FALSE(job.UnitsRecord().UnitsRecordIsUpToDate());
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordUnits>().empty());
+  job.DeleteContents();
   EXPECT_EQ(job.UnitsRecord().UpdateUnitsRecord(), UnitsUpdate::NoRecord);
 }
 

@@ -4,10 +4,12 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/document/selection_export.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/selection.h"
+#include "jobfile/records/job_records.h"
 #include "support/job_file_records.h"
 #include "support/program/running_program.h"
 #include "support/program/station_job.h"
@@ -216,8 +218,9 @@ TEST(DamagedJobOfShots, ExportsWithoutTheShotsWhoseSetupOrTargetWasLost) {
 }
 
 // A job that lost its units record to damage cannot begin a job file: the export of points as a job says so, where it
-// told the surveyor to check that the disk was not full.
-TEST(DamagedJobOfShots, AJobFileExportOfAJobThatLostItsUnitsSaysSo) {
+// told the surveyor to check that the disk was not full. Setting the units again gives the job a new record, and the
+// export and the reopened job have them, where the job never had a units record again.
+TEST(DamagedJobOfShots, AJobFileExportOfAJobThatLostItsUnitsSaysSoUntilTheUnitsAreSetAgain) {
   test::Surveyor surveyor;
   surveyor.ExpectMessage(kJobWasDamaged);
   StationJob job;
@@ -230,6 +233,17 @@ TEST(DamagedJobOfShots, AJobFileExportOfAJobThatLostItsUnitsSaysSo) {
   const QString exported = QFileInfo(path).path() + "/Points.survey";
   EXPECT_FALSE(SelectionExport(job).ToJobFile(exported, selection));
   EXPECT_FALSE(QFile::exists(exported));
+
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Gons});
+  ASSERT_EQ(job.UnitsRecord().UpdateUnitsRecord(), UnitsUpdate::Written);
+  EXPECT_TRUE(SelectionExport(job).ToJobFile(exported, selection));
+  EXPECT_TRUE(QFile::exists(exported));
+  job.DeleteContents();
+  job.SetUnits({});
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+  EXPECT_EQ(job.GetUnits().distance, DistanceUnit::UsSurveyFeet);
+  EXPECT_EQ(job.GetUnits().angle, AngleUnit::Gons);
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordUnits>().size(), 1U);
 }
 
 }  // namespace
