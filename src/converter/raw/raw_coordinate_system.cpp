@@ -55,12 +55,14 @@ QString PartsPerMillionText(double ratio) {
 }  // namespace
 
 bool CRawWriter::WriteProjection(const Projection& projection) {
+  // An ellipsoid that damage left without its flattening gives an empty IF, as every other value that is none.
+  constexpr int kInverseFlatteningDecimals = 10;
   if (HasPendingNotes(projection) && !WriteNotes(projection)) return false;
   if (projection.m_projectionType == Projection::kNoProjection) return !m_writeFailed;
   const QString prefix = DeletionPrefix(projection);
   const bool written =
-      WriteLine(Format("%sES,RD%s,IF%.10lf,EM%s\n", prefix, m_format.FormatDistance(projection.m_ellipseA, 1),
-                       projection.m_ellipse1f, projection.m_ellipseName)) &&
+      WriteLine(Format("%sES,RD%s,IF%s,EM%s\n", prefix, m_format.FormatDistance(projection.m_ellipseA, 1),
+                       FormatFixed(projection.m_ellipse1f, kInverseFlatteningDecimals), projection.m_ellipseName)) &&
       WriteGroundProjection(projection) && WriteProjectionParameters(projection) && WriteDatum(projection) &&
       WriteHorizontalAdjustment(projection) && WriteVerticalAdjustment(projection) && WriteGridConventions(projection);
   if (!written) return false;

@@ -11,6 +11,25 @@ using testing::ElementsAre;
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
+// A projection record that lost its ellipsoid's flattening writes it empty, where the ES line gave IF-9990000000000...
+TEST(RawCoordinateSystem, AnEllipsoidWithoutItsFlatteningGivesAnEmptyValue) {
+  ExchangeJob job;
+  job.AddUnits();
+  auto& projection = job.AddProjection();
+  projection.m_projectionType = 1;
+  projection.m_ellipseA = 6378137;
+  projection.m_ellipse1f = kUnset;
+  projection.m_ellipseName = "WGS84";
+  job.Save();
+
+  RawExport exported;
+  ExportRaw(job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  const QStringList lines = exported.RecordLines();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.front(), "ES,RD6378137.0,IF,EMWGS84");
+}
+
 TEST(RawCoordinateSystem, ADeletedAndALiveProjectionGiveTheirLinesInOrder) {
   ExchangeJob job;
   job.AddUnits();
