@@ -178,6 +178,9 @@ TEST_F(NikonTest, AValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
       "SD:0012345 70 HA:24528100 VA:09015300",
       "SD:001234570 HA:2452 8100 VA:09015300",
       "SD:0x1234570 HA:24528100 VA:09015300",
+      // Whole steps only: a point or an exponent is no form a reply takes.
+      "SD:1.234570 HA:24528100 VA:09015300",
+      "SD:1234570e0 HA:24528100 VA:09015300",
   };
   NikonWire wire;
   for (const char* frame : values) {

@@ -211,6 +211,7 @@ TEST_F(SokkiaTest, AValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
       "0123457 0901530 3652810",  // 365 degrees
       // Fields of seven characters that are not numbers as the instrument writes them.
       "1.2e+03 0901530 2452810",  // would be 1.2 m
+      "0123.45 0901530 2452810",  // whole millimetres only: would be 0.12345 m
       "0123457 9.0e+01 2452810",
       "0123457 0901530 2.4e+02",
       "0123457 09x1530 2452810",

@@ -30,6 +30,16 @@ bool EndsField(QChar character) {
   return character == ' ' || character == kEtx || character == kEot || character == '\r' || character == '\n';
 }
 
+/// Replies give whole steps (tenths of millimetres, thousandths of feet, angle units times 100000): a point or an
+/// exponent is no form of theirs, and `SD:1.234570` would otherwise read as a tenth of a millimetre.
+bool IsWholeSteps(const QString& digits) {
+  const qsizetype first = digits.front() == '-' || digits.front() == '+' ? 1 : 0;
+  if (first == digits.size()) return false;
+  for (qsizetype at = first; at < digits.size(); ++at)
+    if (digits[at] < '0' || digits[at] > '9') return false;
+  return true;
+}
+
 /// The number behind the key, which may stand as "HA" or in a record of its own kind. A value ends at the frame's end
 /// or at the blanks before the next key: digits after a blank belong to a value split on the line, which is no value.
 KeyedValue ValueAfter(const QString& reply, const QString& key) {
@@ -43,8 +53,7 @@ KeyedValue ValueAfter(const QString& reply, const QString& key) {
   qsizetype next = end;
   while (next < reply.size() && reply[next] == ' ') ++next;
   const bool split = next > end && next < reply.size() && !reply[next].isLetter() && !EndsField(reply[next]);
-  const bool signOrDigit = digits.front().isDigit() || digits.front() == '-' || digits.front() == '+';
-  const std::optional<double> number = signOrDigit && !split ? ReadWholeDouble(digits) : std::nullopt;
+  const std::optional<double> number = IsWholeSteps(digits) && !split ? ReadWholeDouble(digits) : std::nullopt;
   return {number, !number};
 }
 

@@ -45,19 +45,23 @@ std::optional<double> Field(const QString& text) {
   return ReadWholeDouble(trimmed);
 }
 
-/// A field of either reply as the instrument writes it: a sign, digits and at most one point, millimetres or steps of
-/// the angle unit in the basic reply and the value itself in the "Ea" reply. Anything else, an exponent ("1.2e+03"),
-/// a letter or a blank inside, refuses the reply; an empty field is a value missing.
+/// A field of either reply as the instrument writes it: a sign and digits, whole millimetres or steps of the angle
+/// unit in the basic reply, and with at most one point the value itself in the "Ea" reply. Anything else, an exponent
+/// ("1.2e+03"), a letter, a blank or in the basic reply a point inside ("0123.45" would be a tenth of a metre), refuses
+/// the reply; an empty field is a value missing.
 struct WrittenField {
   std::optional<double> m_number;
   bool m_refused = false;
 };
 
-WrittenField ReadWrittenField(const QString& text) {
+enum class FieldForm { WholeSteps, Decimal };
+
+WrittenField ReadWrittenField(const QString& text, FieldForm form = FieldForm::WholeSteps) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return {};
-  const bool written = std::all_of(trimmed.begin(), trimmed.end(), [](QChar character) {
-    return character.isDigit() || character == '.' || character == '-' || character == '+';
+  const bool written = std::all_of(trimmed.begin(), trimmed.end(), [form](QChar character) {
+    return character.isDigit() || character == '-' || character == '+' ||
+           (character == '.' && form == FieldForm::Decimal);
   });
   const std::optional<double> number = written ? Field(trimmed) : std::nullopt;
   return {number, !number};
@@ -183,7 +187,7 @@ std::optional<SokkiaValues> ParseSokkiaEaReply(const QString& reply, std::uint32
   const CShotData request(shotFlags);
   bool refused = false;
   const auto value = [&](int field, std::uint32_t wanted) {
-    const WrittenField read = ReadWrittenField(fields[field]);
+    const WrittenField read = ReadWrittenField(fields[field], FieldForm::Decimal);
     refused |= read.m_refused;
     return read.m_number || !request.Wants(wanted) ? std::optional(read.m_number.value_or(0)) : std::nullopt;
   };
