@@ -1503,6 +1503,38 @@ TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStored
   Server().SetInstrument(nullptr);
 }
 
+// An event cut anywhere before its last error gives no errors: each would read as 0, offered as the result.
+TEST_F(QSeriesLinkTest, ACollimationEventCutShortGivesNoErrors) {
+  ASSERT_TRUE(BecomesConnected());
+  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() == F_GET_COMPENSATOR_ON_OFF) {
+      server.Answer(request, TS_OK, QByteArray(1, 1));
+      return true;
+    }
+    if (request.GetIdentifier() != F_START_CORRECTION) return false;
+    server.Answer(request, TS_OK);
+    return true;
+  });
+  const QByteArray start = QByteArray(1, 0) + Cc(100) + Cc(-200) + Cc(300);
+  const QByteArray result = QByteArray::fromHex("0001") + Cc(10) + Cc(-20) + Cc(30);
+  test::WriteFile("Logs/CVTraffic.log", {});
+  SetTrafficLogging(true);
+  const auto named = [] {
+    return QString::fromLatin1(test::ReadFile("Logs/CVTraffic.log")).count("Short collimation event");
+  };
+  for (qsizetype length = 0; length < result.size(); ++length) {
+    SCOPED_TRACE(length);
+    ASSERT_TRUE(Driver().StartHVCollimation());
+    Server().Event(EV_START_CORRECTION, start.first(std::min(length, start.size() - 1)));
+    Server().Event(EV_CORRECTION, result.first(length));
+    ASSERT_TRUE(test::Eventually([&] { return named() == 2 * (length + 1); }));
+    for (const double error : Driver().GetCollimationStartValues()) EXPECT_FALSE(IsSet(error));
+    for (const double error : Driver().GetCollimationEndValues()) EXPECT_FALSE(IsSet(error));
+  }
+  SetTrafficLogging(false);
+  Server().SetInstrument(nullptr);
+}
+
 /// Where the instrument points during a tracker collimation: in face one, not following a prism.
 DataEvent TrackerPointing() {
   constexpr std::uint8_t kManual = 1;

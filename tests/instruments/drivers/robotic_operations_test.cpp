@@ -646,6 +646,37 @@ TEST_F(RoboticOperationsTest, TheCollimationAsksOnceOfANearTargetAndStoresTheIns
   EXPECT_THAT(functions, ElementsAre(F_STOP));
 }
 
+// An event cut anywhere before its last error gives no errors: each would read as 0, offered as the result.
+TEST_F(RoboticOperationsTest, ACollimationEventCutShortGivesNoErrors) {
+  ByteWriter start;
+  start.Write<std::uint8_t>(TS_OK);
+  ByteWriter result;
+  result.Write<std::uint8_t>(TS_OK);
+  result.Write<std::uint8_t>(0);
+  for (const std::int32_t cc : {100, -200, 300}) {
+    start.Write<std::int32_t>(cc);
+    result.Write<std::int32_t>(cc);
+  }
+  test::WriteFile("Logs/CVTraffic.log", {});
+  SetTrafficLogging(true);
+  for (qsizetype length = 0; length < result.Bytes().size(); ++length) {
+    SCOPED_TRACE(length);
+    ASSERT_TRUE(Driver().StartHVCollimation());
+    Driver().OnFIEvent(
+        Incoming(EV_START_CORRECTION | kEventKind, start.Bytes().first(std::min(length, start.Bytes().size() - 1))));
+    Driver().OnFIEvent(Incoming(EV_CORRECTION | kEventKind, result.Bytes().first(length)));
+    for (const double error : Driver().GetCollimationStartValues()) EXPECT_FALSE(IsSet(error));
+    for (const double error : Driver().GetCollimationEndValues()) EXPECT_FALSE(IsSet(error));
+  }
+  SetTrafficLogging(false);
+  EXPECT_EQ(QString::fromLatin1(test::ReadFile("Logs/CVTraffic.log")).count("Short collimation event"),
+            2 * result.Bytes().size())
+      << "each cut event is named";
+  ASSERT_TRUE(Driver().StartHVCollimation());
+  Driver().OnFIEvent(Incoming(EV_CORRECTION | kEventKind, result.Bytes()));
+  EXPECT_TRUE(IsSet(Driver().GetCollimationEndValues()[0])) << "a whole event gives its errors";
+}
+
 TEST_F(RoboticOperationsTest, ACollimationPointingOnANearTargetIsNotMeasuredWhenTheSurveyorSaysNo) {
   CompactEvent near = Idle();
   near.m_slope = 5'000'000;

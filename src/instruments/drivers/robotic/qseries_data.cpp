@@ -105,6 +105,14 @@ double ReadCc(FIMessage& event) {
   return static_cast<std::int32_t>(event.ReadU32()) * kRadiansPerCc;
 }
 
+/// An event cut before its errors would give errors of 0 in their place: the errors are left unreported, as the
+/// step began with them, and the result is not offered.
+bool IsShortCollimationEvent(const FIMessage& event) {
+  if (!event.IsOverrun()) return false;
+  WriteTrafficLog("SNP IM: WARNING: Short collimation event, its errors are not taken");
+  return true;
+}
+
 std::optional<int> ButtonOf(std::uint16_t word) {
   for (const int button : {0, 1, 2, 3}) {
     if (word & (1U << button)) return button;
@@ -163,11 +171,13 @@ void CMorwickQx::OnFIEvent(const FIMessage& message) {
     case EV_START_CORRECTION: {
       (void)event.ReadStatus(FIDriver::QSeries);
       const double h = ReadCc(event), v = ReadCc(event), trunnion = ReadCc(event);
-      m_collimation.Update([&](CollimationValues& values) {
-        values.m_BeginCollErrorH = h;
-        values.m_BeginCollErrorV = v;
-        values.m_BeginTrunnionErr = trunnion;
-      });
+      if (!IsShortCollimationEvent(event)) {
+        m_collimation.Update([&](CollimationValues& values) {
+          values.m_BeginCollErrorH = h;
+          values.m_BeginCollErrorV = v;
+          values.m_BeginTrunnionErr = trunnion;
+        });
+      }
       WriteTrafficLog("m_CollimationEvent start event set.");
       m_CollimationEvent.set();
       break;
@@ -230,6 +240,10 @@ void CMorwickQx::OnCorrectionEvent(FIMessage& event) {
   const std::uint8_t status = event.ReadStatus(FIDriver::QSeries);
   const int step = event.ReadU8();
   const double h = ReadCc(event), v = ReadCc(event), trunnion = ReadCc(event);
+  if (IsShortCollimationEvent(event)) {
+    m_FinishCollimationEvent.set();
+    return;
+  }
   m_collimation.Update([&](CollimationValues& values) {
     values.m_FinalCollErrorH = h;
     values.m_FinalCollErrorV = v;
