@@ -2810,6 +2810,32 @@ TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatNamesNoneIsTracked
   Server().SetInstrument(nullptr);
 }
 
+// A channel event cut before its channel names no target, where channel 0 would be another target's.
+TEST_F(QSeriesLinkTest, TheLockedTargetOfAChannelEventCutShortIsNone) {
+  constexpr std::uint8_t kLocked = 3;
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{.m_lockState = kLocked}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_locked; }));
+  const QByteArray channelTwo = QByteArray::fromHex("0002");
+  for (qsizetype length = 0; length <= channelTwo.size(); ++length) {
+    SCOPED_TRACE(length);
+    Server().SetInstrument([event = channelTwo.first(length)](FakeServer& server, const FIMessage& request) {
+      if (request.GetIdentifier() != F_SCAN_TRACKER_CHANNEL) return false;
+      server.Answer(request, TS_OK);
+      server.Event(EV_SCAN_TRACKER_CHANNEL, event);
+      return true;
+    });
+    EXPECT_EQ(iGetCurrentLockedTargetID(instrument), length == channelTwo.size() ? std::optional(2) : std::nullopt);
+  }
+  Server().SetInstrument(nullptr);
+}
+
 // Asking which active target is locked waits for the instrument to name its tracker channel; an instrument that goes
 // meanwhile names none, and the question is answered at once with no target, not after the wait has run out.
 TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatGoesIsAnsweredWithTheConnection) {

@@ -444,6 +444,8 @@ class CMorwickQx : public CRoboticInstrument {
   ManualEvent m_instrumentErrorEvent;
   std::atomic<int> m_balancedResult = 0;
   std::atomic<int> m_balancedStatus = TS_FAIL;
+  /// The channel the last scan named; none after an event cut before it.
+  static constexpr int kNoTrackerChannel = -1;
   std::atomic<int> m_trackerChannel = 0;
   std::atomic<int> m_batteryWarningLevel = 0;
   std::atomic<double> m_lastSearchDistance = kUnset;

@@ -194,11 +194,15 @@ void CMorwickQx::OnFIEvent(const FIMessage& message) {
     case EV_CORRECTION:
       OnCorrectionEvent(event);
       break;
-    case EV_SCAN_TRACKER_CHANNEL:
+    case EV_SCAN_TRACKER_CHANNEL: {
       (void)event.ReadStatus(FIDriver::QSeries);
-      m_trackerChannel = event.ReadU8();
+      const int channel = event.ReadU8();
+      // An event cut before its channel names none: channel 0 in its place would be another target's.
+      if (event.IsOverrun()) WriteTrafficLog("SNP IM: WARNING: Short tracker channel event, it names no channel");
+      m_trackerChannel = event.IsOverrun() ? kNoTrackerChannel : channel;
       m_trackerChannelEvent.set();
       break;
+    }
     case EV_BUTTON:
       OnButtonEvent(event);
       break;

@@ -352,7 +352,8 @@ std::optional<int> CMorwickQx::GetCurrentLockedTargetID() {
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kTrackerChannelWait));
     // An instrument that goes names no channel: the question ends with its link.
     if (WaitForFirstEvent({&m_trackerChannelEvent, &m_connectionLostEvent}, wait) != 0u) return {};
-    return m_trackerChannel.load();
+    const int channel = m_trackerChannel.load();
+    return channel == kNoTrackerChannel ? std::nullopt : std::optional(channel);
   };
   const std::optional<int> channel = scan();
   // The instrument was stopped only to scan the channel: it tracks its target again whether or not it named one,
