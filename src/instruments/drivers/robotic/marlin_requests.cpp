@@ -82,14 +82,6 @@ double ReadCc(FIMessage& event) {
   return static_cast<std::int32_t>(event.ReadU32());
 }
 
-/// An event cut before its errors would give errors of 0 in their place: the errors are left unreported, as the
-/// step began with them, and the result is not offered.
-bool IsShortCollimationEvent(const FIMessage& event) {
-  if (!event.IsOverrun()) return false;
-  WriteTrafficLog("SNP IM: WARNING: Short collimation event, its errors are not taken");
-  return true;
-}
-
 }  // namespace
 
 std::chrono::milliseconds CCvMarlin::RequestTimeout() const {
@@ -369,7 +361,7 @@ void CCvMarlin::ReadCollimationStart(FIMessage& event) {
   switch (m_collimationKind.load()) {
     case CollimationKind::Optical: {
       const double h = ReadCc(event), v = ReadCc(event), trunnion = ReadCc(event);
-      if (IsShortCollimationEvent(event)) return;
+      if (IsShortEvent(event, kShortCollimationEvent)) return;
       WriteTrafficLog("m_BeginCollErrorH=%.3f cc, m_BeginCollErrorV=%.3f cc, m_BeginTrunnionErr=%.3f cc", h, v,
                       trunnion);
       values.m_BeginCollErrorH = h * kRadiansPerCc;
@@ -379,7 +371,7 @@ void CCvMarlin::ReadCollimationStart(FIMessage& event) {
     }
     case CollimationKind::Tracker: {
       const double x = ReadCc(event), y = ReadCc(event);
-      if (IsShortCollimationEvent(event)) return;
+      if (IsShortEvent(event, kShortCollimationEvent)) return;
       WriteTrafficLog("m_BeginTrackerMPixelX=%.3f cc, m_BeginTrackerMPixelY=%.3f cc", x, y);
       values.m_BeginTrackerMPixelX = x * kRadiansPerCc;
       values.m_BeginTrackerMPixelY = y * kRadiansPerCc;
@@ -407,7 +399,7 @@ void CCvMarlin::ReadCollimationEnd(FIMessage& event, int reason) {
       if (reason == 1) SetLastError(InstError{36});
       if (reason == 2) SetLastError(InstError{19});
       const double h = ReadCc(event), v = ReadCc(event), trunnion = ReadCc(event);
-      if (IsShortCollimationEvent(event)) return;
+      if (IsShortEvent(event, kShortCollimationEvent)) return;
       WriteTrafficLog("m_FinalCollErrorH=%.3f cc, m_FinalCollErrorV=%.3f cc, m_FinalTrunnionErr=%.3f cc", h, v,
                       trunnion);
       values.m_FinalCollErrorH = h * kRadiansPerCc;
@@ -417,7 +409,7 @@ void CCvMarlin::ReadCollimationEnd(FIMessage& event, int reason) {
     }
     case CollimationKind::Tracker: {
       const double x = ReadCc(event), y = ReadCc(event);
-      if (IsShortCollimationEvent(event)) return;
+      if (IsShortEvent(event, kShortCollimationEvent)) return;
       WriteTrafficLog("m_EndTrackerMPixelX=%.8f cc, m_EndTrackerMPixelY=%.8f cc", x, y);
       values.m_EndTrackerMPixelX = x * kRadiansPerCc;
       values.m_EndTrackerMPixelY = y * kRadiansPerCc;

@@ -105,14 +105,6 @@ double ReadCc(FIMessage& event) {
   return static_cast<std::int32_t>(event.ReadU32()) * kRadiansPerCc;
 }
 
-/// An event cut before its errors would give errors of 0 in their place: the errors are left unreported, as the
-/// step began with them, and the result is not offered.
-bool IsShortCollimationEvent(const FIMessage& event) {
-  if (!event.IsOverrun()) return false;
-  WriteTrafficLog("SNP IM: WARNING: Short collimation event, its errors are not taken");
-  return true;
-}
-
 std::optional<int> ButtonOf(std::uint16_t word) {
   for (const int button : {0, 1, 2, 3}) {
     if (word & (1U << button)) return button;
@@ -171,7 +163,7 @@ void CMorwickQx::OnFIEvent(const FIMessage& message) {
     case EV_START_CORRECTION: {
       (void)event.ReadStatus(FIDriver::QSeries);
       const double h = ReadCc(event), v = ReadCc(event), trunnion = ReadCc(event);
-      if (!IsShortCollimationEvent(event)) {
+      if (!IsShortEvent(event, kShortCollimationEvent)) {
         m_collimation.Update([&](CollimationValues& values) {
           values.m_BeginCollErrorH = h;
           values.m_BeginCollErrorV = v;
@@ -198,8 +190,8 @@ void CMorwickQx::OnFIEvent(const FIMessage& message) {
       (void)event.ReadStatus(FIDriver::QSeries);
       const int channel = event.ReadU8();
       // An event cut before its channel names none: channel 0 in its place would be another target's.
-      if (event.IsOverrun()) WriteTrafficLog("SNP IM: WARNING: Short tracker channel event, it names no channel");
-      m_trackerChannel = event.IsOverrun() ? kNoTrackerChannel : channel;
+      const bool cut = IsShortEvent(event, "SNP IM: WARNING: Short tracker channel event, it names no channel");
+      m_trackerChannel = cut ? kNoTrackerChannel : channel;
       m_trackerChannelEvent.set();
       break;
     }
@@ -244,7 +236,7 @@ void CMorwickQx::OnCorrectionEvent(FIMessage& event) {
   const std::uint8_t status = event.ReadStatus(FIDriver::QSeries);
   const int step = event.ReadU8();
   const double h = ReadCc(event), v = ReadCc(event), trunnion = ReadCc(event);
-  if (IsShortCollimationEvent(event)) {
+  if (IsShortEvent(event, kShortCollimationEvent)) {
     m_FinishCollimationEvent.set();
     return;
   }

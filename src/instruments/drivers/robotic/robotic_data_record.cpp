@@ -130,6 +130,12 @@ std::optional<RoboticDataRecord> ReadCompactDataEvent(const FIMessage& message, 
   return Complete(in, record);
 }
 
+bool IsShortEvent(const FIMessage& event, const char* warning) {
+  if (!event.IsOverrun()) return false;
+  WriteTrafficLog(QString::fromLatin1(warning));
+  return true;
+}
+
 bool DiffersFrom(const RoboticDataRecord& record, const RoboticDataRecord& previous) {
   const auto state = [](const RoboticDataRecord& r) {
     return std::array{r.m_lockState,       r.m_tiltLevel,     static_cast<int>(r.m_laserPointerOn),

@@ -69,6 +69,14 @@ struct RoboticDataRecord {
 [[nodiscard]] std::optional<RoboticDataRecord> ReadCompactDataEvent(const FIMessage& message, double circleAdjustment,
                                                                     FIDriver driver);
 
+/// Whether an event ended before the last field read from it, whose zeros would stand for the values it lacks; such an
+/// event is named in the trace with `warning`.
+[[nodiscard]] bool IsShortEvent(const FIMessage& event, const char* warning);
+/// A collimation event cut before its errors would give errors of 0 in their place: they are left unreported, as the
+/// step began with them, and no result is offered.
+inline constexpr const char* kShortCollimationEvent =
+    "SNP IM: WARNING: Short collimation event, its errors are not taken";
+
 /// Whether the record says something that the previous one did not, and so is worth a line in the trace.
 [[nodiscard]] bool DiffersFrom(const RoboticDataRecord& record, const RoboticDataRecord& previous);
 
