@@ -2780,9 +2780,10 @@ TEST_F(QSeriesRadioTest, TrackingSetBeforeTheRadioWentIsKeptWhenItComesBack) {
       << "a prism lost by the tracking instrument is not shown as predicted";
 }
 
-// The instrument is stopped to name the channel of the target it is locked on. One that refuses to, or names none in
-// time, tracks its target again, where it was left stopped.
-TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatNamesNoneIsTrackedAgain) {
+// The instrument is stopped to name the channel of the target it is locked on, and tracks its target again, where it
+// was left stopped, whether it names one, refuses to, names none in time or sends an event cut before the channel, in
+// whose place channel 0 would be another target's.
+TEST_F(QSeriesLinkTest, TheLockedTargetIsTheChannelTheInstrumentNamesAndItIsTrackedAgain) {
   constexpr std::uint8_t kLocked = 3;
   ASSERT_TRUE(BecomesConnected());
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
@@ -2793,45 +2794,33 @@ TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatNamesNoneIsTracked
     }
   });
   ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_locked; }));
-  for (const bool refused : {true, false}) {
-    SCOPED_TRACE(refused ? "refused" : "named none");
-    Server().SetInstrument([refused](FakeServer& server, const FIMessage& request) {
+  struct Case {
+    const char* m_what;
+    std::uint8_t m_answer;
+    std::optional<QByteArray> m_event;
+    std::optional<int> m_target;
+  };
+  const Case cases[] = {
+      {"refused", TS_FAIL, {}, {}},
+      {"named none", TS_OK, {}, {}},
+      {"an event without its status", TS_OK, QByteArray(), {}},
+      {"an event without its channel", TS_OK, QByteArray::fromHex("00"), {}},
+      {"channel 2", TS_OK, QByteArray::fromHex("0002"), 2},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.m_what);
+    Server().SetInstrument([test](FakeServer& server, const FIMessage& request) {
       if (request.GetIdentifier() != F_SCAN_TRACKER_CHANNEL) return false;
-      server.Answer(request, refused ? TS_FAIL : TS_OK);
+      server.Answer(request, test.m_answer);
+      if (test.m_event) server.Event(EV_SCAN_TRACKER_CHANNEL, *test.m_event);
       return true;
     });
     Server().Forget();
-    EXPECT_EQ(iGetCurrentLockedTargetID(instrument), std::nullopt);
+    EXPECT_EQ(iGetCurrentLockedTargetID(instrument), test.m_target);
     const std::vector<std::uint16_t> requests = Server().Requests();
     ASSERT_THAT(requests, testing::Contains(F_SCAN_TRACKER_CHANNEL));
     EXPECT_EQ(requests.back(), F_SET_INSTRUMENT_MODE) << "the instrument was left stopped";
     EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).front(), WM_AUTOLOCK);
-  }
-  Server().SetInstrument(nullptr);
-}
-
-// A channel event cut before its channel names no target, where channel 0 would be another target's.
-TEST_F(QSeriesLinkTest, TheLockedTargetOfAChannelEventCutShortIsNone) {
-  constexpr std::uint8_t kLocked = 3;
-  ASSERT_TRUE(BecomesConnected());
-  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
-  std::jthread records([this](std::stop_token stop) {
-    while (!stop.stop_requested()) {
-      Server().Event(EV_DATA, DataEvent{.m_lockState = kLocked}.Payload());
-      std::this_thread::sleep_for(5ms);
-    }
-  });
-  ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_locked; }));
-  const QByteArray channelTwo = QByteArray::fromHex("0002");
-  for (qsizetype length = 0; length <= channelTwo.size(); ++length) {
-    SCOPED_TRACE(length);
-    Server().SetInstrument([event = channelTwo.first(length)](FakeServer& server, const FIMessage& request) {
-      if (request.GetIdentifier() != F_SCAN_TRACKER_CHANNEL) return false;
-      server.Answer(request, TS_OK);
-      server.Event(EV_SCAN_TRACKER_CHANNEL, event);
-      return true;
-    });
-    EXPECT_EQ(iGetCurrentLockedTargetID(instrument), length == channelTwo.size() ? std::optional(2) : std::nullopt);
   }
   Server().SetInstrument(nullptr);
 }
