@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "converter/document/survey_file_document.h"
 #include "converter/vocabulary/exchange_values.h"
 #include "converter/vocabulary/point_vocabulary.h"
@@ -13,6 +15,12 @@ namespace converter {
 namespace {
 
 constexpr int kHoursDecimals = 1;
+/// No time zone lies farther from UTC than this; a units record that damage left with more gives none.
+constexpr float kFarthestZoneHours = 14.0F;
+
+QString HoursToUtcText(float hours) {
+  return std::abs(hours) <= kFarthestZoneHours ? FormatFloat(hours, kHoursDecimals) : QString();
+}
 
 bool IsCalibrationPair(const CSurveyFileRecordGpsControl& pair) {
   return !pair.IsDeleted() && !pair.m_ControlFlags.testFlag(GpsControlFlag::NotUsed);
@@ -62,7 +70,7 @@ bool CQwfJobWriter::WriteEnvironment() {
   BufferString(u"\n");
   const Element timeZone(environment.GetFile(), &environment, "TimeZone");
   WriteText(timeZone, "ZoneName", {});
-  WriteText(timeZone, "HoursToUTC", FormatFloat(m_currentUnits->m_timeZoneOffset, kHoursDecimals));
+  WriteText(timeZone, "HoursToUTC", HoursToUtcText(m_currentUnits->m_timeZoneOffset));
   return true;
 }
 

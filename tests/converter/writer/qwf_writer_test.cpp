@@ -61,6 +61,25 @@ TEST(QwfFrame, WritesTheDeclarationTheRootAndTheSectionsInOrder) {
   EXPECT_EQ(Text(exported.Root(), "Environment/TimeZone/HoursToUTC"), "0.0");
 }
 
+// A units record that damage left with a time zone farther from UTC than any gives none, which a reader takes for
+// unset, where the exchange file stated the figure.
+TEST(QwfFrame, ATimeZoneBeyondAnyOnEarthIsWrittenAsNone) {
+  const struct {
+    float hours;
+    const char* written;
+  } cases[] = {{-5.5F, "-5.5"}, {14.0F, "14.0"}, {-12.0F, "-12.0"}, {14.5F, ""}, {3e38F, ""}, {-1e30F, ""}};
+  for (const auto& [hours, written] : cases) {
+    SCOPED_TRACE(hours);
+    SmallJob small;
+    small.units.m_timeZoneOffset = hours;
+    small.job.Save();
+    ExportedFile exported;
+    ExportJob(small.job, exported);
+    ASSERT_TRUE(exported.written);
+    EXPECT_EQ(Text(exported.Root(), "Environment/TimeZone/HoursToUTC"), written);
+  }
+}
+
 TEST(QwfFrame, ExchangeIdsRunOnInWritingOrder) {
   SmallJob small;
   for (int point = 3; point < 300; ++point) small.job.AddKeyinPoint(QString::number(point), 5000 + point, 1000, 100);
