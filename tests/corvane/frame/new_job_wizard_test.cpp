@@ -4,16 +4,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
+#include "corvane/document/calibrated_site.h"
+#include "corvane/document/job_calibration_pairs.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/frame/command_ids.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/profile.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "support/program/coordinate_systems.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
 
@@ -41,6 +48,8 @@ constexpr DialogId kProjectionPage{21094};
 constexpr ControlId kChooseSystem{500};
 constexpr ControlId kZones{2513};
 constexpr ControlId kZoneGroups{1579};
+constexpr ControlId kGeoidSwitch{2515};
+constexpr ControlId kGeoids{2517};
 
 class NewJobWizard : public testing::Test {
  protected:
@@ -292,6 +301,75 @@ TEST_F(NewJobWizard, TheCoordinateSystemOfTheLastNewJobIsOfferedAgainAfterAResta
   });
   ASSERT_TRUE(program.Start());
   EXPECT_EQ(GetJobDocument()->GetCurrentSetup().GetProjectionEngine().GetRecordName(), zone);
+}
+
+TEST_F(NewJobWizard, CreateNowAfterARestartKeepsTheGeoidOfTheCalibratedJobBefore) {
+  constexpr float kSeparation = 47;
+  test::WriteGeoidFile("level.ggf", "Level", {.south = 45, .west = 5, .north = 55, .east = 15}, kSeparation);
+  CMorwickProjectionRecord zone = test::RecordsOf(test::Utm32());
+  ASSERT_EQ(zone.SetGeoid("Level", "level.ggf"), ResultCode::Ok);
+  ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
+  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+  ASSERT_EQ(database.AddRecordToDatabase(zone.GetRecord()), ResultCode::Ok);
+  ASSERT_EQ(database.SaveDatabase(), ResultCode::Ok);
+
+  // The first job on the zone and its geoid, chosen in the wizard, and calibrated on three marks known half a metre
+  // north of their GNSS positions.
+  RunWizard([&] {
+    program.Type(kJobName, "Calibrated");
+    for (int page = 0; page < 3; ++page) program.Next();
+    program.Check(kChooseSystem);
+    program.Choose(kZoneGroups, "UTM");
+    program.Choose(kZones, "Zone 32");
+    program.Check(kGeoidSwitch);
+    program.Choose(kGeoids, "Level");
+    program.Next();
+    program.Finish();
+  });
+  CCorvaneDoc& first = *GetJobDocument();
+  CHvnProjection& firstEngine = first.GetCurrentSetup().GetProjectionEngine();
+  ASSERT_EQ(firstEngine.GetGeoidName(), "Level");
+  JobPointStore store(first);
+  JobCalibrationPairs pairs(first);
+  for (const auto& [name, north, east] : {std::tuple{"A", 0.0, 0.0}, {"B", 0.002, 0.0}, {"C", 0.0, 0.002}}) {
+    const CLocation gnss{geodesy::ToRadians(50 + north), geodesy::ToRadians(10 + east), 400};
+    const auto grid = firstEngine.Convert(components::CoordinateKind::Wgs84, {gnss.x, gnss.y, gnss.z},
+                                          components::CoordinateKind::Grid);
+    ASSERT_TRUE(grid);
+    const QString gnssName = QString(name) + "_G";
+    ASSERT_TRUE(store.StorePoint(CNewKeyinPoint(first, name, {}, {grid->second, grid->first + 0.5, grid->third})));
+    ASSERT_TRUE(store.StorePoint(CNewKeyinPoint(first, gnssName, {}, gnss, CoordinateKind::Geodetic)));
+    ASSERT_TRUE(pairs.AddCalibrationPair(name, gnssName, /*notUsed=*/false));
+    ASSERT_TRUE(pairs.SetCalibrationHorizontal(name, true));
+  }
+  CHvnLocalizer calibration;
+  ASSERT_EQ(firstEngine.ReadLocalizerRecord(calibration), ResultCode::Ok);
+  pairs.FillCalibrationPairs(calibration);
+  ASSERT_TRUE(calibration.SolveHorizontal());
+  ASSERT_TRUE(StoreCalibratedSite(first, calibration));
+  ASSERT_TRUE(firstEngine.HasHorizontalAdjustment());
+  program.Exit();
+  // A new process remembers only what the profile holds.
+  CProjectionRecordSelection::GetRememberedSelection() = {};
+  GetCoordinateSystemChoices() = {};
+
+  program.Expect(kWelcome, [&] {
+    program.Expect(kNamePage, [&] {
+      program.Type(kJobName, "Next");
+      program.Click(kFinishNow);
+    });
+    program.Click(kNewJobChoice);
+  });
+  ASSERT_TRUE(program.Start());
+  CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  EXPECT_EQ(engine.GetRecordName(), "Zone 32");
+  EXPECT_EQ(engine.GetGeoidName(), "Level");
+  // A GNSS position 400 m above the ellipsoid stands 47 m lower over the geoid.
+  const auto grid =
+      engine.Convert(components::CoordinateKind::Wgs84, {geodesy::ToRadians(50), geodesy::ToRadians(10), 400},
+                     components::CoordinateKind::Grid);
+  ASSERT_TRUE(grid);
+  EXPECT_NEAR(grid->third, 400 - kSeparation, 0.001);
 }
 
 }  // namespace

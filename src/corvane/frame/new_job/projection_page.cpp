@@ -54,6 +54,9 @@ void CNewProjectWizardProjection::StoreOrRestoreSelection(bool store) {
     m_strSiteName = remembered.siteName;
     m_strDatumName = remembered.datumName;
     m_strGeoidName = remembered.geoidName;
+    // The page was built before the wizard recalled the profile's choices: a job made without showing it keeps the
+    // remembered geoid only when the switch follows the name.
+    m_useGeoid = !remembered.geoidName.isEmpty();
     m_mode = remembered.mode == SelectionMode::Site ? SelectionMode::ZoneWithDatum : remembered.mode;
     m_noDatumRow = remembered.noDatumRow;
     // A zone or site kept from an earlier job was the surveyor's own choice then.
