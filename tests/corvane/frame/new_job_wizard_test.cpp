@@ -50,6 +50,10 @@ constexpr ControlId kZones{2513};
 constexpr ControlId kZoneGroups{1579};
 constexpr ControlId kGeoidSwitch{2515};
 constexpr ControlId kGeoids{2517};
+constexpr ControlId kProjectionAndCalibration{32831};
+constexpr DialogId kProjectionScreen{1921};
+constexpr ControlId kPlanePage{470};
+constexpr ControlId kPlaneHeights{1572};
 
 class NewJobWizard : public testing::Test {
  protected:
@@ -370,6 +374,15 @@ TEST_F(NewJobWizard, CreateNowAfterARestartKeepsTheGeoidOfTheCalibratedJobBefore
                      components::CoordinateKind::Grid);
   ASSERT_TRUE(grid);
   EXPECT_NEAR(grid->third, 400 - kSeparation, 0.001);
+  program.Expect(kProjectionScreen, [&] {
+    EXPECT_EQ(program.Text({kPlanePage, kPlaneHeights}), "Level");
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      program.Resize(size);
+      program.Picture(QString("new_job_geoid_%1").arg(size.width()));
+    }
+    program.Cancel();
+  });
+  program.RunCommand(kProjectionAndCalibration);
 }
 
 }  // namespace
