@@ -439,8 +439,11 @@ TEST_F(KilledBackups, ARestoreLeavesTheJobAsItWasOrAsTheBackupGaveIt) {
       Operation::RestoreSecondEntry,
       [&](int) {
         EXPECT_EQ(test::ReadFile(backupPath), backupBytes);
+        // Either job may end in the notes of an opening that the kill came after. The old one need not begin as the
+        // backup's: a reduction rewritten in its place since the backup took the time of that writing.
         const QByteArray now = test::ReadFile(jobPath);
-        EXPECT_TRUE(now == jobBytes || now.startsWith(restored)) << "The job is neither the old one nor the backup's";
+        EXPECT_TRUE(now.startsWith(jobBytes) || now.startsWith(restored))
+            << "The job is neither the old one nor the backup's";
         const QByteArray codes = test::ReadFile(folder.filePath("Codes.kdl"));
         EXPECT_THAT(codes, testing::AnyOf(QByteArray("codes of the job"), QByteArray("codes backed up")));
       },
