@@ -65,7 +65,13 @@ TEST_F(GnssCriteriaPrompt, AnswersAcceptDeclineOrCancelByKind) {
       EXPECT_EQ(surveyor.Entries(kLines),
                 QStringList({LoadResourceString(kHrmsLabel), LoadResourceString(kPdopLabel) + u':'}))
           << "in the order of the criteria";
-      if (item.kind == 0) surveyor.Picture("gnss-criteria-prompt");
+      if (item.kind == 0) {
+        surveyor.Picture("gnss-criteria-prompt");
+        // Its three answers read whole, also on the smallest screen.
+        surveyor.Resize({480, 560});
+        surveyor.Picture("gnss-criteria-prompt-480");
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      }
       surveyor.Click(item.button);
     });
     EXPECT_EQ(answer, item.answer) << item.kind;
