@@ -74,6 +74,12 @@ QWidget* Surround(std::unique_ptr<QWidget> widget, const QMargins& margins, bool
   return holder;
 }
 
+QSizePolicy TitlePolicy() {
+  QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  return policy;
+}
+
 QBoxLayout& MakeColumn(QWidget& widget, int margin, int spacing) {
   auto* column = new QVBoxLayout(&widget);
   column->setContentsMargins(margin, margin, margin, margin);
@@ -88,8 +94,10 @@ DialogFrame::DialogFrame(FrameKind kind, BuiltLayout built) : m_kind(kind) {
   switch (kind) {
     case FrameKind::Screen:
       AddTitle(column, "screenTitle");
-      m_title->setWordWrap(false);
-      m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      // A title longer than a narrow screen goes on over a second line rather than being cut; it never widens the
+      // screen.
+      m_title->setWordWrap(true);
+      m_title->setSizePolicy(TitlePolicy());
       AddBody(column, std::move(built), {kScreenMargin, kScreenMargin, kScreenMargin, kScreenMargin});
       break;
     case FrameKind::Box: {

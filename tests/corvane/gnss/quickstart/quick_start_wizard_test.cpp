@@ -1788,6 +1788,10 @@ TEST_F(QuickStartSurvey, ABaseOnAKeyedInGridPointGetsACompanionThatTheSurveyorNa
       EXPECT_EQ(surveyor.Title(), LoadResourceString(kNameTakenTitle));
       EXPECT_EQ(surveyor.Text(kPromptedName), "KNOWN_GNSS2") << "the next free name";
       surveyor.Picture("quick_start_base_companion_prompt");
+      // The prompt says why whole, also on the smallest screen.
+      surveyor.Resize({480, 560});
+      surveyor.Picture("quick_start_base_companion_prompt_480");
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
       surveyor.Ok();
     });
     surveyor.Finish();
