@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include <QScrollBar>
 #include <QStringList>
 
 #include "corvane/cogo/ui/cogo_commands.h"
@@ -56,9 +57,20 @@ class CogoTest : public testing::Test {
           EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return map->IsUpToDate(); }));
         surveyor.Picture(QString("%1_%2_%3").arg(name, tab).arg(size.width()));
         EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << tab.toStdString();
+        EXPECT_THAT(SidewaysScrollingLists(), testing::IsEmpty()) << tab.toStdString();
       }
     }
     surveyor.Choose(kTabs, "Input");
+  }
+
+  /// The shown lists whose columns are read only by scrolling sideways, by their heading.
+  [[nodiscard]] QStringList SidewaysScrollingLists() const {
+    QStringList lists;
+    for (const CEasyListCtrl* list : surveyor.Front().Widget().findChildren<CEasyListCtrl*>()) {
+      if (list->isVisible() && list->GetColumnCount() > 0 && list->horizontalScrollBar()->maximum() > 0)
+        lists << QString("%1 by %2 px").arg(list->GetColumnHeading(0)).arg(list->horizontalScrollBar()->maximum());
+    }
+    return lists;
   }
 
   JobBuilder job;

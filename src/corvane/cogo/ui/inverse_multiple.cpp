@@ -66,6 +66,8 @@ void CInverseMultiple::OnInitDialog() {
   CogoPage::OnInitDialog();
   auto& list = Item<CEasyListCtrl>(kList);
   list.SetTextSource([this](int row, int column) { return CellText(row, Column{column}); });
+  // On a narrow screen the columns share the list's width and their headings wrap, rather than scroll sideways.
+  list.SetRowsWrap(true);
   EnableDlgItem(kExport, false);
 }
 
