@@ -14,6 +14,7 @@
 #include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/routines/ui/record_mode.h"
 #include "corvane/routines/ui/remote_elevation.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/sets/angles_only.h"
 #include "corvane/routines/ui/sets/both_ends.h"
 #include "corvane/routines/ui/sets/multiple_sideshots.h"
@@ -54,11 +55,6 @@ constexpr TextId kCannotTrack{2718};
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
   if (results.DoModal() == DialogResult::Ok) CopyTextToClipboard(results.GetValue());
-}
-
-/// The name proposed for the job's next point, or the first free one after it.
-QString ProposedPointName(const CCorvaneDoc& job) {
-  return job.GetNextPointName(job.NextNames().currentPoint);
 }
 
 /// Runs the routine's page on the open job, made with the name proposed for its next point.

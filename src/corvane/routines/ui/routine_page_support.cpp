@@ -26,6 +26,10 @@ QString CurrentTargetText(const CurrentSetup& setup) {
   return target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString();
 }
 
+QString ProposedPointName(const CCorvaneDoc& job) {
+  return job.GetNextPointName(job.NextNames().currentPoint);
+}
+
 void TakeNextFreeName(const JobHandle& job, QString& name, CCompoundStorePointNoOptionControl& row) {
   const QString next = job.Document().GetNextPointName(name);
   if (next == name) return;

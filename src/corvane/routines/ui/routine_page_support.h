@@ -9,6 +9,7 @@
 namespace corvane {
 
 class CCompoundStorePointNoOptionControl;
+class CCorvaneDoc;
 class CPointRecord;
 class CPreviewMapCtrl;
 class CurrentSetup;
@@ -34,6 +35,10 @@ inline constexpr TextId kSlopeDistance{2063};
 /// The lines of a stored point in a routine's results: its name, its description and codes when it has them, and
 /// its coordinates.
 void AddStoredPointLines(ResultLines& lines, const CPointRecord& point, TextId descriptionLabel);
+
+/// The name that a routine proposes for its next point: the next free name after the point last stored, whichever
+/// routine stored it.
+[[nodiscard]] QString ProposedPointName(const CCorvaneDoc& job);
 
 /// A screen that covered the routine may have stored points: the name moves on to the next free one after it, in the
 /// row as well.

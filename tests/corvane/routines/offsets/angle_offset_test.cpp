@@ -151,5 +151,32 @@ TEST_F(AngleOffset, APointThatTheJobCannotTakeIsSaidSoAndTheNextPairStoresIt) {
   EXPECT_EQ(CountOffsetRecords(), 1u) << "the refused point left no record behind";
 }
 
+// The shot to the prism is offered the name after the point last stored, whichever routine stored it, not the one
+// after the last stake.
+TEST_F(AngleOffset, ThePrismsShotIsNamedAfterThePointLastStored) {
+  constexpr DialogId kPointPrompt{1858};
+  const CLocation centre{prism.x + 0.25 * 0.8, prism.y - 0.25 * 0.6, prism.z};
+  GetSettings().m_surveying.promptHR = true;
+  job.m_lastPointName = "C6";
+  QStringList offered;
+  surveyor.Expect(kSolutionDialog, [&] {
+    for (int pair = 0; pair < 2; ++pair) {
+      Sight(centre);
+      surveyor.Click(kFirstButton);
+      Sight(prism);
+      surveyor.Expect(kPointPrompt, [&] {
+        offered << dynamic_cast<CTraverseSideshotPrompt&>(surveyor.Front()).m_pointName;
+        surveyor.Ok();
+      });
+      surveyor.Click(kSecondButton);
+      surveyor.Choose(kTabs, "Input");
+    }
+    surveyor.Cancel();
+  });
+  RunRoutine(kHorizontalAngleOffset, "20");
+  EXPECT_EQ(offered, QStringList({"20", "21"}));
+  EXPECT_THAT(job.Point("21").GetGridLocation(), IsAt(centre));
+}
+
 }  // namespace
 }  // namespace corvane

@@ -171,5 +171,34 @@ TEST_F(DualPrism, APrismShotOrATipThatTheJobCannotTakeIsSaidSo) {
   EXPECT_EQ(repetitions(), 2u);
 }
 
+// Each prism's shot is offered the name after the point last stored, whichever routine stored it, not the one after
+// the last stake.
+TEST_F(DualPrism, ThePrismsShotsAreNamedAfterThePointLastStored) {
+  GetSettings().m_surveying.promptHR = true;
+  job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = 1.8;
+  job.m_lastPointName = "C6";
+  QStringList offered;
+  // Only the height prism, B, asks for anything.
+  const auto measureB = [&] {
+    SightPrism(1.8);
+    surveyor.Expect(kPointPrompt, [&] {
+      offered << dynamic_cast<CTraverseSideshotPrompt&>(surveyor.Front()).m_pointName;
+      surveyor.Ok();
+    });
+    surveyor.Click(kPrismB);
+  };
+  surveyor.Expect(kSolutionDialog, [&] {
+    measureB();
+    SightPrism(2.4);
+    surveyor.Click(kPrismA);
+    surveyor.Choose(kTabs, "Input");
+    measureB();
+    surveyor.Cancel();
+  });
+  RunRoutine(kDualPrismOffsetCommand, "50");
+  EXPECT_EQ(offered, QStringList({"50", "51"}));
+  EXPECT_THAT(job.Point("50").GetGridLocation(), IsAt(tip));
+}
+
 }  // namespace
 }  // namespace corvane

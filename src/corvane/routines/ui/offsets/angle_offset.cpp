@@ -168,7 +168,7 @@ void COffsetShotAngle::AddDistanceLines(CResultListControl& list, const CShotDat
 }
 
 void COffsetShotAngle::MeasureDistanceShot() {
-  CTraverseSideshotPrompt prompt(m_job.Document(), m_vertical ? m_pointName : m_job.Document().GetNextPointName({}));
+  CTraverseSideshotPrompt prompt(m_job.Document(), m_vertical ? m_pointName : ProposedPointName(m_job.Document()));
   // The shot to the prism asks at most for its target height; the description and the like are the offset point's.
   prompt.m_prompts = {.target = GetSettings().m_surveying.promptHR};
   CShotData shot(kShotEverything);
@@ -194,7 +194,7 @@ void COffsetShotAngle::MeasureDistanceShot() {
 void COffsetShotAngle::MeasureAngleShot() {
   CShotData shot(m_vertical ? kShotAngles : kShotHorizontalAngle);
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true,
-                             m_vertical ? m_job.Document().GetNextPointName({}) : m_pointName))
+                             m_vertical ? ProposedPointName(m_job.Document()) : m_pointName))
     return;
   if (m_vertical && m_distanceShotTaken && IsSet(m_distanceShot.m_horizontalAngle)) {
     double distanceCircle = m_distanceShot.m_horizontalAngle;

@@ -139,7 +139,7 @@ void CDualPrismOffset::MeasurePrism(Prism prism) {
   m_steps->DeleteAllLines();
   m_steps->AddLine(prism == Prism::A ? kPrismALabel : kPrismBLabel);
 
-  CTraverseSideshotPrompt prompt(m_job.Document(), m_job.Document().GetNextPointName({}));
+  CTraverseSideshotPrompt prompt(m_job.Document(), ProposedPointName(m_job.Document()));
   // A prism's shot asks at most for its target height, and only the height prism's counts: the description, layer,
   // attributes and picture are the tip's, asked for when it is stored.
   prompt.m_prompts = {.target = !other.heightPrism && GetSettings().m_surveying.promptHR};
