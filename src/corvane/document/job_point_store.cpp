@@ -304,7 +304,11 @@ CPointRecord* JobPointStore::StorePoint(CNewCogoPoint& data) {
 CPointRecord* JobPointStore::StorePoint(CNewCogoPoint& data, PointClassification classification) {
   data.m_classification = classification;
   CPointRecord* point = data.Written(ReplacePoint(data) ? data.FindNamedPoint() : nullptr);
-  if (point && !IsGnssCompanionName(data.m_name)) m_job.NextNames().currentPoint = data.m_name;
+  if (point && !IsGnssCompanionName(data.m_name)) {
+    m_job.NextNames().currentPoint = data.m_name;
+    // The screens that count from the job's own name go on from a computed point too; a base is not one.
+    if (classification != PointClassification::FromBase) m_job.m_lastPointName = data.m_name;
+  }
   return point;
 }
 

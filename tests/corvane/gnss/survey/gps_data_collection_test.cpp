@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include "corvane/cogo/ui/cogo_commands.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_wrapper.h"
 #include "corvane/document/gnss_observation.h"
@@ -23,6 +24,8 @@
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -627,6 +630,46 @@ TEST_F(GnssDataCollection, APositionOutsideTheJobsProjectionIsToldOnceWithWhereI
     }
     EXPECT_EQ(messages, QStringList{told}) << "told once a survey, not for each point";
   }
+}
+
+// A computed point is the job's last point: the first GNSS point of a job that has none goes on from it, as every
+// other routine does, while a GNSS survey under way goes on from its own last point.
+TEST_F(GnssDataCollection, TheFirstGnssPointGoesOnFromAComputedPointAndTheNextFromTheLastGnssPoint) {
+  constexpr ControlId kOffsetPoints{32913};
+  constexpr ControlId kStation{404};
+  constexpr ControlId kOffsetRow{401};
+  constexpr ControlId kStore{551};
+  constexpr ControlId kSolve{475};
+  job.AddPoint("A", {500100, 5760100, 40});
+  job.AddPoint("C", {500200, 5760200, 40});
+  CPolyRecord line(PolyKind::Polyline, PolyStorage::Temporary);
+  ASSERT_EQ(line.BuildFromText(job, "A-C"), PointListResult::Built);
+  RememberedLine().ShareData(line);
+  CommandTable commands;
+  RegisterCogoCommands(commands);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Type({kOffsetRow, kRowEdit}, "3");
+    surveyor.Check({kStore, kRowCheckBox});
+    surveyor.Type({kStore, kRowEdit}, "C20");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kOffsetPoints));
+  ASSERT_NE(job.GetPointDatabase().FindPointByName("C20"), nullptr);
+
+  QStringList offered;
+  const auto openCollection = [&] {
+    surveyor.Expect(kSolutionDialog, [&] {
+      offered << surveyor.Text(kPoint);
+      surveyor.Cancel();
+    });
+    RunGpsDataCollection(Job());
+  };
+  openCollection();  // the survey has stored 99
+  GetJobDocument()->NextNames().lastGnssPoint.clear();
+  openCollection();  // nothing measured with GNSS yet
+  EXPECT_EQ(offered, QStringList({"100", "C21"}));
 }
 
 }  // namespace
