@@ -145,20 +145,21 @@ TEST_F(ControlImportWizard, KeyedInGridControlOfTwoPointsIsStoredAsTheirPairs) {
     surveyor.Picture("control-import-result");
     // The actions read whole on every screen. The table's seven columns show whole beside each other where there is
     // room; on the smallest screen their headings and cells wrap, and what is left scrolls sideways.
-    const auto shownTable = [&]() -> const CEasyListCtrl& {
-      const auto tables = surveyor.Front().Widget().findChildren<CEasyListCtrl*>();
-      const auto shown = std::ranges::find_if(tables, [](const CEasyListCtrl* list) { return list->isVisible(); });
-      EXPECT_NE(shown, tables.end());
-      return **shown;
-    };
+    const auto tables = surveyor.Front().Widget().findChildren<CEasyListCtrl*>();
+    const auto shown = std::ranges::find_if(tables, [](const CEasyListCtrl* list) { return list->isVisible(); });
+    ASSERT_NE(shown, tables.end());
+    const CEasyListCtrl& table = **shown;
     surveyor.Resize({900, 700});
     surveyor.Picture("control-import-result-900");
     EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
-    EXPECT_EQ(shownTable().horizontalScrollBar()->maximum(), 0) << "the control scrolls sideways at 900";
+    EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0) << "the control scrolls sideways at 900";
     surveyor.Resize({480, 560});
     surveyor.Picture("control-import-result-480");
     EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
-    EXPECT_GT(shownTable().rowHeight(0), shownTable().fontMetrics().lineSpacing() * 3 / 2)
+    constexpr int kLatitudeColumn = 4;
+    // Narrower than the latitude on one line with its cell's padding: the hemisphere goes under the angle.
+    EXPECT_LE(table.columnWidth(kLatitudeColumn),
+              table.fontMetrics().horizontalAdvance(table.GetItemText(0, kLatitudeColumn)))
         << "the latitudes do not wrap at 480";
     surveyor.Choose(kAction, 2);  // import only
     surveyor.Finish();
