@@ -13,6 +13,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/ui/distance_text_ctrl.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -377,6 +378,24 @@ TEST_F(SimpleShot, StationSetupAndCheckDoNothingWithoutATotalStation) {
     }
   }
   GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+}
+
+// The screen opens on the next free name after the point last stored, whichever screen stored it, where it went on
+// from the name the job opened with.
+TEST_F(SimpleShot, OpensOnTheNameAfterThePointLastStored) {
+  AimAt(CLocation{1030, 1040, 12.5});
+  Open([&] {
+    surveyor.Click(kStoreButton);
+    surveyor.CloseWindow();
+  });
+  ASSERT_NE(job.GetPointDatabase().FindPointByName("10"), nullptr);
+  QString offered;
+  surveyor.Expect(kShotLayout, [&] {
+    offered = surveyor.Text(kPoint);
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(commands.Run(kSimpleShotCommand));
+  EXPECT_EQ(offered, "11");
 }
 
 }  // namespace

@@ -422,5 +422,34 @@ TEST_F(SimpleStake, PickingTheNextPointOpensWhereItLiesFromThePointStored) {
   GetSettings().m_stake.referenceFromGunToRodNonRemote = true;
 }
 
+// A sideshot from the stake screen is named after the point last stored, here by the simple shot, where it went on
+// from the name the job opened with.
+TEST_F(SimpleStake, ASideshotIsNamedAfterThePointLastStoredByAnyScreen) {
+  constexpr ControlId kSimpleShotCommand{33268};
+  constexpr DialogId kShotLayout{20907};
+  constexpr ControlId kShotPoint{446};
+  constexpr ControlId kShotStore{308};
+  constexpr ControlId kStoreSideshot{57322};
+  AimAt(CLocation{1030, 1040, 12.5});
+  surveyor.Expect(kShotLayout, [&] {
+    surveyor.Type(kShotPoint, "10");
+    surveyor.Click(kShotStore);
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(commands.Run(kSimpleShotCommand));
+  ASSERT_NE(job.GetPointDatabase().FindPointByName("10"), nullptr);
+
+  const CLocation rod{1020.4, 1029.1, 11.3};
+  AimAt(rod);
+  Open([&] {
+    surveyor.Click(kMeasure);
+    Screen().SendCommand(kStoreSideshot);
+    surveyor.CloseWindow();
+  });
+  const CPointRecord* sideshot = job.GetPointDatabase().FindPointByName("11");
+  ASSERT_NE(sideshot, nullptr);
+  EXPECT_THAT(sideshot->GetGridLocation(), IsAt(rod, 0.001));
+}
+
 }  // namespace
 }  // namespace corvane

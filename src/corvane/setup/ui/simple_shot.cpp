@@ -585,7 +585,7 @@ void CSimpleShotDlg::OpenJob() {
   if (!app || !app->ShowWelcomeUntilJob()) return;
   // From here on the screen measures into the job.
   BuildCommandButtons();
-  m_pointRow.SetPointName(m_job.Document().GetNextPointName({}));
+  m_pointRow.SetPointName(m_job.Document().GetNextPointName(m_job.Document().NextNames().currentPoint));
   m_pointName = m_pointRow.GetPointName();
   m_pointRow.UpdateData(false);
   m_targetRow.UpdateData(false);
@@ -638,7 +638,7 @@ void CSimpleShotDlg::OnTargetChanged(TargetTypes type) {
 void RunSimpleShot(const JobHandle& job) {
   // The screen open already stays the only one; a second, refused, would never be shown to delete itself.
   if (g_isOpen) return;
-  auto* screen = new CSimpleShotDlg(job, job.Document().GetNextPointName({}));
+  auto* screen = new CSimpleShotDlg(job, job.Document().GetNextPointName(job.Document().NextNames().currentPoint));
   screen->SetAutoDelete();
   std::ignore = screen->DoModal();  // the screen keeps or drops its own work either way
 }

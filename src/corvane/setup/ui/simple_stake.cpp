@@ -742,7 +742,7 @@ void CSimpleStakeDlg::StoreStakedPoint() {
 void CSimpleStakeDlg::StoreAsSideshot() {
   const PauseScope pause(*this);
   if (!HasStorableShot(kNoDistanceForSideshot) || !UpdateData()) return;
-  CNewTrssPoint point(m_job.Document(), m_job.Document().GetNextPointName({}),
+  CNewTrssPoint point(m_job.Document(), m_job.Document().GetNextPointName(m_job.Document().NextNames().currentPoint),
                       m_job.Document().NextNames().lastDescription, GetHeldShotCopy());
   point.m_target = m_job.Setup().GetCurrentTarget();
   if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return;
