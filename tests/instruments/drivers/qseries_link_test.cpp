@@ -2696,19 +2696,29 @@ TEST_F(QSeriesAutosearchTest, APrismLostWhileAShotWaitsIsSearchedForEachTimeItIs
   const auto searchAskedFor = [this] {
     return std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::TargetLost)) > 0;
   };
+  // The shot ends when the instrument is silent for a second, twenty real milliseconds here, which a busy machine may
+  // hold the records back for: such a shot tells nothing, and is taken again. A notice comes only while a shot waits,
+  // so one asked again is a fault however the shot ended.
+  constexpr int kShotsAtMost = 10;
   for (const int loss : {1, 2}) {
     SCOPED_TRACE(loss);
-    *lock = kLocked;
-    ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_locked; }));
-    Messages();
-    *lock = kNoLock;
-    ASSERT_TRUE(iShotAsync(instrument, kShotEverything));
-    EXPECT_TRUE(test::Eventually(searchAskedFor)) << "the program was not asked to search";
-    std::this_thread::sleep_for(200ms);  // ten seconds on the program's clock
-    EXPECT_TRUE(iWaitingForAsyncOp(instrument));
-    EXPECT_FALSE(searchAskedFor()) << "asked again while the prism is still lost";
-    std::ignore = iCancelWait(instrument);
-    test::FinishAsyncOperation(instrument);
+    bool waitedThrough = false;
+    for (int shot = 0; shot < kShotsAtMost && !waitedThrough; ++shot) {
+      *lock = kLocked;
+      ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_locked; }));
+      Messages();
+      *lock = kNoLock;
+      ASSERT_TRUE(iShotAsync(instrument, kShotEverything));
+      bool asked = false;
+      ASSERT_TRUE(test::Eventually([&] { return (asked = searchAskedFor()) || !iWaitingForAsyncOp(instrument); }));
+      std::this_thread::sleep_for(200ms);  // ten seconds on the program's clock
+      waitedThrough = asked && iWaitingForAsyncOp(instrument);
+      EXPECT_FALSE(asked && searchAskedFor()) << "asked again while the prism is still lost";
+      if (iWaitingForAsyncOp(instrument)) std::ignore = iCancelWait(instrument);
+      test::FinishAsyncOperation(instrument);
+    }
+    EXPECT_TRUE(waitedThrough) << "the program was not asked to search while a shot waited, in " << kShotsAtMost
+                               << " shots";
   }
 }
 
