@@ -1,5 +1,6 @@
 #include "corvane/exchange/dc_file.h"
 
+#include <cmath>
 #include <numbers>
 
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include "corvane/format/progress_scope.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "platform/text/format.h"
 #include "platform/text/numbers.h"
 #include "platform/unset.h"
 
@@ -29,6 +31,7 @@ constexpr TextId kOptionNeedsMode{7763};
 constexpr TextId kGridChanged{7764};
 constexpr TextId kNoNumber{9411};
 constexpr TextId kControlCharacter{9572};
+constexpr TextId kHalfAPlace{9651};
 
 constexpr int kUnknownCode = 98;
 constexpr int kDeletedCode = 25;
@@ -64,6 +67,10 @@ constexpr qsizetype kTypeAndCodeSize = 4;
 constexpr qsizetype kLongestName = 16;
 constexpr qsizetype kHeaderFlagsEnd = 46;
 constexpr double kPpm = 1e6;
+constexpr double kLargestLatitude = 90;
+/// Longitudes run from 180° west to 360° east, as the files write them either way.
+constexpr double kLowestLongitude = -180;
+constexpr double kHighestLongitude = 360;
 constexpr double kPolarFalseOrigin = 2'000'000;
 constexpr double kPolarScale = 0.994;
 constexpr qsizetype kLongestProgressName = 16;
@@ -205,7 +212,13 @@ class DcConversion {
   int m_pointCount = 0;
   /// The first number field of the line being read that is not wholly a number.
   QString m_badNumber;
+  /// The name of the point of the line being read when it gives one horizontal coordinate without the other.
+  std::optional<QString> m_halfPlace;
 };
+
+QString NumberText(double value) {
+  return Format("%1", value);
+}
 
 bool DcConversion::Read(int type, QStringView line, int lineNumber) {
   // A point's name and description would keep the character as it stands and hand it to whatever shows or exports
@@ -216,13 +229,15 @@ bool DcConversion::Read(int type, QStringView line, int lineNumber) {
     return false;
   }
   m_badNumber.clear();
+  m_halfPlace.reset();
   const std::size_t pointsBefore = m_points ? m_points->size() : 0;
   const bool goOn = ReadRecord(type, line);
-  if (m_badNumber.isEmpty()) return goOn;
+  if (m_badNumber.isEmpty() && !m_halfPlace) return goOn;
   // The record is refused whole, and with it the file: a coordinate read as 0 or a scale as nothing would move every
-  // point.
+  // point, and a point stored on a north without an east, or a latitude without a longitude, would stand nowhere.
   if (m_points) m_points->resize(pointsBefore);
-  m_messages.append(FormatResourceStringValue(kNoNumber, lineNumber, m_badNumber));
+  m_messages.append(m_badNumber.isEmpty() ? FormatResourceStringValue(kHalfAPlace, lineNumber, *m_halfPlace)
+                                          : FormatResourceStringValue(kNoNumber, lineNumber, m_badNumber));
   return false;
 }
 
@@ -466,6 +481,20 @@ bool DcConversion::ReadGeodeticPoint(const std::optional<DcPointRecord>& record,
     return false;
   }
   if (IsSkippedClass(record->pointClass)) return true;
+  // A latitude past a pole or a longitude past a turn and a half is no position; the job would keep the point without
+  // any, and say nothing.
+  if (IsSet(record->first) && std::abs(record->first) > kLargestLatitude) {
+    m_badNumber = NumberText(record->first);
+    return true;
+  }
+  if (IsSet(record->second) && (record->second < kLowestLongitude || record->second > kHighestLongitude)) {
+    m_badNumber = NumberText(record->second);
+    return true;
+  }
+  if (IsSet(record->first) != IsSet(record->second)) {
+    m_halfPlace = record->name;
+    return true;
+  }
   const CLocation geodetic{Degrees(record->first), Degrees(record->second), Length(record->height)};
   AddPoint(record->name, record->description, CLocation::InitNull(), geodetic);
   return true;
@@ -473,6 +502,11 @@ bool DcConversion::ReadGeodeticPoint(const std::optional<DcPointRecord>& record,
 
 void DcConversion::ReadGridPoint(const DcPointRecord& record) {
   if (IsSkippedClass(record.pointClass)) return;
+  // A point of elevation alone has neither.
+  if (IsSet(record.first) != IsSet(record.second)) {
+    m_halfPlace = record.name;
+    return;
+  }
   const double first = Length(record.first);
   const double second = Length(record.second);
   const double elevation = Length(record.height);

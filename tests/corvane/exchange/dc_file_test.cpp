@@ -119,6 +119,45 @@ TEST(DcFile, ANumberFieldThatIsNotWhollyANumberStopsTheConversionNamingItsLine) 
   }
 }
 
+// A latitude past a pole, a longitude past its range or a point with one horizontal coordinate of two was stored
+// with no place at all, or half of one, and the import said nothing of it.
+TEST(DcFile, APointWithNoWholePlaceStopsTheConversionNamingItsLine) {
+  const auto lastMessage = [](const QStringList& lines) {
+    const Converted read = Convert({Header('1', '1', '1'), lines.first(), Line("69KI", {{5, "P2"}, {21, Number(1)}})});
+    EXPECT_FALSE(read.ok) << lines.first().toStdString();
+    EXPECT_TRUE(read.points.empty());
+    return read.messages.value(read.messages.size() - 1);
+  };
+  for (const auto& [latitude, longitude, bad] : {std::tuple{95.5, 151.0, "95.5"}, std::tuple{-90.5, 151.0, "-90.5"},
+                                                 std::tuple{-33.5, 400.0, "400"}, std::tuple{-33.5, -181.0, "-181"}}) {
+    for (const char* type : {"66KI", "68KI"}) {
+      EXPECT_EQ(lastMessage({Line(type, {{5, "G1"}, {21, Number(latitude)}, {37, Number(longitude)}})}),
+                QString("Line 2 of the file holds \"%1\" where a number belongs, or one far beyond any place or value "
+                        "that the field can hold. Correct the file and import it again.")
+                    .arg(bad));
+    }
+  }
+  const QString half =
+      "Line 2 of the file gives point %1 a north without an east, an east without a north, or a "
+      "latitude without a longitude, which is only half a place. Give the point both, or neither for "
+      "a point of elevation alone, then import the file again.";
+  for (const QString& line :
+       {Line("69KI", {{5, "N1"}, {21, Number(5000)}, {53, Number(10)}}), Line("69KI", {{5, "N1"}, {37, Number(2000)}}),
+        Line("66KI", {{5, "N1"}, {21, Number(-33.5)}, {53, Number(10)}}),
+        Line("68KI", {{5, "N1"}, {37, Number(151)}})}) {
+    EXPECT_EQ(lastMessage({line}), half.arg("N1"));
+  }
+
+  // At the ends of their ranges, and a point of elevation alone, all are taken.
+  const Converted read = Convert(
+      {Header('1', '1', '1'), Line("66KI", {{5, "S"}, {21, Number(-90)}, {37, Number(-180)}}),
+       Line("66KI", {{5, "E"}, {21, Number(90)}, {37, Number(360)}}), Line("69KI", {{5, "H"}, {53, Number(12.5)}})});
+  ASSERT_TRUE(read.ok) << read.messages.join(" / ").toStdString();
+  ASSERT_EQ(read.points.size(), 3u);
+  EXPECT_NEAR(read.points[1]->GetGeodeticPosition().y, 2 * std::numbers::pi, 1e-12);
+  EXPECT_THAT(read.points[2]->GetGridLocation(), IsAt({kUnset, kUnset, 12.5}));
+}
+
 // The character stood in the point's description, and went on to every screen and export.
 TEST(DcFile, APointRecordHoldingAControlCharacterStopsTheConversionNamingItsLine) {
   for (const QString& line : {Line("69KI", {{5, "P1"}, {21, Number(1)}, {37, Number(2)}, {69, "Kerb\x1b[31m"}}),

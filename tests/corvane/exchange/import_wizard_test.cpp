@@ -237,6 +237,49 @@ TEST_F(ImportWizard, ReadsThePointsOfADcFile) {
   EXPECT_EQ(Point("DC1")->GetEasting(), 200);
 }
 
+// A DC point with a latitude past the pole was stored with no place at all, and one with a north and no east with half
+// of one, and the import said nothing.
+TEST_F(ImportWizard, ADcFileWithAPointOfNoWholePlaceIsRefusedNamingItsLine) {
+  const auto field = [](double value) { return QString::number(value, 'f', 3).rightJustified(16); };
+  const QString good = QString("69KI%1%2%3").arg("G1", -16).arg(field(100)).arg(field(200));
+  const struct {
+    const char* file;
+    QString record;
+    QString message;
+  } cases[] = {
+      {"pole.dc", QString("66KI%1%2%3").arg("N1", -16).arg(field(95.5)).arg(field(151)),
+       "Line 2 of the file holds \"95.5\" where a number belongs, or one far beyond any place or value that the field "
+       "can hold. Correct the file and import it again."},
+      {"half.dc", QString("69KI%1%2").arg("N1", -16).arg(field(5000)),
+       "Line 2 of the file gives point N1 a north without an east, an east without a north, or a latitude without a "
+       "longitude, which is only half a place. Give the point both, or neither for a point of elevation alone, then "
+       "import the file again."},
+  };
+  for (const auto& [file, record, message] : cases) {
+    SCOPED_TRACE(file);
+    test::WriteFile(Folder() + file, (good + "\r\n" + record + "\r\n").toLatin1());
+    QStringList shown;
+    program.Expect(kChooser, [&] {
+      program.Choose(kMethods, "DC file (*.dc)");
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, file);
+        program.Ok();
+      });
+      program.Expect(kLayerDialog, [&] { program.Ok(); });
+      program.Expect(kMessages, [&] {
+        shown = program.Entries(ControlId{539});
+        program.Cancel();
+      });
+      program.ExpectMessage(TextId{3385});
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+    EXPECT_TRUE(shown.contains(message)) << shown.join(" / ").toStdString();
+    EXPECT_FALSE(Point("G1"));
+    EXPECT_FALSE(Point("N1"));
+  }
+}
+
 // An overwritten point keeps its place in the lines through it, which then run through its new position, in the job
 // and in the job file; a point skipped or stored under another name leaves them as they were.
 TEST_F(ImportWizard, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
