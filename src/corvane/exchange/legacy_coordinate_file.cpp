@@ -33,6 +33,7 @@ constexpr TextId kRecordOutOfPlace{2022};
 constexpr TextId kNumberBeforeFirst{3430};
 constexpr TextId kUnreadableCoordinate{7987};
 constexpr TextId kControlInDescription{9573};
+constexpr TextId kTrailingBytes{9652};
 
 constexpr QByteArrayView kLabel = "CVCE";
 constexpr qsizetype kLabelSize = 10;
@@ -428,6 +429,7 @@ bool CCR5File::ImportIntoJob(const QString& path, const CDbId& layer) {
 
   ImportedPointStore store(m_job, m_ask, layer);
   bool isFirstRecord = true;
+  bool stopped = false;
   int counter = 0;
   while (const std::optional<Cr5Point> record = ReadRecord()) {
     progress.SetPosition(ScaleToPercent(100, ++counter, recordCount));
@@ -452,10 +454,18 @@ bool CCR5File::ImportIntoJob(const QString& path, const CDbId& layer) {
     }
     if (!m_keepNumbers) m_firstNumber = std::min(m_firstNumber, record->number);
     const ImportedPoint point{NumberName(record->number), record->description, record->location};
-    if (!store.Store(point, IsSameAsExisting)) break;
+    if (!store.Store(point, IsSameAsExisting)) {
+      stopped = true;
+      break;
+    }
   }
   if (!store.Finish()) return false;
   m_summary = store.counts.Describe(fileName);
+  // The whole records are read as they always were; what is left after them may be a point that a copy cut short,
+  // which the surveyor must hear of.
+  if (const std::int64_t left = (m_file.Size() - kCr5HeaderSize) % kCr5RecordSize; left > 0 && !stopped) {
+    m_summary.append(FormatResourceStringValue(kTrailingBytes, static_cast<int>(left)));
+  }
   return true;
 }
 

@@ -363,6 +363,47 @@ TEST_F(ImportWizard, ACancelledImportSaysNothingOfAFailure) {
   EXPECT_EQ(Point("1")->GetGridLocation().y, before.y);
 }
 
+// A copy cut short inside its last point imported the points before it and said nothing of the one that it lost.
+TEST_F(ImportWizard, ALegacyCoordinateFileCutInsideAPointSaysSoInItsSummary) {
+  QByteArray file = QByteArray("CVCE").leftJustified(30, '\0');
+  const auto append = [&file](auto value) { file.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  for (const std::int32_t number : {22, -1}) append(number);
+  for (const std::int32_t number : {21, 22}) {
+    append(number);
+    for (const double value : {3000.0 + number, 4000.0, 50.0}) append(value);
+    file.append(QByteArray("Pin").leftJustified(17, '\0'));
+  }
+  constexpr int kRecordSize = 45;
+  for (const int cut : {1, 4, 28, kRecordSize - 1}) {
+    SCOPED_TRACE(cut);
+    test::WriteFile(Folder() + "cut.cr5", file.first(file.size() - kRecordSize + cut));
+    QStringList summary;
+    program.Expect(kChooser, [&] {
+      program.Choose(kMethods, "Legacy coordinate file (*.cr5)");
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, "cut.cr5");
+        program.Ok();
+      });
+      program.Expect(kLayerDialog, [&] { program.Ok(); });
+      program.Expect(DialogId{1954}, [&] { program.Ok(); });
+      program.Expect(kSummary, [&] {
+        summary = program.Entries(ControlId{1187});
+        program.Cancel();
+      });
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+    EXPECT_EQ(summary, QStringList({"File: cut.cr5", "Points stored: 1",
+                                    QString("The file ends in %1 bytes that make no whole point, as a copy cut short "
+                                            "does: a point that they began is not in the job. If a point is missing, "
+                                            "copy the file again from where it came and import it again.")
+                                        .arg(cut)}));
+    ASSERT_TRUE(Point("21"));
+    EXPECT_FALSE(Point("22"));
+    ASSERT_TRUE(GetJobDocument()->DeletePoint(Point("21")));
+  }
+}
+
 // A file that cannot be read is said so and the chooser closes, as after any import; one that is read leaves the job
 // compacted.
 TEST_F(ImportWizard, ReadsALegacyCoordinateFileAndCompactsTheJobAfterIt) {

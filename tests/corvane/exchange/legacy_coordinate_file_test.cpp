@@ -125,7 +125,10 @@ TEST(LegacyCoordinateFile, ImportsAFilePackedByHand) {
                                                      Record(2, 10, 20, -9.99e27, "SAME") + Record(-1, 0, 0, 0, "") +
                                                      QByteArray("cut off"));
   EXPECT_EQ(Import(path, /*unit=*/2),
-            QStringList({"File: in.cr5", "Points stored: 1", "Points already in the job: 1"}));
+            QStringList({"File: in.cr5", "Points stored: 1", "Points already in the job: 1",
+                         "The file ends in 7 bytes that make no whole point, as a copy cut short does: a point that "
+                         "they began is not in the job. If a point is missing, copy the file again from where it came "
+                         "and import it again."}));
   EXPECT_EQ(job.PointNames(), "1 2");
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({1200 * 1200 / 3937.0, 1200}, 1e-9));
   EXPECT_FALSE(job.Point("1").HasElevation());
