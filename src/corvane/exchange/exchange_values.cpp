@@ -44,6 +44,79 @@ bool IsForbiddenInName(QChar character) {
          kForbidden.contains(character);
 }
 
+constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
+
+std::optional<QString> DecodeWholeUtf8(QByteArrayView text) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString decoded = decoder(text);
+  if (decoder.hasError()) return std::nullopt;
+  return decoded;
+}
+
+/// Bytes beyond ASCII that are all whole UTF-8 sequences are almost never the text of an 8-bit code page ("Ã©" for
+/// "é"), so a file is UTF-8 when its bytes are, and otherwise each of its lines is: a file put together from two
+/// sources holds lines of both. A line that is not is read in the program's code page.
+QString DecodeUtf8OrCodePage(QByteArrayView bytes) {
+  if (std::optional<QString> whole = DecodeWholeUtf8(bytes)) return *std::move(whole);
+  const int codePage = framework::GetCodePage();
+  QString text;
+  text.reserve(bytes.size());
+  for (qsizetype start = 0; start < bytes.size();) {
+    qsizetype end = start;
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+    while (end < bytes.size() && (bytes[end] == '\n' || bytes[end] == '\r')) ++end;
+    QByteArrayView line = bytes.sliced(start, end - start);
+    // The mark of a second file joined to the first, whatever the letters after it.
+    if (line.startsWith(kUtf8Mark)) line = line.sliced(kUtf8Mark.size());
+    text += DecodeWholeUtf8(line).value_or(platform::DecodeText(line, codePage));
+    start = end;
+  }
+  return text;
+}
+
+/// The byte order of a file of UTF-16 saved without its mark: a text of points and codes is mostly the Latin
+/// alphabet, each letter a zero byte beside its code, and no 8-bit text holds zero bytes.
+std::optional<QStringConverter::Encoding> UnmarkedUtf16(QByteArrayView bytes) {
+  constexpr qsizetype kBytesLookedAt = 4096;
+  constexpr double kLatinShare = 0.9;
+  const QByteArrayView start = bytes.first(std::min(bytes.size(), kBytesLookedAt) & ~qsizetype{1});
+  if (start.isEmpty()) return std::nullopt;
+  qsizetype zeroFirst = 0;
+  qsizetype zeroSecond = 0;
+  for (qsizetype at = 0; at < start.size(); at += 2) {
+    const bool first = start[at] == '\0';
+    const bool second = start[at + 1] == '\0';
+    if (first && second) return std::nullopt;
+    zeroFirst += first ? 1 : 0;
+    zeroSecond += second ? 1 : 0;
+  }
+  const double units = static_cast<double>(start.size() / 2);
+  if (zeroFirst == 0 && zeroSecond >= kLatinShare * units) return QStringConverter::Utf16LE;
+  if (zeroSecond == 0 && zeroFirst >= kLatinShare * units) return QStringConverter::Utf16BE;
+  return std::nullopt;
+}
+
+/// The text of a file in the encoding its bytes tell.
+QString DecodeTextBytes(const QByteArray& bytes) {
+  // A file that carries the mark but holds letters of the code page, as an editor may save it, keeps its letters.
+  if (bytes.startsWith(kUtf8Mark)) return DecodeUtf8OrCodePage(QByteArrayView(bytes).sliced(kUtf8Mark.size()));
+  // A file saved as "Unicode" begins with the mark of its byte order, or has none and a zero byte in every character
+  // of the Latin alphabet; read byte by byte, each of its characters would be two, and no line a point.
+  static constexpr QByteArrayView kUtf16LittleEndianMark("\xFF\xFE");
+  static constexpr QByteArrayView kUtf16BigEndianMark("\xFE\xFF");
+  std::optional<QStringDecoder> utf16;
+  if (bytes.startsWith(kUtf16LittleEndianMark) || bytes.startsWith(kUtf16BigEndianMark)) {
+    utf16.emplace(QStringDecoder::Utf16);
+  } else if (const std::optional<QStringConverter::Encoding> unmarked = UnmarkedUtf16(bytes)) {
+    utf16.emplace(*unmarked);
+  }
+  if (utf16) {
+    QString text = (*utf16)(bytes);
+    if (!utf16->hasError()) return text;
+  }
+  return DecodeUtf8OrCodePage(bytes);
+}
+
 }  // namespace
 
 double AngleToRadians(double value, bool gons) {
@@ -67,30 +140,12 @@ double DistanceToMetres(double value, int unit) {
 }
 
 QString DecodeTextFile(const QByteArray& bytes) {
-  static constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
-  const auto utf8 = [](QByteArrayView text) -> std::optional<QString> {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = decoder(text);
-    if (decoder.hasError()) return std::nullopt;
-    return decoded;
-  };
-  // A file that carries the mark but holds letters of the code page, as an editor may save it, keeps its letters.
-  if (bytes.startsWith(kUtf8Mark)) {
-    const QByteArrayView text = QByteArrayView(bytes).sliced(kUtf8Mark.size());
-    return utf8(text).value_or(platform::DecodeText(text, framework::GetCodePage()));
+  QString text = DecodeTextBytes(bytes);
+  // Two files joined in one keep the second's mark at the start of a line, where it would be part of a name.
+  for (const QString& lineEnd : {QStringLiteral("\n"), QStringLiteral("\r")}) {
+    text.replace(lineEnd + u'\uFEFF', lineEnd);
   }
-  // A file saved as "Unicode" begins with the mark of its byte order; read byte by byte, each of its characters would
-  // be two, and no line a point.
-  static constexpr QByteArrayView kUtf16LittleEndianMark("\xFF\xFE");
-  static constexpr QByteArrayView kUtf16BigEndianMark("\xFE\xFF");
-  if (bytes.startsWith(kUtf16LittleEndianMark) || bytes.startsWith(kUtf16BigEndianMark)) {
-    QStringDecoder decoder(QStringDecoder::Utf16);
-    QString text = decoder(bytes);
-    if (!decoder.hasError()) return text;
-  }
-  // Without a mark, UTF-8 is told by its letters: bytes beyond ASCII that are all whole UTF-8 sequences are almost
-  // never the text of an 8-bit code page ("Ã©" for "é"), and any other file is read in the program's code page.
-  return utf8(bytes).value_or(platform::DecodeText(bytes, framework::GetCodePage()));
+  return text;
 }
 
 void EndLinesAtLoneCarriageReturns(QString& text) {

@@ -22,9 +22,9 @@ namespace corvane {
 /// Unit code 1 is the international foot, 2 the US survey foot; any other is metres.
 [[nodiscard]] double DistanceToMetres(double value, int unit);
 
-/// The text of a file of 8-bit characters. One that begins with the UTF-8 mark, as spreadsheets save it, or that is
-/// wholly UTF-8 without it, is UTF-8, and the mark is no part of its first line; any other is in the program's code
-/// page.
+/// The text of a text file. One saved as UTF-16, with the mark of its byte order or without, is read so; otherwise each
+/// line that is UTF-8, in a file with the UTF-8 mark, as spreadsheets save it, or without, is UTF-8, and any other line
+/// is in the program's code page. A mark is no part of the line it begins.
 [[nodiscard]] QString DecodeTextFile(const QByteArray& bytes);
 /// Makes each carriage return that no line feed follows, as older programs end their lines, a line feed, so that a
 /// file's lines are read as it has them; a carriage return and line feed stay as they are.

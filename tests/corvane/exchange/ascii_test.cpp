@@ -571,7 +571,30 @@ TEST(AsciiImport, AFileWithoutAMarkIsReadAsUtf8WhenItIsAndInTheCodePageOtherwise
   }
 }
 
-TEST(AsciiImport, AFileSavedAsUnicodeIsReadByItsByteOrderMark) {
+// A file put together from two: a line of UTF-8 in a file with another in the code page was read in the code page
+// ("CafÃ©"), and the mark of a second file that began a line made it no point.
+TEST(AsciiImport, AFileJoinedFromTwoReadsEachLineAsItsOwnBytesAre) {
+  const AsciiImportOptions options = NumberedNorthEastDescription();
+  for (const QByteArray& bytes :
+       {QByteArray("5,6,Caf\xC3\xA9\r\n7,8,Caf\xE9\r\n"), QByteArray("5,6,Caf\xE9\n7,8,Caf\xC3\xA9\n"),
+        QByteArray("\xEF\xBB\xBF"
+                   "5,6,Caf\xC3\xA9\r\n\xEF\xBB\xBF"
+                   "7,8,Caf\xE9\r\n")}) {
+    SCOPED_TRACE(bytes.toStdString());
+    JobBuilder job;
+    ImportCounts counts;
+    ASSERT_TRUE(ImportAsciiPoints(job, test::WriteFile("joined.csv", bytes), options,
+                                  job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+    EXPECT_EQ(counts.skipped, 0);
+    ASSERT_EQ(job.PointNames(), "1 2");
+    EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({8, 7}));
+    EXPECT_EQ(job.Point("1").GetDescription(), u"Caf\u00e9");
+    EXPECT_EQ(job.Point("2").GetDescription(), u"Caf\u00e9");
+  }
+}
+
+// Saved as "Unicode" without the mark, every line was skipped, each read with a zero byte beside every character.
+TEST(AsciiImport, AFileSavedAsUnicodeIsReadSoWithTheMarkOfItsByteOrderOrWithout) {
   const QString text = u"5,6,M\u00fchle\r\n7,8,Weg\r\n"_qs;
   QByteArray little("\xFF\xFE");
   QByteArray big("\xFE\xFF");
@@ -581,7 +604,7 @@ TEST(AsciiImport, AFileSavedAsUnicodeIsReadByItsByteOrderMark) {
     big.append(static_cast<char>(unit >> 8)).append(static_cast<char>(unit & 0xFF));
   }
   const AsciiImportOptions options = NumberedNorthEastDescription();
-  for (const QByteArray& bytes : {little, big}) {
+  for (const QByteArray& bytes : {little, big, little.sliced(2), big.sliced(2)}) {
     JobBuilder job;
     ImportCounts counts;
     ASSERT_TRUE(ImportAsciiPoints(job, test::WriteFile("unicode.csv", bytes), options,
