@@ -50,10 +50,13 @@ std::optional<QString> WithImpliedDecimals(const QString& text, int places) {
   return sign + digits.insert(digits.size() - places, u'.');
 }
 
-/// A part of an angle: nothing when empty, and wholly a number otherwise.
-std::optional<double> ReadPart(const QString& text) {
-  if (text.trimmed().isEmpty()) return 0.0;
-  return platform::ReadWholeDouble(text);
+/// A part of an angle: nothing when empty, and wholly a number otherwise. Only the degrees carry the sign of the
+/// whole; a sign before the minutes or the seconds ("45°-30'") is no angle.
+std::optional<double> ReadPart(const QString& text, bool mayBeSigned = false) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return 0.0;
+  if (!mayBeSigned && (trimmed.startsWith(u'-') || trimmed.startsWith(u'+'))) return std::nullopt;
+  return platform::ReadWholeDouble(trimmed);
 }
 
 /// Degrees, minutes and seconds marked by their signs, in the packed form DDD.MMSS; the sign holds for the whole.
@@ -76,7 +79,10 @@ std::optional<double> ReadMarkedDms(const QString& text) {
     seconds = text.mid(from, secondAt - from);
   }
   if (degrees.trimmed().isEmpty() && minutes.trimmed().isEmpty() && seconds.trimmed().isEmpty()) return std::nullopt;
-  const std::optional<double> d = ReadPart(degrees);
+  // What follows the last sign belongs to no part: 45°30'15 without its second sign would lose its 15".
+  const qsizetype lastSign = std::max({degreeAt, minuteAt, secondAt});
+  if (!text.sliced(lastSign + 1).trimmed().isEmpty()) return std::nullopt;
+  const std::optional<double> d = ReadPart(degrees, /*mayBeSigned=*/true);
   const std::optional<double> m = ReadPart(minutes);
   // Without a minute sign the seconds text starts at the beginning, degrees and all, and its leading number is taken,
   // as the definitions written for the format expect: 12°30" is 12° 00' 12".

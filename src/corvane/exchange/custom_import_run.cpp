@@ -15,6 +15,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/files/file.h"
+#include "platform/text/format.h"
 
 // One import of a text file by a custom definition.
 
@@ -28,6 +29,8 @@ constexpr TextId kFileLine{5424};
 constexpr TextId kLinesStored{5632};
 constexpr TextId kLinesNotImported{5633};
 constexpr TextId kHeaderTakesTheFile{5697};
+constexpr TextId kNamesGivenAnew{9653};
+constexpr qsizetype kMostNamesTold = 5;
 
 bool IsUnchanged(const CPointRecord& existing, const ImportedPoint& point) {
   const CLocation location =
@@ -149,15 +152,26 @@ std::optional<QStringList> CIXLCustomImporter::Import(CCorvaneDoc& job, const QS
 
   CustomRecordReader reader(*this, std::move(lines));
   ImportedPointStore store(job, ask, layer);
+  // A name that no point can have is given up for the next free one, which the surveyor must hear of.
+  QStringList namesGivenUp;
   while (std::optional<CustomImportPoint> point = reader.ReadNextPointRecord()) {
     progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / length));
     if (progress.IsCancelled()) break;
-    const QString name = IsValidPointName(point->name) ? point->name : QString();
+    const bool isValid = IsValidPointName(point->name);
+    if (!isValid && !point->name.isEmpty()) namesGivenUp.append(point->name);
+    const QString name = isValid ? point->name : QString();
     if (!store.Store({name, point->description, point->location, point->kind}, IsUnchanged)) break;
   }
   if (!store.Finish()) return std::nullopt;
   ImportCounts counts = store.counts;
   counts.skipped += reader.FailedRecords();
+  if (!namesGivenUp.isEmpty()) {
+    QStringList quoted;
+    for (const QString& given : namesGivenUp.first(std::min(namesGivenUp.size(), kMostNamesTold)))
+      quoted.append(Format("\"%s\"", given));
+    counts.problems.append(
+        FormatResourceStringValue(kNamesGivenAnew, static_cast<int>(namesGivenUp.size()), quoted.join(", ")));
+  }
   return counts.Describe(fileName);
 }
 

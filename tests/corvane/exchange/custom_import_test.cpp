@@ -135,7 +135,13 @@ TEST(CustomImportReader, TakesFieldsOutOfLines) {
   EXPECT_NEAR(dms("12°30\"").value(), (12 + 12 / 3600.0) * kRadiansPerDegree, 1e-12);
   EXPECT_NEAR(dms("-45°30'").value(), -45.5 * kRadiansPerDegree, 1e-12);
   EXPECT_EQ(dms("30'45°"), std::nullopt);
-  for (const char* text : {"45°99'", "45°30'60\"", "45x°", "45°3O'"}) EXPECT_EQ(dms(text), std::nullopt) << text;
+  // A sign before the minutes or the seconds, and what follows the last sign, belong to no part: "45°-30'" was read as
+  // 45° 30', and "45°30'15" without its second sign as 45° 30'.
+  for (const char* text : {"45°99'", "45°30'60\"", "45x°", "45°3O'", "45°-30'", "45°+30'", "45°30'-15\"", "45°30'15",
+                           "45°30'15\"5", "45°30'15\"\"", "-45°"}) {
+    EXPECT_EQ(dms(text), text == std::string_view("-45°") ? std::optional(-45 * kRadiansPerDegree) : std::nullopt)
+        << text;
+  }
   EXPECT_EQ(dms("45,5"), std::nullopt);
 }
 
@@ -269,7 +275,12 @@ TEST(CustomImportRun, StoresGridAndGeodeticPoints) {
       test::WriteFile("survey.csv", "header\r\n1,10,20,5,,,,SAME\r\nA B,1,2,3,,,,\r\nG,,,,-33.5,151.25,40,Geo\r\n");
   const auto summary = definition.Import(job, path, job.GetLayerDatabase().GetDefaultLayerId(), {});
   ASSERT_TRUE(summary);
-  EXPECT_EQ(*summary, QStringList({"File: survey.csv", "Points stored: 2", "Points already in the job: 1"}));
+  // The name that no point can have was given up for the next free one without a word.
+  EXPECT_EQ(*summary, QStringList({"File: survey.csv", "Points stored: 2", "Points already in the job: 1",
+                                   "Points stored under the next free names, as the names that the file gives them "
+                                   "are names that no point can have: 1, such as \"A B\". A point name has 1 to 32 "
+                                   "characters, not only zeros, without blanks, control characters or any of $ % & [ "
+                                   "\\ ] { }."}));
   EXPECT_EQ(job.PointNames(), "1 2 G");
   EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({2, 1, 3}));
   EXPECT_THAT(job.Point("G").GetGeodeticPosition(),
