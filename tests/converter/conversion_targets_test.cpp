@@ -281,6 +281,23 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
     auto& shot = job.AddObservation(setup, job.AddTarget(), job.AddPoint("2", 5002, 1000, 100), 0, 1.5, 10);
     shot.m_pointMetadata = CDbId();
   };
+  // Damage that turns a reference into the number of a sound record of another kind: a shot whose target is its
+  // setup, or whose setup is its target.
+  const auto shotReferringTo = [](bool targetAsSetup) {
+    return [=](test::ExchangeJob& job) {
+      const test::JobPoint station = job.AddKeyinPoint("S", 6000, 1000, 100);
+      const test::JobPoint backsight = job.AddKeyinPoint("B", 6100, 1000, 100);
+      auto& setup = job.AddSetup(station, backsight, job.AddInstrument());
+      auto& target = job.AddTarget();
+      auto& shot = job.AddObservation(setup, target, job.AddPoint("2", 5002, 1000, 100), 0, 1.5, 10);
+      job.AddObservation(setup, target, job.AddPoint("6", 5006, 1000, 100), 0, 1.5, 12);
+      if (targetAsSetup) {
+        shot.m_targetRecord = setup.GetId();
+      } else {
+        shot.m_setupRecord = target.GetId();
+      }
+    };
+  };
   const QString lost = "Point 2 is left out: part of it was lost from the survey file.";
   const QString noNumber =
       "Point 2 is left out: a coordinate of it in the survey file is not a number, or lies off the earth.";
@@ -301,6 +318,8 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
        shotOfNoPoint,
        {lost, "A measurement is left out: a record it refers to was lost from the survey file."}},
       {"a key-in of no known kind of coordinates", keyinOfNoKind, {lost}},
+      {"a shot whose target is its setup", shotReferringTo(true), {lost}},
+      {"a shot whose setup is its target", shotReferringTo(false), {lost}},
       {"placed by the key-in of a point left out",
        placedByOneLeftOut,
        {"Point 4 is left out: part of it was lost from the survey file.", lost}},

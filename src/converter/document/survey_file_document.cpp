@@ -49,6 +49,7 @@ const CDbId* PlacedPointOf(const CSurveyFileRecord& record) {
 }
 
 constexpr TextId kMeasurementLeftOut{3019};
+constexpr TextId kRecordLeftOut{3020};
 
 /// References that the writers do without when the record is gone: a stake's design line, and a resection's
 /// residuals, which no writer follows.
@@ -254,6 +255,30 @@ bool CSurveyFileDocument::DropIncompletePointsOnce(std::set<std::uint32_t>& drop
   // Each id was taken from the list just now, so its node is there to remove.
   for (const CDbId& id : removed) std::ignore = m_records.RemoveNode(m_records.FindNode(id));
   return !removed.empty();
+}
+
+bool CSurveyFileDocument::LeaveOut(const CDbId& id) {
+  const CSurveyFileRecord* record = LookupRecord(id);
+  if (!record) return false;
+  // The point that the record is, or that it placed, goes whole and is named; a record that placed none is named by
+  // its kind.
+  const auto* point = RecordCast<CSurveyFileRecordPointMetaData>(record);
+  if (const CDbId* placed = PlacedPointOf(*record)) point = m_records.Find<CSurveyFileRecordPointMetaData>(*placed);
+  std::set<std::uint32_t> dropped;
+  if (!point) {
+    m_recordsLeftOut.push_back(MeasurementWords(record->GetTypeId()).value_or(kRecordLeftOut));
+  } else if (dropped.insert(point->GetId().GetNumber()).second && !point->IsDeleted()) {
+    if (IsReadableName(point->m_pointName)) {
+      m_incompletePoints.append(point->m_pointName);
+    } else {
+      ++m_pointsWithoutNames;
+    }
+  }
+  // Found just now, so its node is there to remove: the removal cannot fail.
+  std::ignore = m_records.RemoveNode(m_records.FindNode(id));
+  while (DropIncompletePointsOnce(dropped)) {
+  }
+  return true;
 }
 
 bool CSurveyFileDocument::RefersToWhatWasLost(const CSurveyFileRecord& record) const {

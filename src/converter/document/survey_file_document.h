@@ -39,6 +39,10 @@ class CSurveyFileDocument {
   /// every point complete. So is a measurement, setup, set or stake that refers to a record the job lost, with the
   /// point it placed.
   [[nodiscard]] bool Load(const QString& path);
+  /// Leaves out a record that a writer could not convert, such as one whose damaged reference names a record of
+  /// another kind, with the point it placed and whatever else then refers to what is gone, and names them as the load
+  /// names what it left out. False when there is no such record.
+  [[nodiscard]] bool LeaveOut(const jobfile::CDbId& id);
   /// Whether the load got past damage, which the field program would repair.
   [[nodiscard]] bool WasDamaged() const { return m_wasDamaged; }
   /// The names of the points that the load left out for a record lost or a reference to nothing, in the job's order.

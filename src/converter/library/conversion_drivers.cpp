@@ -1,5 +1,8 @@
 #include "converter/library/conversion_drivers.h"
 
+#include <functional>
+#include <optional>
+
 #include <QDir>
 
 #include "converter/document/survey_file_document.h"
@@ -40,6 +43,28 @@ void SayWhatWasLeftOut(const CSurveyFileDocument& document, const QString& input
   for (const TextId record : document.GetRecordsLeftOut()) messages.append(LoadResourceText(record));
 }
 
+/// How one writing of the output ended: written, or failed on a record of the job, or failed otherwise.
+struct WriteOutcome {
+  bool written = false;
+  std::optional<jobfile::CDbId> failedRecord;
+};
+
+/// Writes the output until it is whole. A record that the writer cannot convert, such as one whose damaged reference
+/// names a record of another kind, is left out and named with what refers to it, and the output is written again
+/// from the start without it, so that no one record fails the whole conversion. The messages of the tries that
+/// failed so give way to the words of what was left out.
+bool WriteLeavingOutWhatFails(CSurveyFileDocument& document, const QString& inputPath, QStringList& messages,
+                              const std::function<WriteOutcome()>& write) {
+  const qsizetype before = messages.size();
+  for (;;) {
+    SayWhatWasLeftOut(document, inputPath, messages);
+    const WriteOutcome outcome = write();
+    if (outcome.written) return true;
+    if (!outcome.failedRecord || !document.LeaveOut(*outcome.failedRecord)) return false;
+    messages.erase(messages.begin() + before, messages.end());
+  }
+}
+
 }  // namespace
 
 bool MakeOutputFolder(const QString& outputPath, QStringList& messages) {
@@ -77,25 +102,25 @@ bool ConvertSurveyToQwf(const QString& inputPath, const QString& outputPath, boo
     Say(lists.messages, kCannotLoadJob, GetFileName(inputPath));
     return false;
   }
-  SayWhatWasLeftOut(document, inputPath, lists.messages);
-
-  ConversionOutput output(outputPath);
-  CQwfJobWriter writer(document, lists.messages, progress);
-  writer.SetLinework(linework);
-  writer.SetTarget(outputPath);
-  if (!writer.Open(output.GetPath(), OpenMode::CreateNew)) {
-    Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
-    return false;
-  }
-  if (!writer.Write()) return false;
-  if (!output.TakeTargetsPlace()) {
-    Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
-    return false;
-  }
-  writer.KeepOutput();
-  lists.writtenFiles.append(outputPath);
-  writer.AddAssociatedFiles(lists.writtenFiles);
-  return true;
+  return WriteLeavingOutWhatFails(document, inputPath, lists.messages, [&] {
+    ConversionOutput output(outputPath);
+    CQwfJobWriter writer(document, lists.messages, progress);
+    writer.SetLinework(linework);
+    writer.SetTarget(outputPath);
+    if (!writer.Open(output.GetPath(), OpenMode::CreateNew)) {
+      Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
+      return WriteOutcome{};
+    }
+    if (!writer.Write()) return WriteOutcome{.failedRecord = writer.GetFailedRecord()};
+    if (!output.TakeTargetsPlace()) {
+      Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
+      return WriteOutcome{};
+    }
+    writer.KeepOutput();
+    lists.writtenFiles.append(outputPath);
+    writer.AddAssociatedFiles(lists.writtenFiles);
+    return WriteOutcome{.written = true};
+  });
 }
 
 bool ConvertSurveyToRaw(const QString& inputPath, const QString& outputPath, bool featureRecords,
@@ -115,22 +140,22 @@ bool ConvertSurveyToRaw(const QString& inputPath, const QString& outputPath, boo
     Say(lists.messages, kCannotLoadJob, GetFileName(inputPath));
     return false;
   }
-  SayWhatWasLeftOut(document, inputPath, lists.messages);
-
-  ConversionOutput output(outputPath);
-  CRawWriter writer(document, featureRecords, lists.messages, progress);
-  if (!writer.Open(output.GetPath(), OpenMode::CreateNew)) {
-    Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
-    return false;
-  }
-  if (!writer.Convert()) return false;
-  if (!output.TakeTargetsPlace()) {
-    Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
-    return false;
-  }
-  writer.KeepOutput();
-  lists.writtenFiles.append(outputPath);
-  return true;
+  return WriteLeavingOutWhatFails(document, inputPath, lists.messages, [&] {
+    ConversionOutput output(outputPath);
+    CRawWriter writer(document, featureRecords, lists.messages, progress);
+    if (!writer.Open(output.GetPath(), OpenMode::CreateNew)) {
+      Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
+      return WriteOutcome{};
+    }
+    if (!writer.Convert()) return WriteOutcome{.failedRecord = writer.GetFailedRecord()};
+    if (!output.TakeTargetsPlace()) {
+      Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
+      return WriteOutcome{};
+    }
+    writer.KeepOutput();
+    lists.writtenFiles.append(outputPath);
+    return WriteOutcome{.written = true};
+  });
 }
 
 bool ConvertQwfToSurvey(const QString& inputPath, const QString& outputPath, ConversionLists& lists,

@@ -112,7 +112,11 @@ bool CRawWriter::PreScan() {
   m_recordCount = 0;
   m_progress.Restart();
   for (const Record& record : m_document.GetRecords()) {
-    if (!ReportProgress(kScanningStage, false) || !ScanRecord(record)) return false;
+    if (!ReportProgress(kScanningStage, false)) return false;
+    if (!ScanRecord(record)) {
+      NoteFailedRecord(record);
+      return false;
+    }
   }
   return true;
 }
@@ -196,8 +200,10 @@ bool CRawWriter::WriteRecords() {
       case RecordOutcome::Written:
         break;
       case RecordOutcome::Failed:
+        NoteFailedRecord(record);
         return m_writeFailed ? false : ReportRecordFailure(record);
       case RecordOutcome::Reported:
+        NoteFailedRecord(record);
         return false;
     }
   }
@@ -292,6 +298,10 @@ bool CRawWriter::ReportProgress(int stage, bool advance) {
   const double done = m_recordTotal > 0 ? double(m_recordCount) / double(m_recordTotal) : 1.0;
   const int percent = static_cast<int>((done * 2.0 / 3.0 + 1.0 / 3.0) * 100.0);
   return m_progress.Report(stage, percent, text, stage == kReportingStage);
+}
+
+void CRawWriter::NoteFailedRecord(const Record& record) {
+  if (!m_writeFailed) m_failedRecord = record.GetId();
 }
 
 bool CRawWriter::ReportRecordFailure(const Record& record) {

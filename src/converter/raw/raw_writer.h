@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -85,6 +86,8 @@ class CRawWriter : public CFileCE {
   /// file is complete and closed.
   [[nodiscard]] bool Convert();
   void KeepOutput() { m_keepOutput = true; }
+  /// The record whose conversion ended a failed conversion, when the job's contents rather than the disk ended it.
+  [[nodiscard]] const std::optional<jobfile::CDbId>& GetFailedRecord() const { return m_failedRecord; }
 
   /// A RAW point name for a job point name: the name itself when legal, else a copy with "_" for every character
   /// other than an ASCII letter or digit when it is a legal job name, else empty. Not shortened.
@@ -125,6 +128,8 @@ class CRawWriter : public CFileCE {
   /// Writes each line of the text; false, with a message, when the file refuses it.
   [[nodiscard]] bool WriteLine(const QString& text);
   bool ReportRecordFailure(const Record& record);
+  /// Keeps the record whose conversion failed, unless the disk failed first.
+  void NoteFailedRecord(const Record& record);
   bool ReportError(const QString& text, const Record& record);
   [[nodiscard]] static QString DeletionPrefix(const Record& record);
 
@@ -326,6 +331,7 @@ class CRawWriter : public CFileCE {
   std::size_t m_recordCount = 0;
   bool m_keepOutput = false;
   bool m_writeFailed = false;
+  std::optional<CDbId> m_failedRecord;
 
   const jobfile::CSurveyFileRecordUnits* m_units = nullptr;
   const jobfile::CSurveyFileRecordProjection* m_projection = nullptr;

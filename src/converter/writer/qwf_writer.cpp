@@ -113,7 +113,10 @@ bool CQwfJobWriter::WriteFieldBook() {
   const Element fieldBook(m_root->GetFile(), m_root.get(), "FieldBook");
   for (const Record& record : m_document.GetRecords()) {
     if (!ReportProgress(kWritingStage, record.GetTypeId() != RecordType::PointMetaData)) return false;
-    if (!WriteFieldBookRecord(fieldBook, record)) return ReportRecordFailed(record);
+    if (!WriteFieldBookRecord(fieldBook, record)) {
+      NoteFailedRecord(record);
+      return ReportRecordFailed(record);
+    }
   }
   return WriteMediaFiles(fieldBook);
 }
@@ -219,7 +222,10 @@ bool CQwfJobWriter::WriteReductions() {
     const auto* point = RecordCast<CSurveyFileRecordPointMetaData>(&record);
     if (!point) continue;
     if (!ReportProgress(kWritingStage, true)) return false;
-    if (!point->IsDeleted() && !WriteReductionPoint(reductions, *point)) return false;
+    if (!point->IsDeleted() && !WriteReductionPoint(reductions, *point)) {
+      NoteFailedRecord(*point);
+      return false;
+    }
   }
   return true;
 }
@@ -289,6 +295,10 @@ QString CQwfJobWriter::NewBaseName() {
 
 QString CQwfJobWriter::NewStakeName() {
   return "$STK_" + QString::number(m_stakeNameCounter++);
+}
+
+void CQwfJobWriter::NoteFailedRecord(const Record& record) {
+  if (!m_writeFailed) m_failedRecord = record.GetId();
 }
 
 bool CQwfJobWriter::ReportRecordFailed(const Record& record) {

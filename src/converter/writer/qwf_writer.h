@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
@@ -97,6 +98,8 @@ class CQwfJobWriter : public CFileCE {
 
   /// The names, without folder, of the road files written beside the exchange file.
   void AddAssociatedFiles(QStringList& list) const;
+  /// The record whose conversion ended a failed write, when the job's contents rather than the disk ended it.
+  [[nodiscard]] const std::optional<jobfile::CDbId>& GetFailedRecord() const { return m_failedRecord; }
 
  private:
   static constexpr int kReportingStage = 0;
@@ -129,6 +132,8 @@ class CQwfJobWriter : public CFileCE {
   [[nodiscard]] QString NewBaseName();
   [[nodiscard]] QString NewStakeName();
   bool ReportRecordFailed(const Record& record);
+  /// Keeps the record whose conversion failed, unless the disk failed first.
+  void NoteFailedRecord(const Record& record);
   bool ReportRecordError(const QString& text, const Record& record);
 
   // Records by number; null when missing or of another type.
@@ -558,6 +563,7 @@ class CQwfJobWriter : public CFileCE {
   bool m_deleteOnDestroy = true;
   QString m_target;
   bool m_writeFailed = false;
+  std::optional<CDbId> m_failedRecord;
   bool m_linework = true;
   std::uint32_t m_nextId = 1;
   WriterTables m_tables;

@@ -31,12 +31,19 @@ bool CQwfJobWriter::PreScan() {
   m_recordCount = static_cast<int>(m_document.GetRecords().GetCount());
   m_progress.Restart();
   for (const Record& record : m_document.GetRecords()) {
-    if (!ReportProgress(kScanningStage, false) || !ScanRecord(record)) return false;
+    if (!ReportProgress(kScanningStage, false)) return false;
+    if (!ScanRecord(record)) {
+      NoteFailedRecord(record);
+      return false;
+    }
   }
   for (const Record& record : m_document.GetRecords()) {
     if (!ReportProgress(kScanningStage, false)) return false;
     const auto* store = RecordCast<CSurveyFileRecordRepetitionStore>(&record);
-    if (store && !ScanRepetitionStore(*store)) return false;
+    if (store && !ScanRepetitionStore(*store)) {
+      NoteFailedRecord(record);
+      return false;
+    }
   }
   // The Environment states the job's final units and coordinate system, so a job without them cannot be written.
   if (m_document.GetRecords().FindAll<CSurveyFileRecordUnits>().empty()) {

@@ -104,7 +104,8 @@ qsizetype StartOfRecord(const QByteArray& bytes, RecordType type, const QByteArr
 }
 
 // A job of shots whose point lost its name record or its reduction record, or has its name record damaged into a sound
-// one that refers to nothing: once the program has repaired it, both exports leave out that point alone and say so.
+// one that refers to nothing, or its shot's reference into one that names a record of another kind: once the program
+// has repaired it, both exports leave out that point alone and say so.
 TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARecord) {
   const QByteArray name = QByteArray(
       "1\0"
@@ -114,6 +115,21 @@ TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARec
   const auto nameRecord = [name](const QByteArray& bytes) {
     return StartOfRecord(bytes, RecordType::PointMetaData, name);
   };
+  // Damage that turns a reference of point 112's shot, the last but one, into the number of a sound record of
+  // another kind: a shot's record begins with the numbers of its setup and its target.
+  const auto shotReferenceTakenFrom = [](qsizetype field, qsizetype takenFrom) {
+    return [=](QByteArray& bytes) {
+      std::vector<qsizetype> shots;
+      for (const qsizetype start : test::RecordStarts(bytes)) {
+        if (DecodeRecordHead(QByteArrayView(bytes).sliced(start))->type == RecordType::ConventionalObservation)
+          shots.push_back(start);
+      }
+      const qsizetype shot = shots.at(shots.size() - 2);
+      bytes.replace(shot + RecordHead::kSize + field, 4, bytes.mid(shot + RecordHead::kSize + takenFrom, 4));
+    };
+  };
+  constexpr qsizetype kSetupField = 0;
+  constexpr qsizetype kTargetField = 4;
   const QString lost = "Point 112 is left out: part of it was lost from the survey file.";
   const QString nameless = "A measured point is left out: its name was lost from the survey file.";
   const struct {
@@ -138,6 +154,9 @@ TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARec
          bytes.replace(start + head->GetRecordSize() - 16, 16, QByteArray(16, '\0'));
        },
        false, nameless},
+      // Both failed whole with "Failed to convert record".
+      {"the shot's target turned into its setup", shotReferenceTakenFrom(kTargetField, kSetupField), false, lost},
+      {"the shot's setup turned into its target", shotReferenceTakenFrom(kSetupField, kTargetField), false, lost},
   };
   for (const auto& [damage, make, isDamaged, message] : cases) {
     SCOPED_TRACE(damage);
