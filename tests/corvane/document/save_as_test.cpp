@@ -134,6 +134,23 @@ TEST_F(JobSaveAs, AFullDiskIsToldAndLeavesBothFilesWhole) {
   EXPECT_THAT(QDir(GetProgramFolder() + "Moved").entryList(QDir::Files), testing::ElementsAre("Copy.survey"));
 }
 
+// A job from a card may name a picture as the job it is saved as; the copy would replace the job under itself, and
+// all it stored afterwards would go to a file that had lost its name.
+TEST_F(JobSaveAs, NoLinkedFileIsCopiedOverTheJobItWasSavedAs) {
+  AddBasemap("Copy.survey", 0);
+  AddBasemap("aerial.png", 1);
+  program.ExpectMessage(
+      FormatResourceStringValue(TextId{4223}, "Copy.survey") + "\n\n" + LoadResourceString(TextId{4225}),
+      DialogResult::Yes);
+  SaveAs(GetProgramFolder() + "Moved/Copy.survey");
+
+  ASSERT_EQ(Document().GetJobFilePath(), GetProgramFolder() + "Moved/Copy.survey");
+  EXPECT_TRUE(Moved("Copy.survey").startsWith("Orvalis Precision Survey File"));
+  EXPECT_EQ(Moved("aerial.png"), "image aerial.png");
+  EXPECT_THAT(QDir(GetProgramFolder() + "Moved").entryList(QDir::Files),
+              testing::UnorderedElementsAre("Copy.survey", "aerial.png"));
+}
+
 TEST_F(JobSaveAs, AJpegTakesEitherOfItsWorldFiles) {
   test::WriteFile(oldFolder.mid(GetProgramFolder().size()) + "a.jpg", "a");
   test::WriteFile(oldFolder.mid(GetProgramFolder().size()) + "a.jpw", "w");

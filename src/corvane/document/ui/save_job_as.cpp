@@ -7,6 +7,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/format/ui/file_copy.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
@@ -45,6 +46,12 @@ bool StaysInFolder(const QString& name) {
          !clean.contains(u':');
 }
 
+/// A linked file may bear the name of a job that is open, even the one just saved: copied over it, the job would go on
+/// writing to a file that had lost its name.
+bool IsHeldForWriting(const QString& target) {
+  return IsJobFileInUse(target);
+}
+
 /// Where the surveyor wants the job; nothing when cancelled.
 std::optional<QString> ChooseTarget(const QString& jobPath) {
   QString name = QFileInfo(jobPath).completeBaseName();
@@ -66,6 +73,10 @@ bool CopyCompanionFile(const QString& name, const QString& oldFolder, const QStr
       QFileInfo(source).absoluteFilePath().compare(QFileInfo(target).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
     return true;
   }
+  if (IsHeldForWriting(target)) {
+    MessageBoxTextType(FormatResourceStringValue(kBasemapNotCopied, name), MessageStyle::Error);
+    return true;
+  }
   if (FileExists(target)) {
     const MessageStyle style = MessageStyle::YesNo | MessageStyle::Warning;
     if (MessageBoxTextType(FormatResourceStringValue(kReplaceCompanion, name), style) != DialogResult::Yes) {
@@ -79,6 +90,7 @@ bool CopyCompanionFile(const QString& name, const QString& oldFolder, const QStr
 }
 
 bool CopyBasemapFiles(const QString& image, const QString& oldFolder, const QString& newFolder) {
+  if (IsHeldForWriting(JoinPath(newFolder, image))) return false;
   if (!CopyFileWithProgress(JoinPath(oldFolder, image), JoinPath(newFolder, image), /*failIfExists=*/false)) {
     return false;
   }
@@ -94,7 +106,7 @@ void CopyBasemaps(const CBasemapDatabase& basemaps, const QString& oldFolder, co
   }
   for (std::size_t index = 0; index < images.size(); ++index) {
     const QString& image = images[index];
-    if (FileExists(JoinPath(newFolder, image))) {
+    if (FileExists(JoinPath(newFolder, image)) && !IsHeldForWriting(JoinPath(newFolder, image))) {
       const DialogResult answer = MessageBoxTextType(FormatResourceStringValue(kCopyOverBasemap, image),
                                                      MessageStyle::YesNoCancel | MessageStyle::Question);
       if (answer == DialogResult::Cancel) return;
