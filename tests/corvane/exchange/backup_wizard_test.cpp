@@ -178,6 +178,11 @@ TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
     ASSERT_EQ(file.write(damaged), damaged.size());
     file.close();
     RunWizard([&] {
+      // Its contents are not shown as if it held no files.
+      if (message == TextId{7991}) {
+        program.ExpectMessage(FormatResourceStringValue(message, "Morning"));
+        program.Click(kEntryContents);
+      }
       program.Check(kRestoreMode);
       program.Next();
       // A backup that does not read whole is said to be damaged before the surveyor finishes.

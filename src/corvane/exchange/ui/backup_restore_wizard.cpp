@@ -54,6 +54,7 @@ constexpr TextId kRenamedEmpty{2471};
 constexpr TextId kChooseRestoreEntry{1527};
 constexpr TextId kNoEntryToRestore{3442};
 constexpr TextId kEntryHasNoBackup{1881};
+constexpr TextId kBackupIsDamaged{7991};
 constexpr TextId kChooseBackupEntry{1880};
 constexpr TextId kNoEntryToBackUp{1685};
 constexpr TextId kCreateJobFolder{1931};
@@ -247,7 +248,13 @@ void CBackupRestorePage1::OnEntryProperties() {
   CBackupFile& file = m_wizard.GetFile();
   if (row < 0 || std::cmp_greater_equal(row, file.Entries().size())) return;
   const CBackupFile::Entry entry = file.Entries()[row];
-  CBackupArchiveProperties contents(entry, file.ReadArchive(entry).value_or(CBackupArchive{}));
+  std::optional<CBackupArchive> archive = file.ReadArchive(entry);
+  // A damaged entry's directory may lie about its files, and its records cannot be listed.
+  if (!archive) {
+    MessageBoxTextType(FormatResourceStringValue(kBackupIsDamaged, entry.name), MessageStyle::Error);
+    return;
+  }
+  CBackupArchiveProperties contents(entry, std::move(*archive));
   contents.DoModal();
 }
 
