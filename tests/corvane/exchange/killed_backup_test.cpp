@@ -11,13 +11,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/exchange/ascii_export.h"
+#include "corvane/exchange/ascii_import.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
 #include "corvane/format/ui/file_copy.h"
+#include "corvane/jobdata/layer_database.h"
 #include "jobfile/record_index.h"
 #include "jobfile/survey_file.h"
 #include "jobfile/survey_file_reader.h"
@@ -76,7 +79,10 @@ enum class Operation {
   CopyJobToCard,
   ExportBesideJob,
   ExportExchangeXmlBesideJob,
-  SaveSettings
+  SaveSettings,
+  SaveOverOlderCopyOnCard,
+  ImportPointsIntoJob,
+  MergeJobFromCard
 };
 
 constexpr const char* kChangeVariable = "CORVANE_KILL_AT_CHANGE";
@@ -86,6 +92,8 @@ constexpr const char* kHomeVariable = "CORVANE_KILLED_HOME";
 constexpr const char* kCardFolder = "card";
 constexpr const char* kExportName = "Export.txt";
 constexpr const char* kExchangeName = "Export.jxl";
+constexpr const char* kImportName = "Import.csv";
+constexpr int kImportedPoints = 2000;
 constexpr const char* kSettingsKey = "Software\\Killed";
 constexpr int kSettingsValues = 200;
 
@@ -137,6 +145,23 @@ bool RunOperation(Operation operation, CCorvaneDoc& job, const QString& jobPath)
     case Operation::ExportExchangeXmlBesideJob:
       return JobLifeCycle(job).OpenJob(jobPath) &&
              ExportExchangeXml(job, QFileInfo(jobPath).dir().filePath(kExchangeName)) == ConverterExportResult::Written;
+    case Operation::SaveOverOlderCopyOnCard:
+      return JobLifeCycle(job).OpenJob(jobPath) && JobLifeCycle(job).SaveAs(CardPathOf(jobPath));
+    case Operation::ImportPointsIntoJob: {
+      AsciiImportOptions options;
+      options.columnCount = 4;
+      ColumnOf(options.columns, AsciiField::Name) = 1;
+      ColumnOf(options.columns, AsciiField::Northing) = 2;
+      ColumnOf(options.columns, AsciiField::Easting) = 3;
+      ColumnOf(options.columns, AsciiField::Elevation) = 4;
+      ImportCounts counts;
+      return JobLifeCycle(job).OpenJob(jobPath) &&
+             ImportAsciiPoints(job, QFileInfo(jobPath).dir().filePath(kImportName), options,
+                               job.GetLayerDatabase().GetDefaultLayerId(), {}, counts);
+    }
+    case Operation::MergeJobFromCard:
+      return JobLifeCycle(job).OpenJob(jobPath) &&
+             JobFileMerge(job, ImportOptions{}).Merge(CardPathOf(jobPath), QFileInfo(jobPath).fileName());
     case Operation::SaveSettings:
       // The settings of the test's own home.
       qputenv("CORVANE_HOME", qgetenv(kHomeVariable));
@@ -353,11 +378,30 @@ class KilledBackups : public testing::Test {
     backups = ReadBackups(backupPath);
   }
 
+  /// The job file that the numbered entry holds.
+  [[nodiscard]] QByteArray BackedUpJob(std::size_t entry) const {
+    CBackupFile file;
+    if (!file.OpenExisting(backupPath)) return {};
+    const std::optional<CBackupArchive> archive = file.ReadArchive(file.Entries().at(entry));
+    std::ignore = file.Close();  // read only
+    return archive ? Unpacked(archive->front()) : QByteArray();
+  }
+
   /// The job opens, and holds the points it held or those of the backup.
   void ExpectJobOpens(const QStringList& pointsAllowed) {
     ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath)) << "The job does not open";
     EXPECT_THAT(pointsAllowed, testing::Contains(job.PointNames()));
     ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+  }
+
+  /// The job opens, and holds the points it held and the first of the points added, in the order they were added.
+  void ExpectJobOpensWithAFirstPart(const QStringList& added) {
+    ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath)) << "The job does not open";
+    QStringList found = job.PointNames().split(' ');
+    ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+    for (const QString& name : jobPoints.split(' ')) EXPECT_EQ(found.removeAll(name), 1) << name.toStdString();
+    const qsizetype count = std::ranges::count_if(added, [&](const QString& name) { return found.contains(name); });
+    EXPECT_EQ(QSet<QString>(found.begin(), found.end()), QSet<QString>(added.begin(), added.begin() + count));
   }
 
   /// Every backup but the one named is as it was, and that one is as it was or holds the job as it now stands.
@@ -489,6 +533,53 @@ TEST_F(KilledBackups, ACopyOfTheJobToACardIsWholeOrNotThere) {
         cardFolder.removeRecursively();
         ASSERT_TRUE(QDir().mkpath(cardFolder.path()));
       });
+}
+
+// A card that holds an older copy of the job keeps it, or the new copy whole, and the job on the controller is whole.
+TEST_F(KilledBackups, ASaveOverAnOlderCopyOnACardKeepsOneOfTheTwoWhole) {
+  const QString card = CardPathOf(jobPath);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(card).path()));
+  const QByteArray older = BackedUpJob(0);
+  test::WriteFile(card, older);
+  KillAtEachChange(Operation::SaveOverOlderCopyOnCard, [&](int) {
+    ExpectJobOpens({jobPoints});
+    JobBuilder copy("Card");
+    ASSERT_TRUE(JobLifeCycle(copy).OpenJob(card)) << "The copy on the card does not open";
+    EXPECT_THAT(QStringList({pointsBackedUp.at("One"), jobPoints}), testing::Contains(copy.PointNames()));
+    ASSERT_TRUE(JobLifeCycle(copy).CloseJobFile());
+    // What the kill left beside it went as it was opened.
+    EXPECT_EQ(QDir(QFileInfo(card).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(card).fileName()});
+    test::WriteFile(card, older);
+  });
+}
+
+// An import stopped part way leaves the job with the points it had and those imported before the kill, in order.
+TEST_F(KilledBackups, AnImportIntoTheJobLeavesItWholeWithThePointsStoredSoFar) {
+  QByteArray lines;
+  QStringList imported;
+  for (int point = 0; point < kImportedPoints; ++point) {
+    imported.append(QString("Imported-%1").arg(point));
+    lines += QString("%1,%2,%3,%4\n").arg(imported.back()).arg(5000 + point).arg(2000).arg(100).toUtf8();
+  }
+  test::WriteFile(folder.filePath(kImportName), lines);
+  KillAtEachChange(Operation::ImportPointsIntoJob, [&](int) { ExpectJobOpensWithAFirstPart(imported); });
+}
+
+// A job merged from a card, with the compaction that follows, leaves the job as it was or with the card's points.
+TEST_F(KilledBackups, AJobMergedFromACardLeavesTheJobAsItWasOrWithTheCardsPoints) {
+  const QString card = CardPathOf(jobPath);
+  {
+    JobBuilder other("Card");
+    other.StartJob("Card");
+    for (int point = 0; point < 10; ++point) other.AddPoint(QString("Card-%1").arg(point), {10.0 + point, 20, 30});
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(card).path()));
+    ASSERT_TRUE(JobLifeCycle(other).SaveAs(card));
+    ASSERT_TRUE(JobLifeCycle(other).CloseJobFile());
+  }
+  QStringList cardPoints;
+  for (int point = 0; point < 10; ++point) cardPoints.append(QString("Card-%1").arg(point));
+  KillAtEachChange(Operation::MergeJobFromCard, [&](int) { ExpectJobOpensWithAFirstPart(cardPoints); });
 }
 
 TEST_F(KilledBackups, AnExportBesideTheJobIsWholeOrNotThere) {
