@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_point_store.h"
@@ -423,6 +424,68 @@ TEST_F(MapMenuPoint, LeavesTheSurveyRowWithItsCodeForTheNextPoint) {
   job.SetScreens(nullptr);
 
   EXPECT_EQ(rowText, "FENCE") << "the next point goes on with the line that this one started";
+}
+
+/// Points 1 to 10 measured from point 1, then the control C1 to C4 keyed in, and the job opened again: C4 is the last
+/// point by name, and C5 the name that the job counts on from.
+class MapScreenNames : public MapScreenSurvey {
+ protected:
+  MapScreenNames() {
+    for (int point = 2; point <= 10; ++point) job.Shoot(QString::number(point), {1000.0 + point, 1010, 10});
+    for (int point = 1; point <= 4; ++point) job.AddPoint(QString("C%1").arg(point), {1100, 1000.0 + point, 12});
+    job.Reopen();
+    job.Occupy("1");
+    RememberedMapSurveyMode() = true;
+    GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  }
+
+  /// The name that the target button's prompt holds for the next point.
+  [[nodiscard]] QString TargetPromptsName() {
+    QString name;
+    surveyor.Expect(DialogId{1858}, [&] {
+      name = surveyor.Text({ControlId{538}, kRowEdit});
+      surveyor.Cancel();
+    });
+    surveyor.Click({ControlId{536}, ControlId{33263}});
+    return name;
+  }
+
+  /// The name that the menu's "add a point here" proposes, under which the point is stored as proposed.
+  [[nodiscard]] QString AddPointHere() {
+    QString name;
+    surveyor.Expect(kPointDetails, [&] {
+      name = surveyor.Text(ControlId{559});
+      surveyor.Ok();
+    });
+    const test_map::MenuChooser addPoint(11);
+    CMapCtrl& map = MapScreen(surveyor).GetMap();
+    map.ShowContextMenu(map.rect().center() + QPoint(40, 40));
+    return name;
+  }
+
+  test::Surveyor surveyor;
+};
+
+// The map names its next point after the point stored last, where it went on from the control keyed in last (C5).
+TEST_F(MapScreenNames, ProposeTheNextFreeNameAfterThePointLastStoredNotAfterTheControl) {
+  OnTheMapScreen(surveyor, [&] {
+    EXPECT_EQ(surveyor.Text(kSurveyName), "11") << "the job opened again goes on from 1";
+    EXPECT_EQ(TargetPromptsName(), "11");
+    surveyor.Type(kSurveyName, "20");
+    instrument.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 20});
+    surveyor.Click(ControlId{606});
+    EXPECT_EQ(surveyor.Text(kSurveyName), "21");
+    EXPECT_EQ(TargetPromptsName(), "21");
+    EXPECT_EQ(AddPointHere(), "21");
+    EXPECT_EQ(surveyor.Text(kSurveyName), "22") << "the point added took the row's name";
+    surveyor.CloseWindow();
+  });
+  OnTheMapScreen(surveyor, [&] {
+    EXPECT_EQ(surveyor.Text(kSurveyName), "22") << "opened again, after the point measured last and the one added";
+    surveyor.CloseWindow();
+  });
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "1 2 3 4 5 6 7 8 9 10 20 21 C1 C2 C3 C4");
 }
 
 /// The topmost row of the map that the status lines cover, or the map's bottom when it shows none.

@@ -41,6 +41,7 @@ class CRoadRecord;
 class CBasemap;
 class CBasemapSet;
 class CCompoundSmartDescCtrl;
+class CCompoundStorePointNoOptionControl;
 class CRecord;
 class CSegment;
 class CSmallBusyIndicator;
@@ -280,6 +281,9 @@ class CMapCtrl : public QWidget, public Window {
   };
   /// The code row of the screen that holds the map, whose description a point added from the menu takes. Borrowed.
   void SetCodeRow(CCompoundSmartDescCtrl* row) { m_codeRow = row; }
+  /// The name row of that screen, which moves on to the next free name when a point added from the menu takes its
+  /// name. Borrowed.
+  void SetNameRow(CCompoundStorePointNoOptionControl* row) { m_nameRow = row; }
   void SetContextMenu(bool offer) { m_bContextMenu = offer; }
   /// The menu offers to show and hide the survey buttons; the parent hears of it as kMsgSurveyButtonsShown.
   void SetMapCommands(bool offer) { m_bMapCommands = offer; }
@@ -392,6 +396,7 @@ class CMapCtrl : public QWidget, public Window {
 
   Window* m_pOwner;
   CCompoundSmartDescCtrl* m_codeRow = nullptr;
+  CCompoundStorePointNoOptionControl* m_nameRow = nullptr;
   MapDisplayOptions m_options;
   PreviewItems m_previews;
   QStringList m_titleLines;

@@ -1,5 +1,6 @@
 #include <QContextMenuEvent>
 
+#include "corvane/controls/rows/point_rows.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
@@ -20,6 +21,7 @@
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/ui/generic_results_dialog.h"
 #include "corvane/routines/ui/live_update_pause_guard.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
@@ -554,7 +556,7 @@ void CMapCtrl::ToggleDefaultView() {
 void CMapCtrl::AddPointHere(QPoint pixel, CPointRecord* point) {
   ResetMapCommand(MapCommand::None, true);
   const CLocation location = point ? point->GetGridLocation() : WorldAt(pixel);
-  const QString name = GetJob()->GetNextPointName({});
+  const QString name = ProposedPointName(*GetJob());
   QString description = Text(kNewPointDescription);
   const bool takesCodes = m_codeRow && m_codeRow->IsFeatureCodeMode();
   // What the surveyor has typed there, read or not.
@@ -568,6 +570,7 @@ void CMapCtrl::AddPointHere(QPoint pixel, CPointRecord* point) {
   if (takesCodes) dialog.StartWithCodes(codes, rowText);
   if (dialog.DoModal() != DialogResult::Ok) return;
   if (takesCodes) KeepCodesInRow(*m_codeRow, codes);
+  if (m_nameRow) m_nameRow->ProposeNextFreeName();
   if (CPointRecord* stored = dialog.GetStoredPoint()) {
     m_selection.SetSelected(*stored, true);
     m_messageLines.append(Format("%1 : %2", Text(kAddPointText), stored->GetName()));

@@ -35,6 +35,7 @@
 #include "corvane/map/remembered_map_mode.h"
 #include "corvane/map/ui/map_tools.h"
 #include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -124,11 +125,6 @@ QString CoordinatesLine(const CPointRecord& point) {
   return Format(kLine, northLabel, northing, eastLabel, easting);
 }
 
-/// The name proposed for the first point measured on the map: the next free one after the point added last.
-QString FirstPointName(const CCorvaneDoc& job) {
-  return job.GetNextPointName(job.GetLastAddedPointName());
-}
-
 }  // namespace
 
 /// Stops the tracking while a command lets a dialog or the instrument act, and starts it again, from the source that
@@ -158,7 +154,7 @@ CViewMap::CViewMap(const JobHandle& job)
       m_job(job),
       m_map(this),
       m_surveyMode(RememberedMapSurveyMode()),
-      m_surveyRow(FirstPointName(job.Document())) {
+      m_surveyRow(ProposedPointName(job.Document())) {
   ShowCloseButton();
   if (SurveySettingsPages(GetSettings().m_general.operatingMode)) {
     ShowSettingsButton();
@@ -197,6 +193,7 @@ CViewMap::CViewMap(const JobHandle& job)
   m_map.SetRememberView(true);
   m_map.SetContextMenu(true);
   m_map.SetCodeRow(&m_surveyRow.GetDescriptionRow());
+  m_map.SetNameRow(&m_surveyRow.GetPointRow());
   m_map.SetMapCommands(true);
   OnMessage(CMapCtrl::kMsgSurveyButtonsShown, [this] {
     m_surveyMode = m_map.HasSurveyButtons();
@@ -269,7 +266,7 @@ void CViewMap::SetUpTarget() {
   if (IsGnssMode()) return SetUpAntenna();
   const TrackingPause pause(*this);
   CCorvaneDoc& job = m_job.Document();
-  CTraverseSideshotPrompt target(job, job.GetNextPointName({}), /*manageTargets=*/true);
+  CTraverseSideshotPrompt target(job, ProposedPointName(job), /*manageTargets=*/true);
   std::ignore = target.DoModal();  // the screen keeps or drops its own work either way
 }
 
@@ -505,6 +502,8 @@ void CViewMap::StoreGnssPosition() {
 }
 
 void CViewMap::StoreGnssResult(CPointRecord& point, const CRtkPositionOutputData& position) {
+  // The map goes on from its own last point whichever way it was measured; the GNSS screens keep their own.
+  m_job.Document().NextNames().currentPoint = point.GetName();
   m_job.Document().NextNames().lastDescription = m_surveyRow.m_strDescription;
   if (GetSettings().m_descriptions.addNewDescription && !m_surveyRow.m_strDescription.isEmpty())
     m_job.Document().GetDescriptionDatabase().AddDescription(m_surveyRow.m_strDescription);

@@ -43,6 +43,13 @@ TEST_F(MapGnssSurvey, TheMapOccupiesThePointOfItsSurveyRowAndStoresWhereTheRover
     surveyor.CloseWindow();
   });
   commands.Run(commands::kMap);
+  // The map goes on from its own last point, though a GNSS one, as any routine would from it.
+  surveyor.ExpectMessage(kAboutMapScreen);
+  surveyor.Expect(kMapScreen, [&] {
+    EXPECT_EQ(surveyor.Text(kSurveyName), "42") << "opened again";
+    surveyor.CloseWindow();
+  });
+  commands.Run(commands::kMap);
   for (const QString name : {"40", "41"}) {
     const CPointRecord& point = job.Point(name);
     EXPECT_EQ(point.GetDescription(), "hydrant");
