@@ -14,6 +14,7 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
+#include "corvane/robotic/ui/remote_control.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/robotic_stake_fixture.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -121,6 +122,34 @@ TEST_F(RoadRobotic, TheRoadPageFollowsThePrismAndStoresWhereItStands) {
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 120, 1e-3);
   EXPECT_NEAR(stakes.front()->m_DesignOffset, -3, 1e-3);
+}
+
+// The remote control that the page opens, and the stake that it stores, are named after the point stored last, where
+// the remote control went on from the last name of the job, that of its control series (W5).
+TEST_F(RoadRobotic, TheRemoteControlAndTheStakeAreNamedAfterThePointStoredLast) {
+  for (int point = 1; point <= 4; ++point) job.AddPoint(QString("W%1").arg(point), {1100, 5000.0 + point, 100});
+  job.Reopen();
+  job.Occupy("STN");
+  job.Shoot("20", {1030, 5040, 101});
+  WalkTo({1002, 5050, 100.5});
+  QString remoteName;
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(ShowsStationAndOffset(50, 2));
+    surveyor.Expect(DialogId{1887}, [&] {
+      remoteName = dynamic_cast<CRemoteControl&>(surveyor.Front()).m_pointName;
+      surveyor.Cancel();
+    });
+    surveyor.Click(ControlId{648});
+    ASSERT_TRUE(ShowsStationAndOffset(50, 2)) << "measuring again after the remote control";
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(remoteName, "21");
+  job.Reopen();
+  ASSERT_EQ(LineStakes().size(), 1u);
+  EXPECT_EQ(job.PointNames(), "1 20 21 STN W1 W2 W3 W4");
 }
 
 TEST_F(RoadRobotic, SettingsEndedWithOkRefreshTheMeasuringPage) {

@@ -6,6 +6,7 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/roads/ui/offset_settings.h"
 #include "corvane/robotic/ui/remote_control.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/ui/wizard/prism_tracking.h"
 #include "corvane/stakeout/ui/wizard/robotic_shot.h"
@@ -129,7 +130,7 @@ class RoboticOffsetPage : public GunPage {
   void OpenRemoteControl() {
     if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return;
     StopMeasuring();
-    CRemoteControl remote(this->Job(), this->Job().Document().GetNextPointName({}), false, true);
+    CRemoteControl remote(this->Job(), ProposedPointName(this->Job().Document()), false, true);
     std::ignore = remote.DoModal();  // the screen keeps or drops its own work either way
     this->ReadEdmMode();
     this->LoadControls();

@@ -9,6 +9,7 @@
 #include "corvane/frame/application.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/gnss/ui/offset/offset_memory.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
@@ -121,7 +122,7 @@ void CGpsOffsetAzimuthDistancePrompt::MeasureWithRangefinder() {
   CShotData shot(kRangefinderShot);
   {
     const CWaitCursor waiting;
-    if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_job.Document().GetNextPointName({}))) return;
+    if (!CCorvaneApp::TakeShot(shot, false, true, false, true, ProposedPointName(m_job.Document()))) return;
   }
   const InstrumentHandle rangefinder = iGetInstrument();
   m_usesDeclination = iUsingMagneticDeclination(rangefinder);
