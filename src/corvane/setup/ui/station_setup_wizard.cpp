@@ -58,7 +58,7 @@ bool IsKeyedIn(const CPointRecord& point) {
 }  // namespace
 
 CStationSetupWizard::CStationSetupWizard(const JobHandle& job, const QString& proposedName, StationSetupMode mode)
-    : m_job(job), m_mode(mode), m_proposedName(proposedName) {
+    : m_job(job), m_mode(mode) {
   CurrentSetup& setup = m_job.Setup();
   if (const CPointRecord* station = setup.GetOccupiedPoint()) {
     m_occupiedName = station->GetName();

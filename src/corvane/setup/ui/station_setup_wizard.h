@@ -27,7 +27,7 @@ enum class StationSetupMode {
 /// Run it with `SetAutoDelete` and `DoModal`; only one runs at a time.
 class CStationSetupWizard : public CInstrumentWizard {
  public:
-  /// Sets up on `job`; `proposedName` is offered for a point that a resection creates.
+  /// Sets up on `job`; `proposedName` is offered for a point that a resection creates, as `m_stationName`.
   CStationSetupWizard(const JobHandle& job, const QString& proposedName, StationSetupMode mode);
   /// With `OnGivenPoint`, on the point the instrument has moved to; an unset height keeps that of the setup in force.
   CStationSetupWizard(const JobHandle& job, StationSetupMode mode, const QString& occupiedName,
@@ -49,7 +49,6 @@ class CStationSetupWizard : public CInstrumentWizard {
   [[nodiscard]] StationSetupParameterBlock MakeParameterBlock() const;
   [[nodiscard]] const JobHandle& Job() const { return m_job; }
   [[nodiscard]] StationSetupMode GetMode() const { return m_mode; }
-  [[nodiscard]] const QString& GetProposedName() const { return m_proposedName; }
   [[nodiscard]] CStationSetupBacksight& GetBacksightPage() { return m_backsightPage; }
   [[nodiscard]] CStationSetupType& GetTypePage() { return m_typePage; }
 
@@ -111,7 +110,6 @@ class CStationSetupWizard : public CInstrumentWizard {
 
   JobHandle m_job;
   StationSetupMode m_mode;
-  QString m_proposedName;
   QString m_stationLeft;  ///< The station of the setup in force when a traverse step began.
   CStationSetupPpm m_ppmPage{*this};
   CStationSetupType m_typePage{*this};
