@@ -9,12 +9,11 @@
 namespace corvane {
 namespace {
 
-constexpr ControlId kAveragePoints{33175};
-constexpr DialogId kPointsPage{22530};
+using namespace test_cogo;
+
 constexpr ControlId kPoints{1401};
 constexpr ControlId kAllPoints{32840};
 constexpr ControlId kByPrecision{1271};
-constexpr ControlId kStore{446};
 constexpr ControlId kResiduals{695};
 constexpr TextId kNoPrecision{22532};
 constexpr TextId kReplacePosition{22534};
@@ -30,7 +29,7 @@ TEST(PointAveraging, PrecisionsWeighByTheirInverseSquares) {
 }
 
 /// Three positions of one mark, 20 to 40 mm apart; their mean is 1000, 2000.01, 100.
-class AveragePoints : public test_cogo::CogoTest {
+class AveragePoints : public CogoTest {
  protected:
   void SetUp() override {
     job.AddPoint("P1", {1000, 2000, 100}, "Nail");
@@ -39,10 +38,10 @@ class AveragePoints : public test_cogo::CogoTest {
   }
 
   void Average(const QString& name, test::Surveyor::Script answers = {}) {
-    surveyor.Expect(kPointsPage, [&] {
+    surveyor.Expect(kAveragePointsPage, [&] {
       surveyor.ExpectMenu(kAllPoints);
       surveyor.Click({kPoints, kRowMenuButton});
-      surveyor.Type({kStore, kRowEdit}, name);
+      surveyor.Type({kAverageStore, kRowEdit}, name);
       TakePictures("average_points");
       surveyor.Next();
       column = Column(1);
@@ -89,7 +88,7 @@ TEST_F(AveragePoints, AnExistingPointTakesTheMeanOnlyWhenTheSurveyorAgrees) {
 }
 
 TEST_F(AveragePoints, KeyedInPointsHaveNoPrecisionToWeighBy) {
-  surveyor.Expect(kPointsPage, [&] {
+  surveyor.Expect(kAveragePointsPage, [&] {
     surveyor.ExpectMenu(kAllPoints);
     surveyor.Click({kPoints, kRowMenuButton});
     surveyor.Check(kByPrecision);

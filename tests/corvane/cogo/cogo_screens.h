@@ -10,6 +10,8 @@
 
 #include "corvane/cogo/ui/cogo_commands.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/job_builder.h"
@@ -23,6 +25,20 @@ inline constexpr ControlId kMap{578};
 inline constexpr ControlId kResults{1187};
 inline constexpr ControlId kSolve{475};
 
+// The pages' commands as their tiles run them, and the row in which a page names the point that it stores.
+inline constexpr ControlId kIntersection{32785};
+inline constexpr ControlId kOffsetLine{32789};
+inline constexpr ControlId kPointInDirection{32790};
+inline constexpr ControlId kMapCheck{32794};
+inline constexpr ControlId kPreDeterminedArea{32811};
+inline constexpr ControlId kOffsetPoints{32913};
+inline constexpr ControlId kStore{551};
+
+// Averaging is a wizard of its own, with its store row on its first page.
+inline constexpr ControlId kAveragePoints{33175};
+inline constexpr DialogId kAveragePointsPage{22530};
+inline constexpr ControlId kAverageStore{446};
+
 /// A job, a surveyor, and the area's commands.
 class CogoTest : public testing::Test {
  protected:
@@ -32,6 +48,21 @@ class CogoTest : public testing::Test {
   void Run(ControlId command, test::Surveyor::Script script) {
     surveyor.Expect(kSolutionDialog, std::move(script));
     EXPECT_TRUE(commands.Run(command));
+  }
+
+  /// Makes the figure through the named points the remembered line, from which the pages that take a line start.
+  void RememberLine(const QString& names) {
+    CPolyRecord line(PolyKind::Polyline, PolyStorage::Temporary);
+    ASSERT_EQ(line.BuildFromText(job, names), PointListResult::Built);
+    RememberedLine().ShareData(line);
+  }
+
+  /// A corner: east 100 m rising 2 m from A to B, then north 100 m rising 2 m to C, remembered as the line A-C.
+  void AddCornerLine() {
+    job.AddPoint("A", {1000, 1000, 50});
+    job.AddPoint("B", {1100, 1000, 52});
+    job.AddPoint("C", {1100, 1100, 54});
+    RememberLine("A-C");
   }
 
   /// Each line of the solution's results, its label, value and unit, one to a line.

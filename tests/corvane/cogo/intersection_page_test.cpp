@@ -13,14 +13,12 @@ using namespace test_cogo;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr ControlId kIntersection{32785};
 constexpr ControlId kFirstPoint{631};
 constexpr ControlId kFirstSide{401};
 constexpr ControlId kFirstOffset{402};
 constexpr ControlId kSecondPoint{686};
 constexpr ControlId kSecondSide{403};
 constexpr ControlId kSolution{405};
-constexpr ControlId kStore{551};
 constexpr TextId kNoIntersection{22301};
 
 class IntersectionPage : public CogoTest {

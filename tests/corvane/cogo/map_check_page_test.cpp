@@ -10,7 +10,6 @@ namespace {
 using namespace test_cogo;
 using testing::HasSubstr;
 
-constexpr ControlId kMapCheck{32794};
 constexpr ControlId kStart{631};
 constexpr ControlId kKind{405};
 constexpr ControlId kDirection{523};
@@ -20,7 +19,6 @@ constexpr ControlId kExtent{596};
 constexpr ControlId kTurn{633};
 constexpr ControlId kAdd{476};
 constexpr ControlId kRemoveLast{477};
-constexpr ControlId kStore{551};
 constexpr ControlId kCourses{478};
 constexpr TextId kNoCourses{22328};
 

@@ -2,7 +2,6 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/settings/settings.h"
 
@@ -12,13 +11,10 @@ namespace {
 using namespace test_cogo;
 using testing::HasSubstr;
 
-constexpr ControlId kOffsetLine{32789};
-constexpr ControlId kOffsetPoints{32913};
 constexpr ControlId kOffset{401};
 constexpr ControlId kRise{402};
 constexpr ControlId kInterval{403};
 constexpr ControlId kStation{404};
-constexpr ControlId kStore{551};
 constexpr ControlId kLeftSide{640};
 constexpr TextId kStationNotOnLine{22343};
 constexpr DialogId kPointPrompt{2030};
@@ -34,15 +30,7 @@ class PromptingScreens : public JobScreens {
 
 class OffsetPages : public CogoTest {
  protected:
-  void SetUp() override {
-    // East 100 rising 2, then north 100 rising 2.
-    job.AddPoint("A", {1000, 1000, 50});
-    job.AddPoint("B", {1100, 1000, 52});
-    job.AddPoint("C", {1100, 1100, 54});
-    CPolyRecord line(PolyKind::Polyline, PolyStorage::Temporary);
-    ASSERT_EQ(line.BuildFromText(job, "A-C"), PointListResult::Built);
-    RememberedLine().ShareData(line);
-  }
+  void SetUp() override { AddCornerLine(); }
 
   [[nodiscard]] CLocation At(const QString& name) const { return job.Point(name).GetGridLocation(); }
 };

@@ -17,7 +17,6 @@ namespace {
 using namespace test_cogo;
 using testing::HasSubstr;
 
-constexpr ControlId kPointInDirection{32790};
 constexpr ControlId kFrom{631};
 constexpr ControlId kFromBacksight{1254};
 constexpr ControlId kBacksight{538};
@@ -25,7 +24,6 @@ constexpr ControlId kAngleRight{395};
 constexpr ControlId kDirection{523};
 constexpr ControlId kDistance{401};
 constexpr ControlId kHeight{402};
-constexpr ControlId kStore{551};
 constexpr TextId kReplacesSource{22309};
 constexpr DialogId kPointExists{1863};
 constexpr ControlId kOverwrite{574};

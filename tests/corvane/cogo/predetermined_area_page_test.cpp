@@ -5,7 +5,6 @@
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/core/geometry_matchers.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/jobdata/remembered_line.h"
 #include "corvane/setup/current_setup.h"
 
 namespace corvane {
@@ -15,12 +14,10 @@ using namespace test_cogo;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr ControlId kPreDeterminedArea{32811};
 constexpr ControlId kAreaCommand{32782};
 constexpr ControlId kMethod{405};
 constexpr ControlId kCorner{631};
 constexpr ControlId kArea{401};
-constexpr ControlId kStore{551};
 constexpr ControlId kAreaOn{406};
 constexpr TextId kNotACorner{22353};
 constexpr TextId kNoStraightCut{22360};
@@ -34,13 +31,7 @@ class PredeterminedAreaPage : public CogoTest {
     job.AddPoint("C", {1100, 1050, 10});
     job.AddPoint("D", {1000, 1050, 10});
     job.AddPoint("E", {900, 900, 10});
-    UseFigure("A,B,C,D,A");
-  }
-
-  void UseFigure(const QString& names) {
-    CPolyRecord figure(PolyKind::Polyline, PolyStorage::Temporary);
-    ASSERT_EQ(figure.BuildFromText(job, names), PointListResult::Built);
-    RememberedLine().ShareData(figure);
+    RememberLine("A,B,C,D,A");
   }
 
   void Cut(bool parallel, const QString& corner, const QString& area) {
@@ -79,7 +70,7 @@ TEST_F(PredeterminedAreaPage, AParallelCutStoresCornersThatEncloseTheAreaAgain) 
   EXPECT_EQ(job.Point("N2").GetDescription(), "Area corner");
 
   // The area routine finds the piece of the stored corners to hold what was asked for.
-  UseFigure("A,B,N1,N2");
+  RememberLine("A,B,N1,N2");
   Run(kAreaCommand, [&] {
     surveyor.Click(kSolve);
     EXPECT_THAT(Results(), HasSubstr("Area 1,000.000 m²"));
@@ -104,7 +95,7 @@ TEST_F(PredeterminedAreaPage, ANotchedFigureIsCutOnlyWhereTheCutStaysInsideIt) {
   job.AddPoint("Q", {1100, 1100, 10});
   job.AddPoint("N", {1050, 1050, 10});
   job.AddPoint("T", {1000, 1100, 10});
-  UseFigure("A,B,Q,N,T,A");
+  RememberLine("A,B,Q,N,T,A");
   Run(kPreDeterminedArea, [&] {
     // Parallel to Q-N, every piece that keeps the side holds that triangle too: 1000 m² cannot be cut.
     Cut(true, "Q", "1000");
@@ -157,7 +148,7 @@ TEST_F(PredeterminedAreaPage, ACutThroughTwoCornersOfTheFigureStoresNoPoint) {
   const std::pair<const char*, CLocation> house[] = {
       {"H1", {0, 0, 0}}, {"H2", {100, 0, 0}}, {"H3", {100, 50, 0}}, {"H4", {50, 80, 0}}, {"H5", {0, 50, 0}}};
   for (const auto& [name, corner] : house) job.AddPoint(name, origin.Add(corner));
-  UseFigure("H1,H2,H3,H4,H5,H1");
+  RememberLine("H1,H2,H3,H4,H5,H1");
   const int pointsBefore = job.GetPointDatabase().GetCount();
   Run(kPreDeterminedArea, [&] {
     Cut(true, "H1", "5000");
@@ -176,7 +167,7 @@ TEST_F(PredeterminedAreaPage, ACutThroughTwoCornersOfTheFigureStoresNoPoint) {
 // side of O.
 TEST_F(PredeterminedAreaPage, AFigureWithAnArcIsCutAlongIt) {
   job.AddPoint("O", {1050, 1050, 10});
-  UseFigure("A,B,C(O,L)D,A");
+  RememberLine("A,B,C(O,L)D,A");
   const double area = 5000 + 1200 + 2500 * std::asin(0.6);
   Run(kPreDeterminedArea, [&] {
     Cut(true, "A", QString::number(area, 'f', 6));
@@ -218,7 +209,7 @@ TEST_F(PredeterminedAreaPage, WithoutAScaleTheAreaIsOnTheGrid) {
 }
 
 TEST_F(PredeterminedAreaPage, TheMapClosesAnOpenFigure) {
-  UseFigure("A,B,C,D");
+  RememberLine("A,B,C,D");
   Run(kPreDeterminedArea, [&] {
     Cut(false, "A", "1000");
     surveyor.Click(kSolve);

@@ -1,6 +1,5 @@
 #include "cogo_screens.h"
 #include "corvane/controls/rows/compound_control.h"
-#include "corvane/jobdata/remembered_line.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 
 namespace corvane {
@@ -8,16 +7,6 @@ namespace {
 
 using namespace test_cogo;
 
-constexpr ControlId kOffsetLine{32789};
-constexpr ControlId kOffsetPoints{32913};
-constexpr ControlId kIntersection{32785};
-constexpr ControlId kPointInDirection{32790};
-constexpr ControlId kPreDeterminedArea{32811};
-constexpr ControlId kMapCheck{32794};
-constexpr ControlId kAveragePoints{33175};
-constexpr DialogId kAveragePointsPage{22530};
-constexpr ControlId kAverageStore{446};
-constexpr ControlId kStore{551};
 constexpr ControlId kOffset{401};
 constexpr ControlId kStation{404};
 
@@ -25,9 +14,7 @@ constexpr ControlId kStation{404};
 class ProposedNames : public CogoTest {
  protected:
   void SetUp() override {
-    job.AddPoint("A", {1000, 1000, 50});
-    job.AddPoint("B", {1100, 1000, 52});
-    job.AddPoint("C", {1100, 1100, 54});
+    AddCornerLine();
     job.AddPoint("C5", {1050, 1050, 53});
     RememberStakedPointName(job, "C5");
     for (const auto& [name, east] : {std::pair{"T1", 1010.0}, {"T2", 1020.0}, {"T3", 1030.0}}) {
@@ -35,9 +22,6 @@ class ProposedNames : public CogoTest {
     }
     // As the traverse's store leaves it: its point is the last stored.
     job.NextNames().currentPoint = "T3";
-    CPolyRecord line(PolyKind::Polyline, PolyStorage::Temporary);
-    ASSERT_EQ(line.BuildFromText(job, "A-C"), PointListResult::Built);
-    RememberedLine().ShareData(line);
   }
 
   [[nodiscard]] QString Proposed(ControlId command) {
