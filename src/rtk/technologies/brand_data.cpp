@@ -111,6 +111,37 @@ void Withhold(LatLngHt& position) {
   position = LatLngHt{};
 }
 
+/// Whether a board's value is damaged past what it can measure: one that is no number, or set and not allowed.
+bool IsDamaged(double value, bool allowed) {
+  return !std::isfinite(value) || (platform::IsSet(value) && !allowed);
+}
+
+/// Takes out of a board's values those that no receiver measures: a rover off the earth, a dilution of precision of
+/// 0 or below, a precision below 0. Each becomes no value, so that it is neither stored with a point nor shown.
+void WithholdWhatNoReceiverMeasures(CRtkParameterBlock& block) {
+  CRtkPosition rover;
+  if (block.LookupRtkPosition(Key::Position, rover) == rtkReceiverError::Ok && rover.GetLatLngHt().IsValid() &&
+      !IsOnTheEarth(rover.GetLatLngHt())) {
+    block.AddParameter(Key::Position, CRtkPosition{});
+  }
+  for (const Key dilution : {Key::Hdop, Key::Vdop, Key::Pdop}) {
+    double value = kUnset;
+    if (Read(block, dilution, value) && IsDamaged(value, value > 0)) block.AddParameter(dilution, kUnset);
+  }
+  for (const Key precision : {Key::HorizontalPrecision, Key::VerticalPrecision}) {
+    double value = kUnset;
+    if (Read(block, precision, value) && IsDamaged(value, value >= 0)) block.AddParameter(precision, kUnset);
+  }
+}
+
+/// The board's values of these keys, without those that no receiver measures.
+rtkReceiverError GetMeasuredParameters(CRtkTechnology& technology, const CRtkParameterList& keys,
+                                       CRtkParameterBlock& block) {
+  const rtkReceiverError error = technology.GetParameters(keys, block);
+  WithholdWhatNoReceiverMeasures(block);
+  return error;
+}
+
 }  // namespace
 
 const CRtkParameterList& CRtkBrand::PositionKeys() {
@@ -168,7 +199,7 @@ rtkReceiverError CRtkBrand::ReturnGpsPosition(CRtkPositionOutputData& position) 
   if (!m_technology) return rtkReceiverError::NoReceiver;
   position.m_error = rtkReceiverError::Ok;
   CRtkParameterBlock block;
-  rtkReceiverError error = m_technology->GetParameters(PositionKeys(), block);
+  rtkReceiverError error = GetMeasuredParameters(*m_technology, PositionKeys(), block);
   if (error == rtkReceiverError::Ok) error = FillPositionOutput(block, position);
   if (error == rtkReceiverError::Ok) error = ComputeBaseline(position);
   position.m_error = error;
@@ -283,7 +314,7 @@ rtkReceiverError CRtkBrand::ReturnStatus(CRtkStatusOutputData& status, bool post
   if (!m_technology) return rtkReceiverError::NoReceiver;
   status.m_error = rtkReceiverError::Ok;
   CRtkParameterBlock block;
-  rtkReceiverError error = m_technology->GetParameters(StatusKeys(), block);
+  rtkReceiverError error = GetMeasuredParameters(*m_technology, StatusKeys(), block);
   if (error == rtkReceiverError::Ok) error = FillPositionOutput(block, status);
   if (error == rtkReceiverError::Ok) error = ComputeBaseline(status);
   if (error != rtkReceiverError::Ok) {
@@ -383,7 +414,8 @@ rtkReceiverError CRtkBrand::StartQualityControl() {
   if (!m_technology) return rtkReceiverError::NoReceiver;
   const std::lock_guard lock(m_qualityLock);
   CRtkParameterBlock block;
-  std::ignore = m_technology->GetParameters(StatusKeys(), block);
+  // A board that gives no time or counts is told by the lookups below.
+  std::ignore = GetMeasuredParameters(*m_technology, StatusKeys(), block);
   CGpsTime time;
   if (const rtkReceiverError error = block.LookupGpsTime(Key::GpsTime, time); error != rtkReceiverError::Ok) {
     return error;
@@ -419,7 +451,8 @@ bool CRtkBrand::IsQualityControlStarted() const {
 rtkReceiverError CRtkBrand::UpdateQualityControl() {
   if (!m_technology) return rtkReceiverError::NoReceiver;
   CRtkParameterBlock block;
-  if (const rtkReceiverError error = m_technology->GetParameters(StatusKeys(), block); error != rtkReceiverError::Ok) {
+  if (const rtkReceiverError error = GetMeasuredParameters(*m_technology, StatusKeys(), block);
+      error != rtkReceiverError::Ok) {
     return error;
   }
   const std::lock_guard lock(m_qualityLock);

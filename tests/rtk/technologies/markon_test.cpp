@@ -19,6 +19,7 @@ namespace rtk::test {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 constexpr int kPort = 5;
 constexpr int kFlexon500Model = 6;
@@ -403,6 +404,87 @@ TEST_F(MarkonTest, APositionSentenceWithADamagedCoordinateGivesTheProgramNoPosit
     EXPECT_FALSE(position.m_error == rtkReceiverError::Ok && position.HasValidPosition()) << damaged;
     ASSERT_TRUE(positionAfter(whole).HasValidPosition());
   }
+}
+
+// Values that a board cannot measure reach the program as none: a rover off the earth is no position, and a
+// dilution or precision below 0, which would pass every limit of a survey and be stored with the point, is no value.
+TEST_F(MarkonTest, ARoverOffTheEarthAndDilutionsOrPrecisionsBelowNothingAreNoValues) {
+  Open();
+  int marker = 0;
+  const auto epoch = [&](const QString& position, const QString& statistics) {
+    m_board.Send(position);
+    m_board.Send("$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0,0.1,0.2,0.3,0.5,0.5,0.5");
+    m_board.Send(statistics);
+    m_board.Send(WithChecksum("$GPZDA,120000.00,06,01,2025"));
+    QString satellites = QStringLiteral("$PVTXR,SAT,%1").arg(++marker);
+    for (int index = 0; index < marker; ++index) satellites += ",5,90,30,40,U";
+    m_board.Send(satellites);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      CRtkParameterContainer value;
+      return Technology().GetParameter(RtkParameters::Satellites, value) == rtkReceiverError::Ok &&
+             value.Get<CRtkSvOutputData>()->m_satellites.size() == static_cast<std::size_t>(marker);
+    }));
+    CRtkPositionOutputData output;
+    output.m_error = m_receiver.ReturnGpsPosition(output);
+    return output;
+  };
+  const auto position = [](QStringView height, QStringView dilutions) {
+    return u"$PVTXR,POS,3,9,120000.00,4530.0000,N,01015.0000,E,%1,2.0,0,1,2,%2,6"_s.arg(height, dilutions);
+  };
+  const QString statistics = "$GPGST,120000.00,0.6,1,1,0,0.03,0.04,0.05";
+  struct Case {
+    const char* name;
+    QString position;
+    QString statistics;
+    bool hasPosition;
+    double pdop;
+    double verticalPrecision;
+  };
+  const std::vector<Case> cases{
+      {"whole", position(u"101.5", u"3,4,5"), statistics, true, 3, 0.05},
+      {"a height of 1e300 m", position(u"1e300", u"3,4,5"), statistics, false, 3, 0.05},
+      {"a height inside the earth", position(u"-7000000", u"3,4,5"), statistics, false, 3, 0.05},
+      {"dilutions below 0", position(u"101.5", u"-1.5,-4,-5"), statistics, true, kUnset, 0.05},
+      {"dilutions of 0", position(u"101.5", u"0,0,0"), statistics, true, kUnset, 0.05},
+      {"deviations below 0", position(u"101.5", u"3,4,5"), "$GPGST,120000.00,0.6,1,1,0,-0.03,-0.04,-0.05", true, 3,
+       kUnset},
+  };
+  for (const Case& test : cases) {
+    const CRtkPositionOutputData output = epoch(test.position, test.statistics);
+    ASSERT_EQ(output.m_error, rtkReceiverError::Ok) << test.name;
+    EXPECT_EQ(output.HasValidPosition(), test.hasPosition) << test.name;
+    EXPECT_EQ(output.m_pdop, test.pdop) << test.name;
+    EXPECT_EQ(output.m_verticalPrecision, test.verticalPrecision) << test.name;
+    if (test.pdop == kUnset) EXPECT_EQ(output.m_hdop, kUnset) << test.name;
+    if (test.hasPosition) EXPECT_NEAR(output.m_position.latitude, 45.5 * kDegree, 1e-12) << test.name;
+  }
+}
+
+// The vector's scalar is the residual over the dilution of field 15; where either is no value it stays one.
+TEST_F(MarkonTest, AVectorsScalarThatWouldDivideByNothingOrBeNegativeStaysOne) {
+  Open();
+  int marker = 0;
+  const auto scalar = [&](QStringView dilution, const QString& statistics) {
+    m_board.Send(u"$PVTXR,POS,3,9,120000.00,4530.0000,N,01015.0000,E,101.5,2.0,0,1,2,%1,4,5,6"_s.arg(dilution));
+    m_board.Send("$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0,0.1,0.2,0.3,0.5,0.5,0.5");
+    if (!statistics.isEmpty()) m_board.Send(statistics);
+    QString satellites = QStringLiteral("$PVTXR,SAT,%1").arg(++marker);
+    for (int index = 0; index < marker; ++index) satellites += ",5,90,30,40,U";
+    m_board.Send(satellites);
+    CRtkParameterContainer value;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      return Technology().GetParameter(RtkParameters::Satellites, value) == rtkReceiverError::Ok &&
+             value.Get<CRtkSvOutputData>()->m_satellites.size() == static_cast<std::size_t>(marker);
+    }));
+    EXPECT_EQ(Technology().GetParameter(RtkParameters::Baseline, value), rtkReceiverError::Ok);
+    return value.Get<CBaseLineRecord>() ? value.Get<CBaseLineRecord>()->m_varianceFactor : kUnset;
+  };
+  const QString statistics = "$GPGST,120000.00,0.6,1,1,0,0.03,0.04,0.05";
+  EXPECT_EQ(scalar(u"3", ""), 1) << "before any statistics";
+  EXPECT_NEAR(scalar(u"3", statistics), 0.2, 1e-12);
+  EXPECT_EQ(scalar(u"0", statistics), 1) << "a dilution of 0";
+  EXPECT_EQ(scalar(u"-1.5", statistics), 1) << "a dilution below 0";
+  EXPECT_EQ(scalar(u"3", "$GPGST,120000.00,-0.6,1,1,0,0.03,0.04,0.05"), 1) << "a residual below 0";
 }
 
 TEST_F(MarkonTest, ARoverTakesCorrectionsAndABaseSendsItsMessages) {

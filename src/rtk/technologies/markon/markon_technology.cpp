@@ -1353,7 +1353,13 @@ std::optional<CRtkParameter> CMarkonTechnology::CreateBaseline() const {
   }
   const std::lock_guard positionLock(m_position.Lock());
   constexpr int kScaleField = 15;
-  baseline.m_varianceFactor = rms / m_position.Extra(kScaleField);
+  const double dilution = m_position.Extra(kScaleField);
+  // The scalar is a ratio of a residual and a dilution: without the statistics, or with a residual below 0 or a
+  // dilution of 0 or below, it has no value, and the vector keeps the scalar of one rather than one stored with it
+  // that weights it wrongly or divides by nothing.
+  if (platform::IsSet(rms) && rms >= 0 && std::isfinite(rms) && dilution > 0 && std::isfinite(dilution)) {
+    baseline.m_varianceFactor = rms / dilution;
+  }
   return baseline;
 }
 
