@@ -76,7 +76,8 @@ TEST(MarkonFramerTest, CutsSentencesAndDropsWhatIsNoSentence) {
 
 TEST(MarkonFramerTest, APayloadWaitsForItsDeclaredLength) {
   MarkonFramer framer;
-  const QByteArray body = QByteArray::fromHex("d300") + QByteArray(14, '\x5a');
+  // An RTCM 3 frame of ten message bytes.
+  const QByteArray body = QByteArray::fromHex("d3000a") + QByteArray(13, '\x5a');
   framer.Append(QByteArray("$PVTXR,VST,") + QByteArray::fromHex("0010") + body.first(10));
   EXPECT_TRUE(FrameAll(framer).empty());
   framer.Append(body.sliced(10) + "$PVTXR,ACK\r\n");
@@ -485,6 +486,31 @@ TEST_F(MarkonTest, AVectorsScalarThatWouldDivideByNothingOrBeNegativeStaysOne) {
   EXPECT_EQ(scalar(u"0", statistics), 1) << "a dilution of 0";
   EXPECT_EQ(scalar(u"-1.5", statistics), 1) << "a dilution below 0";
   EXPECT_EQ(scalar(u"3", "$GPGST,120000.00,-0.6,1,1,0,0.03,0.04,0.05"), 1) << "a residual below 0";
+}
+
+// A relay's length that disagrees with the length of the frame it holds is no payload: waited for, it took the
+// sentences behind it as its bytes, and the epoch's position was lost.
+TEST_F(MarkonTest, ARelayWhoseLengthDisagreesWithItsFrameTakesNoSentenceBehindIt) {
+  Open();
+  const std::vector<std::uint8_t> bytes = Parameters(kHelmertMessage).Bytes();
+  const QByteArray frame = Rtcm3Frame(QByteArray(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes)));
+  const QString position = "$PVTXR,POS,3,9,120000.00,4530.0000,N,01015.0000,E,101.5,2.0,0,1,2,3,4,5,6";
+  int marker = 0;
+  for (const qsizetype told : {frame.size() + position.size() + 4, frame.size() - 3}) {
+    const char length[] = {static_cast<char>(told >> 8), static_cast<char>(told & 0xFF)};
+    m_board.Send(QString::fromLatin1("$PVTXR,VST," + QByteArray(length, 2) + frame));
+    m_board.Send(position);
+    m_board.Send(WithChecksum("$GPZDA,120000.00,06,01,2025"));
+    m_board.Send(QStringLiteral("$PVTXR,SAT,1,%1,90,30,40,U").arg(++marker));
+    CRtkParameterContainer value;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+      return Technology().GetParameter(RtkParameters::Satellites, value) == rtkReceiverError::Ok &&
+             value.Get<CRtkSvOutputData>()->m_satellites.front().m_number == marker;
+    })) << told;
+    CRtkPositionOutputData output;
+    output.m_error = m_receiver.ReturnGpsPosition(output);
+    EXPECT_TRUE(output.HasValidPosition()) << told;
+  }
 }
 
 TEST_F(MarkonTest, ARoverTakesCorrectionsAndABaseSendsItsMessages) {

@@ -21,6 +21,11 @@ constexpr QStringView kSourceTableEnd = u"ENDSOURCETABLE";
 /// "$PVTXR,VST," and the two length bytes.
 constexpr qsizetype kPayloadHeader = 13;
 constexpr qsizetype kPayloadLengthAt = 11;
+/// The RTCM 3 frame that a payload holds: its preamble, its head with a 10-bit length, and its CRC.
+constexpr std::uint8_t kFramePreamble = 0xD3;
+constexpr qsizetype kFrameHead = 3;
+constexpr qsizetype kFrameCheck = 3;
+constexpr std::uint8_t kFrameLengthHighBits = 0x03;
 constexpr std::array<QByteArrayView, 3> kNmeaTalkers{"$GP", "$GL", "$GN"};
 /// "*hh" at the end of a text sentence.
 constexpr qsizetype kChecksumLength = 3;
@@ -83,17 +88,27 @@ MarkonFramer::Result MarkonFramer::ExtractPayload(QByteArray& payload, QString& 
   if (m_ring.size() < kPayloadHeader) return Result::Incomplete;
   const qsizetype length = (static_cast<std::uint8_t>(m_ring[kPayloadLengthAt]) << 8) |
                            static_cast<std::uint8_t>(m_ring[kPayloadLengthAt + 1]);
-  if (length > kMaxPayload) {
-    // No datum message is that long: the frame is taken for noise and the scan goes on after its "$".
-    m_ring.remove(0, 1);
-    again = true;
-    return Result::Incomplete;
+  if (length > kMaxPayload) return PassOverPayloadHead(again);
+  // The payload is one RTCM 3 frame, whose own head gives its length: a relay whose length disagrees with it is no
+  // payload, and waiting for its length would take the sentences behind it as its bytes.
+  if (m_ring.size() < kPayloadHeader + kFrameHead) return Result::Incomplete;
+  const auto frameByte = [this](qsizetype at) { return static_cast<std::uint8_t>(m_ring[kPayloadHeader + at]); };
+  const qsizetype frameLength = (frameByte(1) & kFrameLengthHighBits) << 8 | frameByte(2);
+  if (frameByte(0) != kFramePreamble || length != kFrameHead + frameLength + kFrameCheck) {
+    return PassOverPayloadHead(again);
   }
   if (m_ring.size() < kPayloadHeader + length) return Result::Incomplete;
   payload = m_ring.mid(kPayloadHeader, length);
   m_ring.remove(0, kPayloadHeader + length);
   sentence = QString::fromLatin1(kPayloadStart);
   return Result::Payload;
+}
+
+MarkonFramer::Result MarkonFramer::PassOverPayloadHead(bool& again) {
+  // The head is taken for noise and the scan goes on after its "$".
+  m_ring.remove(0, 1);
+  again = true;
+  return Result::Incomplete;
 }
 
 MarkonFramer::Result MarkonFramer::ExtractText(QString& sentence, bool& again) {

@@ -50,6 +50,7 @@ class MarkonFramer {
  private:
   Result CollectSourceTable(QString& sentence);
   Result ExtractPayload(QByteArray& payload, QString& sentence, bool& again);
+  Result PassOverPayloadHead(bool& again);
   Result ExtractText(QString& sentence, bool& again);
 
   QByteArray m_ring;
