@@ -116,9 +116,15 @@ bool IsDamaged(double value, bool allowed) {
   return !std::isfinite(value) || (platform::IsSet(value) && !allowed);
 }
 
-/// Takes out of a board's values those that no receiver measures: a rover off the earth, a dilution of precision of
-/// 0 or below, a precision below 0. Each becomes no value, so that it is neither stored with a point nor shown.
+/// Takes out of a board's values those that no receiver measures: a time of the week past its end, a rover off the
+/// earth, a dilution of precision of 0 or below, a precision below 0. Each becomes no value, so that it is neither
+/// stored with a point nor shown.
 void WithholdWhatNoReceiverMeasures(CRtkParameterBlock& block) {
+  // A time of the week past the end of the week is no time, and would be stored as the epoch's.
+  if (CGpsTime time; block.LookupGpsTime(Key::GpsTime, time) == rtkReceiverError::Ok &&
+                     time.GetSeconds() >= static_cast<std::uint32_t>(kSecondsPerWeek)) {
+    block.RemoveParameter(Key::GpsTime);
+  }
   CRtkPosition rover;
   if (block.LookupRtkPosition(Key::Position, rover) == rtkReceiverError::Ok && rover.GetLatLngHt().IsValid() &&
       !IsOnTheEarth(rover.GetLatLngHt())) {

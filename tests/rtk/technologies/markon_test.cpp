@@ -217,6 +217,19 @@ class MarkonTest : public ReceiverLibraryTest {
     m_board.ClearCommands();
     return bodies;
   }
+  /// Sends the sentences, then satellites of a count of their own, and waits until the receiver has taken those:
+  /// it reads in order, so every sentence before them has been read.
+  void SendAndWait(const QStringList& sentences) {
+    for (const QString& sentence : sentences) m_board.Send(sentence);
+    QString satellites = QStringLiteral("$PVTXR,SAT,%1").arg(++m_marker);
+    for (int index = 0; index < m_marker; ++index) satellites += ",5,90,30,40,U";
+    m_board.Send(satellites);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      CRtkParameterContainer value;
+      return Technology().GetParameter(RtkParameters::Satellites, value) == rtkReceiverError::Ok &&
+             value.Get<CRtkSvOutputData>()->m_satellites.size() == static_cast<std::size_t>(m_marker);
+    }));
+  }
   void Open() {
     ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
     CRtkReceiverInfo info;
@@ -226,6 +239,7 @@ class MarkonTest : public ReceiverLibraryTest {
 
   MarkonBoard m_board;
   COrvalisPrecisionBrand m_receiver;
+  int m_marker = 0;
 };
 
 TEST_F(MarkonTest, AFlexonIsIdentifiedAndStartsItsOutputsOnce) {
@@ -411,20 +425,9 @@ TEST_F(MarkonTest, APositionSentenceWithADamagedCoordinateGivesTheProgramNoPosit
 // dilution or precision below 0, which would pass every limit of a survey and be stored with the point, is no value.
 TEST_F(MarkonTest, ARoverOffTheEarthAndDilutionsOrPrecisionsBelowNothingAreNoValues) {
   Open();
-  int marker = 0;
   const auto epoch = [&](const QString& position, const QString& statistics) {
-    m_board.Send(position);
-    m_board.Send("$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0,0.1,0.2,0.3,0.5,0.5,0.5");
-    m_board.Send(statistics);
-    m_board.Send(WithChecksum("$GPZDA,120000.00,06,01,2025"));
-    QString satellites = QStringLiteral("$PVTXR,SAT,%1").arg(++marker);
-    for (int index = 0; index < marker; ++index) satellites += ",5,90,30,40,U";
-    m_board.Send(satellites);
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
-      CRtkParameterContainer value;
-      return Technology().GetParameter(RtkParameters::Satellites, value) == rtkReceiverError::Ok &&
-             value.Get<CRtkSvOutputData>()->m_satellites.size() == static_cast<std::size_t>(marker);
-    }));
+    SendAndWait({position, "$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0,0.1,0.2,0.3,0.5,0.5,0.5", statistics,
+                 WithChecksum("$GPZDA,120000.00,06,01,2025")});
     CRtkPositionOutputData output;
     output.m_error = m_receiver.ReturnGpsPosition(output);
     return output;
@@ -464,19 +467,12 @@ TEST_F(MarkonTest, ARoverOffTheEarthAndDilutionsOrPrecisionsBelowNothingAreNoVal
 // The vector's scalar is the residual over the dilution of field 15; where either is no value it stays one.
 TEST_F(MarkonTest, AVectorsScalarThatWouldDivideByNothingOrBeNegativeStaysOne) {
   Open();
-  int marker = 0;
   const auto scalar = [&](QStringView dilution, const QString& statistics) {
-    m_board.Send(u"$PVTXR,POS,3,9,120000.00,4530.0000,N,01015.0000,E,101.5,2.0,0,1,2,%1,4,5,6"_s.arg(dilution));
-    m_board.Send("$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0,0.1,0.2,0.3,0.5,0.5,0.5");
-    if (!statistics.isEmpty()) m_board.Send(statistics);
-    QString satellites = QStringLiteral("$PVTXR,SAT,%1").arg(++marker);
-    for (int index = 0; index < marker; ++index) satellites += ",5,90,30,40,U";
-    m_board.Send(satellites);
+    QStringList sentences{u"$PVTXR,POS,3,9,120000.00,4530.0000,N,01015.0000,E,101.5,2.0,0,1,2,%1,4,5,6"_s.arg(dilution),
+                          "$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0,0.1,0.2,0.3,0.5,0.5,0.5"};
+    if (!statistics.isEmpty()) sentences.append(statistics);
+    SendAndWait(sentences);
     CRtkParameterContainer value;
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
-      return Technology().GetParameter(RtkParameters::Satellites, value) == rtkReceiverError::Ok &&
-             value.Get<CRtkSvOutputData>()->m_satellites.size() == static_cast<std::size_t>(marker);
-    }));
     EXPECT_EQ(Technology().GetParameter(RtkParameters::Baseline, value), rtkReceiverError::Ok);
     return value.Get<CBaseLineRecord>() ? value.Get<CBaseLineRecord>()->m_varianceFactor : kUnset;
   };
@@ -495,22 +491,40 @@ TEST_F(MarkonTest, ARelayWhoseLengthDisagreesWithItsFrameTakesNoSentenceBehindIt
   const std::vector<std::uint8_t> bytes = Parameters(kHelmertMessage).Bytes();
   const QByteArray frame = Rtcm3Frame(QByteArray(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes)));
   const QString position = "$PVTXR,POS,3,9,120000.00,4530.0000,N,01015.0000,E,101.5,2.0,0,1,2,3,4,5,6";
-  int marker = 0;
   for (const qsizetype told : {frame.size() + position.size() + 4, frame.size() - 3}) {
     const char length[] = {static_cast<char>(told >> 8), static_cast<char>(told & 0xFF)};
-    m_board.Send(QString::fromLatin1("$PVTXR,VST," + QByteArray(length, 2) + frame));
-    m_board.Send(position);
-    m_board.Send(WithChecksum("$GPZDA,120000.00,06,01,2025"));
-    m_board.Send(QStringLiteral("$PVTXR,SAT,1,%1,90,30,40,U").arg(++marker));
-    CRtkParameterContainer value;
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
-      return Technology().GetParameter(RtkParameters::Satellites, value) == rtkReceiverError::Ok &&
-             value.Get<CRtkSvOutputData>()->m_satellites.front().m_number == marker;
-    })) << told;
+    SendAndWait({QString::fromLatin1("$PVTXR,VST," + QByteArray(length, 2) + frame), position,
+                 WithChecksum("$GPZDA,120000.00,06,01,2025")});
     CRtkPositionOutputData output;
     output.m_error = m_receiver.ReturnGpsPosition(output);
     EXPECT_TRUE(output.HasValidPosition()) << told;
   }
+}
+
+// A time of day or a date that is none gives no time, where it was taken as midnight or as the start of GPS time;
+// a time with a tenth of a second is its time of day, where anything but hundredths was midnight.
+TEST_F(MarkonTest, ATimeSentenceGivesItsTimeOfDayOrNoTime) {
+  Open();
+  const auto gpsTime = [&](const QString& time, const QString& date) -> std::optional<CGpsTime> {
+    SendAndWait({WithChecksum(u"$GPZDA,%1,%2"_s.arg(time, date))});
+    CRtkParameterContainer value;
+    if (Technology().GetParameter(RtkParameters::GpsTime, value) != rtkReceiverError::Ok) return std::nullopt;
+    return *value.Get<CGpsTime>();
+  };
+  const std::optional<CGpsTime> noon = gpsTime("120000.00", "06,01,2025");
+  ASSERT_TRUE(noon);
+  EXPECT_EQ(noon->GetSeconds() % (24 * 3600), 12U * 3600 + noon->GetOffsetToUtc()) << "a Monday at noon";
+  for (const char* time : {"120000.0", "120000"}) {
+    const std::optional<CGpsTime> same = gpsTime(time, "06,01,2025");
+    ASSERT_TRUE(same) << time;
+    EXPECT_EQ(same->GetSeconds(), noon->GetSeconds()) << time;
+    EXPECT_EQ(same->GetWeek(), noon->GetWeek()) << time;
+  }
+  const std::pair<const char*, const char*> none[] = {
+      {"1200x0.00", "06,01,2025"}, {"127500.00", "06,01,2025"}, {"250000.00", "06,01,2025"}, {"12000.00", "06,01,2025"},
+      {"120000.0x", "06,01,2025"}, {"120000.00", "31,02,2025"}, {"120000.00", "00,01,2025"},
+  };
+  for (const auto& [time, date] : none) EXPECT_FALSE(gpsTime(time, date)) << time << " " << date;
 }
 
 TEST_F(MarkonTest, ARoverTakesCorrectionsAndABaseSendsItsMessages) {

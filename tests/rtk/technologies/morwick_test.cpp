@@ -196,6 +196,46 @@ TEST_F(MorwickTest, StreamedOutputGivesPositionsAndSatellites) {
   std::ignore = m_receiver.CloseCom();
 }
 
+// What no board measures reaches the survey as nothing: a rover off the earth is no position, a dilution below 0 no
+// dilution, and a time of the week past its end no time, where each was the epoch's and the time ended an
+// occupation weeks after its start.
+TEST_F(MorwickTest, ARoverOffTheEarthADilutionBelowNothingOrATimePastItsWeekReachesNoSurvey) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  constexpr std::array<float, 4> kDops{1.5F, 0.9F, 1.2F, 0.8F};
+  // The epoch's position once the board has taken it, as the program asks for it.
+  const auto positionOf = [&](const QByteArray& output, double latitude) {
+    m_board.Send(Packet(64, output));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      CRtkParameterContainer value;
+      return Technology().GetParameter(RtkParameters::Position, value) == rtkReceiverError::Ok &&
+             value.Get<CRtkPosition>()->GetLatLngHt().latitude == latitude;
+    }));
+    CRtkPositionOutputData result;
+    result.m_error = m_receiver.ReturnGpsPosition(result);
+    return result;
+  };
+  CRtkPositionOutputData result = positionOf(FixedSolution(kDops, 0.01F, {0.8, -0.1, 123.25}), 0.8);
+  ASSERT_EQ(result.m_error, rtkReceiverError::Ok);
+  EXPECT_TRUE(result.HasValidPosition());
+  EXPECT_NEAR(result.m_pdop, 1.5, 1e-6);
+
+  result = positionOf(FixedSolution(kDops, 0.01F, {4.0, -0.1, 123.25}), 4.0);
+  ASSERT_EQ(result.m_error, rtkReceiverError::Ok);
+  EXPECT_FALSE(result.HasValidPosition()) << "a latitude of 229 degrees";
+
+  result = positionOf(FixedSolution({-1.5F, 0.9F, 1.2F, 0.8F}, 0.01F, {0.7, -0.1, 123.25}), 0.7);
+  ASSERT_EQ(result.m_error, rtkReceiverError::Ok);
+  EXPECT_TRUE(result.HasValidPosition());
+  EXPECT_EQ(result.m_pdop, kUnset);
+
+  // The time of the week in milliseconds follows the transmission's three bytes and the record's two.
+  QByteArray pastItsWeek = FixedSolution(kDops, 0.01F, {0.6, -0.1, 123.25});
+  pastItsWeek.replace(5, 4, QByteArray::fromHex("ffffffff"));
+  result = positionOf(pastItsWeek, 0.6);
+  EXPECT_NE(result.m_error, rtkReceiverError::Ok) << "49 days into the week";
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, EachPositionComesWithTheSolutionAndPrecisionOfItsOwnEpoch) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   constexpr std::array<float, 4> kDops{1.5F, 0.9F, 1.2F, 0.8F};

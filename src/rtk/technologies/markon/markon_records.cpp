@@ -92,6 +92,21 @@ constexpr std::array<const char*, 27> kNvqDatums{
     "NAD83-CSRS", "NAD83-CORS96", "ETRS89",     "ETRF2000-R05", "GDA94",    "SIRGAS2000", "SIRGAS95",
     "SIRGAS-CON", "NAD83-2011",   "NAD83-MA11", "NAD83-PA11",   "RGF93v2",  "CGCS2000"};
 
+/// The time of day of an NMEA time, hhmmss with any fraction of the second: its digits alone, each within its range.
+std::optional<QTime> TimeOfDay(QStringView text) {
+  constexpr qsizetype kWholeSeconds = 6;
+  if (text.size() < kWholeSeconds) return std::nullopt;
+  const QStringView fraction = text.sliced(kWholeSeconds);
+  const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  if (!std::ranges::all_of(text.first(kWholeSeconds), isDigit) ||
+      (!fraction.isEmpty() && (fraction.front() != u'.' || !std::ranges::all_of(fraction.sliced(1), isDigit)))) {
+    return std::nullopt;
+  }
+  const auto number = [&](qsizetype at) { return text.sliced(at, 2).toInt(); };
+  const QTime time(number(0), number(2), number(4));
+  return time.isValid() ? std::optional(time) : std::nullopt;
+}
+
 }  // namespace
 
 double DegMinToRadians(double degreesMinutes) {
@@ -227,19 +242,15 @@ void CMarkonZDA::Reset() {
 
 bool CMarkonZDA::IsValid() const {
   constexpr int kFirstYear = 1970;
-  return CMarkonData::IsValid() && m_year >= kFirstYear && m_month >= 1 && m_month <= 12 && m_day >= 1 && m_day <= 31 &&
-         !m_time.isEmpty();
+  // A date or a time of day that is none, such as 31 February or 12:75, gives no time rather than midnight or the
+  // start of GPS time.
+  return CMarkonData::IsValid() && m_year >= kFirstYear && QDate(m_year, m_month, m_day).isValid() &&
+         TimeOfDay(m_time).has_value();
 }
 
 CGpsTime CMarkonZDA::GetGpsTime() const {
-  // hhmmss.ss: the hundredths are dropped with the milliseconds, as the time value is in whole seconds.
-  constexpr qsizetype kTimeLength = 9;
-  QTime time(0, 0);
-  if (m_time.size() == kTimeLength) {
-    time = QTime(m_time.mid(0, 2).toInt(), m_time.mid(2, 2).toInt(), m_time.mid(4, 2).toInt());
-    if (!time.isValid()) time = QTime(0, 0);
-  }
-  const QDateTime utc(QDate(m_year, m_month, m_day), time, QTimeZone::utc());
+  // The fraction of the second is dropped, as the time value is in whole seconds.
+  const QDateTime utc(QDate(m_year, m_month, m_day), TimeOfDay(m_time).value_or(QTime(0, 0)), QTimeZone::utc());
   CGpsTime gpsTime;
   gpsTime.SetGpsTimeFromMSTime(utc.isValid() ? utc.toSecsSinceEpoch() : 0);
   return gpsTime;
