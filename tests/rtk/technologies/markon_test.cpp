@@ -379,22 +379,10 @@ TEST_F(MarkonTest, StreamedSentencesGiveTheReceiversValuesWhileTheyAreFresh) {
 
 TEST_F(MarkonTest, APositionSentenceWithADamagedCoordinateGivesTheProgramNoPosition) {
   Open();
-  int marker = 0;
-  // The reader takes the sentences in order, so once the satellites of the marked count are there the epoch before
-  // them has been read.
   const auto positionAfter = [&](const QString& sentence) {
-    m_board.Send(sentence);
-    m_board.Send("$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0,0.1,0.2,0.3,0.5,0.5,0.5");
-    m_board.Send("$GPGST,120000.00,0.6,1,1,0,0.03,0.04,0.05");
-    m_board.Send(WithChecksum("$GPZDA,120000.00,06,01,2025"));
-    QString satellites = QStringLiteral("$PVTXR,SAT,%1").arg(++marker);
-    for (int index = 0; index < marker; ++index) satellites += ",5,90,30,40,U";
-    m_board.Send(satellites);
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
-      CRtkParameterContainer value;
-      return Technology().GetParameter(RtkParameters::Satellites, value) == rtkReceiverError::Ok &&
-             value.Get<CRtkSvOutputData>()->m_satellites.size() == static_cast<std::size_t>(marker);
-    })) << sentence.toStdString();
+    SCOPED_TRACE(sentence.toStdString());
+    SendAndWait({sentence, "$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0,0.1,0.2,0.3,0.5,0.5,0.5",
+                 "$GPGST,120000.00,0.6,1,1,0,0.03,0.04,0.05", WithChecksum("$GPZDA,120000.00,06,01,2025")});
     CRtkPositionOutputData position;
     position.m_error = m_receiver.ReturnGpsPosition(position);
     return position;
