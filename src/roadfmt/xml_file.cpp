@@ -28,7 +28,8 @@ bool XmlFile::Load(const QString& path) {
     return false;
   }
   pugi::xml_encoding encoding = pugi::encoding_auto;
-  if (NamesEightBitEncoding(*contents)) {
+  if (NamesEightBitEncoding(*contents) ||
+      framework::IsUnnamedEightBitXml(QByteArrayView(contents->data(), static_cast<qsizetype>(contents->size())))) {
     contents = InUtf8(*contents);
     if (!contents) return false;
     encoding = pugi::encoding_utf8;

@@ -457,6 +457,20 @@ TEST(LnxRoadReader, ReadsTheEncodingThatTheDeclarationNames) {
     EXPECT_EQ(read->m_Name, road2);
   }
 
+  // In the code page and naming no encoding, as an older program saves it: each letter beyond ASCII was read as the
+  // sign of a character that could not be read.
+  for (const QByteArray& start : {QByteArray("<?xml version=\"1.0\"?>"), QByteArray()}) {
+    SCOPED_TRACE(start.toStdString());
+    QByteArray file = Road({});
+    file.replace("<Name>R</Name>", "<Name>" + QByteArray(QStringEncoder("windows-1252").encode(road)) + "</Name>");
+    file.replace("<?xml version=\"1.0\"?>", start);
+    test::WriteFile("roads/encoded.lnx", file);
+    std::unique_ptr<CSurveyFileRecordLnxRoad> read;
+    QStringList messages;
+    ASSERT_TRUE(LnxReadRoadFile(path, read, &messages, kHost)) << messages.join('\n').toStdString();
+    EXPECT_EQ(read->m_Name, road);
+  }
+
   QByteArray unknown = Road({});
   unknown.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"x-martian\"?>");
   test::WriteFile("roads/encoded.lnx", unknown);

@@ -7,9 +7,11 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/text/string_tokenizer.h"
 #include "platform/files/file.h"
+#include "platform/text/code_pages.h"
 
 namespace framework {
 namespace {
@@ -55,10 +57,17 @@ QByteArray DeclaredXmlEncoding(QByteArrayView contents) {
       .toUpper();
 }
 
+bool IsUnnamedEightBitXml(QByteArrayView contents) {
+  return !QStringConverter::encodingForData(contents, u'<') && DeclaredXmlEncoding(contents).isEmpty() &&
+         !contents.isValidUtf8();
+}
+
 std::optional<QByteArray> XmlToUtf8(const QByteArray& contents) {
   if (const auto marked = QStringConverter::encodingForData(contents, u'<')) {
     return *marked == QStringConverter::Utf8 ? contents : QString(QStringDecoder(*marked).decode(contents)).toUtf8();
   }
+  // Read as UTF-8, each of its letters beyond ASCII would be a sign that stands for a character that could not be read.
+  if (IsUnnamedEightBitXml(contents)) return platform::DecodeText(contents, GetCodePage()).toUtf8();
   // A declaration that can be read as 8-bit text is not in UTF-16, whatever it says.
   const QByteArray encoding = DeclaredXmlEncoding(contents);
   if (encoding.isEmpty() || encoding.startsWith("UTF")) return contents;

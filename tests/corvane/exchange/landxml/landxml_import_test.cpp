@@ -233,6 +233,18 @@ TEST(LandXmlImport, RefusesABadFileWithAMessageAndStoresNothing) {
 }
 
 // A north or an east alone as the value for none was taken as half a place.
+// A file in the code page that names no encoding, as an older program saves it: each letter beyond ASCII was stored as
+// the sign of a character that could not be read.
+TEST(LandXmlImport, AFileInTheCodePageThatNamesNoEncodingKeepsItsLetters) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(
+      importer.Import(LandXml("<CgPoints><CgPoint name=\"1\" desc=\"Caf\xE9 \x80\">5000 2000 10</CgPoint>"
+                              "<CgPoint name=\"2\" desc=\"M\xFChle\">5001 2001 11</CgPoint></CgPoints>")));
+  EXPECT_EQ(job.Point("1").GetDescription(), u"Caf\u00e9 \u20ac");
+  EXPECT_EQ(job.Point("2").GetDescription(), u"M\u00fchle");
+}
+
 TEST(LandXmlImport, RefusesAPointFarBeyondTheEarthAndStoresNothing) {
   for (const char* coordinates : {"1e300 2 3", "-5e8 2 3", "5 2 1e200", "-9.99e27 2 3", "5 -9.99e27"}) {
     JobBuilder job;
