@@ -18,6 +18,7 @@ constexpr TextId kTheFile{5261};
 constexpr TextId kTheRootNode{5207};
 constexpr TextId kHasNoElement{5236};
 constexpr TextId kSeveralUnits{5339};
+constexpr TextId kSeveralUnitSystems{9654};
 constexpr TextId kNotSupported{5338};
 constexpr TextId kNoChildElement{5150};
 constexpr TextId kLacksElement{5447};
@@ -76,6 +77,11 @@ bool CheckLandXMLContent(const CXMLElement& root, QString& message) {
   }
   if (units > 1) {
     message = LoadResourceString(kSeveralUnits);
+    return false;
+  }
+  // Only the first would be read, and the file's distances could be in the other.
+  if (root.SelectNodes("./Units/Metric | ./Units/Imperial").size() > 1) {
+    message = LoadResourceString(kSeveralUnitSystems);
     return false;
   }
   QString passedOver;

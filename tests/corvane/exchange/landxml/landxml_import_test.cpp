@@ -233,6 +233,27 @@ TEST(LandXmlImport, RefusesABadFileWithAMessageAndStoresNothing) {
 }
 
 // A north or an east alone as the value for none was taken as half a place.
+// A Units element of both systems, or of one twice, was read in the first, whichever the file's distances are in.
+TEST(LandXmlImport, RefusesAFileOfTwoSystemsOfUnitsAndStoresNothing) {
+  constexpr const char* kSystems[] = {
+      R"(<Metric linearUnit="meter" areaUnit="a" volumeUnit="v" temperatureUnit="t" pressureUnit="p"/>)"
+      R"(<Imperial linearUnit="USSurveyFoot" areaUnit="a" volumeUnit="v" temperatureUnit="t" pressureUnit="p"/>)",
+      R"(<Imperial linearUnit="foot" areaUnit="a" volumeUnit="v" temperatureUnit="t" pressureUnit="p"/>)"
+      R"(<Imperial linearUnit="USSurveyFoot" areaUnit="a" volumeUnit="v" temperatureUnit="t" pressureUnit="p"/>)",
+  };
+  for (const char* systems : kSystems) {
+    JobBuilder job;
+    Importer importer(job);
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(
+        "The file's Units element gives more than one system of units, Metric and Imperial or one of them twice, so "
+        "its distances could be in either. Keep the one that the file is written in and read the file again.");
+    EXPECT_FALSE(importer.Import(QByteArray(R"(<?xml version="1.0"?><LandXML version="1.0"><Units>)") + systems +
+                                 R"(</Units><CgPoints><CgPoint name="1">5000 2000 10</CgPoint></CgPoints></LandXML>)"));
+    EXPECT_EQ(job.PointNames(), "");
+  }
+}
+
 // A file in the code page that names no encoding, as an older program saves it: each letter beyond ASCII was stored as
 // the sign of a character that could not be read.
 TEST(LandXmlImport, AFileInTheCodePageThatNamesNoEncodingKeepsItsLetters) {
