@@ -97,7 +97,7 @@ bool ImportedPointStore::Finish() {
   const bool isStored = StoreHeldBack();
   if (m_calculation && m_isAdditionOnly) m_calculation->EndAfterNewPoints();
   m_calculation.reset();
-  return m_writes.Finish() && isStored;
+  return m_writes.Finish() && isStored && !m_hasFailedToWrite;
 }
 
 bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSame) {
@@ -145,6 +145,7 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
   // A name that the job has goes through its point's deletion; a free one needs no look-up for it.
   if (!(existing ? Overwrite(data, *existing) : JobPointStore(document).StoreKeyinPoint(data))) {
     m_isAdditionOnly = false;
+    m_hasFailedToWrite = true;
     return false;
   }
   ++counts.stored;
@@ -184,6 +185,7 @@ bool ImportedPointStore::StoreHeldBack() {
   if (!isStored) {
     counts.stored -= static_cast<int>(m_heldBack.size());
     m_isAdditionOnly = false;
+    m_hasFailedToWrite = true;
   }
   m_heldBack.clear();
   m_heldBackNames.clear();

@@ -128,6 +128,8 @@ class ImportedPointStore {
   QString m_savedBase;
   bool m_isAdditionOnly = true;  ///< Every point stored so far took a name that the job did not have.
   bool m_isFinished = false;
+  /// A point could not be written, which ended the import as a cancel would; Finish() reports it.
+  bool m_hasFailedToWrite = false;
   std::vector<CNewKeyinPoint> m_heldBack;  ///< In the file's order, under names that the job does not have.
   std::vector<QString> m_heldBackNames;    ///< Theirs, in name order.
   /// The points that the job's records name as known points, gathered at the first overwrite, so that an overwrite of

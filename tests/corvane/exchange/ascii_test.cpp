@@ -306,10 +306,10 @@ TEST(AsciiImport, PointsWrittenTogetherReachTheJobAllOrNone) {
   EXPECT_THAT(job.Point("100").GetGridLocation(), IsAt({2, 1, 3}));
 
   // A disk with room for some of the next points but not all that are written together: none of them is stored,
-  // neither in the job nor in its file.
+  // neither in the job nor in its file, and the import fails, also where the disk fills before the file's last line.
   const std::int64_t full = job.GetJobFile().GetSize();
   const std::int64_t bytesPerPoint = (full - empty) / 100;
-  const QString more = test::WriteFile("more.csv", NumberedPoints(101, 130));
+  const QString more = test::WriteFile("more.csv", NumberedPoints(101, 230));
   {
     const test::FullDisk disk(full + 10 * bytesPerPoint);
     EXPECT_FALSE(ImportAsciiPoints(job, more, GridColumns(), layer, {}, counts));
@@ -319,7 +319,7 @@ TEST(AsciiImport, PointsWrittenTogetherReachTheJobAllOrNone) {
   job.Reopen();
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 100);
   ASSERT_TRUE(ImportAsciiPoints(job, more, GridColumns(), layer, {}, counts));
-  EXPECT_EQ(job.PointNames().split(' ').size(), 130);
+  EXPECT_EQ(job.PointNames().split(' ').size(), 230);
 }
 
 // A cancel ends the import with the points of the lines in hand, a few at most, and stores none after them.
