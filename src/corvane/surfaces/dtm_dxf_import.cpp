@@ -1,5 +1,9 @@
 // The 3D faces of a DXF drawing as surface triangles. Each face is a "3DFACE" entity whose corners follow as group
 // codes 10, 20, 30 to 13, 23, 33; the first three corners make the triangle.
+#include <algorithm>
+#include <array>
+#include <limits>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -17,63 +21,82 @@ constexpr TextId kCannotOpen{2761};
 constexpr TextId kCutShort{2445};
 constexpr TextId kNoEntities{3421};
 constexpr TextId kNoFaces{1657};
-/// The values after the first corner's easting: its northing and elevation, then the other two corners.
-constexpr int kValuesAfterFirst = 8;
+constexpr int kEntityStart = 0;
+constexpr int kName = 2;
+/// The group codes of the first three corners: easting 10 to 12, northing 20 to 22, elevation 30 to 32.
+constexpr int kFirstEasting = 10;
+constexpr int kCornersRead = 3;
+constexpr int kAxes = 3;
+constexpr int kCodesPerAxis = 10;
 
-/// The lines of a drawing, walked forwards.
-class DxfLines {
+/// One pair of a drawing: a group code and the value on the line after it.
+struct DxfPair {
+  int code;
+  QString value;
+};
+
+/// The lines of a drawing, walked forwards as DXF writes them: a line of a group code, then a line of its value. A
+/// value is known only by the code before it, so that a colour or a layer of "10" or "3DFACES" is never taken for one.
+class DxfPairs {
  public:
-  explicit DxfLines(QStringList lines) : m_lines(std::move(lines)) {}
+  explicit DxfPairs(QStringList lines) : m_lines(std::move(lines)) {}
 
-  /// Moves past the next line that holds the text; false at the end.
-  bool SkipPast(QStringView text) {
-    while (m_next < m_lines.size()) {
-      if (m_lines[m_next++].contains(text)) return true;
+  /// The next pair; none at the end of the file, or where a code line holds no group code, as in a damaged file.
+  std::optional<DxfPair> Next() {
+    if (m_next + 1 >= m_lines.size()) return std::nullopt;
+    const std::optional<std::int64_t> code = platform::ReadWholeInteger(m_lines[m_next]);
+    if (!code || *code < 0 || *code > std::numeric_limits<int>::max()) {
+      m_damaged = true;
+      return std::nullopt;
     }
-    return false;
+    DxfPair pair{static_cast<int>(*code), m_lines[m_next + 1].trimmed()};
+    m_next += 2;
+    return pair;
   }
-  /// Moves past the next line that is only a group code; a line that holds it among other figures does not count.
-  bool SkipPastCode(QStringView code) {
-    while (m_next < m_lines.size()) {
-      if (QStringView(m_lines[m_next++]).trimmed() == code) return true;
-    }
-    return false;
-  }
-  /// The next line, or none at the end.
-  std::optional<QString> Next() {
-    if (m_next >= m_lines.size()) return std::nullopt;
-    return m_lines[m_next++];
-  }
+  /// Whether the pairs ended at a line that holds no group code.
+  [[nodiscard]] bool IsDamaged() const { return m_damaged; }
 
  private:
   QStringList m_lines;
   qsizetype m_next = 0;
+  bool m_damaged = false;
 };
 
-/// The first three corners of a face, from the line after its first group code 10; none when the file ends first or
-/// a coordinate is no number, which read as 0 would put the corner at the origin.
-std::optional<DTM_TRIANGLE> ReadDxfFace(DxfLines& lines) {
-  std::array<double, 1 + kValuesAfterFirst> values{};
-  const std::optional<QString> first = lines.Next();
-  if (!first) return std::nullopt;
-  const std::optional<double> firstValue = platform::ReadWholeDouble(*first);
-  if (!firstValue) return std::nullopt;
-  values[0] = *firstValue;
-  for (int k = 1; k <= kValuesAfterFirst; ++k) {
-    // A group code that is not looked at, then its value.
-    const std::optional<QString> code = lines.Next();
-    const std::optional<QString> value = lines.Next();
-    if (!code || !value) return std::nullopt;
-    const std::optional<double> number = platform::ReadWholeDouble(*value);
-    if (!number) return std::nullopt;
-    values[static_cast<std::size_t>(k)] = *number;
+/// The first three corners of a face as its group codes give them; a face of the drawing lacks none of them.
+class DxfFace {
+ public:
+  /// False when the code is a corner's and its value is no number, which read as 0 would put the corner at the origin.
+  [[nodiscard]] bool Take(const DxfPair& pair) {
+    const int offset = pair.code - kFirstEasting;
+    const int axis = offset / kCodesPerAxis;
+    const int corner = offset % kCodesPerAxis;
+    if (offset < 0 || axis >= kAxes || corner >= kCornersRead) return true;
+    const std::optional<double> value = platform::ReadWholeDouble(pair.value);
+    if (!value) return false;
+    m_values[static_cast<std::size_t>(corner * kAxes + axis)] = *value;
+    return true;
   }
-  DTM_TRIANGLE triangle;
-  for (std::size_t corner = 0; corner < triangle.vertices.size(); ++corner) {
-    const std::size_t x = 3 * corner;
-    triangle.vertices[corner] = {values[x + 1], values[x], values[x + 2]};
+  /// The triangle of the corners, as (northing, easting, elevation); none while a coordinate is missing.
+  [[nodiscard]] std::optional<DTM_TRIANGLE> Triangle() const {
+    if (!std::ranges::all_of(m_values, [](const auto& value) { return value.has_value(); })) return std::nullopt;
+    DTM_TRIANGLE triangle;
+    for (std::size_t corner = 0; corner < triangle.vertices.size(); ++corner) {
+      const std::size_t x = kAxes * corner;
+      triangle.vertices[corner] = {*m_values[x + 1], *m_values[x], *m_values[x + 2]};
+    }
+    return triangle;
   }
-  return triangle;
+
+ private:
+  std::array<std::optional<double>, kCornersRead * kAxes> m_values;
+};
+
+/// Moves past the start of the drawing's entities section; false when it has none.
+bool FindEntities(DxfPairs& pairs) {
+  while (const std::optional<DxfPair> pair = pairs.Next()) {
+    if (pair->code == kName && pair->value == u"ENTITIES") return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -94,22 +117,44 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
   while (!stream.atEnd()) text.append(stream.readLine());
   file.close();
 
-  DxfLines lines(std::move(text));
-  if (!lines.SkipPast(u"ENTITIES")) {
-    error = LoadResourceString(kNoEntities);
+  DxfPairs pairs(std::move(text));
+  const QString cutShort = FormatResourceStringValue(kCutShort, path);
+  if (!FindEntities(pairs)) {
+    error = pairs.IsDamaged() ? cutShort : LoadResourceString(kNoEntities);
     return false;
   }
   DTM_HEADER header;
   std::vector<DTM_TRIANGLE> triangles;
-  while (lines.SkipPast(u"3DFACE") && lines.SkipPastCode(u"10")) {
-    std::optional<DTM_TRIANGLE> triangle = ReadDxfFace(lines);
-    if (!triangle) {
-      // A face cut off by the end of the file, or with a damaged coordinate, would stand at the origin.
-      error = FormatResourceStringValue(kCutShort, path);
-      return false;
-    }
+  std::optional<DxfFace> face;
+  // A face ends where the next entity, the end of the section or the end of the drawing begins.
+  const auto endFace = [&] {
+    if (!face) return true;
+    std::optional<DTM_TRIANGLE> triangle = face->Triangle();
+    face.reset();
+    if (!triangle) return false;
     NormaliseTriangle(*triangle, header);
     triangles.push_back(*triangle);
+    return true;
+  };
+  bool isWhole = true;
+  while (const std::optional<DxfPair> pair = pairs.Next()) {
+    if (pair->code == kEntityStart) {
+      if (!endFace()) {
+        isWhole = false;
+        break;
+      }
+      if (pair->value == u"ENDSEC" || pair->value == u"EOF") break;
+      if (pair->value == u"3DFACE") face.emplace();
+    } else if (face && !face->Take(*pair)) {
+      isWhole = false;
+      break;
+    }
+  }
+  // A face cut off by the end of the file, one lacking a corner, or one with a damaged coordinate would stand at the
+  // origin; a line that holds no group code leaves the rest of the drawing unread.
+  if (!isWhole || pairs.IsDamaged() || !endFace()) {
+    error = cutShort;
+    return false;
   }
   if (triangles.empty()) {
     error = FormatResourceStringValue(kNoFaces, path);

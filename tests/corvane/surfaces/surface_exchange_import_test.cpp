@@ -179,6 +179,41 @@ TEST(SurfaceDxfImport, ARetainingWallAnswersWithTheGroundOnEitherSideAndWallsAlo
   }
 }
 
+// A value was taken by its place after the face's first corner, and a line of "10" or one holding "3DFACE" by its text
+// whatever it was: a face of colour 10, a line on a layer "3DFACES" or a face whose corners came in another order made
+// triangles of the wrong numbers, without a word.
+TEST(SurfaceDxfImport, ReadsEachCornerByItsGroupCode) {
+  const QString entities = "  0\nSECTION\n  2\nENTITIES\n";
+  const QString end = "  0\nENDSEC\n  0\nEOF\n";
+  // The ground rising 0.1 a metre east, as two faces.
+  const QString coloured =
+      "  0\n3DFACE\n  8\nGROUND\n 62\n10\n 10\n0\n 20\n0\n 30\n0\n 11\n10\n 21\n0\n 31\n1\n"
+      " 12\n10\n 22\n10\n 32\n1\n 13\n10\n 23\n10\n 33\n1\n";
+  const QString reordered =
+      "  0\n3DFACE\n  8\n10\n 10\n0\n 11\n10\n 12\n0\n 20\n0\n 21\n10\n 22\n10\n 30\n0\n 31\n1\n 32\n0\n";
+  const QString onLayer = "  0\nLINE\n  8\n3DFACES\n 10\n500\n 20\n500\n 30\n99\n 11\n600\n 21\n600\n 31\n99\n";
+  CDtm surface{CDbId(1)};
+  QString error;
+  ASSERT_TRUE(
+      surface.ImportDxf(test::WriteFile("ordered.dxf", (entities + onLayer + coloured + reordered + end).toUtf8()),
+                        SurfaceFileUnit::Metres, error))
+      << error.toStdString();
+  EXPECT_EQ(surface.GetTriangleCount(), 2);
+  EXPECT_NEAR(ElevationAt(surface, 7, 2).value_or(kUnset), 0.7, 1e-9);
+  EXPECT_NEAR(ElevationAt(surface, 2, 7).value_or(kUnset), 0.2, 1e-9);
+  EXPECT_DOUBLE_EQ(surface.GetHeader().eastBound, 10);
+
+  // A face without its third corner, and a line that holds no group code, are a drawing cut short or damaged.
+  for (const QString& bad : {QString("  0\n3DFACE\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n  0\n3DFACE\n"),
+                             QString("  0\n3DFACE\nten\n0\n")}) {
+    const QString path = test::WriteFile("bad.dxf", (entities + bad + coloured + end).toUtf8());
+    CDtm damaged{CDbId(2)};
+    EXPECT_FALSE(damaged.ImportDxf(path, SurfaceFileUnit::Metres, error)) << bad.toStdString();
+    EXPECT_EQ(error, Text(2445, path));
+    EXPECT_EQ(damaged.GetTriangleCount(), 0);
+  }
+}
+
 TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
   const QString noEntities = test::WriteFile("lines.dxf", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n");
   const QString noFaces = test::WriteFile("empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1.0\n  0\nEOF\n");
