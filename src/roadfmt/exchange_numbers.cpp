@@ -18,7 +18,7 @@ constexpr int kLongestFixed = 312 + kMostDecimals;
 }  // namespace
 
 QString FormatDouble(double value, int decimals) {
-  if (!(value >= kLowestWrittenValue) || !std::isfinite(value)) return {};
+  if (!(value >= kLowestWrittenValue && value < kBeyondWrittenValues)) return {};
   std::array<char, kLongestFixed> buffer{};
   const int precision = std::clamp(decimals, 0, kMostDecimals);
   const auto result =

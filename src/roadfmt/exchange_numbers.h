@@ -13,10 +13,13 @@ namespace roadfmt {
 /// Values below this are written as an empty text. It is lower than the unset test of IsSet(), so -9.99e7 itself is
 /// written like any other value.
 inline constexpr double kLowestWrittenValue = -9.99e7;
+/// Values from this up are written as an empty text too: a billion of any unit that the files use lies beyond the
+/// earth, so only damage to a stored number makes one.
+inline constexpr double kBeyondWrittenValues = 1e9;
 
 /// Fixed notation with exactly `decimals` digits after the point (none and no point for 0), rounded, with no grouping:
-/// FormatDouble(-0.00004, 4) is "-0.0000". Unset, infinite and NaN values give an empty text, so that a file never
-/// holds a word that reads back as a number it was not.
+/// FormatDouble(-0.00004, 4) is "-0.0000". Unset, infinite, NaN and far too large values give an empty text, so that
+/// a file never holds a word that reads back as a number it was not, or as one that no job holds.
 [[nodiscard]] QString FormatDouble(double value, int decimals);
 [[nodiscard]] QString FormatFloat(float value, int decimals);
 

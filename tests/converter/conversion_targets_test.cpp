@@ -236,6 +236,48 @@ TEST(DamagedJob, IsConvertedAsFarAsItCanBeReadAndSaysWhatIsLeftOut) {
   }
 }
 
+// A value that no job holds, as damage leaves one, in a record that places no point: the record keeps its place, the
+// value is written empty, as an unknown one is, and the conversion names the kind of record, where the exchange file
+// held a number of 300 digits or the minimum integer.
+TEST(DamagedJob, AValueThatNoJobHoldsInASetupOrAnInstrumentIsLeftOutAndNamed) {
+  const struct {
+    const char* damage;
+    std::function<void(CSurveyFileRecordStationSetup&, CSurveyFileRecordConventionalInstrument&)> make;
+    QString written;
+    QString records;
+  } cases[] = {
+      {"a temperature of 1e303", [](auto& setup, auto&) { setup.m_ppmDryTemperature = 1e303; },
+       "<Temperature></Temperature>", "station setups"},
+      {"an EDM ppm of 1e300", [](auto&, auto& instrument) { instrument.m_EdmPpm = 1e300; }, "<EDMppm></EDMppm>",
+       "instruments"},
+      {"a centring error of infinity",
+       [](auto&, auto& instrument) { instrument.m_CenteringError = std::numeric_limits<double>::infinity(); },
+       "<CenteringError></CenteringError>", "instruments"},
+  };
+  for (const auto& [damage, make, written, records] : cases) {
+    SCOPED_TRACE(damage);
+    test::ExchangeJob job;
+    job.AddUnits();
+    job.AddProjection();
+    const test::JobPoint station = job.AddKeyinPoint("S", 6000, 1000, 100);
+    const test::JobPoint backsight = job.AddKeyinPoint("B", 6100, 1000, 100);
+    auto& instrument = job.AddInstrument();
+    auto& setup = job.AddSetup(station, backsight, instrument);
+    make(setup, instrument);
+    job.AddShotTo(setup, job.AddTarget(), job.AddPoint("2", 6050, 1000, 100));
+    job.Save();
+    const Outcome outcome = Convert(cvqwfConvertFiles, job.Path(), ::test::WriteFile("out/Lot 7.qwf", {}));
+    ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+    EXPECT_EQ(outcome.messages,
+              QStringList{"A value of the " + records +
+                          " in the survey file that no job holds, as damage leaves one, is left out."});
+    const QByteArray xml = ::test::ReadFile("out/Lot 7.qwf");
+    EXPECT_TRUE(xml.contains(written.toUtf8()));
+    EXPECT_TRUE(xml.contains("<Name>2</Name>"));
+    EXPECT_FALSE(xml.contains("-2147483648"));
+  }
+}
+
 // A file that reads whole but holds a reference to nothing, or a point placed at NaN or infinity: both exports leave
 // out that point alone and say so, where before the first refused the whole job and the second wrote an empty north.
 TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone) {
@@ -298,6 +340,18 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
       }
     };
   };
+  // A shot of a value that no instrument gives, as damage to a double's upper bytes makes one.
+  const auto shotOf = [](double zenith, double distance) {
+    return [=](test::ExchangeJob& job) {
+      const test::JobPoint station = job.AddKeyinPoint("S", 6000, 1000, 100);
+      const test::JobPoint backsight = job.AddKeyinPoint("B", 6100, 1000, 100);
+      auto& setup = job.AddSetup(station, backsight, job.AddInstrument());
+      job.AddObservation(setup, job.AddTarget(), job.AddPoint("2", 5002, 1000, 100), 0, zenith, distance);
+    };
+  };
+  const QString strayValue =
+      "Point 2 is left out: its measurement in the survey file holds a value that no instrument gives, as damage "
+      "leaves one.";
   const QString lost = "Point 2 is left out: part of it was lost from the survey file.";
   const QString noNumber =
       "Point 2 is left out: a coordinate of it in the survey file is not a number, or lies off the earth.";
@@ -318,6 +372,10 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
        shotOfNoPoint,
        {lost, "A measurement is left out: a record it refers to was lost from the survey file."}},
       {"a key-in of no known kind of coordinates", keyinOfNoKind, {lost}},
+      {"a shot of 1.5e23 m", shotOf(1.5, 1.5e23), {strayValue}},
+      {"a shot of a zenith of 1e303 rad", shotOf(1e303, 10), {strayValue}},
+      {"a shot of a zenith of NaN", shotOf(std::nan(""), 10), {strayValue}},
+      {"a shot of -1e308 m", shotOf(1.5, -1e308), {strayValue}},
       {"a shot whose target is its setup", shotReferringTo(true), {lost}},
       {"a shot whose setup is its target", shotReferringTo(false), {lost}},
       {"placed by the key-in of a point left out",

@@ -48,6 +48,43 @@ const CDbId* PlacedPointOf(const CSurveyFileRecord& record) {
   return nullptr;
 }
 
+/// Beyond any value that a job holds, in any unit or angle that it stores: a million kilometres.
+constexpr double kBeyondAnyValue = 1e9;
+
+/// NaN, an infinity, or a number far beyond any that the field program stores, as damage to a double's upper bytes
+/// makes of it; not the unset value, which a float field holds a little off.
+bool IsValueThatNoJobHolds(double value) {
+  constexpr double kNearUnset = 1e25;
+  return !std::isfinite(value) || value >= kBeyondAnyValue ||
+         (value <= -kBeyondAnyValue && std::abs(value - kUnset) > kNearUnset);
+}
+
+bool HoldsValueThatNoJobHolds(const FieldValue& field) {
+  if (const auto* value = std::get_if<double>(&field.value)) return IsValueThatNoJobHolds(*value);
+  const auto* group = std::get_if<FieldValue::List>(&field.value);
+  return group && std::ranges::any_of(*group, [](const FieldValue& item) { return HoldsValueThatNoJobHolds(item); });
+}
+
+/// The surveyor's words for a record that keeps its place when a value of it is left out.
+QString HolderWords(RecordType type) {
+  using enum RecordType;
+  switch (type) {
+    case Units:
+      return "units";
+    case Projection:
+      return "coordinate system";
+    case StationSetup:
+      return "station setups";
+    case ConventionalInstrument:
+    case GpsInstrument:
+      return "instruments";
+    case ConventionalTarget:
+      return "targets";
+    default:
+      return "other records";
+  }
+}
+
 constexpr TextId kMeasurementLeftOut{3019};
 constexpr TextId kRecordLeftOut{3020};
 
@@ -127,6 +164,8 @@ void CSurveyFileDocument::Clear() {
   m_pointsWithoutNumbers.clear();
   m_pointsWithoutNames = 0;
   m_recordsLeftOut.clear();
+  m_pointsWithStrayValues.clear();
+  m_recordsWithStrayValues.clear();
   m_records.DeleteAllRecords();
 }
 
@@ -150,6 +189,7 @@ bool CSurveyFileDocument::Load(const QString& path) {
   if (result != LoadResult::Complete && result != LoadResult::GotPastDamage) return false;
   m_wasDamaged = result == LoadResult::GotPastDamage;
   DropIncompletePoints();
+  LeaveOutValuesThatNoJobHolds();
   return true;
 }
 
@@ -258,6 +298,10 @@ bool CSurveyFileDocument::DropIncompletePointsOnce(std::set<std::uint32_t>& drop
 }
 
 bool CSurveyFileDocument::LeaveOut(const CDbId& id) {
+  return LeaveOut(id, m_incompletePoints);
+}
+
+bool CSurveyFileDocument::LeaveOut(const CDbId& id, QStringList& pointsLeftOut) {
   const CSurveyFileRecord* record = LookupRecord(id);
   if (!record) return false;
   // The point that the record is, or that it placed, goes whole and is named; a record that placed none is named by
@@ -269,7 +313,7 @@ bool CSurveyFileDocument::LeaveOut(const CDbId& id) {
     m_recordsLeftOut.push_back(MeasurementWords(record->GetTypeId()).value_or(kRecordLeftOut));
   } else if (dropped.insert(point->GetId().GetNumber()).second && !point->IsDeleted()) {
     if (IsReadableName(point->m_pointName)) {
-      m_incompletePoints.append(point->m_pointName);
+      pointsLeftOut.append(point->m_pointName);
     } else {
       ++m_pointsWithoutNames;
     }
@@ -279,6 +323,24 @@ bool CSurveyFileDocument::LeaveOut(const CDbId& id) {
   while (DropIncompletePointsOnce(dropped)) {
   }
   return true;
+}
+
+void CSurveyFileDocument::LeaveOutValuesThatNoJobHolds() {
+  std::vector<CDbId> measurements;
+  std::set<QString> holders;
+  for (const CSurveyFileRecord& record : m_records) {
+    // A point's position has a check of its own.
+    if (record.GetTypeId() == RecordType::PointReduction || !HoldsValueThatNoJobHolds(DescribeRecord(record))) continue;
+    const CDbId* placed = PlacedPointOf(record);
+    if (placed && !placed->IsNone()) {
+      measurements.push_back(record.GetId());
+    } else {
+      holders.insert(HolderWords(record.GetTypeId()));
+    }
+  }
+  // False only for a measurement that an earlier one took with its point, which is named already.
+  for (const CDbId& id : measurements) std::ignore = LeaveOut(id, m_pointsWithStrayValues);
+  m_recordsWithStrayValues = QStringList(holders.begin(), holders.end());
 }
 
 bool CSurveyFileDocument::RefersToWhatWasLost(const CSurveyFileRecord& record) const {

@@ -37,7 +37,7 @@ class CSurveyFileDocument {
   /// gets past, and a write that was cut off, are read as the field program reads them, and a point that lost one of
   /// its records to either, now or before the program repaired the job, is left out whole, so that the writers find
   /// every point complete. So is a measurement, setup, set or stake that refers to a record the job lost, with the
-  /// point it placed.
+  /// point it placed, and a measurement that holds a value that no job holds.
   [[nodiscard]] bool Load(const QString& path);
   /// Leaves out a record that a writer could not convert, such as one whose damaged reference names a record of
   /// another kind, with the point it placed and whatever else then refers to what is gone, and names them as the load
@@ -53,6 +53,12 @@ class CSurveyFileDocument {
   [[nodiscard]] int GetPointsWithoutNames() const { return m_pointsWithoutNames; }
   /// The texts that name each record besides points that the load left out because a record it refers to was lost.
   [[nodiscard]] const std::vector<TextId>& GetRecordsLeftOut() const { return m_recordsLeftOut; }
+  /// The names of the points that the load left out for a measurement that holds NaN, an infinity or a number far
+  /// beyond any that a job holds, as damage leaves one.
+  [[nodiscard]] const QStringList& GetPointsWithStrayValues() const { return m_pointsWithStrayValues; }
+  /// The surveyor's words for the kinds of other record that hold such a value, which the writers leave out as
+  /// they leave out an unset one.
+  [[nodiscard]] const QStringList& GetRecordsWithStrayValues() const { return m_recordsWithStrayValues; }
 
   [[nodiscard]] const SurveyFileDatabase& GetRecords() const { return m_records; }
   /// Without its folder; empty until a load.
@@ -71,6 +77,8 @@ class CSurveyFileDocument {
  private:
   void Clear();
   void DropIncompletePoints();
+  [[nodiscard]] bool LeaveOut(const CDbId& id, QStringList& pointsLeftOut);
+  void LeaveOutValuesThatNoJobHolds();
   /// One pass over the points not yet dropped; whether it took any record out.
   bool DropIncompletePointsOnce(std::set<std::uint32_t>& dropped);
   [[nodiscard]] bool IsLost(const CDbId& id) const { return !id.IsNone() && !m_records.Find(id); }
@@ -92,6 +100,8 @@ class CSurveyFileDocument {
   QStringList m_pointsWithoutNumbers;
   int m_pointsWithoutNames = 0;
   std::vector<TextId> m_recordsLeftOut;
+  QStringList m_pointsWithStrayValues;
+  QStringList m_recordsWithStrayValues;
 };
 
 }  // namespace converter

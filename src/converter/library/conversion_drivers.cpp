@@ -27,6 +27,8 @@ constexpr TextId kDamagedJob{3011};
 constexpr TextId kIncompletePoint{3012};
 constexpr TextId kPointWithoutNumbers{3013};
 constexpr TextId kPointWithoutName{3014};
+constexpr TextId kPointWithStrayValue{3021};
+constexpr TextId kStrayValueLeftOut{3022};
 
 void Say(QStringList& messages, TextId text, const QString& argument) {
   messages.append(Format(LoadResourceText(text), argument));
@@ -41,6 +43,8 @@ void SayWhatWasLeftOut(const CSurveyFileDocument& document, const QString& input
     messages.append(LoadResourceText(kPointWithoutName));
   }
   for (const TextId record : document.GetRecordsLeftOut()) messages.append(LoadResourceText(record));
+  for (const QString& point : document.GetPointsWithStrayValues()) Say(messages, kPointWithStrayValue, point);
+  for (const QString& records : document.GetRecordsWithStrayValues()) Say(messages, kStrayValueLeftOut, records);
 }
 
 /// How one writing of the output ended: written, or failed on a record of the job, or failed otherwise.

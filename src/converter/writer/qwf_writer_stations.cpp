@@ -114,10 +114,10 @@ bool CQwfJobWriter::WriteInstrumentRecord(const Element& fieldBook, const CSurve
   WriteDegrees(element, "HorizontalAnglePrecision", instrument->m_HorizontalAnglePrecision, kPrecisionDecimals);
   WriteDegrees(element, "VerticalAnglePrecision", instrument->m_VerticalAnglePrecision, kPrecisionDecimals);
   WriteNumber(element, "EDMPrecision", instrument->m_EdmPrecision, kHeightDecimals);
-  // An unknown ppm is left empty, as every other unset value is.
-  WriteText(
-      element, "EDMppm",
-      IsSet(instrument->m_EdmPpm) ? FormatInteger(static_cast<int>(std::trunc(instrument->m_EdmPpm))) : QString());
+  // An unknown ppm is left empty, as every other unset value is, and so is one beyond any whole number.
+  const double ppm = std::trunc(instrument->m_EdmPpm);
+  WriteText(element, "EDMppm",
+            IsSet(ppm) && std::abs(ppm) < kBeyondWrittenValues ? FormatInteger(static_cast<int>(ppm)) : QString());
   WriteText(element, "InstrumentPrecisionsSource", "UserEntered");
   WriteNumber(element, "CenteringError", instrument->m_CenteringError, kHeightDecimals);
   return WriteNotesOf(element, {instrument});
