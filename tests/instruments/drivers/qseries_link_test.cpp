@@ -1543,9 +1543,11 @@ DataEvent TrackerPointing() {
 
 /// An instrument that collimates its tracker on a prism 120 m off: it reports the tracker's offsets when the
 /// collimation starts (100 and -200 centesimal seconds) and its new ones (10 and -20) once both faces were measured.
-FakeServer::Instrument TrackerCollimatingInstrument(bool refusesFaceChange) {
+/// `pointing` is its measure-correction event after each measurement.
+FakeServer::Instrument TrackerCollimatingInstrument(bool refusesFaceChange,
+                                                    QByteArray pointing = QByteArray::fromHex("0000001bb700")) {
   const auto pointings = std::make_shared<std::atomic<int>>(0);
-  return [pointings, refusesFaceChange](FakeServer& server, const FIMessage& request) {
+  return [pointings, refusesFaceChange, pointing](FakeServer& server, const FIMessage& request) {
     switch (request.GetIdentifier()) {
       case F_START_CORRECTION:
         server.Answer(request, TS_OK);
@@ -1554,7 +1556,7 @@ FakeServer::Instrument TrackerCollimatingInstrument(bool refusesFaceChange) {
       case F_MEASURE_CORRECTION:
         server.Answer(request, TS_OK);
         server.Event(EV_DATA, TrackerPointing().Payload());
-        server.Event(EV_MEASURE_CORRECTION, QByteArray::fromHex("0000001bb700"));
+        server.Event(EV_MEASURE_CORRECTION, pointing);
         if (++*pointings == 2) server.Event(EV_CORRECTION, QByteArray::fromHex("0000") + Cc(10) + Cc(-20) + Cc(0));
         return true;
       case F_SWITCH_FACE:
@@ -1630,6 +1632,34 @@ TEST_F(QSeriesLinkTest, ATrackerCollimationWhoseFaceChangeIsRefusedEndsWithoutTh
   const std::vector<std::uint16_t> requests = Server().Requests();
   EXPECT_EQ(std::ranges::count(requests, F_MEASURE_CORRECTION), 1);
   EXPECT_EQ(std::ranges::count(requests, F_STORE_CORRECTION), 0);
+  Server().SetInstrument(nullptr);
+}
+
+// A pointing whose event is cut before the end of its distance measured nothing: the collimation ends there, where
+// the surveyor was asked whether to go on with a target "0.000 m" away.
+TEST_F(QSeriesLinkTest, ATrackerPointingWhoseDistanceIsCutShortEndsTheCollimation) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTracker{5173};
+  constexpr DialogId kPointingPrompt{5077};
+  constexpr ControlId kMeasure{5095};
+  for (const char* cut : {"0000", "0000001bb7"}) {
+    SCOPED_TRACE(cut);
+    Server().Event(EV_DATA, TrackerPointing().Payload());
+    Server().SetInstrument(TrackerCollimatingInstrument(false, QByteArray::fromHex(cut)));
+    Server().Forget();
+    test::Surveyor surveyor;
+    surveyor.Expect(kSettingsScreen, [&] {
+      surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kMeasure); });
+      surveyor.ExpectMessage("The instrument measured no distance to the target");
+      surveyor.Click(kTracker);
+      surveyor.Cancel();
+    });
+    (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+    const std::vector<std::uint16_t> requests = Server().Requests();
+    EXPECT_EQ(std::ranges::count(requests, F_MEASURE_CORRECTION), 1);
+    EXPECT_EQ(std::ranges::count(requests, F_STORE_CORRECTION), 0);
+  }
   Server().SetInstrument(nullptr);
 }
 

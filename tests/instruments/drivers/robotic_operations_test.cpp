@@ -846,6 +846,40 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationIsOfferedForStoringOnlyWhen
   }
 }
 
+// A start or a result of the calibration cut short before its last tilt leaves that tilt unreported: the calibration
+// is told unfinished and nothing is offered for storing, where each missing tilt was offered as 0.
+TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseEventIsCutShortOffersNothingToStore) {
+  ByteWriter start;
+  start.Write<std::uint8_t>(TS_OK);
+  ByteWriter result;
+  result.Write<std::uint8_t>(TS_OK);
+  result.Write<std::uint8_t>(0);
+  for (const std::int32_t cc : {1, 2, 3, 4}) {
+    start.Write<std::int32_t>(cc);
+    result.Write<std::int32_t>(cc + 4);
+  }
+  struct Case {
+    const char* name;
+    QByteArray start;
+    QByteArray result;
+  };
+  const Case cases[] = {{"result without its last byte", start.Bytes(), result.Bytes().chopped(1)},
+                        {"result with its status alone", start.Bytes(), result.Bytes().first(2)},
+                        {"start cut after two tilts", start.Bytes().first(9), result.Bytes()}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Driver().m_instrument = [&test](FakeMarlin& marlin, const FIMessage& request) {
+      const std::uint16_t function = request.GetIdentifier();
+      marlin.OnFIResponse(Response(function, TS_OK));
+      if (function == F_START_CORRECTION) marlin.OnFIEvent(Incoming(EV_START_CORRECTION | kEventKind, test.start));
+      if (function == F_MEASURE_CORRECTION) marlin.OnFIEvent(Incoming(EV_CORRECTION | kEventKind, test.result));
+    };
+    const std::vector<std::uint16_t> functions = CalibrateCompensatorFromThePage(
+        Driver(), [](test::Surveyor& surveyor) { surveyor.ExpectMessage(TextId{1683}); });
+    EXPECT_EQ(std::ranges::count(functions, F_STORE_CORRECTION), 0);
+  }
+}
+
 /// What the surveyor finds while a message of a collimation is up: the instrument free, so that a shot asked
 /// meanwhile is taken and the screens' own commands run, where they waited for the message.
 void ExpectInstrumentFree(FakeMarlin& driver) {

@@ -47,6 +47,11 @@ QString AngleText(double radians) {
   return FormatAngleValue(RadiansToSignedAngleUnit(radians), TextStyle::Display, kAngleDecimals, Localize::Yes);
 }
 
+bool HasWholeCompensatorResult(const CCvMarlin::CollimationValues& values) {
+  const auto set = [](double value) { return IsSet(value); };
+  return std::ranges::all_of(values.m_beginCompensator, set) && std::ranges::all_of(values.m_endCompensator, set);
+}
+
 }  // namespace
 
 bool CCvMarlin::StartLevelingData() {
@@ -135,24 +140,30 @@ bool CCvMarlin::RunCompensatorCollimation() {
     }
   }
   measuring.reset();
-  if (!finished) {
-    // The surveyor waited out the calibration: the end of it without a result is told, not only traced.
+  const auto toldUnfinished = [] {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxByIdType(kCalibrationUnfinished, MessageStyle::Error);
-  }
+  };
+  // The surveyor waited out the calibration: the end of it without a result is told, not only traced.
+  if (!finished) toldUnfinished();
   // A verdict that the calibration failed has been told: its values are not offered for storing.
+  const CollimationValues values = m_collimation.Get();
   if (finished && CompensatorCollimationHelper()) {
-    PlayFeedbackSound(FeedbackSound::SecondError);
-    const CollimationValues values = m_collimation.Get();
-    const QString result = Format(LoadResourceString(kCalibrationResult), AngleText(values.m_beginCompensator[0]),
-                                  AngleText(values.m_beginCompensator[2]), AngleText(values.m_beginCompensator[1]),
-                                  AngleText(values.m_beginCompensator[3]), AngleText(values.m_endCompensator[0]),
-                                  AngleText(values.m_endCompensator[1]));
-    if (MessageBoxTextType(result, MessageStyle::OkCancel | MessageStyle::SecondIsDefault) == DialogResult::Ok &&
-        Exchanging([this] { return StoreCollimation(); })) {
-      MessageBoxById(kCalibrationStored);
-      m_collimationKind = CollimationKind::None;
-      return true;
+    // A result cut short leaves tilts unreported: there is nothing to offer, as when no result came.
+    if (!HasWholeCompensatorResult(values)) {
+      toldUnfinished();
+    } else {
+      PlayFeedbackSound(FeedbackSound::SecondError);
+      const QString result = Format(LoadResourceString(kCalibrationResult), AngleText(values.m_beginCompensator[0]),
+                                    AngleText(values.m_beginCompensator[2]), AngleText(values.m_beginCompensator[1]),
+                                    AngleText(values.m_beginCompensator[3]), AngleText(values.m_endCompensator[0]),
+                                    AngleText(values.m_endCompensator[1]));
+      if (MessageBoxTextType(result, MessageStyle::OkCancel | MessageStyle::SecondIsDefault) == DialogResult::Ok &&
+          Exchanging([this] { return StoreCollimation(); })) {
+        MessageBoxById(kCalibrationStored);
+        m_collimationKind = CollimationKind::None;
+        return true;
+      }
     }
   }
   (void)CompensatorCollimationHelper();

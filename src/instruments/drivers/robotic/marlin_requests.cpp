@@ -46,7 +46,6 @@ constexpr std::uint16_t kReleaseAction = 0x2000;
 
 /// The centesimal seconds of the collimation values.
 constexpr double kRadiansPerCc = 1.5707963267948967e-6;
-constexpr double kMetresPerCount = 1e-5;
 
 /// Across the library, the time of the last key message, so that a key is not taken twice.
 std::atomic<Clock::rep> g_lastKeyTick = 0;
@@ -322,8 +321,7 @@ void CCvMarlin::OnFIOpticalCollimationEvent(FIMessage& event) {
       break;
     case EV_MEASURE_CORRECTION: {
       WriteTrafficLog("EV_MEASURE_CORRECTION event arrived...");
-      (void)event.ReadU8();
-      const double distance = event.ReadU32() * kMetresPerCount;
+      const double distance = ReadPointingDistance(event);
       m_collimation.Update([distance](CollimationValues& values) { values.m_measureCorrectionDistance = distance; });
       WriteTrafficLog("m_CollimationEvent measure event set.");
       m_CollimationEvent.set();
@@ -379,6 +377,7 @@ void CCvMarlin::ReadCollimationStart(FIMessage& event) {
     }
     case CollimationKind::Compensator:
       for (double& value : values.m_beginCompensator) value = ReadCc(event);
+      if (IsShortEvent(event, kShortCollimationEvent)) return;
       WriteTrafficLog(
           "m_BeginCompensatorTiltX0=%.6f cc, m_BeginCompensatorTiltY0=%.6f cc, m_BeginCompensatorCoarseTiltX0=%.6f "
           "cc, m_BeginCompensatorCoarseTiltY0=%.6f cc",
@@ -424,6 +423,7 @@ void CCvMarlin::ReadCollimationEnd(FIMessage& event, int reason) {
         ShowMessageLater(kCompensatorFailed, MessageStyle::Ok);
       }
       for (double& value : values.m_endCompensator) value = ReadCc(event);
+      if (IsShortEvent(event, kShortCollimationEvent)) return;
       WriteTrafficLog(
           "m_EndCompensatorTiltX0=%.6f cc, m_EndCompensatorTiltY0=%.6f cc, m_EndCompensatorCoarseTiltX0=%.6f cc, "
           "m_EndCompensatorCoarseTiltY0=%.6f cc",

@@ -38,7 +38,6 @@ constexpr TextId kInstrumentError{1549};
 
 /// The centesimal seconds of the events' angles.
 constexpr double kRadiansPerCc = 1.5707963267948967e-6;
-constexpr double kMetresPerCount = 1e-5;
 
 constexpr int kCompensatorOn = 1;
 constexpr int kOverTiltLevel = 3;
@@ -176,8 +175,7 @@ void CMorwickQx::OnFIEvent(const FIMessage& message) {
     }
     case EV_MEASURE_CORRECTION: {
       (void)event.ReadStatus(FIDriver::QSeries);
-      (void)event.ReadU8();
-      const double distance = event.ReadU32() * kMetresPerCount;
+      const double distance = ReadPointingDistance(event);
       m_collimation.Update([distance](CollimationValues& values) { values.m_measureCorrectionDistance = distance; });
       WriteTrafficLog("m_CollimationEvent measure event set.");
       m_CollimationEvent.set();

@@ -421,6 +421,8 @@ QString CRoboticInstrument::TrackerPointingFailedText() {
 }
 
 bool CRoboticInstrument::AcceptTrackerTarget(double distance) {
+  // A pointing whose distance never came has no target to judge, with either driver.
+  if (!IsSet(distance)) return Refuse(LoadResourceString(kTrackerNoDistance));
   if (IsMarlinDriver()) {
     if (distance <= kShortestDistance) return Refuse(LoadResourceString(kTrackerNoDistance));
     if (distance < kNearestTrackerTarget) {

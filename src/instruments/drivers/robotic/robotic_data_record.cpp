@@ -136,6 +136,13 @@ bool IsShortEvent(const FIMessage& event, const char* warning) {
   return true;
 }
 
+double ReadPointingDistance(FIMessage& event) {
+  (void)event.ReadU8();  // a byte that no driver uses: nothing is lost
+  const double distance = event.ReadU32() * kMetresPerCount;
+  return IsShortEvent(event, "SNP IM: WARNING: Short measure-correction event, it gives no distance") ? kUnset
+                                                                                                      : distance;
+}
+
 bool DiffersFrom(const RoboticDataRecord& record, const RoboticDataRecord& previous) {
   const auto state = [](const RoboticDataRecord& r) {
     return std::array{r.m_lockState,       r.m_tiltLevel,     static_cast<int>(r.m_laserPointerOn),

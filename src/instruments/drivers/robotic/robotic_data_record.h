@@ -77,6 +77,10 @@ struct RoboticDataRecord {
 inline constexpr const char* kShortCollimationEvent =
     "SNP IM: WARNING: Short collimation event, its errors are not taken";
 
+/// The distance (metres) to the target of a collimation's pointing, from its measure-correction event after the
+/// status; unset for an event cut before its distance, whose zeros would read as a target at 0 m.
+[[nodiscard]] double ReadPointingDistance(FIMessage& event);
+
 /// Whether the record says something that the previous one did not, and so is worth a line in the trace.
 [[nodiscard]] bool DiffersFrom(const RoboticDataRecord& record, const RoboticDataRecord& previous);
 
