@@ -1134,6 +1134,31 @@ TEST_F(LeicaTest, AGsiLockWaitReadsTheLockWordUntilThePrismIsLocked) {
   EXPECT_TRUE(statusText(TextId{1236}));
 }
 
+// A lock word that is not wholly a number is no state of the instrument's: the lock is not known and the wait asks on,
+// where the leading digit of 177/1x was read as locked and the wait ended without a prism.
+TEST_F(LeicaTest, AGsiLockWordThatIsNotANumberLeavesTheLockUnknown) {
+  iEnableRemoteControl(true);
+  LeicaWire wire({"TurnMotor=1", "Remote=1"});
+  PlayGsi(wire);
+  for (const char* command : {"QUORBANT\r\n", "SET/178/1\r\n", "SET/179/1\r\n"}) wire.On(command, "?\r\n");
+  const auto status = [&] { return iGetStatusMsgData(wire); };
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On("CONF/177\r\n", "177/0000\r\n");
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  for (const char* word : {"177/1x\r\n", "177/0001.5\r\n", "177/01 1\r\n", "177/1e0\r\n"}) {
+    SCOPED_TRACE(word);
+    wire.On("CONF/177\r\n", "177/0000\r\n");
+    ASSERT_TRUE(test::Eventually([&] { return status().m_lockState == LockState::NotLocked; }));
+    wire.On("CONF/177\r\n", word);
+    ASSERT_TRUE(test::Eventually([&] { return status().m_lockState == LockState::Undetermined; }));
+    EXPECT_EQ(status().GetStatusData_Status(), LoadResourceString(TextId{1240}));
+    EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "the wait ended without a lock";
+  }
+  wire.On("CONF/177\r\n", "177/0001\r\n");
+  test::FinishAsyncOperation(wire);
+  EXPECT_EQ(status().m_lockState, LockState::Locked);
+}
+
 // A lock wait is answered by the instrument: a lock read that goes unanswered, as when the radio drops, is no lock,
 // where the wait took the lock read before and reported the prism locked. The wait asks on until it is cancelled.
 TEST_F(LeicaTest, ALockWaitWhoseReadGoesUnansweredAsksOn) {

@@ -34,6 +34,16 @@ constexpr auto kTrackPeriod = 30'000ms;
 constexpr auto kLockPoll = 100ms;
 /// One minute of arc, within which a turn to where the telescope points is not needed.
 constexpr double kTurnTolerance = 0.01 / 0.6 * std::numbers::pi / 180;
+/// A lock word that is not a number: no state the instrument gives, and so the lock is not known.
+constexpr int kNoLockState = -1;
+
+/// The state in a GSI lock word, the text after "177/" to the line's end: `177/1x` is no word of the instrument's, and
+/// its leading 1 would read as locked.
+int GsiLockValue(QStringView word) {
+  const auto end = std::ranges::find_if(word, [](QChar character) { return character == '\r' || character == '\n'; });
+  const std::optional<std::int64_t> value = ReadWholeInteger(word.first(end - word.begin()));
+  return value && *value >= 0 && *value <= std::numeric_limits<int>::max() ? static_cast<int>(*value) : kNoLockState;
+}
 
 }  // namespace
 
@@ -54,9 +64,7 @@ CLeica::LockRead CLeica::ReadLockStatus(QString* measurement) {
       if (reply.contains("W127")) return LockRead::Refused;
       start = reply.indexOf("179/");
     }
-    if (start >= 0 && start + 4 < reply.size()) {
-      if (const auto number = ReadLeadingInteger(reply.mid(start + 4))) value = static_cast<int>(number->value);
-    }
+    if (start >= 0 && start + 4 < reply.size()) value = GsiLockValue(QStringView(reply).mid(start + 4));
   } else {
     value = ReadGeoComLockValue();
   }
