@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "instruments/drivers/packetlink/serial_stream.h"
@@ -215,6 +216,93 @@ TEST_F(SNPTest, OtherMessagesGoToTheDriver) {
   instrument.Deliver(SlipEncoder().Encode(Bytes({0xFE})));
   ASSERT_EQ(screen.Messages().size(), 1);
   EXPECT_EQ(screen.Messages()[0], "FI");
+}
+
+/// How a frame on the wire is damaged between the instrument and the link.
+enum class FrameDamage { None, Cut, BadEscape, LengthLies, JunkBefore, EndBefore };
+
+/// The frame of `message` with `damage` done to it, with `random` choosing where and how.
+QByteArray DamagedFrame(const SNPMsg& message, FrameDamage damage, std::mt19937& random) {
+  QByteArray packet = message.Write();
+  const auto pick = [&random](qsizetype below) {
+    return std::uniform_int_distribution<qsizetype>(0, below - 1)(random);
+  };
+  if (damage == FrameDamage::LengthLies) {
+    const auto told = static_cast<std::uint16_t>(packet.size() + (pick(2) ? 1 : -1) * (1 + pick(100)));
+    packet[1] = static_cast<char>(told & 0xFF);
+    packet[2] = static_cast<char>(told >> 8);
+  }
+  QByteArray frame = SlipEncoder().Encode(packet);
+  switch (damage) {
+    case FrameDamage::Cut: {
+      // Before its last byte and END, and not just after an escape, which would take the next frame's first byte with
+      // it.
+      qsizetype length = 1 + pick(frame.size() - 2);
+      if (frame[length - 1] == '\xDB') --length;
+      return frame.first(length);
+    }
+    case FrameDamage::BadEscape: {
+      // Two bytes turned into an escape and a byte that no escape takes.
+      const qsizetype at = pick(frame.size() - 2);
+      frame[at] = '\xDB';
+      frame[at + 1] = 'A';
+      return frame;
+    }
+    case FrameDamage::JunkBefore: {
+      // Line noise, high bytes that are neither an end nor an escape, so that no length they give fits.
+      QByteArray junk;
+      for (qsizetype count = 1 + pick(6); count-- > 0;) junk += static_cast<char>(0xE0 + pick(0x20));
+      return junk + frame;
+    }
+    case FrameDamage::EndBefore:
+      return QByteArray(1 + pick(2), '\xC0') + frame;
+    default:
+      return frame;
+  }
+}
+
+// Frames damaged on the wire as a radio or a loose cable damages them (cut, an escape that means nothing, a length
+// that lies, noise between frames), and whole frames beside them, in chunks of every size: exactly the whole frames
+// whose bytes since the last end are all their own reach the driver, each once and in order; nothing of a damaged one
+// does, nor of a whole one that noise or a cut frame ran into.
+TEST_F(SNPTest, OnlyWholeFramesReachTheDriverWhateverTheWireDoesToTheOthers) {
+  ASSERT_TRUE(link.Connect(0, instrument));
+  instrument.FinishReplying();
+  std::mt19937 random(20270103);
+  constexpr int kFrames = 4000;
+  QByteArray wire;
+  QList<QByteArray> expected;
+  bool boundaryClean = true;  // the bytes since the last end belong to no packet
+  // The framing has no check value: a cut frame whose rest and the next frame make the length it gives is taken as
+  // one packet, which nothing on the wire tells from a whole one. A frame after a cut one is longer than any that is
+  // cut, so that the two never make such a length.
+  qsizetype cutLength = 0;
+  constexpr qsizetype kSpliceMargin = 8;  // beyond what a damaged escape takes off the next frame
+  for (int frame = 0; frame < kFrames; ++frame) {
+    QByteArray data;
+    // Bytes of every value, ends and escapes among them.
+    const qsizetype length =
+        1 + static_cast<qsizetype>(random() % 40) + (boundaryClean ? 0 : cutLength + kSpliceMargin);
+    for (qsizetype count = length; count-- > 0;) data += static_cast<char>(random() % 256);
+    auto damage = static_cast<FrameDamage>(random() % 6);
+    if (!boundaryClean && damage == FrameDamage::Cut) damage = FrameDamage::None;  // two cuts could make any length
+    wire += DamagedFrame(Message(0x03, data), damage, random);
+
+    const bool whole = damage == FrameDamage::None || damage == FrameDamage::EndBefore;
+    if (whole && (boundaryClean || damage == FrameDamage::EndBefore)) expected << data;
+    // A cut frame runs into the next; every other frame, damaged or not, ends with its END.
+    boundaryClean = damage != FrameDamage::Cut;
+    cutLength = boundaryClean ? 0 : data.size();
+  }
+  for (qsizetype at = 0; at < wire.size();) {
+    const qsizetype chunk = std::min<qsizetype>(1 + static_cast<qsizetype>(random() % 64), wire.size() - at);
+    instrument.Deliver(wire.mid(at, chunk));
+    at += chunk;
+  }
+  const QList<QByteArray> delivered = screen.Messages();
+  EXPECT_GT(expected.size(), kFrames / 4);
+  ASSERT_EQ(delivered.size(), expected.size());
+  for (qsizetype index = 0; index < expected.size(); ++index) ASSERT_EQ(delivered[index], expected[index]) << index;
 }
 
 // A link message of the link's own with no data says nothing: it is passed over without a word in the traffic log, and
