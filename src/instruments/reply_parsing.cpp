@@ -43,6 +43,12 @@ std::optional<qsizetype> FindCommaField(int comma, const QString& text) {
   return position;
 }
 
+std::optional<int> ReadBatteryPercent(QStringView text) {
+  constexpr std::int64_t kFullBattery = 100;
+  const std::optional<std::int64_t> percent = platform::ReadIntegerNumber(text, 0, kFullBattery).value;
+  return percent ? std::optional(static_cast<int>(*percent)) : std::nullopt;
+}
+
 bool VerifyNmeaChecksum(const QString& sentence) {
   const qsizetype start = sentence.indexOf('$');
   const qsizetype star = sentence.indexOf('*');

@@ -19,6 +19,10 @@ namespace instruments {
 /// Where the field behind the given comma (1 is the first) starts; nothing when no text follows such a comma.
 [[nodiscard]] std::optional<qsizetype> FindCommaField(int comma, const QString& text);
 
+/// A battery's charge as a reply gives it, the text wholly a whole number of percent from 0 to 100: "8x" or 180 is a
+/// reply damaged or no instrument's, not a charge.
+[[nodiscard]] std::optional<int> ReadBatteryPercent(QStringView text);
+
 /// Whether the characters between "$" and "*" give the checksum that follows them.
 [[nodiscard]] bool VerifyNmeaChecksum(const QString& sentence);
 

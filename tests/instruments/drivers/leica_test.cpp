@@ -1340,6 +1340,56 @@ TEST_F(LeicaTest, ARoboticShotReadsTheLockTheBatteryAndTheMeasurement) {
   EXPECT_EQ(iGetLinkStatus(wire), "Radio link good");
 }
 
+/// A robotic instrument whose battery read `command` is answered with each of `damaged` in turn, then with `good`, a
+/// charge of 80 %, each read with a shot.
+void ExpectOnlyAChargeShown(test::WiredInstrument& wire, const char* command, const QList<const char*>& damaged,
+                            const char* good) {
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const int unread = iGetStatusMsgData(wire).m_batteryLevel;
+  CShotData shot;
+  constexpr auto kBatteryDue = std::chrono::seconds(61);  // a shot looks at the battery once a minute
+  for (const char* reply : damaged) {
+    SCOPED_TRACE(reply);
+    wire.On(command, reply);
+    wire.ClearReceived();
+    platform::Clock::Advance(kBatteryDue);
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    EXPECT_TRUE(wire.Received().contains(command)) << "asked again";
+    EXPECT_EQ(iGetBatteryStatus(wire), "");
+    EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, unread);
+  }
+  wire.On(command, good);
+  platform::Clock::Advance(kBatteryDue);
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 80");
+  EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 80);
+}
+
+// A battery that is not wholly a charge of 0 to 100 % is no reading, in either protocol: nothing is shown and the next
+// shot asks again, where the leading digits of 8x or a charge of 180 were shown and kept for two minutes.
+TEST_F(LeicaTest, AGeoComBatteryThatIsNoChargeIsNotShown) {
+  iEnableRemoteControl(true);
+  LeicaWire wire(kRoboticGeoCom);
+  PlayRoboticGeoCom(wire);
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,1\r\n");
+  ExpectOnlyAChargeShown(
+      wire, "%R1Q,5039:\r\n",
+      {"%R1P,0,0:0,180,0,1\r\n", "%R1P,0,0:0,-5,0,1\r\n", "%R1P,0,0:0,8x,0,1\r\n", "%R1P,0,0:0,7.5,0,1\r\n"},
+      "%R1P,0,0:0,80,0,1\r\n");
+  iEnableRemoteControl(false);
+}
+
+TEST_F(LeicaTest, AGsiBatteryThatIsNoChargeIsNotShown) {
+  iEnableRemoteControl(true);
+  LeicaWire wire({"TurnMotor=1", "Remote=1"});
+  PlayGsi(wire);
+  for (const char* command : {"QUORBANT\r\n", "SET/178/1\r\n", "SET/179/1\r\n"}) wire.On(command, "?\r\n");
+  wire.On("CONF/177\r\n", "177/0001\r\n");
+  ExpectOnlyAChargeShown(wire, "CONF/90\r\n", {"90/00180\r\n", "90/00-5\r\n", "90/008x\r\n", "90/0080 5\r\n"},
+                         "90/0080\r\n");
+  iEnableRemoteControl(false);
+}
+
 // Nor is a battery read before the instrument was connected again, put away and taken up, or before its cable was
 // pulled, the battery it has now: another may have been put in meanwhile. It is no longer shown once that is found,
 // and the next shot asks for it, where the old reading stood until then, or for up to two minutes.

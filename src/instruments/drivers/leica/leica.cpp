@@ -9,6 +9,7 @@
 #include "instruments/messages.h"
 #include "instruments/model_names.h"
 #include "instruments/port_io.h"
+#include "instruments/reply_parsing.h"
 #include "instruments/units.h"
 #include "platform/files/bytes.h"
 #include "platform/system/clock.h"
@@ -538,8 +539,8 @@ bool CLeica::ReadBatteryStatus() {
       const qsizetype start = reply.indexOf("90/") + kGsiValueOffset;
       if (start < reply.size()) {
         const QString value = reply.mid(start).section('\r', 0, 0).trimmed();
-        if (const auto number = ReadLeadingInteger(value)) {
-          level = number->value;
+        if (const auto number = ReadBatteryPercent(value)) {
+          level = *number;
           text = LoadResourceString(kBattery) + value;
         }
       }
@@ -557,8 +558,8 @@ bool CLeica::ReadBatteryStatus() {
       if (cr < 5 || cr > 7) continue;
       const QString header = "%R1P,0,0:";
       const qsizetype comma = reply.indexOf(',', reply.indexOf(header) + header.size());
-      if (const auto number = ReadLeadingInteger(reply.mid(comma + 1))) {
-        level = number->value;
+      if (const auto number = ReadBatteryPercent(reply.mid(comma + 1).section(',', 0, 0).section('\r', 0, 0))) {
+        level = *number;
         text = Format("%s%ld", LoadResourceString(kBattery), *level);
       }
     }
