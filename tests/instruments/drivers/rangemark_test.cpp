@@ -278,7 +278,9 @@ TEST_F(RangemarkTest, AStatusWordThatLostItsDigitsIsNoStatus) {
   {
     const test::HeldClock clock;
     clock.Advance(std::chrono::seconds(5));
-    for (const QByteArray& damaged : {QByteArray("32=\r"), QByteArray("32=?5\r")}) {
+    // The leading digits of 12x or 13.5 would read as locked.
+    for (const QByteArray& damaged : {QByteArray("32=\r"), QByteArray("32=?5\r"), QByteArray("32=12x\r"),
+                                      QByteArray("32=13.5\r"), QByteArray("32=5 7\r")}) {
       wire.On(Command("RG,32"), damaged);
       (void)iGetStatus(wire);
       EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined) << damaged.constData();
@@ -291,14 +293,18 @@ TEST_F(RangemarkTest, AStatusWordThatLostItsDigitsIsNoStatus) {
   EXPECT_EQ(sounds.Count(FeedbackSound::Success), 1) << "locked once";
   EXPECT_EQ(sounds.Count(FeedbackSound::Warning), 0) << "never lost";
 
-  // A battery reading that lost its digits keeps the one read with the first shot.
+  // A battery reading that lost its digits, or is damaged or beyond a charge, keeps the one read with the first shot.
   const test::FastClock clock{200};
-  Clock::Sleep(std::chrono::seconds(31));
-  wire.On(Command("RG,13"), "13=\r");
-  wire.ClearReceived();
-  ASSERT_TRUE(iTakeShot(wire, shot));
-  EXPECT_TRUE(wire.Commands().contains("RG,13"));
-  EXPECT_EQ(iGetBatteryStatus(wire), FormatResourceStringValue(TextId{1169}, 80));
+  for (const char* damaged : {"13=\r", "13=8x\r", "13=180\r", "13=-5\r", "13=7.5\r"}) {
+    SCOPED_TRACE(damaged);
+    Clock::Sleep(std::chrono::seconds(31));
+    wire.On(Command("RG,13"), damaged);
+    wire.ClearReceived();
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    EXPECT_TRUE(wire.Commands().contains("RG,13"));
+    EXPECT_EQ(iGetBatteryStatus(wire), FormatResourceStringValue(TextId{1169}, 80));
+    EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 80);
+  }
 }
 
 // A battery reading that the instrument leaves unanswered holds the shot up by three seconds; it is asked again when

@@ -177,8 +177,9 @@ class CRangemark : public CInstrument {
   [[nodiscard]] double ZenithOfShot() const { return m_shot.m_zenithAngle; }
 
   // Status.
-  /// The whole number right after the first `mark` of the reply; nothing when the reply lost it on the way.
-  [[nodiscard]] static std::optional<int> NumberAfter(const QString& reply, const QString& mark);
+  /// The whole number that is the value of the reply's `label`, such as "32="; nothing when the reply lost it on the
+  /// way or damaged it.
+  [[nodiscard]] static std::optional<int> NumberAfter(const QString& reply, const QString& label);
   bool ReadStatusWord(int& word);
   void NoteStatus(int word);
   /// The status, lock and battery last read are no longer the instrument's: it may have been switched off and on, or

@@ -1,8 +1,10 @@
+#include <cmath>
 #include <limits>
 
 #include "framework/comm/com_provider.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "instruments/drivers/aspect/label_protocol.h"
 #include "instruments/drivers/rangemark/rangemark.h"
 #include "instruments/port_io.h"
 #include "instruments/worker.h"
@@ -27,6 +29,7 @@ constexpr TextId kLocked{1294};
 constexpr TextId kNotLockedAlternative{1133};
 constexpr TextId kNotLocked{1134};
 constexpr TextId kBattery{1169};
+constexpr int kFullBattery = 100;
 
 bool IsLockedWord(int word) {
   return word == 4 || word == 5 || word == 12 || word == 13;
@@ -34,12 +37,11 @@ bool IsLockedWord(int word) {
 
 }  // namespace
 
-std::optional<int> CRangemark::NumberAfter(const QString& reply, const QString& mark) {
-  const qsizetype at = reply.indexOf(mark);
-  if (at < 0) return {};
-  const auto number = ReadLeadingInteger(QStringView(reply).mid(at + mark.size()));
-  if (!number || number->value < 0 || number->value > std::numeric_limits<int>::max()) return {};
-  return static_cast<int>(number->value);
+std::optional<int> CRangemark::NumberAfter(const QString& reply, const QString& label) {
+  // The label's value is wholly a whole number: the leading 12 of "32=12x" is no status word, and would read as locked.
+  const std::optional<double> number = LabelValue(reply, label);
+  if (!number || *number != std::floor(*number) || *number < 0 || *number > std::numeric_limits<int>::max()) return {};
+  return static_cast<int>(*number);
 }
 
 void CRangemark::RefreshStatus() {
@@ -106,7 +108,7 @@ bool CRangemark::ReadStatusWord(int& word) {
   m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
   QString query = QString("RG,32") + QChar(kEot);
   if (rang600_cmd(query, kCr, 3000ms) == -1) return false;
-  const std::optional<int> value = NumberAfter(query, "=");
+  const std::optional<int> value = NumberAfter(query, "32=");
   if (!value) return false;
   word = *value;
   return true;
@@ -177,7 +179,8 @@ QString CRangemark::GetBatteryStatus() {
   if (IsParameterModel()) {
     QString query = QString("RG,13") + QChar(kEot);
     if (rang600_cmd(query, kCr, 3000ms) > 0) {
-      if (const std::optional<int> level = NumberAfter(query, "=")) {
+      // A charge beyond 100 % is a reply damaged or no instrument's: the battery is asked again when it falls due.
+      if (const std::optional<int> level = NumberAfter(query, "13="); level && *level <= kFullBattery) {
         const QString text = FormatResourceStringValue(kBattery, *level);
         m_status.Update([&](CStatusData& status) {
           status.SetStatusData_BatteryStatus(text);
