@@ -12,6 +12,10 @@ constexpr double kEarthRadius = 6378000.0;
 constexpr double kSameGeodeticAngle = 2.42e-11;  // 0.15 mm on the ground
 constexpr double kSimilarHeight = 0.1;
 constexpr double kCosineAtPole = 1e-11;
+/// Twice the earth's circumference, as far as a set value reaches below zero.
+constexpr double kFarthestCoordinate = 9.99e7;
+/// A float field holds the unset value a little off.
+constexpr double kNearUnset = 1e25;
 
 /// Two unset elevations agree, whichever unset value each holds.
 double ElevationGap(const CLocation& first, const CLocation& second) {
@@ -37,6 +41,15 @@ double MeanHeight(const CLocation& first, const CLocation& second) {
 }
 
 }  // namespace
+
+bool IsOffTheEarth(double value) {
+  if (std::abs(value - kUnset) < kNearUnset) return false;
+  return !(std::abs(value) < kFarthestCoordinate);
+}
+
+bool CLocation::IsOffTheEarth() const {
+  return corvane::IsOffTheEarth(x) || corvane::IsOffTheEarth(y) || corvane::IsOffTheEarth(z);
+}
 
 CLocation::CLocation(const CSurveyFileRecordPointReduction* pointData) {
   SetFromPointData(pointData);

@@ -8,6 +8,10 @@ struct CSurveyFileRecordPointReduction;
 
 namespace corvane {
 
+/// Whether a coordinate, station or length is NaN, an infinity, or lies off the earth, as damage to a stored number
+/// leaves one: twice the earth's circumference either way, except the unset value itself.
+[[nodiscard]] bool IsOffTheEarth(double value);
+
 /// Horizontal distance and direction from one location to another. Coincident locations have no direction.
 struct Inverse {
   double distance = kUnset;
@@ -56,6 +60,8 @@ class CLocation {
   [[nodiscard]] constexpr bool HasPosition() const { return IsSet(x) && IsSet(y); }
   [[nodiscard]] constexpr bool HasElevation() const { return IsSet(z); }
   [[nodiscard]] constexpr bool HasPosition3D() const { return HasPosition() && HasElevation(); }
+  /// Whether any coordinate is off the earth, as only damage to a stored one makes it.
+  [[nodiscard]] bool IsOffTheEarth() const;
 
   /// Less than a millimetre apart in plan, or both without a position.
   [[nodiscard]] bool HorizontalEquals(const CLocation& other) const;

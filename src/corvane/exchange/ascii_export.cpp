@@ -118,7 +118,7 @@ QString FormatAsciiLine(const CPointRecord& point, const AsciiExportOptions& opt
 }
 
 bool WriteAsciiFile(const CCorvaneDoc& job, const QString& path, const AsciiExportOptions& options,
-                    const CSelection* selection, bool* cancelled) {
+                    const CSelection* selection, bool* cancelled, QStringList* pointsLeftOut) {
   const CPointDatabase& points = job.GetPointDatabase();
   const auto count =
       std::ranges::count_if(points.Points(), [&](const CPointRecord* point) { return IsExported(*point, selection); });
@@ -135,6 +135,10 @@ bool WriteAsciiFile(const CCorvaneDoc& job, const QString& path, const AsciiExpo
   int written = 0;
   for (const CPointRecord* point : points.Points()) {
     if (!IsExported(*point, selection)) continue;
+    if (point->GetGridLocation().IsOffTheEarth()) {
+      if (pointsLeftOut) pointsLeftOut->append(point->GetName());
+      continue;
+    }
     text.append(FormatAsciiLine(*point, options).toLatin1());
     text.append(kLineEnd);
     progress.SetPosition(ScaleToPercent(100, ++written, static_cast<int>(count)));

@@ -32,7 +32,10 @@ void PutAsciiColumnFirst(AsciiColumns& columns, AsciiField first, AsciiField sec
 /// Writes the points of `job` in name order, or those of the selection, with progress that the surveyor may cancel.
 /// The file at `path` is replaced only by a complete file (or by the lines written before a cancel), and stays as it
 /// was after a failure, which the surveyor is told of. `cancelled` learns whether the surveyor stopped it.
+/// A point with a coordinate off the earth, as only damage to the job makes one, is left out, and `pointsLeftOut`
+/// learns its name.
 [[nodiscard]] bool WriteAsciiFile(const CCorvaneDoc& job, const QString& path, const AsciiExportOptions& options,
-                                  const CSelection* selection = nullptr, bool* cancelled = nullptr);
+                                  const CSelection* selection = nullptr, bool* cancelled = nullptr,
+                                  QStringList* pointsLeftOut = nullptr);
 
 }  // namespace corvane

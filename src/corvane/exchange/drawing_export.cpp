@@ -79,6 +79,11 @@ bool HasElevations(const CPolyRecord& line) {
 
 /// Gathers the records of the selection and writes them, one call of the library at a time, stopping at the first
 /// that fails.
+/// A place on the plan that a drawing can hold: a north and east, neither off the earth.
+bool IsDrawable(const CLocation& location) {
+  return location.HasPosition() && !location.IsOffTheEarth();
+}
+
 class DrawingWriter {
  public:
   DrawingWriter(const CCorvaneDoc& job, const CSelection& selection, const DrawingExportOptions& options)
@@ -99,6 +104,8 @@ class DrawingWriter {
 
   /// The names of the lines that the last write could not draw.
   [[nodiscard]] const QStringList& LinesLeftOut() const { return m_linesLeftOut; }
+  /// The names of the points that it did not draw for a coordinate off the earth.
+  [[nodiscard]] const QStringList& PointsLeftOut() const { return m_pointsLeftOut; }
 
   [[nodiscard]] DrawingExportResult Write(const QString& path) {
     m_progress.SetTitle(LoadResourceString(kProgressTitle));
@@ -173,8 +180,12 @@ class DrawingWriter {
     }
     for (const CPointRecord* point : m_points) {
       if (!Advance()) return false;
-      // A point with no place on the plan has nowhere to be drawn.
+      // A point with no place on the plan has nowhere to be drawn; one off the earth is named.
       if (!IsSet(point->GetEasting()) || !IsSet(point->GetNorthing())) continue;
+      if (point->GetGridLocation().IsOffTheEarth()) {
+        m_pointsLeftOut.append(point->GetName());
+        continue;
+      }
       const CPoint3D at(ToDrawing(point->GetEasting()), ToDrawing(point->GetNorthing()),
                         ToDrawing(point->GetElevation()));
       const QString layer = DrawingLayerName(m_job, point->GetLayerId());
@@ -239,7 +250,7 @@ class DrawingWriter {
 
     const CSegment* last = nullptr;
     for (const auto& segment : line.HorizontalSegments()) {
-      if (!segment || !segment->GetStartLocation().HasPosition()) return false;
+      if (!segment || !IsDrawable(segment->GetStartLocation())) return false;
       auto start = vertexAt(segment->GetStartLocation(), segment->GetStartStation());
       switch (segment->GetKind()) {
         case SegmentKind::Point:
@@ -259,7 +270,7 @@ class DrawingWriter {
       }
       last = segment.get();
     }
-    if (!last || !last->GetEndLocation().HasPosition()) return false;
+    if (!last || !IsDrawable(last->GetEndLocation())) return false;
     polyline.AddVertex(vertexAt(last->GetEndLocation(), last->GetEndStation()));
     return true;
   }
@@ -272,7 +283,7 @@ class DrawingWriter {
     for (int k = 1; k < kChordsPerSpiral; ++k) {
       const double station = spiral.GetStartStation() + k * step;
       const std::optional<StationPoint> place = spiral.LocationAtStation(station);
-      if (!place || !place->location.HasPosition()) return false;
+      if (!place || !IsDrawable(place->location)) return false;
       polyline.AddVertex(vertexAt(place->location, station));
     }
     return true;
@@ -295,15 +306,18 @@ class DrawingWriter {
   int m_done = 0;
   bool m_cancelled = false;
   QStringList m_linesLeftOut;
+  QStringList m_pointsLeftOut;
 };
 
 }  // namespace
 
 DrawingExportResult WriteDrawingFile(const CCorvaneDoc& job, const QString& path, const CSelection& selection,
-                                     const DrawingExportOptions& options, QStringList* linesLeftOut) {
+                                     const DrawingExportOptions& options, QStringList* linesLeftOut,
+                                     QStringList* pointsLeftOut) {
   DrawingWriter writer(job, selection, options);
   const DrawingExportResult result = writer.Write(path);
   if (linesLeftOut) *linesLeftOut = writer.LinesLeftOut();
+  if (pointsLeftOut) *pointsLeftOut = writer.PointsLeftOut();
   return result;
 }
 

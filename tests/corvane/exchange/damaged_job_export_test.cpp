@@ -6,8 +6,12 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/document/selection_export.h"
+#include "corvane/exchange/ascii_export.h"
+#include "corvane/exchange/drawing_export.h"
 #include "corvane/exchange/exchange_xml_export.h"
+#include "corvane/exchange/landxml/landxml_writer.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/selection.h"
 #include "jobfile/records/job_records.h"
 #include "support/job_file_records.h"
@@ -79,6 +83,51 @@ TEST_F(DamagedJobExport, AJobThatTheProgramRepairedExports) {
   });
   const QByteArray file = Exported("2");
   for (const char* name : {"1", "3"}) EXPECT_TRUE(file.contains(QByteArray("<Name>") + name + "</Name>"));
+}
+
+// A point whose east damage made 1e69 m, as a flipped byte in a stored number does, opens with the job: the text,
+// drawing and LandXML exports leave it out and name it, where each wrote it at 1.0e+69.
+TEST_F(DamagedJobExport, ThePointsOfTheJobFilesLeaveOutAPointOffTheEarth) {
+  Reopen([](QByteArray& bytes) {
+    const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+    bytes.replace(doubleBytes(1002), doubleBytes(1e69));
+  });
+  ASSERT_TRUE(GetJobDocument()->GetPointDatabase().FindPointByName("2")->GetGridLocation().IsOffTheEarth());
+  const QString folder = QFileInfo(path).path() + "/";
+  CSelection selection(&GetJobDocument()->GetRecordDatabase());
+  selection.SelectAllOfKind(RecordKind::Point);
+  const struct {
+    const char* format;
+    std::function<bool(const QString&, QStringList&)> write;
+  } cases[] = {
+      {"text",
+       [](const QString& file, QStringList& leftOut) {
+         return WriteAsciiFile(*GetJobDocument(), file, {.columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)},
+                               nullptr, nullptr, &leftOut);
+       }},
+      {"drawing",
+       [&selection](const QString& file, QStringList& leftOut) {
+         return WriteDrawingFile(*GetJobDocument(), file, selection, {}, nullptr, &leftOut) ==
+                DrawingExportResult::Written;
+       }},
+      {"LandXML",
+       [](const QString& file, QStringList& leftOut) {
+         CVDataFileSaveXML writer;
+         const bool written = writer.Write(file, 0, *GetJobDocument()) == LandXmlFileWrite::Written;
+         leftOut = writer.GetPointsWithoutPosition();
+         return written;
+       }},
+  };
+  for (const auto& [format, write] : cases) {
+    SCOPED_TRACE(format);
+    const QString file = folder + "points." + format;
+    QStringList leftOut;
+    ASSERT_TRUE(write(file, leftOut));
+    EXPECT_EQ(leftOut, QStringList{"2"});
+    const QByteArray written = test::ReadFile(file);
+    EXPECT_TRUE(written.contains("1003")) << written.toStdString();
+    EXPECT_FALSE(written.contains("e+69") || written.contains("e+069") || written.contains("0000000000000"));
+  }
 }
 
 /// Closes the job, lets `change` damage the bytes of its file and opens it as the program does.

@@ -428,8 +428,8 @@ TEST_F(ExportWizard, ALandXmlFileLeavesOutAndNamesAPointWithoutNorthAndEast) {
     SaveAs("site");
     ExpectExported("The job is", "site.xml");
     program.ExpectMessage(
-        "Left out of the LandXML file, as they have no north and east, which every point of the "
-        "file has: BM1.");
+        "Left out of the LandXML file, as they have no north and east, which every point of the file has, or a "
+        "coordinate off the earth, as only damage to the job makes one: BM1.");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -510,7 +510,9 @@ TEST_F(ExportWizard, ADrawingLeavesOutAndNamesALineThroughAPointWithoutNorthAndE
     program.Check(kNameBlocks, false);
     SaveAs("site");
     ExpectExported("The chosen points and their lines are", "site.dxf");
-    program.ExpectMessage("Left out of the drawing, as each runs through a point that has no north and east: 35.");
+    program.ExpectMessage(
+        "Left out of the drawing, as each runs through a point that has no north and east, or a place off the earth: "
+        "35.");
     program.Finish();
   });
   program.RunCommand(kExport);

@@ -535,7 +535,7 @@ void CVDataFileSaveXML::WritePoints(ProgressScope& progress) {
     bool begun = false;
     for (const CPointRecord* point : points.Points()) {
       if (point->IsTemporary() || point->GetLayerId() != layer->GetRecordId()) continue;
-      if (!point->GetGridLocation().HasPosition()) {
+      if (!point->GetGridLocation().HasPosition() || point->GetGridLocation().IsOffTheEarth()) {
         m_pointsWithoutPosition.append(point->GetName());
         continue;
       }

@@ -101,6 +101,7 @@ constexpr TextId kAllFiles{1264};
 constexpr TextId kCannotCreateFile{3447};
 constexpr TextId kCannotWrite{1523};
 constexpr TextId kPointsWithoutPosition{9596};
+constexpr TextId kPointsOffTheEarth{9690};
 constexpr TextId kLinesWithoutPlace{9597};
 constexpr TextId kIsTheOpenJob{61310};
 
@@ -170,6 +171,12 @@ bool HasOpenLineFeatures(CCorvaneDoc& document) {
   OngoingFeaturesList features;
   if (!document.FeatureRecords().RebuildLineworkFromFeatureRecords(features)) return false;
   return std::ranges::any_of(features.Features(), [](const auto& feature) { return feature->IsLineOpen(); });
+}
+
+/// Names the points that an export left out for a coordinate off the earth, as only damage to the job makes one.
+void SayPointsOffTheEarth(const QStringList& names) {
+  if (names.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kPointsOffTheEarth, names.join(", ")), MessageStyle::Information);
 }
 
 /// Tells the surveyor what an export wrote, by the file's name, and where, by its folder.
@@ -499,13 +506,16 @@ bool CAsciiExportColumnSetting::OnWizardFinish() {
                                        : LoadResourceString(kTextFilter);
   const QString path = ChooseExportFile(m_wizard.Job().Document(), filter, csv ? "csv" : "txt", /*withJobName=*/true);
   bool cancelled = false;
-  if (path.isEmpty() || !WriteAsciiFile(m_wizard.Job().Document(), path, options, &m_wizard.GetSelection(), &cancelled))
+  QStringList pointsLeftOut;
+  if (path.isEmpty() ||
+      !WriteAsciiFile(m_wizard.Job().Document(), path, options, &m_wizard.GetSelection(), &cancelled, &pointsLeftOut))
     return false;
   // A cancelled export keeps the lines written before the cancel, which are not all the chosen points.
   if (cancelled) {
     MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
   } else {
     SayExported(kPointsExported, path);
+    SayPointsOffTheEarth(pointsLeftOut);
   }
   return true;
 }
@@ -646,9 +656,12 @@ bool CExportCoordinatesDxf::OnWizardFinish() {
       ChooseExportFile(m_wizard.Job().Document(), LoadResourceString(kDxfFilter), "dxf", /*withJobName=*/true);
   if (path.isEmpty()) return false;
   QStringList linesLeftOut;
-  switch (WriteDrawingFile(m_wizard.Job().Document(), path, m_wizard.GetSelection(), m_options, &linesLeftOut)) {
+  QStringList pointsLeftOut;
+  switch (WriteDrawingFile(m_wizard.Job().Document(), path, m_wizard.GetSelection(), m_options, &linesLeftOut,
+                           &pointsLeftOut)) {
     case DrawingExportResult::Written:
       SayExported(kPointsAndLinesExported, path);
+      SayPointsOffTheEarth(pointsLeftOut);
       if (!linesLeftOut.isEmpty()) {
         MessageBoxTextType(FormatResourceStringValue(kLinesWithoutPlace, linesLeftOut.join(", ")),
                            MessageStyle::Information);
