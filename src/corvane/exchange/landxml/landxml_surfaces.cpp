@@ -74,7 +74,8 @@ bool CLandXMLSurfaceF::Read(const CXMLElement& node, CLandXML* document) {
   const QStringList tokens = SplitXmlList(GetText());
   if (tokens.size() < kLeastFacePoints || tokens.size() > kMostFacePoints) return false;
   for (qsizetype k = 0; k < tokens.size(); ++k) {
-    const std::optional<int> id = WholeNumber(std::trunc(ListNumber(*this, tokens[k])));
+    // A fraction names none of the file's points, whose ids are whole; cut to a whole number it would name another.
+    const std::optional<int> id = WholeNumber(ListNumber(*this, tokens[k]));
     if (!id) Fail(FormatResourceStringValue(kNoPointNumber, SurfaceNameOf(node), tokens[k]));
     m_pointIds.at(k) = *id;
   }

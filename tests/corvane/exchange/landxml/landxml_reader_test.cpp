@@ -449,7 +449,7 @@ TEST(LandXmlSurfaces, KeepThePointsByIdAndPassOverWhatCannotBeRead) {
   const QByteArray surfaces = R"(<Surfaces>
     <Surface name="Ground"><Definition surfType="TIN"><Pnts>
       <P id="1">0 0 10</P><P id="2.0">0 10 11</P><P id="2">99 99 99</P><P id="3">10 0 12</P></Pnts>
-      <Faces/><Faces><F>1.9 2.2 3</F><F>1 2 3 4</F></Faces></Definition></Surface>
+      <Faces/><Faces><F>1 2.0 3</F><F>1 2 3 4</F></Faces></Definition></Surface>
     <Surface name="Torn"><Definition surfType="TIN"><Pnts><P id="1">0 0 1</P><P id="2">0 1 1</P><P id="3">1 0 1</P>
       </Pnts><Faces><F>1 2</F></Faces><Faces><F>1 2 3</F></Faces></Definition></Surface>
     <Surface name="Thin"><Definition surfType="grid"><Pnts><P id="1">0 0</P><P id="2">0 1</P></Pnts><Faces><F>1 2 3</F></Faces></Definition></Surface>
@@ -584,6 +584,10 @@ TEST(LandXmlLists, AnItemOrAttributeThatIsNotWhollyANumberRefusesTheFileNamingIt
       {face("1 2 abc"), listItem("F", "abc")},
       {face("1 2 2147483648"),
        "A face of the surface G names the point \"2147483648\", which is not a point number. "
+       "Correct the file and read it again."},
+      // Cut to a whole number, it named point 2 for a point of the file that none is.
+      {face("1 2.5 3"),
+       "A face of the surface G names the point \"2.5\", which is not a point number. "
        "Correct the file and read it again."},
       {alignment("length=\"10\" staStart=\"0\"", "<StaEquation staAhead=\"100abc\" staBack=\"90\" staInternal=\"5\"/>"),
        FormatResourceStringValue(TextId{9406}, QString("'staAhead'"), QString("'StaEquation'"), QString("100abc"))},
