@@ -36,6 +36,8 @@ constexpr int kModemReadSize = 1024;
 /// A modem behind the receiver, and the caster behind the modem, have this long for their answer.
 constexpr auto kModemReplyLimit = std::chrono::milliseconds(10000);
 constexpr qsizetype kModemCommandLimit = 1023;
+/// Every request to a caster, for its table or a mount point's stream, begins so.
+constexpr QLatin1StringView kCasterRequest{"GET /"};
 constexpr auto kIdlePoll = 10ms;
 constexpr auto kIdleLimit = 5000ms;
 /// The internal radio's supply is read again after this long.
@@ -624,6 +626,9 @@ rtkReceiverError CRtkBrand::WaitForModemReply(const QString& command, QString& r
     const CasterAnswer caster = ReadCasterReply(reply.toLatin1()).answer;
     if (caster == CasterAnswer::LoginRefused || caster == CasterAnswer::UnknownMountPoint) return rtkReceiverError::Ok;
     if (CheckModemReply(reply) != rtkReceiverError::Ok || ParseModemReply(command, reply)) continue;
+    // A caster's status line alone tells neither what its answer is nor how its body comes: its head is waited for
+    // to its end, where a version 2 caster whose head came in pieces was taken for no caster at its first line.
+    if (command.startsWith(kCasterRequest) && caster == CasterAnswer::Incomplete) continue;
     return rtkReceiverError::Ok;
   }
   return reply.isEmpty() ? rtkReceiverError::NoModemAnswer : rtkReceiverError::ModemReplyNotRecognised;

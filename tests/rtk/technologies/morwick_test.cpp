@@ -361,7 +361,8 @@ TEST_F(MorwickTest, TheRoversPositionForACasterIsAskedOfTheBoardUnderTheLibrarys
 class ScriptedIpModem {
  public:
   ScriptedIpModem() = default;
-  explicit ScriptedIpModem(QByteArray table) : m_table(std::move(table)) {}
+  explicit ScriptedIpModem(QByteArray table, QByteArray streamHead = "ICY 200 OK\r\n")
+      : m_table(std::move(table)), m_streamHead(std::move(streamHead)) {}
 
   QByteArray operator()(const QByteArray& written) {
     {
@@ -376,7 +377,7 @@ class ScriptedIpModem {
              "\r\nENDSOURCETABLE\r\n";
     }
     if (!written.startsWith("GET /MOUNT ")) return "HTTP/1.1 404 Not Found\r\n\r\n";
-    return written.contains("Authorization: Basic dXNlcjpwYXNzd29yZA==") ? "ICY 200 OK\r\n"
+    return written.contains("Authorization: Basic dXNlcjpwYXNzd29yZA==") ? m_streamHead
                                                                          : "HTTP/1.1 401 Unauthorized\r\n\r\n";
   }
   [[nodiscard]] std::vector<QByteArray> Heard() const {
@@ -386,6 +387,7 @@ class ScriptedIpModem {
 
  private:
   QByteArray m_table;
+  QByteArray m_streamHead = "ICY 200 OK\r\n";
   mutable std::mutex m_lock;
   std::vector<QByteArray> m_heard;
 };
@@ -440,6 +442,30 @@ TEST_F(MorwickIpModemTest, AnExternalIpModemsCasterIsAskedThroughTheReceiversMod
   const std::vector<QByteArray> switches = m_board.RequestsOf(133);
   ASSERT_FALSE(switches.empty());
   EXPECT_EQ(switches.back().at(2), 1) << "the pass-through is closed";
+  std::ignore = m_receiver.CloseCom();
+}
+
+// The modem passes a caster's answer on as it comes: a version 2 caster's head that comes in pieces is read to its
+// end, where its status line alone was taken for an answer of no caster and the mount point refused.
+TEST_F(MorwickIpModemTest, AVersion2CastersHeadInPiecesThroughAnExternalIpModemOpensItsStream) {
+  // At the clock's own pace the rest of the head comes well within the ten seconds that the modem's answer has.
+  auto modem = std::make_shared<ScriptedIpModem>(QByteArray(), "HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\n");
+  CExternalIpNtripModem link(&m_receiver);
+  ASSERT_NO_FATAL_FAILURE(OpenThrough(modem, link));
+  CNTRIPServiceData service;
+  service.SetServiceName("MOUNT");
+  service.SetUserName("user");
+  service.SetPassword("password");
+  std::future<rtkReceiverError> opened = std::async(std::launch::async, [&] { return link.SetNTRIPService(service); });
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+    const std::vector<QByteArray> heard = modem->Heard();
+    return std::ranges::any_of(heard, [](const QByteArray& written) { return written.startsWith("GET /MOUNT "); });
+  }));
+  // The rest of the head, in the board's pass-through packet after its own four bytes.
+  m_board.Send(Packet(133, QByteArray::fromHex("00000400") + "\r\n"));
+  EXPECT_EQ(opened.get(), rtkReceiverError::Ok)
+      << link.GetErrorText(rtkReceiverError::CasterCommandFailed).toStdString();
+  EXPECT_TRUE(link.IsConnected());
   std::ignore = m_receiver.CloseCom();
 }
 
