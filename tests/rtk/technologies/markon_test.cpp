@@ -474,6 +474,32 @@ TEST_F(MarkonTest, AVectorsScalarThatWouldDivideByNothingOrBeNegativeStaysOne) {
 
 // A relay's length that disagrees with the length of the frame it holds is no payload: waited for, it took the
 // sentences behind it as its bytes, and the epoch's position was lost.
+// Each term of the vector's covariance comes from the deviations and the correlation it needs, or is none.
+TEST_F(MarkonTest, AVectorsCovarianceHasNoTermFromADeviationOrCorrelationThatIsNone) {
+  Open();
+  const auto covariance = [&](const QString& vector) {
+    SendAndWait({"$PVTXR,POS,3,9,120000.00,4530.0000,N,01015.0000,E,101.5,2.0,0,1,2,3,4,5,6", vector});
+    CRtkParameterContainer value;
+    EXPECT_EQ(Technology().GetParameter(RtkParameters::Baseline, value), rtkReceiverError::Ok) << vector.toStdString();
+    return value.Get<CBaseLineRecord>() ? value.Get<CBaseLineRecord>()->m_covariance
+                                        : CBaseLineRecord::kUnsetCovariance;
+  };
+  using Terms = std::array<double, 6>;
+  const QString head = "$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0";
+  const std::pair<QString, Terms> cases[] = {
+      {head + ",0.1,0.2,0.3,0.5,0.5,0.5", {0.01, 0.04, 0.09, 0.01, 0.015, 0.03}},
+      {head, CBaseLineRecord::kUnsetCovariance},
+      {head + ",-0.1,0.2,0.3,0.5,0.5,0.5", {kUnset, 0.04, 0.09, kUnset, kUnset, 0.03}},
+      {head + ",0.1,0.2,0.3,5,-1.5,0.5", {0.01, 0.04, 0.09, kUnset, kUnset, 0.03}},
+  };
+  for (const auto& [vector, terms] : cases) {
+    const Terms got = covariance(vector);
+    for (std::size_t term = 0; term < terms.size(); ++term) {
+      EXPECT_NEAR(got[term], terms[term], 1e-12) << vector.toStdString() << " term " << term;
+    }
+  }
+}
+
 TEST_F(MarkonTest, ARelayWhoseLengthDisagreesWithItsFrameTakesNoSentenceBehindIt) {
   Open();
   const std::vector<std::uint8_t> bytes = Parameters(kHelmertMessage).Bytes();

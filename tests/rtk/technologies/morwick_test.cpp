@@ -236,6 +236,33 @@ TEST_F(MorwickTest, ARoverOffTheEarthADilutionBelowNothingOrATimePastItsWeekReac
   std::ignore = m_receiver.CloseCom();
 }
 
+// A variance below 0, or a term of the vector's covariance that is infinite, is none, where each was stored with the
+// vector.
+TEST_F(MorwickTest, AVectorsVarianceBelowNothingOrInfiniteIsNone) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  QByteArray output = FixedSolution({1.5F, 0.9F, 1.2F, 0.8F}, 0.01F, {0.8, -0.1, 123.25}, std::array{10.0, 20.0, 30.0});
+  // The covariance record ends the output: its head, the position's RMS and then XX, XY, XZ, YY, YZ and ZZ, the unit
+  // variance and the epochs.
+  const qsizetype covariance = output.size() - 36;
+  const auto put = [&](qsizetype term, float value) {
+    platform::ByteWriter writer(std::endian::big);
+    writer.Write<float>(value);
+    output.replace(covariance + 2 + 4 * (term + 1), 4, writer.Bytes());
+  };
+  put(0, -1e-4F);
+  put(3, std::numeric_limits<float>::infinity());
+  m_board.Send(Packet(64, output));
+  CRtkParameterContainer value;
+  ASSERT_TRUE(::test::Surveyor::WaitUntil(
+      [&] { return Technology().GetParameter(RtkParameters::Baseline, value) == rtkReceiverError::Ok; }));
+  const std::array<double, 6> terms = value.Get<CBaseLineRecord>()->m_covariance;
+  EXPECT_EQ(terms[0], kUnset) << "a variance of -1e-4";
+  EXPECT_EQ(terms[1], kUnset) << "an infinite variance";
+  EXPECT_NEAR(terms[2], 4e-4, 1e-10);
+  EXPECT_EQ(terms[3], 0);
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, EachPositionComesWithTheSolutionAndPrecisionOfItsOwnEpoch) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   constexpr std::array<float, 4> kDops{1.5F, 0.9F, 1.2F, 0.8F};

@@ -1344,8 +1344,23 @@ std::optional<CRtkParameter> CMarkonTechnology::CreateBaseline() const {
   const auto& d = m_vector.m_deviations;
   const auto& r = m_vector.m_correlations;
   baseline.m_delta = {c[0], c[1], c[2]};
-  baseline.m_covariance = {d[0] * d[0],        d[1] * d[1],        d[2] * d[2],
-                           r[0] * d[0] * d[1], r[1] * d[0] * d[2], r[2] * d[1] * d[2]};
+  // A deviation below 0 or a correlation beyond one is none, and a term of the covariance from a value that is none
+  // is none, where it was stored as the square of the unset value.
+  const auto deviation = [&d](std::size_t axis) {
+    return platform::IsSet(d[axis]) && d[axis] >= 0 ? std::optional(d[axis]) : std::nullopt;
+  };
+  const auto variance = [&](std::size_t axis) {
+    const std::optional<double> sigma = deviation(axis);
+    return sigma ? *sigma * *sigma : kUnset;
+  };
+  const auto covariance = [&](std::size_t correlation, std::size_t first, std::size_t second) {
+    const std::optional<double> one = deviation(first);
+    const std::optional<double> other = deviation(second);
+    const bool correlated = platform::IsSet(r[correlation]) && std::abs(r[correlation]) <= 1;
+    return one && other && correlated ? r[correlation] * *one * *other : kUnset;
+  };
+  baseline.m_covariance = {variance(0),         variance(1),         variance(2),
+                           covariance(0, 0, 1), covariance(1, 0, 2), covariance(2, 1, 2)};
   double rms = kUnset;
   {
     const std::lock_guard statisticsLock(m_statistics.Lock());

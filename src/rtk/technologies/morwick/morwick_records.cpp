@@ -16,7 +16,8 @@ constexpr int kLongMemoryLayout = 26;
 
 double ReadSetFloat(platform::ByteReader& reader) {
   const auto value = static_cast<double>(reader.Read<float>());
-  return value > -9.99e7 ? value : kUnset;
+  // A value that is no number, or infinite, is none.
+  return value > -9.99e7 && std::isfinite(value) ? value : kUnset;
 }
 
 /// Degrees clockwise from north as the counter-clockwise angle from east, in [0, 2π).
@@ -449,6 +450,10 @@ void CZwokPositionVcvInfo::Clear() {
 void CZwokPositionVcvInfo::Parse(platform::ByteReader& reader) {
   for (double* value : {&m_positionRms, &m_vcvXX, &m_vcvXY, &m_vcvXZ, &m_vcvYY, &m_vcvYZ, &m_vcvZZ, &m_unitVariance}) {
     *value = ReadSetFloat(reader);
+  }
+  // A variance is a square: one below 0 is none, where it was stored with the vector.
+  for (double* variance : {&m_vcvXX, &m_vcvYY, &m_vcvZZ}) {
+    if (*variance < 0) *variance = kUnset;
   }
   m_epochs = reader.Read<std::uint16_t>();
 }
