@@ -1143,6 +1143,23 @@ TEST_F(Markon800Test, ALoggingIntervalThatIsNoNumberGivesNoRecordingStatus) {
   EXPECT_EQ(*interval->Get<double>(), 1.5);
 }
 
+// The occupation state is 0 while one runs: a state that is no number, or a name with control characters in it, is
+// no status, where an empty or damaged state read as an occupation running.
+TEST_F(Markon800Test, AnOccupationStateThatIsNoNumberGivesNoRecordingStatus) {
+  m_board.SetReply("REC", "$PVTXR,REC,Y");
+  m_board.SetReply("DRI", "$PVTXR,DRI,1.5");
+  Open();
+  for (const char* damaged :
+       {"$PVTXR,OCC,X,,OCC1", "$PVTXR,OCC,X,0x,OCC1", "$PVTXR,OCC,X", "$PVTXR,OCC,X,0,OC\x1b[2JC1"}) {
+    m_board.SetReply("OCC", damaged);
+    EXPECT_FALSE(Parameter(RtkParameters::EpochCountValid)) << damaged;
+  }
+  m_board.SetReply("OCC", "$PVTXR,OCC,X,0,OCC1");
+  const std::optional<CRtkParameterContainer> state = Parameter(RtkParameters::EpochCountValid);
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(*state->Get<bool>());
+}
+
 TEST_F(Markon800Test, AReferenceAntennaHeightThatIsNoNumberOrANameWithControlCharactersKeepsTheReferenceBack) {
   struct Case {
     const char* query;

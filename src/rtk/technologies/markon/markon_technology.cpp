@@ -10,6 +10,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/system/clock.h"
+#include "platform/text/control_characters.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
 #include "platform/unset.h"
@@ -1313,8 +1314,15 @@ rtkReceiverError CMarkonTechnology::RefreshRecordingStatus() {
   m_recordingStatus.m_recording = recording == u"Y" || recording == u"R";
   if (const Error error = SendQuery("OCC", "$PVTXR,OCC", reply); error != Error::Ok) return error;
   if (!RepliesWith(reply, u"$PVTXR", u"OCC")) return Error::BadReply;
-  m_recordingStatus.m_occupying = reply.section(u',', 3, 3).toInt() == 0;
-  m_recordingStatus.m_occupationName = reply.section(u',', 4, 4);
+  // The state is 0 while an occupation runs: a state that is no number is no status, where it read as 0. The name is
+  // shown as the logging file's.
+  using Limits = std::numeric_limits<int>;
+  const platform::NumberReading<std::int64_t> state =
+      platform::ReadIntegerNumber(reply.section(u',', 3, 3), Limits::min(), Limits::max());
+  const QString occupation = reply.section(u',', 4, 4);
+  if (!state || !platform::IsPlainLine(occupation)) return Error::BadReply;
+  m_recordingStatus.m_occupying = *state == 0;
+  m_recordingStatus.m_occupationName = occupation;
   if (const Error error = SendQuery("DRI", "$PVTXR,DRI", reply); error != Error::Ok) return error;
   if (!RepliesWith(reply, u"$PVTXR", u"DRI")) return Error::BadReply;
   // An interval left empty is none; a damaged one is no status, as a sliver of a second would give any count.
