@@ -4,6 +4,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/document/selection_export.h"
 #include "corvane/exchange/ascii_export.h"
@@ -11,7 +12,10 @@
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/landxml/landxml_writer.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/selection.h"
 #include "jobfile/records/job_records.h"
 #include "support/job_file_records.h"
@@ -127,6 +131,36 @@ TEST_F(DamagedJobExport, ThePointsOfTheJobFilesLeaveOutAPointOffTheEarth) {
     const QByteArray written = test::ReadFile(file);
     EXPECT_TRUE(written.contains("1003")) << written.toStdString();
     EXPECT_FALSE(written.contains("e+69") || written.contains("e+069") || written.contains("0000000000000"));
+  }
+}
+
+// An alignment whose spiral damage gave a length of -1.6e41 m, or none, opens with the job: the LandXML file leaves it
+// out and names it, where it gave the alignment and the spiral that length and a PI of 40 digits, or "---".
+TEST_F(DamagedJobExport, ALandXmlFileLeavesOutAnAlignmentOffTheEarth) {
+  constexpr double kSpiralLength = 60;
+  CPolyRecord spiral(PolyKind::Alignment);
+  spiral.SetName("Transition");
+  spiral.SetLayerId(GetJobDocument()->GetLayerDatabase().GetDefaultLayerId());
+  spiral.SetStartLocation({5000, 3000});
+  spiral.AppendAlignmentSegment(std::make_unique<CCvSpiralSegment>(SpiralKind::Clothoid, CLocation(5000, 3000), 0.0,
+                                                                   kSpiralLength, 200, SpiralSense::Entry, Turn::Left));
+  ASSERT_TRUE(GetJobDocument()->Polylines().SavePolyline(spiral));
+  const QByteArray pristine = test::ReadFile(path);
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  ASSERT_EQ(pristine.count(doubleBytes(kSpiralLength)), 1);
+
+  for (const double length : {-1.6e41, kUnset}) {
+    SCOPED_TRACE(length);
+    Reopen([&](QByteArray& bytes) {
+      bytes = QByteArray(pristine).replace(doubleBytes(kSpiralLength), doubleBytes(length));
+    });
+    const QString file = QFileInfo(path).path() + "/site.xml";
+    CVDataFileSaveXML writer;
+    ASSERT_EQ(writer.Write(file, 0, *GetJobDocument()), LandXmlFileWrite::Written);
+    EXPECT_EQ(writer.GetLinesOffTheEarth(), QStringList{"Transition"});
+    const QByteArray written = test::ReadFile(file);
+    EXPECT_TRUE(written.contains("1003.000000")) << written.toStdString();
+    EXPECT_FALSE(written.contains("Transition") || written.contains("---") || written.contains("0000000000000"));
   }
 }
 

@@ -55,6 +55,26 @@ QString Number(double value) {
   return Format("%lf", value);
 }
 
+/// Whether a segment's length, or a place that it runs through, is none or off the earth, as only damage to the job
+/// leaves it.
+bool IsSegmentOffTheEarth(const CSegment& segment) {
+  if (segment.GetStartLocation().IsOffTheEarth() || segment.GetEndLocation().IsOffTheEarth() ||
+      IsOffTheEarth(segment.GetStartStation()))
+    return true;
+  if (segment.GetKind() == SegmentKind::Point) return false;
+  if (!IsSet(segment.GetLength()) || IsOffTheEarth(segment.GetLength())) return true;
+  const auto* arc = dynamic_cast<const CArcSegment*>(&segment);
+  return arc && arc->GetCenter().IsOffTheEarth();
+}
+
+/// Whether a line's stations or geometry hold a value off the earth, which no reader could take.
+bool IsLineOffTheEarth(const CPolyRecord& polyline) {
+  if (IsOffTheEarth(polyline.GetStartStation()) || IsOffTheEarth(polyline.GetLength())) return true;
+  const auto isOff = [](const std::unique_ptr<CSegment>& segment) { return segment && IsSegmentOffTheEarth(*segment); };
+  return std::ranges::any_of(polyline.HorizontalSegments(), isOff) ||
+         std::ranges::any_of(polyline.VerticalSegments(), isOff);
+}
+
 QString UnitLine(LengthUnit unit, const QString& angular) {
   QString line;
   switch (unit) {
@@ -478,6 +498,7 @@ LandXmlFileWrite CVDataFileSaveXML::Write(const QString& path, int unit, CCorvan
   m_library = document.Features().Library();
   m_unit = unit;
   m_pointsWithoutPosition.clear();
+  m_linesOffTheEarth.clear();
   // The file takes the place of one of that name only once it is whole: a card that fills leaves the old one.
   const QString partial = platform::UniqueNameBeside(path);
   if (!m_file.Open(partial, OpenMode::CreateNew)) return LandXmlFileWrite::NotCreated;
@@ -586,6 +607,10 @@ void CVDataFileSaveXML::WriteAlignments(ProgressScope& progress) {
     bool begun = false;
     for (const CPolyRecord* polyline : polylines) {
       if (isParcel(*polyline) || polyline->GetLayerId() != layer->GetRecordId()) continue;
+      if (IsLineOffTheEarth(*polyline)) {
+        m_linesOffTheEarth.append(polyline->GetName());
+        continue;
+      }
       if (!begun) {
         BeginElement("Alignments", {MakeAttribute("name", layer->GetName())});
         begun = true;
@@ -610,6 +635,10 @@ void CVDataFileSaveXML::WriteParcels(ProgressScope& progress) {
   int done = 0;
   for (const CPolyRecord* polyline : WrittenPolylines()) {
     if (polyline->GetLayerId() != parcelLayer || polyline->IsAlignmentRecord()) continue;
+    if (IsLineOffTheEarth(*polyline)) {
+      m_linesOffTheEarth.append(polyline->GetName());
+      continue;
+    }
     if (!begun) {
       BeginElement("Parcels", {MakeAttribute("name", m_parcelLayer)});
       begun = true;

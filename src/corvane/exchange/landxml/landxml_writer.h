@@ -117,6 +117,9 @@ class CVDataFileSaveXML final : public CVSaveXML {
   /// The points of the last write that had no north and east, as a benchmark of an elevation alone, which a point of
   /// LandXML cannot be: they are left out.
   [[nodiscard]] const QStringList& GetPointsWithoutPosition() const { return m_pointsWithoutPosition; }
+  /// The lines and alignments of the last write whose stations, lengths or places damage to the job put off the
+  /// earth: they are left out.
+  [[nodiscard]] const QStringList& GetLinesOffTheEarth() const { return m_linesOffTheEarth; }
 
  protected:
   [[nodiscard]] double ConvertLength(double metres) const override;
@@ -135,6 +138,7 @@ class CVDataFileSaveXML final : public CVSaveXML {
   bool m_cancelled = false;
   int m_reservedCount = 0;
   QStringList m_pointsWithoutPosition;
+  QStringList m_linesOffTheEarth;
 };
 
 }  // namespace corvane

@@ -102,6 +102,7 @@ constexpr TextId kCannotCreateFile{3447};
 constexpr TextId kCannotWrite{1523};
 constexpr TextId kPointsWithoutPosition{9596};
 constexpr TextId kPointsOffTheEarth{9690};
+constexpr TextId kLinesOffTheEarth{9691};
 constexpr TextId kLinesWithoutPlace{9597};
 constexpr TextId kIsTheOpenJob{61310};
 
@@ -606,6 +607,10 @@ bool CXMLExportSetting::OnWizardFinish() {
         MessageBoxTextType(
             FormatResourceStringValue(kPointsWithoutPosition, writer.GetPointsWithoutPosition().join(", ")),
             MessageStyle::Information);
+      }
+      if (!writer.GetLinesOffTheEarth().isEmpty()) {
+        MessageBoxTextType(FormatResourceStringValue(kLinesOffTheEarth, writer.GetLinesOffTheEarth().join(", ")),
+                           MessageStyle::Information);
       }
       return true;
     case LandXmlFileWrite::NotCreated:
