@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/settings/profile_exchange.h"
 
 namespace corvane {
@@ -12,6 +13,13 @@ constexpr auto kSection = "GpsMode";
 constexpr auto kUpgradeMarker = "m_eGpsMeasureModeNew";
 constexpr int kUpgraded = 3;
 constexpr double kSmallestLimit = 1e-12;
+// As the criteria page bounds them: a precision or a dilution is never negative, so a negative limit would refuse
+// every position, and one beyond these would accept every one.
+constexpr double kLargestPrecision = kMaxDistance;
+constexpr double kLargestPdop = 99;
+constexpr int kMostSatellites = 99;
+constexpr int kShortestDuration = 3;
+constexpr int kLongestDuration = 9999;
 
 struct Group {
   const char* word;
@@ -86,18 +94,18 @@ void ExchangeGroup(const ProfileSection& section, const Group& group, GnssCriter
   const QString prefix = QStringLiteral("m_Criteria") + group.word;
   section.Exchange(prefix + "MeasureMode", criteria.measureMode);
   section.Exchange(prefix + "UseHrms", criteria.useHrms);
-  section.Exchange(prefix + "Hrms", criteria.hrms);
+  section.Exchange(prefix + "Hrms", criteria.hrms, 0.0, kLargestPrecision);
   section.Exchange(prefix + "UseVrms", criteria.useVrms);
-  section.Exchange(prefix + "Vrms", criteria.vrms);
+  section.Exchange(prefix + "Vrms", criteria.vrms, 0.0, kLargestPrecision);
   section.Exchange(prefix + "UsePdop", criteria.usePdop);
-  section.Exchange(prefix + "Pdop", criteria.pdop);
+  section.Exchange(prefix + "Pdop", criteria.pdop, 0.0, kLargestPdop);
   section.Exchange(prefix + "UseMinSv", criteria.useMinSv);
-  section.Exchange(prefix + "MinSv", criteria.minSv);
+  section.Exchange(prefix + "MinSv", criteria.minSv, 0, kMostSatellites);
   section.Exchange(prefix + "BubbleLevel", criteria.bubbleLevel);
   if (!IsTimed(group)) return;
 
   section.Exchange(prefix + "UseDuration", criteria.useDuration);
-  section.Exchange(prefix + "Duration", criteria.duration);
+  section.Exchange(prefix + "Duration", criteria.duration, kShortestDuration, kLongestDuration);
   section.Exchange(prefix + "AutoAccept", criteria.autoAccept);
 }
 

@@ -26,6 +26,12 @@ void ProfileSection::Exchange(const QString& key, int& value, int lowest, int hi
   if (stored >= lowest && stored <= highest) value = stored;
 }
 
+void ProfileSection::Exchange(const QString& key, double& value, double lowest, double highest) const {
+  double stored = value;
+  Exchange(key, stored);
+  if (stored >= lowest && stored <= highest) value = stored;
+}
+
 void ProfileSection::Exchange(const QString& key, bool& value) const {
   int number = value ? 1 : 0;
   Exchange(key, number);

@@ -35,6 +35,9 @@ class ProfileSection {
   /// beyond them, from a damaged or hand-edited profile, leaves the member as it is, as a missing key does.
   void Exchange(const QString& key, int& value, int lowest, int highest) const;
 
+  /// The same for a real number from `lowest` to `highest`.
+  void Exchange(const QString& key, double& value, double lowest, double highest) const;
+
   template <typename Enum>
     requires std::is_enum_v<Enum>
   void Exchange(const QString& key, Enum& value, Enum lowest, Enum highest) const {

@@ -1,6 +1,7 @@
 // Which profile key holds which setting.
 
 #include <bit>
+#include <numbers>
 
 #include "corvane/settings/profile_exchange.h"
 #include "corvane/settings/settings.h"
@@ -22,6 +23,18 @@ constexpr int kFewestReadings = 1;
 constexpr int kMostReadings = 100;
 constexpr int kLeastStadiaConstant = 1;
 constexpr int kMostStadiaConstant = 1000;
+constexpr double kLeastMisclosureFactor = 1;
+constexpr double kMostMisclosureFactor = 100;
+// As the tolerance fields bound them: a difference is never negative, so a negative tolerance would fail every
+// observation, and one beyond these would pass every one.
+constexpr double kLargestAngleTolerance = 2 * std::numbers::pi;
+constexpr double kLargestDistanceTolerance = 100;  // metres
+// As the stake-out and post-processing pages bound them.
+constexpr int kLargestStakeIncrement = 1000;
+constexpr int kMostMemoryThreshold = 999'999'999;  // kilobytes
+constexpr double kLargestHdopThreshold = 12;
+constexpr int kFewestSatellitesThreshold = 4;
+constexpr int kMostSatellitesThreshold = 99;
 
 bool IsFractionBase(int denominator) {
   constexpr int kCoarsest = 2;
@@ -101,9 +114,9 @@ void Exchange(const ProfileExchange& profile, RepetitionSettings& values) {
   const ProfileSection repetition = profile.Section("Repetition");
   repetition.Exchange("Mode", values.mode);
   repetition.Exchange("RssMode", values.rssMode);
-  repetition.Exchange("HTol", values.horizontalTolerance);
-  repetition.Exchange("ZTol", values.zenithTolerance);
-  repetition.Exchange("DTol", values.distanceTolerance);
+  repetition.Exchange("HTol", values.horizontalTolerance, 0.0, kLargestAngleTolerance);
+  repetition.Exchange("ZTol", values.zenithTolerance, 0.0, kLargestAngleTolerance);
+  repetition.Exchange("DTol", values.distanceTolerance, 0.0, kLargestDistanceTolerance);
   repetition.Exchange("BSdist", values.backsightDistance);
   repetition.Exchange("Reversedist", values.reverseDistance);
   repetition.Exchange("Automatic", values.automatic);
@@ -196,22 +209,22 @@ void Exchange(const ProfileExchange& profile, LevelSettings& values) {
   // As the levelling page bounds them: the readings of a set are taken one by one and averaged.
   level.Exchange("NumOfSetsEdit", values.numOfSets, kFewestReadings, kMostReadings);
   level.Exchange("StadiaConstantEdit", values.stadiaConstant, kLeastStadiaConstant, kMostStadiaConstant);
-  level.Exchange("VDistTolerance", values.verticalDistanceTolerance);
-  level.Exchange("HorDistTolerance", values.horizontalDistanceTolerance);
+  level.Exchange("VDistTolerance", values.verticalDistanceTolerance, 0.0, kLargestDistanceTolerance);
+  level.Exchange("HorDistTolerance", values.horizontalDistanceTolerance, 0.0, kLargestDistanceTolerance);
   level.Exchange("Order", values.fgcsOrder, 0, kLastFgcsOrder);
   level.Exchange("Class", values.fgcsClass, 0, 1);
   level.Exchange("ErrCheckBSFSSightLenPerSetup", values.checkSightBalancePerSetup);
-  level.Exchange("BS2FSPerSetup", values.sightBalancePerSetup);
+  level.Exchange("BS2FSPerSetup", values.sightBalancePerSetup, 0.0, kLargestDistanceTolerance);
   level.Exchange("ErrCheckBSFSSightLenPerLoop", values.checkSightBalancePerLoop);
-  level.Exchange("BS2FSPerLoop", values.sightBalancePerLoop);
+  level.Exchange("BS2FSPerLoop", values.sightBalancePerLoop, 0.0, kLargestDistanceTolerance);
   level.Exchange("ErrCheckMaxSightLength", values.checkMaxSightLength);
-  level.Exchange("MaxSightLength", values.maxSightLength);
+  level.Exchange("MaxSightLength", values.maxSightLength, 0.0, kLargestDistanceTolerance);
   level.Exchange("ErrCheckMinGroundClearance", values.checkMinGroundClearance);
-  level.Exchange("MinGroundClearance", values.minGroundClearance);
+  level.Exchange("MinGroundClearance", values.minGroundClearance, 0.0, kLargestDistanceTolerance);
   level.Exchange("ErrCheckMaxLoopMisClosure", values.checkMaxLoopMisclosure);
-  level.Exchange("MaxLoopMisclosure", values.maxLoopMisclosure);
+  level.Exchange("MaxLoopMisclosure", values.maxLoopMisclosure, kLeastMisclosureFactor, kMostMisclosureFactor);
   level.Exchange("ErrCheckUwLwReading", values.checkWireReadings);
-  level.Exchange("UW2LWReadingEdit", values.wireReadingTolerance);
+  level.Exchange("UW2LWReadingEdit", values.wireReadingTolerance, 0.0, kLargestDistanceTolerance);
 }
 
 void Exchange(const ProfileExchange& profile, LevelGridSettings& values) {
@@ -243,7 +256,7 @@ void Exchange(const ProfileExchange& profile, StillPictureSettings& values) {
 
 void Exchange(const ProfileExchange& profile, StakeSettings& values) {
   const ProfileSection stake = profile.Section("Stake");
-  stake.Exchange("StakePointIncrement", values.stakePointIncrement);
+  stake.Exchange("StakePointIncrement", values.stakePointIncrement, -kLargestStakeIncrement, kLargestStakeIncrement);
   stake.Exchange("DescriptiveMenu_NextPt", values.nextPointChoice);
   stake.Exchange("DescriptiveMenu_SetupType", values.setupTypeChoice);
   stake.Exchange("UserChoseReferenceMode", values.userChoseReferenceMode);
@@ -254,7 +267,7 @@ void Exchange(const ProfileExchange& profile, StakeSettings& values) {
   stake.Exchange("ManualUpdating", values.manualUpdating);
   stake.Exchange("TurnGun", values.turnGun, 0, kLastTurnGun);
   stake.Exchange("LineTolerance", values.lineToleranceIndex);
-  stake.Exchange("Tol", values.tolerance);
+  stake.Exchange("Tol", values.tolerance, 0.0, kLargestDistanceTolerance);
   stake.Exchange("GpsDirection", values.gpsDirection, 0, kLastGpsDirection);
   stake.Exchange("CutFillToOffsetNode", values.cutFillToOffsetNode);
   stake.Exchange("ReferenceFromGunToRodNonRemote", values.referenceFromGunToRodNonRemote);
@@ -297,9 +310,9 @@ void Exchange(const ProfileExchange& profile, SmartTargetSettings& values) {
 void Exchange(const ProfileExchange& profile, PostProcessSettings& values) {
   const ProfileSection postProcess = profile.Section("PostProcess");
   postProcess.Exchange("m_bGpsUseThresholdManager", values.useThresholds);
-  postProcess.Exchange("m_iMemThreshold", values.memoryThreshold);
-  postProcess.Exchange("m_dHdopThresh", values.hdopThreshold);
-  postProcess.Exchange("m_iSvThresh", values.satelliteThreshold);
+  postProcess.Exchange("m_iMemThreshold", values.memoryThreshold, 0, kMostMemoryThreshold);
+  postProcess.Exchange("m_dHdopThresh", values.hdopThreshold, 0.0, kLargestHdopThreshold);
+  postProcess.Exchange("m_iSvThresh", values.satelliteThreshold, kFewestSatellitesThreshold, kMostSatellitesThreshold);
   postProcess.Exchange("m_eRtkAutonomousStorePoint", values.rtkAutonomousStorePoint);
   if (values.rtkAutonomousStorePoint == kRetiredAutonomousChoice) values.rtkAutonomousStorePoint = 1;
   if (values.rtkAutonomousStorePoint != 0 && values.rtkAutonomousStorePoint != 1) {

@@ -53,7 +53,11 @@ RegistryValue Changed(const RegistryValue& value, int serial) {
     return std::int64_t{*number == 0 ? 1 : *number == 1 ? 0 : *number / 2};
   }
   if (std::holds_alternative<QString>(value)) return "text " + QString::number(serial);
-  return Real(serial + 0.1);
+  // Within the narrowest bounds of a real setting, from 1 to a full circle in radians, and never a whole number.
+  constexpr double kFirstReal = 1.05;
+  constexpr double kRealStep = 0.1;
+  constexpr int kReals = 50;
+  return Real(kFirstReal + (serial % kReals) * kRealStep);
 }
 
 TEST(Settings, EveryStoredKeyComesBackExactly) {
@@ -78,6 +82,7 @@ TEST(Settings, EveryStoredKeyComesBackExactly) {
   int serial = 0;
   for (auto& [path, value] : changed) value = Changed(value, ++serial);
   changed["GLOBALS/strMarlinBluetoothPIN"] = QString();
+  changed["PostProcess/m_iSvThresh"] = std::int64_t{6};  // half its default is fewer than a fix needs
   WriteProfile(changed);
   loadAndSave();
 
@@ -152,6 +157,11 @@ TEST(Settings, ANumberThatNoSettingCanBeLeavesItsDefault) {
        {-1, 3, kMost},
        0},
       {"Transfer/Parity", [](S s, F) { return s.m_transfer.parity; }, {-1, 3}, 2},
+      {"Stake/StakePointIncrement", [](S s, F) { return s.m_stake.stakePointIncrement; }, {1001, kMost, kLeast}, -5},
+      {"PostProcess/m_iMemThreshold", [](S s, F) { return s.m_postProcess.memoryThreshold; }, {-1, kMost}, 2048},
+      {"PostProcess/m_iSvThresh", [](S s, F) { return s.m_postProcess.satelliteThreshold; }, {3, 100, kLeast}, 7},
+      {"GpsMode/m_CriteriaDataMinSv", [](S s, F) { return s.m_gnssCriteria.data.minSv; }, {-1, 100}, 8},
+      {"GpsMode/m_CriteriaCheckDuration", [](S s, F) { return s.m_gnssCriteria.check.duration; }, {0, 2, 10000}, 60},
   };
   const CSettings defaultSettings;
   const CFormatSettings defaultFormat;
@@ -171,6 +181,51 @@ TEST(Settings, ANumberThatNoSettingCanBeLeavesItsDefault) {
       EXPECT_EQ(entry.loaded(settings, format), stored == entry.taken ? entry.taken : fallback);
       // Every value the program shows is written with these decimals.
       EXPECT_LE(FormatNumber(1.5, format.m_distance).size(), 8);
+    }
+  }
+}
+
+// A tolerance or a limit below 0 would fail every observation or position, and one beyond what its field takes would
+// pass every one; a misclosure factor of 1e300 was no whole number that the levelling page could show. Each leaves its
+// default.
+TEST(Settings, AToleranceThatNoSettingCanBeLeavesItsDefault) {
+  struct Case {
+    const char* path;
+    std::function<double(const CSettings&)> loaded;
+    std::vector<double> refused;
+    double taken;
+  };
+  using S = const CSettings&;
+  constexpr double kFar = 1e300;
+  const std::vector<Case> cases = {
+      {"Repetition/HTol", [](S s) { return s.m_repetition.horizontalTolerance; }, {-1e-9, 6.3, kFar}, 0.001},
+      {"Repetition/ZTol", [](S s) { return s.m_repetition.zenithTolerance; }, {-0.5, kFar}, 0},
+      {"Repetition/DTol", [](S s) { return s.m_repetition.distanceTolerance; }, {-0.01, 100.5}, 0.05},
+      {"Level/VDistTolerance", [](S s) { return s.m_level.verticalDistanceTolerance; }, {-1, kFar}, 0.003},
+      {"Level/HorDistTolerance", [](S s) { return s.m_level.horizontalDistanceTolerance; }, {-1}, 2},
+      {"Level/BS2FSPerSetup", [](S s) { return s.m_level.sightBalancePerSetup; }, {-1, 101}, 5},
+      {"Level/BS2FSPerLoop", [](S s) { return s.m_level.sightBalancePerLoop; }, {-kFar}, 20},
+      {"Level/MaxSightLength", [](S s) { return s.m_level.maxSightLength; }, {-70, kFar}, 100},
+      {"Level/MinGroundClearance", [](S s) { return s.m_level.minGroundClearance; }, {-0.5}, 0},
+      {"Level/MaxLoopMisclosure", [](S s) { return s.m_level.maxLoopMisclosure; }, {0, -4, 101, kFar}, 4},
+      {"Level/UW2LWReadingEdit", [](S s) { return s.m_level.wireReadingTolerance; }, {-0.002}, 0.004},
+      {"Stake/Tol", [](S s) { return s.m_stake.tolerance; }, {-0.01, kFar}, 0.5},
+      {"PostProcess/m_dHdopThresh", [](S s) { return s.m_postProcess.hdopThreshold; }, {-1, 12.5}, 3},
+      {"GpsMode/m_CriteriaTopoHrms", [](S s) { return s.m_gnssCriteria.topo.hrms; }, {-0.01, kFar}, 0.05},
+      {"GpsMode/m_CriteriaStakeoutVrms", [](S s) { return s.m_gnssCriteria.stakeout.vrms; }, {-1}, 0.1},
+      {"GpsMode/m_CriteriaControlPdop", [](S s) { return s.m_gnssCriteria.control.pdop; }, {-1, 100}, 6},
+  };
+  const CSettings defaults;
+  for (const Case& entry : cases) {
+    std::vector<double> values = entry.refused;
+    values.push_back(entry.taken);
+    for (const double stored : values) {
+      SCOPED_TRACE(std::string(entry.path) + " " + std::to_string(stored));
+      ASSERT_TRUE(Registry::User().DeleteKey(GetProfileKey()));
+      WriteProfile({{entry.path, Real(stored)}});
+      CSettings settings;
+      settings.LoadSave(false);
+      EXPECT_EQ(entry.loaded(settings), stored == entry.taken ? entry.taken : entry.loaded(defaults));
     }
   }
 }
