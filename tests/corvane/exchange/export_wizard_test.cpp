@@ -346,6 +346,39 @@ TEST_F(ExportWizard, ARawFileThatFailsLeavesTheLegacyJobAlone) {
   EXPECT_FALSE(QFileInfo::exists(JobFolder() + "none.RAW"));
 }
 
+// An earlier export whose name differs in case, from another program or an older version, is the file that the
+// surveyor agrees to replace: it takes the export, and no second file beside it differs from it only in case.
+TEST_F(ExportWizard, AnExportOverAFileOfAnotherCaseReplacesIt) {
+  const QString folder = JobFolder().mid(GetProgramFolder().size());
+  test::WriteFile(folder + "site.qwf", "earlier exchange file");
+  test::WriteFile(folder + "site.raw", "earlier RAW file");
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Exchange XML job");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "site");
+      program.ExpectMessage("already exists", DialogResult::Yes);
+      program.Ok();
+    });
+    ExpectExported("The job is", "site.qwf");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "RAW data file");
+    SaveAs("site");
+    program.ExpectMessage(TextId{15021}, DialogResult::Yes);
+    ExpectExported("The job is", "site.raw", ", with its settings in site.job.");
+    program.Next();
+  });
+  program.RunCommand(kExport);
+
+  EXPECT_TRUE(test::ReadFile(JobFolder() + "site.qwf").startsWith("<?xml"));
+  EXPECT_TRUE(test::ReadFile(JobFolder() + "site.raw").contains("Pin"));
+  QStringList sites = QDir(JobFolder()).entryList(QDir::Files);
+  sites = sites.filter(QRegularExpression("^site\\."));
+  EXPECT_THAT(sites, testing::UnorderedElementsAre("site.qwf", "site.raw", "site.job"));
+}
+
 // A file that the disk cannot take is told of, and the files of an earlier export of that name stay as they were.
 TEST_F(ExportWizard, AFullDiskKeepsTheEarlierExchangeXmlAndRawFiles) {
   const QString folder = JobFolder().mid(GetProgramFolder().size());

@@ -35,6 +35,9 @@
 namespace corvane {
 namespace {
 
+constexpr QStringView kRawExtension = u".RAW";
+constexpr QStringView kExchangeExtension = u"QWF";
+
 constexpr DialogId kFormatPage{1970};
 constexpr DialogId kAsciiSettingsPage{217};
 constexpr DialogId kAsciiColumnsPage{218};
@@ -199,7 +202,8 @@ bool ExportRawWithLegacyJob(CCorvaneDoc& document, bool featureRecords) {
   const QString jobPath = ChooseExportFile(document, LoadResourceString(kLegacyJobFilter), "JOB", /*withJobName=*/true);
   if (jobPath.isEmpty()) return false;
   const QFileInfo chosen(jobPath);
-  const QString rawPath = chosen.dir().filePath(chosen.completeBaseName() + ".RAW");
+  // A RAW file of the name in other letters is the one replaced, not kept beside a new one that differs only in case.
+  const QString rawPath = ResolvePath(chosen.dir().filePath(chosen.completeBaseName() + kRawExtension.toString()));
   if (QFileInfo::exists(rawPath)) {
     const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
     if (MessageBoxTextType(FormatResourceStringValue(kReplaceRawFile, rawPath), style) != DialogResult::Yes) {
@@ -362,7 +366,13 @@ bool CExportCoordinates::ExportExchangeXmlFile() {
       ChooseExportFile(m_wizard.Job().Document(), LoadResourceString(kExchangeXmlFilter), "QWF", /*withJobName=*/true);
   if (chosen.isEmpty()) return false;
   const QFileInfo file(chosen);
-  const QString path = file.dir().filePath(file.completeBaseName() + ".QWF");
+  // An exchange file is named .QWF, but one that is there in other letters is the file that the surveyor agreed to
+  // replace, rather than one to keep beside the new one.
+  const bool replacesExchangeFile =
+      file.suffix().compare(kExchangeExtension, Qt::CaseInsensitive) == 0 && file.isFile();
+  const QString path = replacesExchangeFile
+                           ? chosen
+                           : file.dir().filePath(file.completeBaseName() + u'.' + kExchangeExtension.toString());
   // The wizard has done what it can either way, and closes.
   QStringList reasons;
   switch (ExportExchangeXml(m_wizard.Job().Document(), path, &reasons)) {
