@@ -153,8 +153,12 @@ bool SelectionExport::ToJobFile(const QString& path, const CSelection& selection
     MessageBoxTextType(LoadResourceString(kLacksJobRecords), MessageStyle::Error);
     return false;
   }
+  // A job that another program has open would go on writing to a file that had lost its name.
   JobFileCopy copy(path);
-  if (!copy.Create()) return false;
+  if (IsJobFileInUse(path) || !copy.Create()) {
+    ReportFailedExport();
+    return false;
+  }
   // The file at the path is replaced only by a complete one.
   if (!WriteInto(copy.GetFile(), selection) || !copy.Commit()) {
     ReportFailedExport();

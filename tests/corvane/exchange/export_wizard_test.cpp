@@ -311,6 +311,31 @@ TEST_F(ExportWizard, RefusesToWriteOverTheOpenJob) {
   EXPECT_TRUE(QFileInfo::exists(JobFolder() + "part.survey"));
 }
 
+// A job that another program has open, on a card or a shared folder, is not replaced under it: it would go on writing
+// its shots to a file that had lost its name. The surveyor is told, and the wizard stays for another name.
+TEST_F(ExportWizard, RefusesToWriteOverAJobThatAnotherProgramHasOpen) {
+  const QString held = JobFolder() + "held.survey";
+  CSurveyFile other;
+  ASSERT_TRUE(other.Create(held));  // open, and so locked, as the other program holds it
+  const QByteArray before = test::ReadFile(held);
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Job file");
+    program.Type(kPoints, "2");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "held");
+      program.ExpectMessage(TextId{15021}, DialogResult::Yes);
+      program.Ok();
+    });
+    program.ExpectMessage(TextId{2491});
+    program.Finish();
+    program.Cancel();
+  });
+  program.RunCommand(kExport);
+  EXPECT_EQ(test::ReadFile(held), before);
+  EXPECT_TRUE(other.IsOpen());
+  EXPECT_THAT(QDir(JobFolder()).entryList({"temp[0-9]*"}), testing::IsEmpty());
+}
+
 TEST_F(ExportWizard, WritesTheWholeJobAsRawBesideALegacyJob) {
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "RAW data file");
