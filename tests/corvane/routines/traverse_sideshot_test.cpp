@@ -324,6 +324,31 @@ TEST_F(TraverseSideshot, ALineCodeInTheDescriptionRowAsksForItsAttributesOnce) {
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}));
 }
 
+TEST_F(TraverseSideshot, OpenedAgainItsCodeRowGoesOnWithTheCodeNotThePromptedDescription) {
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  CodedScreens<PromptScreens> coded;
+  job.SetScreens(&coded);
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kDescription, "FENCE st");
+    Sight({5030, 5040, 101});
+    AnswerPrompt("Drain cover");
+    surveyor.Click(kStore);
+    EXPECT_EQ(surveyor.Text(kDescription), "FENCE");
+    surveyor.Cancel();
+  });
+  RunRoutine(kTraverseSideshotCommand);
+  EXPECT_EQ(job.Point("3").GetDescription(), "Drain cover");
+
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kDescription), "FENCE") << "the line goes on with its code, and starts no new one";
+    surveyor.Cancel();
+  });
+  RunRoutine(kTraverseSideshotCommand);
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+}
+
 TEST(TraverseSideshotRobotic, SearchesStopsAndChangesFace) {
   test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
   StationJob job;

@@ -290,6 +290,8 @@ void CTraverseSideshot::ShowStoredPoint(const CPointRecord& point, const CNewTrs
 
 void CTraverseSideshot::RefreshAfterStore() {
   m_descriptionText = m_descriptionRow.TextForNextPoint(m_descriptionText);
+  // A code row opened again goes on with the code, not with the description that the point's prompt gave it.
+  if (m_descriptionRow.IsFeatureCodeMode()) m_job.Document().NextNames().lastDescription = m_descriptionText;
   LoadControls();
   m_pointRow.ProposeNextFreeName();
   m_pointName = m_pointRow.GetPointName();
