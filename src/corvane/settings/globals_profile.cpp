@@ -8,6 +8,11 @@
 namespace corvane {
 namespace {
 
+// As the general page bounds them: a time-stamp interval of minutes and a backup reminder of hours. One of 0 or below
+// would start no timer, so that the note or the reminder the surveyor asked for never came.
+constexpr int kShortestInterval = 1;
+constexpr int kLongestInterval = 999;
+
 void Exchange(const ProfileSection& section, CodeValues& values) {
   section.Exchange("strQuickCodeCurrentSection_Code", values.quickCodeSection);
   section.Exchange("strQuickCodeCurrentSection_Feature", values.quickFeatureSection);
@@ -24,9 +29,9 @@ void Exchange(const ProfileSection& section, BluetoothValues& values) {
 
 void Exchange(const ProfileSection& section, HousekeepingValues& values) {
   section.Exchange("bAutoTimeStamp", values.autoTimeStamp);
-  section.Exchange("nAutoTimeStamp", values.timeStampInterval);
+  section.Exchange("nAutoTimeStamp", values.timeStampInterval, kShortestInterval, kLongestInterval);
   section.Exchange("bAutoBackup", values.autoBackup);
-  section.Exchange("nAutoBackup", values.backupInterval);
+  section.Exchange("nAutoBackup", values.backupInterval, kShortestInterval, kLongestInterval);
   section.Exchange("bRestoreOrBackup", values.restoreOrBackup);
   section.Exchange("bCreateSnapshot", values.createSnapshot);
 }

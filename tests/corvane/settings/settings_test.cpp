@@ -83,6 +83,7 @@ TEST(Settings, EveryStoredKeyComesBackExactly) {
   for (auto& [path, value] : changed) value = Changed(value, ++serial);
   changed["GLOBALS/strMarlinBluetoothPIN"] = QString();
   changed["PostProcess/m_iSvThresh"] = std::int64_t{6};  // half its default is fewer than a fix needs
+  changed["GLOBALS/nAutoBackup"] = std::int64_t{2};      // hours, from 1
   WriteProfile(changed);
   loadAndSave();
 
@@ -245,6 +246,20 @@ TEST(Globals, ADelimiterThatIsNoCharacterLeavesTheComma) {
   CGlobals globals;
   globals.Load();
   EXPECT_EQ(RememberedAsciiLayout().delimiter, u';');
+}
+
+// A time-stamp or backup interval of 0 or below started no timer, so the note or the reminder never came.
+TEST(Globals, AnIntervalThatTheGeneralPageRefusesLeavesItsDefault) {
+  const HousekeepingValues defaults;
+  for (const std::int64_t stored : {0, -5, 1000, 0x7FFFFFFF, 30}) {
+    SCOPED_TRACE(stored);
+    WriteProfile({{"GLOBALS/nAutoTimeStamp", stored}, {"GLOBALS/nAutoBackup", stored}});
+    CGlobals globals;
+    globals.Load();
+    const bool taken = stored == 30;
+    EXPECT_EQ(globals.m_housekeeping.timeStampInterval, taken ? 30 : defaults.timeStampInterval);
+    EXPECT_EQ(globals.m_housekeeping.backupInterval, taken ? 30 : defaults.backupInterval);
+  }
 }
 
 TEST(Settings, StoredCoordinateOrderOneIsDisplayOrderTwo) {
