@@ -11,6 +11,7 @@
 #include "corvane/features/feature_library.h"
 #include "framework/text/resource_strings.h"
 #include "framework/xml/xml_reader.h"
+#include "platform/text/control_characters.h"
 #include "platform/text/numbers.h"
 
 namespace corvane {
@@ -36,6 +37,7 @@ constexpr TextId kDuplicateLayer{9487};
 constexpr TextId kAttributeWithoutName{9488};
 constexpr TextId kDuplicateAttribute{9489};
 constexpr TextId kDuplicateControlCode{9490};
+constexpr TextId kControlCharacter{9655};
 
 /// The ranges that docs/feature-library.md gives its numbers.
 constexpr auto kLineStyleScales = platform::NumberRange::Between(1, 3);
@@ -88,7 +90,7 @@ class LibraryReader {
  private:
   void ReadLayer(const CXMLElement& element) {
     CKdlLayer layer;
-    layer.name = element.GetAttributeText(QStringLiteral("name")).value_or(QString()).trimmed();
+    layer.name = Text(element, QStringLiteral("name")).trimmed();
     if (layer.name.isEmpty()) {
       m_messages << framework::LoadResourceString(kLayerWithoutName);
       return;
@@ -114,14 +116,13 @@ class LibraryReader {
       m_messages << framework::FormatResourceStringValue(kDuplicateControlCode, ActionName(*action));
       return;
     }
-    m_library.SetControlCode({*action, ActionName(*action),
-                              element.GetAttributeText(QStringLiteral("code")).value_or(QString()).trimmed(),
-                              element.GetAttributeText(QStringLiteral("description")).value_or(QString())});
+    m_library.SetControlCode({*action, ActionName(*action), Text(element, QStringLiteral("code")).trimmed(),
+                              Text(element, QStringLiteral("description"))});
   }
 
   void ReadFeature(const CXMLElement& element) {
     CKdlFeatureDefinition feature;
-    feature.code = element.GetAttributeText(QStringLiteral("code")).value_or(QString()).trimmed();
+    feature.code = Text(element, QStringLiteral("code")).trimmed();
     if (feature.code.isEmpty()) {
       m_messages << framework::LoadResourceString(kFeatureWithoutCode);
       return;
@@ -134,8 +135,8 @@ class LibraryReader {
     const std::optional<FeatureType> type = FromName(kTypeNames, typeName);
     if (!type) m_messages << framework::FormatResourceStringValue(kUnknownType, feature.code, typeName);
     feature.type = type.value_or(FeatureType::Point);
-    feature.description = element.GetAttributeText(QStringLiteral("description")).value_or(QString());
-    feature.layer = element.GetAttributeText(QStringLiteral("layer")).value_or(QString()).trimmed();
+    feature.description = Text(element, QStringLiteral("description"));
+    feature.layer = Text(element, QStringLiteral("layer")).trimmed();
 
     feature.colour = ReadColour(element, feature.code).value_or(0);
     feature.lineStyleScale =
@@ -150,7 +151,7 @@ class LibraryReader {
   /// `attributeNames` holds the names of the feature's attributes read so far, folded for comparison without case.
   void ReadAttribute(const CXMLElement& element, CKdlFeatureDefinition& feature, std::set<QString>& attributeNames) {
     CKdlAttributeDefinition attribute;
-    attribute.name = element.GetAttributeText(QStringLiteral("name")).value_or(QString()).trimmed();
+    attribute.name = Text(element, QStringLiteral("name")).trimmed();
     if (attribute.name.isEmpty()) {
       m_messages << framework::FormatResourceStringValue(kAttributeWithoutName, feature.code);
       return;
@@ -179,10 +180,13 @@ class LibraryReader {
     }
     attribute.decimalPlaces = ReadInteger(element, QStringLiteral("decimals"), place, kDecimals);
     attribute.maximumLength = ReadInteger(element, QStringLiteral("maxLength"), place, kLengths);
-    attribute.format = element.GetAttributeText(QStringLiteral("format")).value_or(QString());
-    attribute.defaultValue = element.GetAttributeText(QStringLiteral("default")).value_or(QString());
+    attribute.format = Text(element, QStringLiteral("format"));
+    attribute.defaultValue = Text(element, QStringLiteral("default"));
     CheckNumericDefault(attribute, place);
-    for (const CXMLElement& item : element.SelectNodes(QStringLiteral("Item"))) attribute.listItems << item.GetText();
+    for (const CXMLElement& item : element.SelectNodes(QStringLiteral("Item"))) {
+      attribute.listItems << item.GetText();
+      RefuseControlCharacter(item, QStringLiteral("text"), attribute.listItems.back());
+    }
     if (attribute.kind == KdlAttributeKind::List && !attribute.defaultValue.isEmpty()) {
       attribute.defaultItem = static_cast<int>(attribute.listItems.indexOf(attribute.defaultValue));
       if (attribute.defaultItem < 0) {
@@ -190,6 +194,20 @@ class LibraryReader {
       }
     }
     feature.attributes.push_back(std::move(attribute));
+  }
+
+  /// An attribute's text, which goes into the points' codes, descriptions and attributes and onto every screen; one
+  /// that holds a control character is told of, which refuses the library.
+  QString Text(const CXMLElement& element, const QString& name) {
+    const QString text = element.GetAttributeText(name).value_or(QString());
+    RefuseControlCharacter(element, name, text);
+    return text;
+  }
+
+  void RefuseControlCharacter(const CXMLElement& element, const QString& name, const QString& text) {
+    if (platform::HoldsControlCharacter(text)) {
+      m_messages << framework::FormatResourceStringValue(kControlCharacter, name, element.GetTagName());
+    }
   }
 
   std::optional<double> ReadNumber(const CXMLElement& element, const QString& name, const QString& place) {

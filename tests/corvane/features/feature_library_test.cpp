@@ -196,6 +196,49 @@ TEST(FeatureLibrary, AnEntryGivenTwiceOrWithoutItsNameRefusesTheLibrary) {
   }
 }
 
+// A code, a name or a description holding a NUL or an escape went into the codes and descriptions of the points
+// measured with it, and on to every screen and export.
+TEST(FeatureLibrary, AControlCharacterInATextOfTheLibraryRefusesIt) {
+  struct Case {
+    const char* contents;
+    const char* attribute;
+    const char* element;
+  };
+  const Case kCases[] = {
+      {"<Features><Feature code=\"TR\x1b[31m\"/></Features>", "code", "Feature"},
+      {"<Features><Feature code=\"TR\" description=\"Tree\x07\"/></Features>", "description", "Feature"},
+      {"<Layers><Layer name=\"Kerb\x01\" colour=\"FF0000\"/></Layers>", "name", "Layer"},
+      {"<ControlCodeDefinitions><ControlCode action=\"Start\" code=\"S\x1bT\"/></ControlCodeDefinitions>", "code",
+       "ControlCode"},
+      {"<Features><Feature code=\"TR\"><Attribute name=\"Kind\" kind=\"Text\" default=\"Oak\x1b\"/></Feature>"
+       "</Features>",
+       "default", "Attribute"},
+      {"<Features><Feature code=\"TR\"><Attribute name=\"Kind\" kind=\"List\"><Item>Oak\x7f</Item></Attribute>"
+       "</Feature></Features>",
+       "text", "Item"},
+  };
+  for (const Case& test : kCases) {
+    CKdlData library = LoadSmallLibrary();
+    QStringList messages;
+    EXPECT_FALSE(CParseKDL(library).ParseContents(QByteArray("<FeatureLibrary>") + test.contents + "</FeatureLibrary>",
+                                                  QStringLiteral("bad.kdl"), messages))
+        << test.contents;
+    EXPECT_THAT(messages, ElementsAre(QString("The %1 of a %2 element of the library holds a control character, such "
+                                              "as a NUL or an escape, which would go into the codes and descriptions "
+                                              "of points. Delete the character from the library.")
+                                          .arg(test.attribute, test.element)))
+        << test.contents;
+    EXPECT_THAT(library.Features(), IsEmpty());
+  }
+  // A tab is white space, as in a description of the job's own points.
+  CKdlData library;
+  QStringList messages;
+  EXPECT_TRUE(CParseKDL(library).ParseContents(
+      "<FeatureLibrary><Features><Feature code=\"TR\" description=\"Tree\tOak\"/></Features></FeatureLibrary>",
+      QStringLiteral("good.kdl"), messages))
+      << messages.join('\n').toStdString();
+}
+
 TEST(FeatureLibrary, EmptyLibraryStartsLinesWithSt) {
   const CKdlData library;
   EXPECT_EQ(ParseLineworkCommand(&library, QStringLiteral(" ST ")).action, LineworkAction::Start);
