@@ -53,6 +53,15 @@ class DxfPairs {
     m_next += 2;
     return pair;
   }
+  /// The next pair of the entity being read; none where the next entity begins, which is left to be read, or at the
+  /// end as for Next().
+  std::optional<DxfPair> NextOfEntity() {
+    const qsizetype at = m_next;
+    std::optional<DxfPair> pair = Next();
+    if (!pair || pair->code != kEntityStart) return pair;
+    m_next = at;
+    return std::nullopt;
+  }
   /// Whether the pairs ended at a line that holds no group code.
   [[nodiscard]] bool IsDamaged() const { return m_damaged; }
 
@@ -91,6 +100,16 @@ class DxfFace {
   std::array<std::optional<double>, kCornersRead * kAxes> m_values;
 };
 
+/// The first three corners of the face whose pairs come next, read up to the next entity; none when one is missing or
+/// is no number, which read as 0 would put the corner at the origin.
+std::optional<DTM_TRIANGLE> ReadDxfFace(DxfPairs& pairs) {
+  DxfFace face;
+  while (const std::optional<DxfPair> pair = pairs.NextOfEntity()) {
+    if (!face.Take(*pair)) return std::nullopt;
+  }
+  return face.Triangle();
+}
+
 /// Moves past the start of the drawing's entities section; false when it has none.
 bool FindEntities(DxfPairs& pairs) {
   while (const std::optional<DxfPair> pair = pairs.Next()) {
@@ -125,34 +144,22 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
   }
   DTM_HEADER header;
   std::vector<DTM_TRIANGLE> triangles;
-  std::optional<DxfFace> face;
-  // A face ends where the next entity, the end of the section or the end of the drawing begins.
-  const auto endFace = [&] {
-    if (!face) return true;
-    std::optional<DTM_TRIANGLE> triangle = face->Triangle();
-    face.reset();
-    if (!triangle) return false;
+  while (const std::optional<DxfPair> pair = pairs.Next()) {
+    if (pair->code != kEntityStart) continue;
+    if (pair->value == u"ENDSEC" || pair->value == u"EOF") break;
+    if (pair->value != u"3DFACE") continue;
+    std::optional<DTM_TRIANGLE> triangle = ReadDxfFace(pairs);
+    // A face cut off by the end of the file, one lacking a corner, or one with a damaged coordinate would stand at the
+    // origin.
+    if (!triangle) {
+      error = cutShort;
+      return false;
+    }
     NormaliseTriangle(*triangle, header);
     triangles.push_back(*triangle);
-    return true;
-  };
-  bool isWhole = true;
-  while (const std::optional<DxfPair> pair = pairs.Next()) {
-    if (pair->code == kEntityStart) {
-      if (!endFace()) {
-        isWhole = false;
-        break;
-      }
-      if (pair->value == u"ENDSEC" || pair->value == u"EOF") break;
-      if (pair->value == u"3DFACE") face.emplace();
-    } else if (face && !face->Take(*pair)) {
-      isWhole = false;
-      break;
-    }
   }
-  // A face cut off by the end of the file, one lacking a corner, or one with a damaged coordinate would stand at the
-  // origin; a line that holds no group code leaves the rest of the drawing unread.
-  if (!isWhole || pairs.IsDamaged() || !endFace()) {
+  // A line that holds no group code leaves the rest of the drawing unread.
+  if (pairs.IsDamaged()) {
     error = cutShort;
     return false;
   }
