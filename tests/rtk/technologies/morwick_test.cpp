@@ -263,6 +263,42 @@ TEST_F(MorwickTest, AVectorsVarianceBelowNothingOrInfiniteIsNone) {
   std::ignore = m_receiver.CloseCom();
 }
 
+// An output in pages is taken only with all its pages in turn: with one lost, its records ran on from one page into
+// the bytes of the next, and a position whose height was on the lost page was taken at a height of 5e-265 m.
+TEST_F(MorwickTest, AnOutputThatLostAPageIsNotTaken) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  // The latitude of each output that the board's reader takes in, as it completes it.
+  std::mutex lock;
+  std::vector<double> latitudes;
+  Technology().SetNotifier([&](TechnologyNotice notice) {
+    if (notice != TechnologyNotice::SolutionComplete) return;
+    CRtkParameterContainer value;
+    const bool known = Technology().GetParameter(RtkParameters::Position, value) == rtkReceiverError::Ok;
+    const std::scoped_lock taken(lock);
+    latitudes.push_back(known ? value.Get<CRtkPosition>()->GetLatLngHt().latitude : kUnset);
+  });
+  const auto taken = [&] {
+    const std::scoped_lock reading(lock);
+    return latitudes;
+  };
+  constexpr std::array<float, 4> kDops{1.5F, 0.9F, 1.2F, 0.8F};
+  // Without the transmission's own three bytes, which each page carries afresh.
+  const auto records = [&](double latitude) { return FixedSolution(kDops, 0.01F, {latitude, -0.1, 123.25}).sliced(3); };
+  const auto page = [](std::uint8_t index, std::uint8_t last, const QByteArray& bytes) {
+    return Packet(64, QByteArray(1, '\x07') + char(index) + char(last) + bytes);
+  };
+  // Pages in turn are one output.
+  const QByteArray whole = records(0.8);
+  m_board.Send(page(0, 2, whole.first(30)) + page(1, 2, whole.sliced(30, 8)) + page(2, 2, whole.sliced(38)));
+  // The second page, which holds the position's height, is lost; the next output comes whole.
+  const QByteArray gapped = records(0.5);
+  m_board.Send(page(0, 2, gapped.first(30)) + page(2, 2, gapped.sliced(38)) + page(0, 0, records(0.3)));
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !taken().empty() && taken().back() == 0.3; }));
+  EXPECT_EQ(taken(), (std::vector<double>{0.8, 0.3})) << "the output without its second page was taken";
+  Technology().SetNotifier({});
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, EachPositionComesWithTheSolutionAndPrecisionOfItsOwnEpoch) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   constexpr std::array<float, 4> kDops{1.5F, 0.9F, 1.2F, 0.8F};

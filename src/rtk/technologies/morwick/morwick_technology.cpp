@@ -580,10 +580,24 @@ void CMorwickTechnology::OnOutput(const CKpatPacket& packet) {
   QByteArray assembled;
   {
     const std::lock_guard lock(m_assemblyLock);
-    if (page == 0) m_assembly.clear();
+    if (page == 0) {
+      m_assembly.clear();
+      m_assemblyPages = std::pair{0, static_cast<int>(lastPage)};
+    }
+    // The pages of one output come in turn: with one lost, the records would run on from one page into bytes of
+    // another and be read from the wrong places, so the output is dropped and the next page 0 awaited.
+    if (!m_assemblyPages || *m_assemblyPages != std::pair{static_cast<int>(page), static_cast<int>(lastPage)}) {
+      m_assembly.clear();
+      m_assemblyPages.reset();
+      return;
+    }
     m_assembly.append(packet.Data().sliced(reader.Position()));
-    if (page < lastPage) return;
-    assembled = m_assembly;
+    if (page < lastPage) {
+      m_assemblyPages->first = page + 1;
+      return;
+    }
+    m_assemblyPages.reset();
+    assembled = std::exchange(m_assembly, {});
   }
   DecodeOutput(assembled);
   {

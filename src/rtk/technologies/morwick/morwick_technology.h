@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "rtk/technologies/morwick/kpat_link.h"
 #include "rtk/technologies/morwick/morwick_records.h"
@@ -326,6 +328,8 @@ class CMorwickTechnology : public CRtkTechnology {
   CZwokSvInfoList m_satellites;
   std::mutex m_assemblyLock;
   QByteArray m_assembly;
+  /// The page that the output being gathered needs next, and its last page; none while the next page 0 is awaited.
+  std::optional<std::pair<int, int>> m_assemblyPages;
   /// Counts the outputs taken in, so that a reader can tell when a new epoch arrived while it read.
   std::atomic<std::uint32_t> m_epoch{0};
   /// The output the precision was last worked out for; guarded by the precision calculator's lock.
