@@ -5,16 +5,11 @@
 #include "platform/files/file.h"
 
 namespace kermit {
-namespace {
 
-/// A file that a program holds for writing, as the open job is held, is never replaced under it: what it wrote later
-/// would go to the file that had lost its name.
 bool IsHeldByAWriter(const QString& path) {
   platform::File file;
   return file.Open(path, platform::OpenMode::Read) && !file.TryLock();
 }
-
-}  // namespace
 
 bool IncomingFile::Create(const QString& path) {
   Discard();

@@ -7,6 +7,10 @@
 
 namespace kermit {
 
+/// Whether a program holds the file for writing, as the open job is held. Such a file is never replaced or removed
+/// under it: what it wrote later would go to a file that had lost its name.
+[[nodiscard]] bool IsHeldByAWriter(const QString& path);
+
 /// A received file, written beside the name that it is to have and given that name only once it has wholly come, so
 /// that a transfer cut off, refused or killed part way leaves no part of a file under the real name, and a file of
 /// that name that was there before as it was. Only the worker thread of a run uses it.

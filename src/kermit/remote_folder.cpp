@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "kermit/incoming_file.h"
 #include "platform/resources.h"
 #include "platform/text/format.h"
 
@@ -101,7 +102,7 @@ RemoteFolder::Reply RemoteFolder::ListFolder() const {
 std::optional<RemoteFolder::Reply> RemoteFolder::DeleteFile(const QString& argument) const {
   if (argument.isEmpty()) return std::nullopt;
   const auto path = Resolve(argument);
-  if (!path || !QFileInfo(*path).isFile() || !QFile::remove(*path)) return std::nullopt;
+  if (!path || !QFileInfo(*path).isFile() || IsHeldByAWriter(*path) || !QFile::remove(*path)) return std::nullopt;
   return Reply{platform::Format(platform::LoadResource(kFileDeleted), argument).toLatin1(), QStringLiteral("erase")};
 }
 

@@ -5,6 +5,7 @@
 
 #include "kermit/extended_kermit.h"
 #include "kermit/remote_folder.h"
+#include "platform/files/file.h"
 #include "support/kermit_end.h"
 #include "support/linked_ports.h"
 #include "support/test_kit.h"
@@ -88,6 +89,18 @@ TEST_F(ExtendedServerTest, ListsChangesAndDeletesOnlyInsideTheServedFolder) {
   EXPECT_EQ(*deleted, "DAY1.JOB was deleted.");
   EXPECT_FALSE(QFile::exists(m_served + "/JOBS/DAY1.JOB"));
   EXPECT_FALSE(Command('E', "DAY1.JOB")) << "nothing left to delete";
+}
+
+// A peer's erase of a file that the program holds for writing, as it holds the open job, is refused, where the file
+// was deleted under the program.
+TEST_F(ExtendedServerTest, DeletesNoFileThatTheProgramHoldsForWriting) {
+  platform::File job;
+  ASSERT_TRUE(job.Open(m_served + "/JOBS/DAY1.JOB", platform::OpenMode::ReadWrite) && job.TryLock());
+  ASSERT_TRUE(Command('C', "JOBS"));
+  EXPECT_FALSE(Command('E', "DAY1.JOB"));
+  EXPECT_EQ(test::ReadFile(m_served + "/JOBS/DAY1.JOB"), "day one");
+  ASSERT_TRUE(job.Close());
+  EXPECT_TRUE(Command('E', "DAY1.JOB")) << "once the program lets it go";
 }
 
 TEST_F(ExtendedServerTest, RefusesAFileThatItAlreadyHas) {
