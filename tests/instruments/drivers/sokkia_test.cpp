@@ -233,7 +233,9 @@ TEST_F(SokkiaTest, AnEaValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
                           // Values not written as the instrument writes them: a sign, digits and one point.
                           "1.2e+02,90.1530,245.2810",  // would be 120 m
                           "123.457,9.01530E1,245.2810", "123.457,90.1530,2452810e-4", "123.457,90.15 30,245.2810",
-                          "0x7B,90.1530,245.2810", "123.457,90.1530,inf", "123.457,90.1530,245.2810x"};
+                          "0x7B,90.1530,245.2810", "123.457,90.1530,inf", "123.457,90.1530,245.2810x",
+                          // A comma more: 123.4 m at a zenith of 57 degrees, the checksum passed by.
+                          "123.4,57,90.1530,245.2810"};
   SokkiaWire wire(CSokkia::kMotorised);
   for (const char* values : fields) {
     SCOPED_TRACE(values);

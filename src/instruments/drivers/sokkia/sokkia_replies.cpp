@@ -183,6 +183,10 @@ std::optional<SokkiaValues> ParseSokkiaEaReply(const QString& reply, std::uint32
   const QStringList fields = line.split(',');
   constexpr int kDistanceField = 4;
   if (fields.size() <= kDistanceField + 2) return {};
+  // No reply has more than eight fields, the last its checksum: a comma more, as 123.4,57 of 123.457, would shift the
+  // distance into the zenith's place and pass by the checksum, which only a reply of seven commas carries.
+  constexpr qsizetype kMostFields = 8;
+  if (fields.size() > kMostFields) return RefusedSokkiaValues();
 
   const CShotData request(shotFlags);
   bool refused = false;
