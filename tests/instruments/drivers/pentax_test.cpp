@@ -196,8 +196,9 @@ TEST(PentaxReplies, DottedAngles) {
   EXPECT_DOUBLE_EQ(ParseDottedAngle("0.00.5").value(), 0.0005) << "five seconds";
   EXPECT_DOUBLE_EQ(ParseDottedAngle("10.20.30.5").value(), 10.20305) << "with tenths of a second";
   EXPECT_DOUBLE_EQ(ParseDottedAngle("399.99.99", 100).value(), 399.9999) << "centesimal parts of a grad";
-  for (const char* damaged : {"123.45", "123.60.00", "123.45.60", "123.4.06", "12x.45.06", "-12.45.06", ".45.06",
-                              "123.45.", "123.45.+6", "123.45.6x", "123.45.nan"}) {
+  for (const char* damaged :
+       {"123.45", "123.60.00", "123.45.60", "123.4.06", "12x.45.06", "-12.45.06", ".45.06", "123.45.", "123.45.+6",
+        "123.45.6x", "123.45.nan", "123.45.0e56", "123.45.06.", "123.45.0.6.1", "123.45. 6"}) {
     EXPECT_FALSE(ParseDottedAngle(damaged)) << damaged;
   }
 }
@@ -232,10 +233,13 @@ TEST_F(PentaxTest, AnAngleThatNoInstrumentReadsGivesNoShot) {
 
 // The value starts after the blank behind its unit letter: a reply that lost that blank on the line gives no shot,
 // where SAM123.457 was read as 23.457 m and HHD245.28.10 as 45 degrees 28 minutes 10 seconds.
-TEST_F(PentaxTest, AFieldThatLostTheBlankBeforeItsValueGivesNoShot) {
+TEST_F(PentaxTest, AFieldThatLostTheBlankBeforeItsValueOrIsSplitGivesNoShot) {
   PentaxWire wire;
   ExpectNoShot(wire, {"SAM123.457 VVD 90.15.30 HHD 245.28.10\n", "SAM 123.457 VVD90.15.30 HHD 245.28.10\n",
                       "SAM 123.457 VVD 90.15.30 HHD245.28.10\n"});
+  // Nor is a value split on the line, whose first digits would read as 1 m or 0 seconds.
+  ExpectNoShot(wire, {"SAM 1 23.457 VVD 90.15.30 HHD 245.28.10\n", "SAM 1\r23.457 VVD 90.15.30 HHD 245.28.10\n",
+                      "SAM 123.457 VVD 90.15.3 0 HHD 245.28.10\n", "SAM 123.457 VVD 90.15.30 HHD 245.28.1 0\n"});
   wire.On("a", "SAM 123.457 VVD 90.15.30 HHD 245.28.10\n");
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));

@@ -49,12 +49,22 @@ constexpr double kMilsPerCircle = 6400;
 constexpr int kCentesimalParts = 100;
 constexpr qsizetype kValueOffset = 4;
 
+/// Whether what follows a field's value is the next tag or the line's end: "SAF 1 0.000" or "HHD 123.45.0 6" is a value
+/// split on the line, whose first digits are no reading.
+bool EndsTheValue(QStringView rest) {
+  const auto lineEnd = [](QChar c) { return c == '\r' || c == '\n'; };
+  while (!rest.isEmpty() && rest.front() == ' ') rest = rest.sliced(1);
+  return rest.isEmpty() || (rest.front() >= 'A' && rest.front() <= 'Z') || std::ranges::all_of(rest, lineEnd);
+}
+
 /// The unit letter and value text of a tagged field: "SAF 10.000" gives 'F' and "10.000". The blank after the unit
 /// letter must be there: "SAF10.000", a byte lost on the line, would otherwise read as 0.000 m.
 std::optional<std::pair<QChar, QString>> TaggedField(const QString& reply, const QString& tag) {
   const qsizetype at = reply.indexOf(tag);
   if (at < 0 || at + kValueOffset >= reply.size() || reply[at + kValueOffset - 1] != ' ') return {};
-  return std::pair(reply[at + kUnitOffset], reply.mid(at + kValueOffset).section(QRegularExpression("[ \r\n]"), 0, 0));
+  const QString value = reply.mid(at + kValueOffset).section(QRegularExpression("[ \r\n]"), 0, 0);
+  if (!EndsTheValue(QStringView(reply).sliced(at + kValueOffset + value.size()))) return {};
+  return std::pair(reply[at + kUnitOffset], value);
 }
 
 /// The reading in radians of a tagged angle field, or none for a unit that is not known, a damaged value or one
@@ -92,6 +102,12 @@ bool IsDigits(QStringView text) {
   return !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+/// Digits with, perhaps, a point between them.
+bool IsSeconds(QStringView text) {
+  const qsizetype point = text.indexOf(u'.');
+  return point < 0 ? IsDigits(text) : IsDigits(text.first(point)) && IsDigits(text.sliced(point + 1));
+}
+
 }  // namespace
 
 std::optional<double> ParseDottedAngle(const QString& text, int partsPerUnit) {
@@ -103,7 +119,9 @@ std::optional<double> ParseDottedAngle(const QString& text, int partsPerUnit) {
   const QStringView whole = QStringView(text).first(first);
   const QStringView minutes = QStringView(text).sliced(first + 1, kMinuteDigits);
   const QStringView seconds = QStringView(text).sliced(first + 2 + kMinuteDigits);
-  if (!IsDigits(whole) || !IsDigits(minutes) || seconds.isEmpty() || !IsDigits(seconds.first(1))) return {};
+  // Seconds are digits of no fixed width, with tenths after a point: "45.0e56" or "45.06." is a field damaged, not 0
+  // or 6 seconds.
+  if (!IsDigits(whole) || !IsDigits(minutes) || !IsSeconds(seconds)) return {};
   const std::optional<double> units = ReadWholeDouble(whole);
   const std::optional<double> minuteValue = ReadWholeDouble(minutes);
   const std::optional<double> secondValue = ReadWholeDouble(seconds);
