@@ -118,6 +118,15 @@ TEST(NmeaSentences, ValuesOutsideTheirRangesAreNotTaken) {
   ReadGst(Parsed("$GPGST,172814.0,0.006,0.023,0.020,273.6,-0.003,0.004,-0.012"), position);
   EXPECT_EQ(position.m_horizontalPrecision, -1);
   EXPECT_EQ(position.m_verticalPrecision, -1);
+  // A damaged sentence after a whole one leaves none of the whole one's values.
+  ReadGsa(Parsed("$GPGSA,A,3,04,,,,,,,,,,,,2.5,1.3,2.1"), position, used);
+  ReadGst(Parsed("$GPGST,172814.0,0.006,0.023,0.020,273.6,0.003,0.004,0.012"), position);
+  ReadGsa(Parsed("$GPGSA,A,3,04,,,,,,,,,,,,2.5x,1.3,"), position, used);
+  EXPECT_EQ(position.m_pdop, -1);
+  EXPECT_EQ(position.m_vdop, -1);
+  ReadGst(Parsed("$GPGST,172815.0,0.006,0.023,0.020,273.6,,,"), position);
+  EXPECT_EQ(position.m_horizontalPrecision, -1);
+  EXPECT_EQ(position.m_verticalPrecision, -1);
   ReadMotion(Parsed("$GPRMC,123519,A,4807.038,N,01131.000,E,-22.4,400.0,230394,003.1,W"), position);
   EXPECT_EQ(position.m_speed, kUnset);
   EXPECT_EQ(position.m_heading, kUnset);
@@ -311,6 +320,37 @@ TEST_F(Nmea, AFixReachesTheProgramOnlyWhenEveryFieldOfItsPositionIsWhole) {
     // After each refusal a whole sentence is a fix again.
     EXPECT_EQ(positionAfter("$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,").m_error, rtkReceiverError::Ok);
   }
+  device.Stream({});
+  rtkCloseCom(handle);
+}
+
+// A statistics sentence of an epoch that gives no deviations leaves the position without a precision, where the last
+// precision given went on with every position after it, to be shown and stored with their points.
+TEST_F(Nmea, APrecisionIsNeverAnEarlierEpochs) {
+  ASSERT_TRUE(rtkCreateNMEADriver(0, kPort, 9600, Parity::None));
+  const ReceiverHandle handle = rtkGetInstrument("The NMEA Receiver");
+  ::test::FakeDevice device(kPort);
+  double marker = 1;
+  // The reader takes the sentences in order, so once the marked GSA is seen the sentences before it have been read.
+  const auto positionAfter = [&](const QByteArray& gst) {
+    marker += 1;
+    device.Stream(Sent("$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,") + Sent(gst) +
+                  Sent("$GPGSA,A,3,04,,,,,,,,,,,," + QByteArray::number(marker) + ",1.3,2.1"));
+    CRtkPositionOutputData position;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      std::ignore = rtkReturnGpsPosition(handle, position);
+      return position.m_pdop == marker;
+    })) << gst.toStdString();
+    return position;
+  };
+  device.Stream(Sent("$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,"));
+  ASSERT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
+  CRtkPositionOutputData position = positionAfter("$GPGST,1,0.006,0.023,0.020,273.6,0.003,0.004,0.012");
+  EXPECT_THAT(position.m_horizontalPrecision, DoubleNear(0.005, 1e-12));
+  EXPECT_THAT(position.m_verticalPrecision, DoubleNear(0.012, 1e-12));
+  position = positionAfter("$GPGST,2,0.006,0.023,0.020,273.6,,,");
+  EXPECT_EQ(position.m_horizontalPrecision, -1);
+  EXPECT_EQ(position.m_verticalPrecision, -1);
   device.Stream({});
   rtkCloseCom(handle);
 }

@@ -64,6 +64,8 @@ constexpr double kFastestKnots = 1000;
 constexpr auto kSpeeds = platform::NumberRange::Between(0, kFastestKnots);
 /// A deviation as far as any height reaches tells nothing of where the receiver is.
 constexpr auto kDeviations = platform::NumberRange::Between(0, kFurthestHeight);
+/// What a position's dilutions and precisions hold when the receiver gives none.
+constexpr double kNoValue = -1;
 
 /// The field as a number in its range; none when it is empty, absent or not wholly such a number.
 std::optional<double> Number(const QStringList& fields, int index, const platform::NumberRange& range = {}) {
@@ -165,9 +167,11 @@ void ReadGsa(const NmeaSentence& gsa, CRtkPositionOutputData& position, std::vec
   for (int index = kFirstSatellite; index < kPdop && index < f.size(); ++index) {
     if (const std::optional<int> number = Integer(f, index, 1, kHighestSatelliteNumber)) used.push_back(*number);
   }
-  position.m_pdop = Number(f, kPdop, kNonNegative).value_or(position.m_pdop);
+  // A damaged dilution is none, where an earlier sentence's stayed with the epochs after it; the HDOP of this
+  // epoch's GGA stands.
+  position.m_pdop = Number(f, kPdop, kNonNegative).value_or(kNoValue);
   position.m_hdop = Number(f, kPdop + 1, kNonNegative).value_or(position.m_hdop);
-  position.m_vdop = Number(f, kPdop + 2, kNonNegative).value_or(position.m_vdop);
+  position.m_vdop = Number(f, kPdop + 2, kNonNegative).value_or(kNoValue);
 }
 
 void ReadGst(const NmeaSentence& gst, CRtkPositionOutputData& position) {
@@ -175,8 +179,10 @@ void ReadGst(const NmeaSentence& gst, CRtkPositionOutputData& position) {
   const QStringList& f = gst.fields;
   const std::optional<double> latitude = Number(f, kLatitudeError, kDeviations);
   const std::optional<double> longitude = Number(f, kLatitudeError + 1, kDeviations);
-  if (latitude && longitude) position.m_horizontalPrecision = std::hypot(*latitude, *longitude);
-  position.m_verticalPrecision = Number(f, kLatitudeError + 2, kDeviations).value_or(position.m_verticalPrecision);
+  // The precisions are this sentence's epoch's: damaged or left empty, they are none, where the last sentence's
+  // stayed with every position after it.
+  position.m_horizontalPrecision = latitude && longitude ? std::hypot(*latitude, *longitude) : kNoValue;
+  position.m_verticalPrecision = Number(f, kLatitudeError + 2, kDeviations).value_or(kNoValue);
 }
 
 void ReadMotion(const NmeaSentence& sentence, CRtkPositionOutputData& position) {
