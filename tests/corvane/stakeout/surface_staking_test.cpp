@@ -278,6 +278,37 @@ TEST_F(SurfaceStaking, TheMapShowsTheGnssBaseBesideTheSetup) {
   });
 }
 
+// Before a shot the measuring page's map opens on the station and the surface, whatever base the GNSS setup holds: a
+// base 500 km off shrank the site to a dot.
+TEST_F(SurfaceStaking, BeforeAShotTheMapOpensOnTheSiteNotOnAFarGnssBase) {
+  constexpr ControlId kMap{578};
+  CNewKeyinPoint base(job, "BASE", "", {990, 500'000, 10});
+  base.m_layerId = job.FindOrCreateLayer("Base", /*shown=*/true, /*isDefault=*/false);
+  ASSERT_TRUE(JobPointStore(job).StorePoint(base));
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(1.5);
+  ASSERT_TRUE(gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+  StakeSurface(surveyor, [&] {
+    surveyor.Choose({kSurface, kSurfaceList}, "Design");
+    surveyor.Check(kUseCentreLine, false);
+    surveyor.Next();
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_NE(map, nullptr);
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      const WorldWindow& window = map->GetView().GetWindow();
+      // The surface spans 50 by 70 m beside the station at 1000, 1000.
+      EXPECT_LE(window.west, 990) << size.width();
+      EXPECT_GE(window.east, 1040) << size.width();
+      EXPECT_LE(window.south, 990) << size.width();
+      EXPECT_GE(window.north, 1060) << size.width();
+      EXPECT_LT(window.north - window.south, 1000) << size.width();
+    }
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(SurfaceStaking, TheCutOrFillIsInSightOnTheResultTabsWithoutScrolling) {
   constexpr ControlId kTabs{489};
   // With the centre line the cut or fill is on both the result and the centre-line tab. The run without it comes

@@ -593,8 +593,10 @@ void CStakeDTMCLShotDlg::UpdatePreview() {
   if (const CPolyRecord* line = CentreLineInUse(); IsCentreLineInUse(line)) {
     DrawCentreLineOnPreview(*m_map, *line, m_solution.m_foot, m_solution.m_station, position);
   }
-  DrawGnssBaseOnMap(*m_map);
+  // Before a shot the map opens on the station and the surface: a base set up elsewhere, perhaps hundreds of
+  // kilometres off, is drawn where it lies but does not shrink the site to a dot.
   if (!position.HasPosition() && !m_solution.m_triangle) m_map->ZoomToPreviewExtents(true);
+  DrawGnssBaseOnMap(*m_map);
   const CPointDatabase& points = m_wizard.Job().Document().GetPointDatabase();
   for (const QString& name : m_wizard.m_storedNames) {
     if (CPointRecord* point = points.FindPointByName(name)) m_map->AddPreviewPoint(*point);
