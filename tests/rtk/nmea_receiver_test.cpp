@@ -30,6 +30,21 @@ NmeaSentence Parsed(const QString& text) {
   return sentence.value_or(NmeaSentence{});
 }
 
+/// Streams the sentences, then a GSA with a PDOP of a count of its own, and waits until the receiver gives that PDOP:
+/// it reads in order, so every sentence before it has been read. The position as the program then gets it.
+CRtkPositionOutputData PositionAfter(::test::FakeDevice& device, ReceiverHandle handle, const QByteArray& sentences,
+                                     double& marker) {
+  marker += 1;
+  device.Stream(sentences + Sent("$GPGSA,A,3,04,,,,,,,,,,,," + QByteArray::number(marker) + ",1.3,2.1"));
+  CRtkPositionOutputData position;
+  EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+    std::ignore = rtkReturnGpsPosition(handle, position);
+    return position.m_pdop == marker;
+  })) << sentences.toStdString();
+  position.m_error = rtkReturnGpsPosition(handle, position);
+  return position;
+}
+
 TEST(NmeaSentences, AGgaGivesTheEllipsoidalPositionOfItsFix) {
   CRtkPositionOutputData position;
   ASSERT_EQ(ReadGga(Parsed("$GPGGA,123519,4807.038,N,01131.000,W,4,08,0.9,545.4,M,46.9,M,,"), position),
@@ -223,15 +238,8 @@ TEST_F(Nmea, ASetOfSatellitesIsShownOnlyWhenEachOfItsSentencesCameInTurn) {
   const ReceiverHandle handle = rtkGetInstrument("The NMEA Receiver");
   ::test::FakeDevice device(kPort);
   double marker = 1;
-  // The reader takes the sentences in order, so once the marked GSA is seen the sentences before it have been read.
   const auto satellitesAfter = [&](const QByteArray& sentences) {
-    marker += 1;
-    device.Stream(sentences + Sent("$GPGSA,A,3,04,,,,,,,,,,,," + QByteArray::number(marker) + ",1.3,2.1"));
-    CRtkPositionOutputData position;
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
-      std::ignore = rtkReturnGpsPosition(handle, position);
-      return position.m_pdop == marker;
-    })) << sentences.toStdString();
+    std::ignore = PositionAfter(device, handle, sentences, marker);
     CRtkSvOutputData satellites;
     std::ignore = rtkReturnSatInfo(handle, satellites);
     std::vector<int> numbers;
@@ -263,18 +271,7 @@ TEST_F(Nmea, AFixReachesTheProgramOnlyWhenEveryFieldOfItsPositionIsWhole) {
   const ReceiverHandle handle = rtkGetInstrument("The NMEA Receiver");
   ::test::FakeDevice device(kPort);
   double marker = 1;
-  // The reader takes the sentences in order, so once the marked GSA is seen the GGA before it has been read.
-  const auto positionAfter = [&](const QByteArray& gga) {
-    marker += 1;
-    device.Stream(Sent(gga) + Sent("$GPGSA,A,3,04,,,,,,,,,,,," + QByteArray::number(marker) + ",1.3,2.1"));
-    CRtkPositionOutputData position;
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
-      std::ignore = rtkReturnGpsPosition(handle, position);
-      return position.m_pdop == marker;
-    })) << gga.toStdString();
-    position.m_error = rtkReturnGpsPosition(handle, position);
-    return position;
-  };
+  const auto positionAfter = [&](const QByteArray& gga) { return PositionAfter(device, handle, Sent(gga), marker); };
   device.Stream(Sent("$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,"));
   ASSERT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
 
@@ -331,17 +328,9 @@ TEST_F(Nmea, APrecisionIsNeverAnEarlierEpochs) {
   const ReceiverHandle handle = rtkGetInstrument("The NMEA Receiver");
   ::test::FakeDevice device(kPort);
   double marker = 1;
-  // The reader takes the sentences in order, so once the marked GSA is seen the sentences before it have been read.
   const auto positionAfter = [&](const QByteArray& gst) {
-    marker += 1;
-    device.Stream(Sent("$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,") + Sent(gst) +
-                  Sent("$GPGSA,A,3,04,,,,,,,,,,,," + QByteArray::number(marker) + ",1.3,2.1"));
-    CRtkPositionOutputData position;
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
-      std::ignore = rtkReturnGpsPosition(handle, position);
-      return position.m_pdop == marker;
-    })) << gst.toStdString();
-    return position;
+    return PositionAfter(device, handle, Sent("$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,") + Sent(gst),
+                         marker);
   };
   device.Stream(Sent("$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,"));
   ASSERT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
