@@ -441,6 +441,12 @@ TEST_F(LeicaTest, AGeoComValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
       "%R1P,0,0:0,4.284250018596858,-0.1,123.457,2\r\n",
       "%R1P,0,0:0,1e308,1.575305094029215,123.457,2\r\n",
       "%R1P,0,0:0,4.284250018596858,1.575305094029215,25000,2\r\n",
+      // A comma more shifts each value into the next one's place: a horizontal angle of 4 and a distance of 1.575 m.
+      "%R1P,0,0:0,4,.284250018596858,1.575305094029215,123.457,2\r\n",
+      "%R1P,0,0:0,4.284250018596858,1.575305094029215,1,23.457,2\r\n",
+      // A blank inside a value, as a digit turned into one: 0.2842 and 23.457 m.
+      "%R1P,0,0:0, .284250018596858,1.575305094029215,123.457,2\r\n",
+      "%R1P,0,0:0,4.284250018596858,1.575305094029215, 23.457,2\r\n",
   };
   LeicaWire geoComWire({"Protocol1=0"});
   PlayGeoCom(geoComWire);

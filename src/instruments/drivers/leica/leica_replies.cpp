@@ -85,6 +85,17 @@ std::optional<double> GeoComValue(const std::optional<QStringList>& values, int 
   return ReadWholeDouble(values->at(index));
 }
 
+/// Whether the values are damaged past reading any of them: more than the four of a measurement, as "4,.2842" of
+/// 4.2842 would shift each into the next one's place, or one with a blank inside, as " .2842", which is no number the
+/// instrument writes.
+bool AreDamagedGeoComValues(const std::optional<QStringList>& values) {
+  constexpr qsizetype kMeasurementValues = 4;
+  const auto holdsBlank = [](const QString& value) {
+    return std::ranges::any_of(value, [](QChar character) { return character.isSpace(); });
+  };
+  return values && (values->size() > kMeasurementValues || std::ranges::any_of(*values, holdsBlank));
+}
+
 std::optional<double> MeasurableOrNothing(double metres) {
   return IsMeasurableDistance(metres) ? std::optional(metres) : std::nullopt;
 }
@@ -203,9 +214,11 @@ LeicaMeasurement DecodeLeicaMeasurement(const QString& reply, std::uint32_t shot
 
   // A value that is there but lies outside what an instrument measures refuses the reply, rather than counting as
   // missing: a GeoCOM number out of range, or a GSI word that is sent but cannot be one.
+  const bool damaged = geoCom && AreDamagedGeoComValues(values);
   const auto read = [&](int field, const char* word, bool (*isGood)(double), auto decodeGsi) {
     std::optional<double> value = geoCom ? GeoComValue(values, field) : decodeGsi(reply, QString(word));
-    const bool isThere = geoCom ? value.has_value() : reply.contains(QLatin1StringView(word));
+    if (damaged) value.reset();
+    const bool isThere = geoCom ? value.has_value() || damaged : reply.contains(QLatin1StringView(word));
     if (value && !isGood(*value)) value.reset();
     return std::pair(value, isThere && !value);
   };
