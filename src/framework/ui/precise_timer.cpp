@@ -1,6 +1,7 @@
 #include "framework/ui/precise_timer.h"
 
 #include <atomic>
+#include <limits>
 
 #include <QPointer>
 
@@ -13,6 +14,9 @@ using namespace std::chrono_literals;
 
 // What a window that takes longer than the interval gets between two ticks.
 constexpr auto kBreather = 10ms;
+// The longest wait that a QTimer holds, some 24 days; a longer one, such as a backup reminder of 600 hours, it takes
+// for a negative one and never ends.
+constexpr std::chrono::milliseconds kLongestWait{std::numeric_limits<int>::max()};
 
 std::atomic<int> g_lastId = 0;
 
@@ -21,7 +25,14 @@ std::atomic<int> g_lastId = 0;
 CPreciseTimer::CPreciseTimer() : m_id(++g_lastId) {
   m_timer.setSingleShot(true);
   m_timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Tick(); });
+  QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+    // A wait longer than the timer holds goes on for the rest before it ticks.
+    if (const auto rest = std::exchange(m_restOfWait, 0ms); rest > 0ms) {
+      Wait(rest);
+    } else {
+      Tick();
+    }
+  });
 }
 
 int CPreciseTimer::Start(MessageTarget* window, std::chrono::milliseconds interval) {
@@ -36,11 +47,13 @@ int CPreciseTimer::Start(MessageTarget* window, std::chrono::milliseconds interv
 
 void CPreciseTimer::Stop() {
   m_running = m_paused = false;
+  m_restOfWait = 0ms;
   m_timer.stop();
 }
 
 void CPreciseTimer::Pause() {
   m_paused = m_running;
+  m_restOfWait = 0ms;
   m_timer.stop();
 }
 
@@ -64,8 +77,12 @@ void CPreciseTimer::Tick() {
 }
 
 void CPreciseTimer::Arm(std::chrono::milliseconds wait) {
-  if (m_running && !m_paused && !m_ticking)
-    m_timer.start(std::chrono::ceil<std::chrono::milliseconds>(Clock::RealTime(wait)));
+  if (m_running && !m_paused && !m_ticking) Wait(std::chrono::ceil<std::chrono::milliseconds>(Clock::RealTime(wait)));
+}
+
+void CPreciseTimer::Wait(std::chrono::milliseconds realWait) {
+  m_restOfWait = realWait > kLongestWait ? realWait - kLongestWait : 0ms;
+  m_timer.start(std::min(realWait, kLongestWait));
 }
 
 }  // namespace framework

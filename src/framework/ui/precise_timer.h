@@ -29,10 +29,15 @@ class CPreciseTimer {
   [[nodiscard]] int GetId() const { return m_id; }
   /// Queues one tick more, if the timer is running.
   bool PostTick();
+  /// The real time until the timer next wakes, which for a long interval may be before its tick; below 0 when it is
+  /// not waiting.
+  [[nodiscard]] std::chrono::milliseconds TimeToWake() const { return m_timer.remainingTimeAsDuration(); }
 
  private:
   void Tick();
   void Arm(std::chrono::milliseconds wait);
+  /// Waits that long, in real time, in steps that the timer can hold.
+  void Wait(std::chrono::milliseconds realWait);
 
   QTimer m_timer;
   int m_id;
@@ -41,6 +46,7 @@ class CPreciseTimer {
   bool m_running = false;
   bool m_paused = false;
   bool m_ticking = false;
+  std::chrono::milliseconds m_restOfWait{0};  ///< Real time still to wait once the timer wakes.
 };
 
 }  // namespace framework

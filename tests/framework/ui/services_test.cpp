@@ -44,6 +44,17 @@ TEST_F(DialogTest, TicksNeverNestAndStopWhilePaused) {
   EXPECT_FALSE(timer.PostTick());
 }
 
+// A timer of more than some 24 days, such as a backup reminder of 600 hours, which the settings allow, never ticked.
+TEST_F(DialogTest, ATimerOfHundredsOfHoursWaitsForIt) {
+  for (const std::chrono::hours interval : {1h, 600h, 999h}) {
+    SCOPED_TRACE(interval.count());
+    CPreciseTimer timer;
+    ASSERT_EQ(timer.Start(&mainWindow, interval), timer.GetId());
+    EXPECT_GT(timer.TimeToWake(), 0ms);
+    EXPECT_LE(timer.TimeToWake(), interval);
+  }
+}
+
 TEST_F(DialogTest, TheTraceListsOnlyTextsThatAreCut) {
   GetControlLogger()->Start("APP");
   CDialogCEShared dialog(
