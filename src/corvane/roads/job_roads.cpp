@@ -15,6 +15,7 @@
 #include "corvane/roads/road_record.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/road_records.h"
 #include "platform/files/paths.h"
@@ -23,6 +24,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kCannotOpen{5623};
+constexpr TextId kRoadsNotRead{9692};
 
 [[nodiscard]] CRoadRecord* AsRoad(CRecord* record) {
   return record && record->GetType() == RecordKind::Road ? static_cast<CRoadRecord*>(record) : nullptr;
@@ -223,11 +225,19 @@ void JobRoads::SetCurrentRoad(const CRoadRecord* road) {
 
 void JobRoads::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJob*/) {
   const std::vector<CRoadRecord*> roads = Roads();
+  // A road that damage to the job left unbuildable goes from the job; the surveyor is told which, not why.
+  QStringList notRead;
   ForEachLiveRecordFrom<CSurveyFileRecordLnxRoad>(
       m_job.GetRecordIndex(), start, [&](const CSurveyFileRecordLnxRoad& road) {
         const auto isBuilt = [&](const CRoadRecord* each) { return each->GetRecordDbId() == road.GetId(); };
-        if (std::ranges::none_of(roads, isBuilt)) Load(road, false);
+        if (road.IsDeleted() || std::ranges::any_of(roads, isBuilt)) return;
+        // The name is read before the record goes with the road that it did not build.
+        const QString name = framework::RemoveFileExtension(road.m_Name);
+        if (!Load(road, false)) notRead.append(name);
       });
+  if (!notRead.isEmpty()) {
+    MessageBoxTextType(FormatResourceStringValue(kRoadsNotRead, notRead.join(", ")), MessageStyle::Warning);
+  }
   ForEachLiveRecordFrom<CSurveyFileRecordRoad>(m_job.GetRecordIndex(), start, [&](const CSurveyFileRecordRoad& road) {
     const auto isBuilt = [&](const CRoadRecord* each) { return each->GetRecordDbId() == road.GetId(); };
     if (std::ranges::none_of(roads, isBuilt)) LoadRoadFile(road, false);

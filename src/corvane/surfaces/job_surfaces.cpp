@@ -8,10 +8,14 @@
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/surfaces/dtm.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "jobfile/records/map_records.h"
 
 namespace corvane {
 namespace {
+
+constexpr TextId kSurfacesNotBuilt{9693};
 
 /// Where the record went in the file, or nothing when it could not be written.
 [[nodiscard]] std::optional<FilePosition> WriteSurfaceRecord(CSurveyFile& file, const CDtm& surface) {
@@ -80,8 +84,19 @@ bool JobSurfaces::Load(const CSurveyFileRecordDtm& record) {
 }
 
 void JobSurfaces::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJob*/) {
-  ForEachLiveRecordFrom<CSurveyFileRecordDtm>(m_job.GetRecordIndex(), start,
-                                              [this](const CSurveyFileRecordDtm& surface) { Load(surface); });
+  // An imported surface whose stored triangles damage to the job left unbuildable is told once while the job is open:
+  // its record stays, and each recalculation tries it again. One of the job's points is built again as they change.
+  QStringList notBuilt;
+  ForEachLiveRecordFrom<CSurveyFileRecordDtm>(m_job.GetRecordIndex(), start, [&](const CSurveyFileRecordDtm& surface) {
+    if (Load(surface) || m_database.Find(surface.GetId())) return;
+    const bool heldTriangles = surface.m_SourceType != SurfaceSourceType::Layer &&
+                               (surface.m_TriangleCount > 0 || !surface.m_Triangles.isEmpty());
+    if (heldTriangles && m_toldUnbuilt.insert(surface.GetId().GetNumber()).second)
+      notBuilt.append(surface.m_SurfaceName);
+  });
+  if (!notBuilt.isEmpty()) {
+    MessageBoxTextType(FormatResourceStringValue(kSurfacesNotBuilt, notBuilt.join(", ")), MessageStyle::Warning);
+  }
 }
 
 bool JobSurfaces::KeepsRecord(const CSurveyFileRecord& record) const {

@@ -4,8 +4,10 @@
 // holds once the job is loaded. A layer surface's record holds only its definition; the triangles of an imported one
 // are in the record too. A new copy of a surface's record is appended before the one before it is purged.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "corvane/document/job_companion.h"
 #include "corvane/surfaces/dtm_database.h"
@@ -36,7 +38,10 @@ class JobSurfaces final : public JobCompanion {
   /// Takes the surface out of the job and deletes it; false when its record cannot be purged.
   bool Delete(CDtm& surface);
 
-  void JobClosing() override { m_database.RemoveAll(); }
+  void JobClosing() override {
+    m_database.RemoveAll();
+    m_toldUnbuilt.clear();
+  }
   void RecordsRecalculated(const RecordPosition& start, bool isWholeJob) override;
   [[nodiscard]] bool KeepsRecord(const CSurveyFileRecord& record) const override;
   void LayerPointsChanged(const CDbId& layer) override { m_database.MarkSurfacesOfLayer(layer); }
@@ -51,6 +56,8 @@ class JobSurfaces final : public JobCompanion {
 
   CCorvaneDoc& m_job;
   CDtmDatabase m_database;
+  /// The numbers of the records whose surface could not be built and the surveyor was told of.
+  std::set<std::uint32_t> m_toldUnbuilt;
 };
 
 /// The job's surfaces. The surfaces' companion must be registered.

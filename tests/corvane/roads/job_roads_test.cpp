@@ -12,6 +12,7 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/road_records.h"
 #include "support/program/job_builder.h"
@@ -92,13 +93,17 @@ TEST_F(JobRoads, ARecordThatBuildsNoRoadIsRefusedAndPurgedWithTheReasonShownWhen
   EXPECT_EQ(RoadRecordCount(), 0);
 }
 
-TEST_F(JobRoads, ARecordThatNoLongerBuildsIsPurgedAsTheJobOpens) {
-  CSurveyFileRecordLnxRoad broken = sample::StraightRoad("Old");
+// A road whose record no longer builds, as damage to the job leaves it, goes from the job as it opens, which names it
+// and asks for none of the road's own messages: it went without a word.
+TEST_F(JobRoads, ARecordThatNoLongerBuildsIsPurgedAsTheJobOpensAndNamed) {
+  CSurveyFileRecordLnxRoad broken = sample::StraightRoad("Old.rxl");
   broken.m_horizontalElements.front().m_Type = LnxHorizontalType::Arc;
   job.Add(broken);
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Old"));
   job.Reopen();
   EXPECT_TRUE(GetJobRoads(job).Roads().empty());
-  EXPECT_TRUE(screens.shown.empty()) << "the opening asks for no messages";
+  EXPECT_TRUE(screens.shown.empty()) << "the opening asks for no messages of the road";
   EXPECT_EQ(RoadRecordCount(), 0);
   job.Reopen();
   EXPECT_EQ(RoadRecordCount(), 0) << "and the job file no longer holds it";

@@ -3,6 +3,7 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_layers.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -12,6 +13,7 @@
 #include "corvane/surfaces/job_surfaces.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "jobfile/records/map_records.h"
 #include "platform/files/bytes.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -303,6 +305,27 @@ QByteArray SurfaceFile() {
   writer.WriteBytes(QByteArray(38, '\0'));
   writer.WriteBytes(WriteDtmTriangles(std::vector<DTM_TRIANGLE>{triangle}));
   return writer.Bytes();
+}
+
+// Damage to the job file inside an imported surface's triangles, as a lost sector leaves it, keeps the surface from
+// being built as the job opens: the surveyor is told which surface, and its record is kept, where it left the list
+// without a word.
+TEST_F(SurfaceList, ASurfaceThatDamageLeftUnbuildableIsToldOfAsTheJobOpensAndItsRecordKept) {
+  auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+  QString error;
+  ASSERT_TRUE(surface->ImportDtmBytes(SurfaceFile(), "ground.dtm", SurfaceFileUnit::Metres, error));
+  ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
+  const QString path = job.GetJobFilePath();
+  job.DeleteContents();
+  QByteArray bytes = test::ReadFile(path);
+  // The triangles end the surface's record, the job's last.
+  bytes.replace(bytes.size() - 40, 24, QByteArray(24, char(0xFF)));
+  test::WriteFile(path, bytes);
+
+  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9693}, "ground.dtm"));
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+  EXPECT_TRUE(Names().isEmpty());
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordDtm>().size(), 1U);
 }
 
 TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
