@@ -29,7 +29,7 @@ bool XmlFile::Load(const QString& path) {
   }
   pugi::xml_encoding encoding = pugi::encoding_auto;
   if (NamesEightBitEncoding(*contents) ||
-      framework::IsUnnamedEightBitXml(QByteArrayView(contents->data(), static_cast<qsizetype>(contents->size())))) {
+      framework::IsCodePageXml(QByteArrayView(contents->data(), static_cast<qsizetype>(contents->size())))) {
     contents = InUtf8(*contents);
     if (!contents) return false;
     encoding = pugi::encoding_utf8;
@@ -39,17 +39,23 @@ bool XmlFile::Load(const QString& path) {
   constexpr unsigned kOptions = pugi::parse_default | pugi::parse_embed_pcdata;
   const pugi::xml_parse_result result =
       m_document.load_buffer_inplace(contents->data(), contents->size(), kOptions, encoding);
-  if (!result) {
-    // The parse has changed the bytes before the fault, so its line is counted in the file as it stands, or as it
-    // was turned into UTF-8, where the fault's offset lies.
+  // The parse has changed the bytes before a fault, so its line is counted in the file as it stands, or as it was
+  // turned into UTF-8, where the fault's offset lies.
+  const auto fail = [&](std::ptrdiff_t offset, const QString& reason) {
     QByteArray original = ReadWholeFile(path).value_or(QByteArray());
     if (encoding == pugi::encoding_utf8) original = framework::XmlToUtf8(original).value_or(QByteArray());
-    const QByteArrayView parsed(original.constData(), std::min<qsizetype>(result.offset, original.size()));
-    m_error = {.line = static_cast<int>(parsed.count('\n')) + 1, .reason = QString::fromLatin1(result.description())};
+    const QByteArrayView parsed(original.constData(), std::min<qsizetype>(offset, original.size()));
+    m_error = {.line = static_cast<int>(parsed.count('\n')) + 1, .reason = reason};
     m_document.reset();
     m_large = {};
     m_contents.clear();
     return false;
+  };
+  if (!result) return fail(result.offset, QString::fromLatin1(result.description()));
+  // Whichever of the two a reader asked for, the file's author may have meant the other.
+  if (const std::optional<framework::RepeatedAttribute> repeated = framework::FindRepeatedAttribute(m_document)) {
+    return fail(repeated->offset,
+                QStringLiteral("Attribute %1 given twice in element %2").arg(repeated->attribute, repeated->element));
   }
   m_error = {};
   return true;

@@ -457,9 +457,11 @@ TEST(LnxRoadReader, ReadsTheEncodingThatTheDeclarationNames) {
     EXPECT_EQ(read->m_Name, road2);
   }
 
-  // In the code page and naming no encoding, as an older program saves it: each letter beyond ASCII was read as the
-  // sign of a character that could not be read.
-  for (const QByteArray& start : {QByteArray("<?xml version=\"1.0\"?>"), QByteArray()}) {
+  // In the code page and naming no encoding, or UTF-8 though it is not, as an older program saves it: each letter
+  // beyond ASCII was read as the sign of a character that could not be read.
+  for (const QByteArray& start :
+       {QByteArray("<?xml version=\"1.0\"?>"), QByteArray(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+        QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\"?>")}) {
     SCOPED_TRACE(start.toStdString());
     QByteArray file = Road({});
     file.replace("<Name>R</Name>", "<Name>" + QByteArray(QStringEncoder("windows-1252").encode(road)) + "</Name>");
@@ -478,6 +480,12 @@ TEST(LnxRoadReader, ReadsTheEncodingThatTheDeclarationNames) {
   QStringList messages;
   EXPECT_FALSE(LnxReadRoadFile(path, read, &messages, kHost));
   EXPECT_EQ(messages, QStringList{"#15082"});
+
+  // An attribute given twice, which XML forbids, was read as its first, whichever the file's author meant.
+  QByteArray twice = Road({});
+  twice.replace("<MorwickRoad>", "<MorwickRoad version=\"5.7\" version=\"5.8\">");
+  test::WriteFile("roads/encoded.lnx", twice);
+  EXPECT_FALSE(LnxReadRoadFile(path, read, &messages, kHost));
 }
 
 // The reading side of the forms: the road element wherever it lies, the first of its kind, azimuths from north,

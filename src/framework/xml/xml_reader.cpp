@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -12,6 +13,7 @@
 #include "framework/text/string_tokenizer.h"
 #include "platform/files/file.h"
 #include "platform/text/code_pages.h"
+#include "platform/text/format.h"
 
 namespace framework {
 namespace {
@@ -57,17 +59,46 @@ QByteArray DeclaredXmlEncoding(QByteArrayView contents) {
       .toUpper();
 }
 
-bool IsUnnamedEightBitXml(QByteArrayView contents) {
-  return !QStringConverter::encodingForData(contents, u'<') && DeclaredXmlEncoding(contents).isEmpty() &&
-         !contents.isValidUtf8();
+bool IsCodePageXml(QByteArrayView contents) {
+  const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(contents, u'<');
+  if (marked && *marked != QStringConverter::Utf8) return false;
+  // A declaration that names an 8-bit encoding says what the bytes are; one of UTF-16 in 8-bit text is taken as UTF-8.
+  const QByteArray declared = DeclaredXmlEncoding(contents);
+  if (!marked && !declared.isEmpty() && !declared.startsWith("UTF")) return false;
+  return !contents.isValidUtf8();
+}
+
+std::optional<RepeatedAttribute> FindRepeatedAttribute(const pugi::xml_node& root) {
+  struct Walker : pugi::xml_tree_walker {
+    bool for_each(pugi::xml_node& node) override {
+      if (node.type() != pugi::node_element) return true;
+      for (pugi::xml_attribute first = node.first_attribute(); first; first = first.next_attribute()) {
+        for (pugi::xml_attribute later = first.next_attribute(); later; later = later.next_attribute()) {
+          if (std::strcmp(first.name(), later.name()) != 0) continue;
+          found =
+              RepeatedAttribute{QString::fromUtf8(node.name()), QString::fromUtf8(first.name()), node.offset_debug()};
+          return false;
+        }
+      }
+      return true;
+    }
+    std::optional<RepeatedAttribute> found;
+  } walker;
+  pugi::xml_node(root).traverse(walker);
+  return walker.found;
 }
 
 std::optional<QByteArray> XmlToUtf8(const QByteArray& contents) {
+  // Read as UTF-8, each of its letters beyond ASCII would be a sign that stands for a character that could not be read.
+  if (IsCodePageXml(contents)) {
+    static constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
+    const QByteArrayView text =
+        contents.startsWith(kUtf8Mark) ? QByteArrayView(contents).sliced(kUtf8Mark.size()) : QByteArrayView(contents);
+    return platform::DecodeText(text, GetCodePage()).toUtf8();
+  }
   if (const auto marked = QStringConverter::encodingForData(contents, u'<')) {
     return *marked == QStringConverter::Utf8 ? contents : QString(QStringDecoder(*marked).decode(contents)).toUtf8();
   }
-  // Read as UTF-8, each of its letters beyond ASCII would be a sign that stands for a character that could not be read.
-  if (IsUnnamedEightBitXml(contents)) return platform::DecodeText(contents, GetCodePage()).toUtf8();
   // A declaration that can be read as 8-bit text is not in UTF-16, whatever it says.
   const QByteArray encoding = DeclaredXmlEncoding(contents);
   if (encoding.isEmpty() || encoding.startsWith("UTF")) return contents;
@@ -209,6 +240,12 @@ bool XmlDocument::Parse(const QByteArray& contents, WhiteSpace whiteSpace) {
   const auto result = tree->document.load_buffer(utf8->constData(), utf8->size(), options, pugi::encoding_utf8);
   if (!result) {
     m_error = {.line = static_cast<int>(utf8->left(result.offset).count('\n')) + 1, .reason = result.description()};
+    return false;
+  }
+  // Whichever of the two a reader asked for, the file's author may have meant the other.
+  if (const std::optional<RepeatedAttribute> repeated = FindRepeatedAttribute(tree->document)) {
+    m_error = {.line = static_cast<int>(utf8->left(repeated->offset).count('\n')) + 1,
+               .reason = Format("Attribute %s given twice in element %s", repeated->attribute, repeated->element)};
     return false;
   }
   m_top.m_tree = tree;

@@ -97,13 +97,21 @@ class CXMLException : public std::exception {
 
 /// The encoding that the XML declaration at the start of the bytes names, in capitals; empty without one.
 [[nodiscard]] QByteArray DeclaredXmlEncoding(QByteArrayView contents);
-/// Whether the XML bytes are of an 8-bit code page that nothing names: without a byte-order mark, without an encoding
-/// in their declaration, and not UTF-8, as an older program saves a file.
-[[nodiscard]] bool IsUnnamedEightBitXml(QByteArrayView contents);
+/// Whether the XML bytes are of the program's code page: UTF-8 by their mark, their declaration or for want of either,
+/// and yet not UTF-8, as an older program saves a file.
+[[nodiscard]] bool IsCodePageXml(QByteArrayView contents);
 /// XML bytes in UTF-8: as they are when they are UTF-8 already, else decoded from the encoding that their byte-order
-/// mark or their declaration gives, or from the program's code page when they name none and are not UTF-8. Nothing
-/// when the declared encoding is unknown.
+/// mark or their declaration gives, or from the program's code page when they are of it. Nothing when the declared
+/// encoding is unknown.
 [[nodiscard]] std::optional<QByteArray> XmlToUtf8(const QByteArray& contents);
+/// An attribute that an element of the tree gives twice, which XML forbids, and where the element lies in the bytes
+/// that were parsed; none when each is given once.
+struct RepeatedAttribute {
+  QString element;
+  QString attribute;
+  std::ptrdiff_t offset = 0;
+};
+[[nodiscard]] std::optional<RepeatedAttribute> FindRepeatedAttribute(const pugi::xml_node& root);
 
 /// Loads XML in UTF-8, UTF-16 or the encoding that it declares. Entities from outside the file are never fetched.
 class XmlDocument {

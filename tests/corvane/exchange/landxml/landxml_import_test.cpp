@@ -254,9 +254,9 @@ TEST(LandXmlImport, RefusesAFileOfTwoSystemsOfUnitsAndStoresNothing) {
   }
 }
 
-// A file in the code page that names no encoding, as an older program saves it: each letter beyond ASCII was stored as
-// the sign of a character that could not be read.
-TEST(LandXmlImport, AFileInTheCodePageThatNamesNoEncodingKeepsItsLetters) {
+// A file in the code page that names no encoding or says it is UTF-8, as an older program saves it: each letter beyond
+// ASCII was stored as the sign of a character that could not be read.
+TEST(LandXmlImport, AFileInTheCodePageKeepsItsLettersWhetherItNamesNoEncodingOrSaysUtf8) {
   JobBuilder job;
   Importer importer(job);
   ASSERT_TRUE(
@@ -264,6 +264,28 @@ TEST(LandXmlImport, AFileInTheCodePageThatNamesNoEncodingKeepsItsLetters) {
                               "<CgPoint name=\"2\" desc=\"M\xFChle\">5001 2001 11</CgPoint></CgPoints>")));
   EXPECT_EQ(job.Point("1").GetDescription(), u"Caf\u00e9 \u20ac");
   EXPECT_EQ(job.Point("2").GetDescription(), u"M\u00fchle");
+
+  // The same, though the file says that it is UTF-8.
+  JobBuilder declared("Declared");
+  Importer again(declared);
+  QByteArray file = LandXml("<CgPoints><CgPoint name=\"1\" desc=\"Caf\xE9\">5000 2000 10</CgPoint></CgPoints>");
+  file.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  ASSERT_TRUE(again.Import(file));
+  EXPECT_EQ(declared.Point("1").GetDescription(), u"Caf\u00e9");
+}
+
+// An attribute given twice, which XML forbids, was read as its first, whichever the file's author meant.
+TEST(LandXmlImport, RefusesAPointThatGivesAnAttributeTwiceAndStoresNothing) {
+  JobBuilder job;
+  Importer importer(job);
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(
+      "The file is not well-formed XML (line 2: Attribute name given twice in element CgPoint). Check that it was "
+      "written completely.");
+  EXPECT_FALSE(importer.Import(
+      LandXml("<CgPoints><CgPoint name=\"1\">5000 2000 10</CgPoint>\n<CgPoint name=\"2\" name=\"3\">5001 2001 11"
+              "</CgPoint></CgPoints>")));
+  EXPECT_EQ(job.PointNames(), "");
 }
 
 TEST(LandXmlImport, RefusesAPointFarBeyondTheEarthAndStoresNothing) {
