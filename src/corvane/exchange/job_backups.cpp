@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
@@ -91,6 +92,15 @@ bool IsCompanionType(BackupRecordType type) {
          type == BackupRecordType::FeatureLibrary;
 }
 
+/// Whether the name has the form of what a writer leaves beside the file it replaces, "<file>.<process>-<serial>.<the
+/// file's extension>", which the restore's own opening of the job removes as a leftover once that process has ended. A
+/// name such as "Roads.2024-06.kdl" is no such form.
+bool IsNamedAsLeftBeside(const QString& name) {
+  static const QRegularExpression kLeftBeside(QStringLiteral(R"(^(.+)\.\d+-\d+\.([^.]+)$)"));
+  const QRegularExpressionMatch match = kLeftBeside.match(name);
+  return match.hasMatch() && match.captured(2) == QFileInfo(match.captured(1)).suffix();
+}
+
 /// Where the record of a restore goes, or nothing for a record that no backup of this job holds. The first is the job,
 /// whatever its name was. Every later one is a road, template or feature library named for its type, which takes the
 /// place of neither the job nor the backup file, since the records come from a file that may have been damaged or made
@@ -104,7 +114,8 @@ QString RestoreDestination(std::size_t index, const CBackupFileRecord& record, c
     return job.dir().filePath(job.completeBaseName() + kRawExtension.toString());
   }
   const QString backupName = job.completeBaseName() + CBackupFile::GetExtension();
-  if (BackupRecordTypeOf(name) != record.type || IsSameName(name, job.fileName()) || IsSameName(name, backupName)) {
+  if (BackupRecordTypeOf(name) != record.type || IsSameName(name, job.fileName()) || IsSameName(name, backupName) ||
+      IsNamedAsLeftBeside(name)) {
     return {};
   }
   return job.dir().filePath(name);
