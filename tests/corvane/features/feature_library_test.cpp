@@ -165,57 +165,44 @@ TEST(FeatureLibrary, ANumberPastItsRangeIsToldAsSuchAndACodeSharedByTwoActionsNa
 
 // An entry given twice or without its name was taken without a word: the second layer of a name was never found, the
 // second attribute of a name shared the first's value, the second code of an action replaced the first, and a layer
-// without a name was passed over.
-TEST(FeatureLibrary, AnEntryGivenTwiceOrWithoutItsNameRefusesTheLibrary) {
+// without a name was passed over. A code, a name or a description holding a NUL or an escape went into the codes and
+// descriptions of the points measured with it, and on to every screen and export.
+TEST(FeatureLibrary, AnEntryGivenTwiceWithoutItsNameOrWithAControlCharacterRefusesTheLibrary) {
   struct Case {
     const char* contents;
-    const char16_t* message;
+    QString message;
+  };
+  const auto controlCharacterIn = [](const char16_t* attribute, const char16_t* element) {
+    return QString(
+               "The %1 of a %2 element of the library holds a control character, such as a NUL or an escape, "
+               "which would go into the codes and descriptions of points. Delete the character from the library.")
+        .arg(QString::fromUtf16(attribute), QString::fromUtf16(element));
   };
   const Case kCases[] = {
       {R"(<Layers><Layer colour="FF0000"/></Layers>)",
-       u"A layer in the library has no name. Give every Layer element a name."},
+       u"A layer in the library has no name. Give every Layer element a name."_qs},
       {R"(<Layers><Layer name="Kerb" colour="FF0000"/><Layer name="kerb " colour="00FF00"/></Layers>)",
-       u"The library defines the layer kerb more than once. Keep one definition of it."},
+       u"The library defines the layer kerb more than once. Keep one definition of it."_qs},
       {R"(<Features><Feature code="TR"><Attribute kind="Real"/></Feature></Features>)",
-       u"The feature TR has an attribute without a name. Give every Attribute element a name."},
+       u"The feature TR has an attribute without a name. Give every Attribute element a name."_qs},
       {R"(<Features><Feature code="TR"><Attribute name="Girth" kind="Real"/><Attribute name="girth" kind="Text"/>)"
        R"(</Feature></Features>)",
-       u"The feature TR has the attribute girth more than once. Keep one definition of it."},
+       u"The feature TR has the attribute girth more than once. Keep one definition of it."_qs},
       {R"(<ControlCodeDefinitions><ControlCode action="Start" code="ST"/><ControlCode action="Start" code="BG"/>)"
        R"(</ControlCodeDefinitions>)",
-       u"The library gives the control code for Start more than once. Keep one of them."},
-  };
-  for (const Case& test : kCases) {
-    CKdlData library = LoadSmallLibrary();
-    QStringList messages;
-    EXPECT_FALSE(CParseKDL(library).ParseContents(QByteArray("<FeatureLibrary>") + test.contents + "</FeatureLibrary>",
-                                                  QStringLiteral("bad.kdl"), messages))
-        << test.contents;
-    EXPECT_THAT(messages, ElementsAre(QString::fromUtf16(test.message))) << test.contents;
-    EXPECT_THAT(library.Features(), IsEmpty());
-  }
-}
-
-// A code, a name or a description holding a NUL or an escape went into the codes and descriptions of the points
-// measured with it, and on to every screen and export.
-TEST(FeatureLibrary, AControlCharacterInATextOfTheLibraryRefusesIt) {
-  struct Case {
-    const char* contents;
-    const char* attribute;
-    const char* element;
-  };
-  const Case kCases[] = {
-      {"<Features><Feature code=\"TR\x1b[31m\"/></Features>", "code", "Feature"},
-      {"<Features><Feature code=\"TR\" description=\"Tree\x07\"/></Features>", "description", "Feature"},
-      {"<Layers><Layer name=\"Kerb\x01\" colour=\"FF0000\"/></Layers>", "name", "Layer"},
-      {"<ControlCodeDefinitions><ControlCode action=\"Start\" code=\"S\x1bT\"/></ControlCodeDefinitions>", "code",
-       "ControlCode"},
+       u"The library gives the control code for Start more than once. Keep one of them."_qs},
+      {"<Features><Feature code=\"TR\x1b[31m\"/></Features>", controlCharacterIn(u"code", u"Feature")},
+      {"<Features><Feature code=\"TR\" description=\"Tree\x07\"/></Features>",
+       controlCharacterIn(u"description", u"Feature")},
+      {"<Layers><Layer name=\"Kerb\x01\" colour=\"FF0000\"/></Layers>", controlCharacterIn(u"name", u"Layer")},
+      {"<ControlCodeDefinitions><ControlCode action=\"Start\" code=\"S\x1bT\"/></ControlCodeDefinitions>",
+       controlCharacterIn(u"code", u"ControlCode")},
       {"<Features><Feature code=\"TR\"><Attribute name=\"Kind\" kind=\"Text\" default=\"Oak\x1b\"/></Feature>"
        "</Features>",
-       "default", "Attribute"},
+       controlCharacterIn(u"default", u"Attribute")},
       {"<Features><Feature code=\"TR\"><Attribute name=\"Kind\" kind=\"List\"><Item>Oak\x7f</Item></Attribute>"
        "</Feature></Features>",
-       "text", "Item"},
+       controlCharacterIn(u"text", u"Item")},
   };
   for (const Case& test : kCases) {
     CKdlData library = LoadSmallLibrary();
@@ -223,11 +210,7 @@ TEST(FeatureLibrary, AControlCharacterInATextOfTheLibraryRefusesIt) {
     EXPECT_FALSE(CParseKDL(library).ParseContents(QByteArray("<FeatureLibrary>") + test.contents + "</FeatureLibrary>",
                                                   QStringLiteral("bad.kdl"), messages))
         << test.contents;
-    EXPECT_THAT(messages, ElementsAre(QString("The %1 of a %2 element of the library holds a control character, such "
-                                              "as a NUL or an escape, which would go into the codes and descriptions "
-                                              "of points. Delete the character from the library.")
-                                          .arg(test.attribute, test.element)))
-        << test.contents;
+    EXPECT_THAT(messages, ElementsAre(test.message)) << test.contents;
     EXPECT_THAT(library.Features(), IsEmpty());
   }
   // A tab is white space, as in a description of the job's own points.
