@@ -235,7 +235,9 @@ TEST_F(SokkiaTest, AnEaValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
                           "123.457,9.01530E1,245.2810", "123.457,90.1530,2452810e-4", "123.457,90.15 30,245.2810",
                           "0x7B,90.1530,245.2810", "123.457,90.1530,inf", "123.457,90.1530,245.2810x",
                           // A comma more: 123.4 m at a zenith of 57 degrees, the checksum passed by.
-                          "123.4,57,90.1530,245.2810"};
+                          "123.4,57,90.1530,245.2810",
+                          // A carriage return inside: a horizontal angle of 2 degrees.
+                          "123.457,90.1530,2\r45.2810"};
   SokkiaWire wire(CSokkia::kMotorised);
   for (const char* values : fields) {
     SCOPED_TRACE(values);

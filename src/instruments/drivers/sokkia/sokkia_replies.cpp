@@ -180,6 +180,9 @@ std::optional<SokkiaValues> ParseSokkiaEaReply(const QString& reply, std::uint32
   const QString line = reply.mid(start + 3).section('\r', 0, 0);
   // A second reply run into a first that was cut short would lend its fields to the first one's places.
   if (line.contains("Ea")) return RefusedSokkiaValues();
+  // A carriage return inside the line, not its end, cuts a field short: 2\r45.2810 is no horizontal angle of 2.
+  const qsizetype lineEnd = start + 3 + line.size();
+  if (lineEnd + 1 < reply.size() && reply[lineEnd + 1] != '\n') return RefusedSokkiaValues();
   const QStringList fields = line.split(',');
   constexpr int kDistanceField = 4;
   if (fields.size() <= kDistanceField + 2) return {};
