@@ -12,6 +12,7 @@
 #include "converter/library/converter_paths.h"
 #include "jobfile/record_codec.h"
 #include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
 #include "jobfile/records/level_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
@@ -85,6 +86,15 @@ QString HolderWords(RecordType type) {
   }
 }
 
+/// Whether each unit of the record is one that the field program knows, as damage may leave another number.
+bool HasKnownUnits(const CSurveyFileRecordUnits& units) {
+  const auto within = [](auto unit, auto last) { return unit >= decltype(unit){} && unit <= last; };
+  return within(units.m_distanceUnit, DistanceUnit::UsSurveyFeet) && within(units.m_angleUnit, AngleUnit::Gons) &&
+         within(units.m_temperatureUnit, TemperatureUnit::Fahrenheit) &&
+         within(units.m_pressureUnit, PressureUnit::InchesOfMercury);
+}
+
+constexpr TextId kUnitsOfNoKind{3023};
 constexpr TextId kMeasurementLeftOut{3019};
 constexpr TextId kRecordLeftOut{3020};
 
@@ -327,8 +337,14 @@ bool CSurveyFileDocument::LeaveOut(const CDbId& id, QStringList& pointsLeftOut) 
 
 void CSurveyFileDocument::LeaveOutValuesThatNoJobHolds() {
   std::vector<CDbId> measurements;
+  std::vector<CDbId> unitsOfNoKind;
   std::set<QString> holders;
   for (const CSurveyFileRecord& record : m_records) {
+    // No writer could state a unit of no known kind.
+    if (const auto* units = RecordCast<CSurveyFileRecordUnits>(&record); units && !HasKnownUnits(*units)) {
+      unitsOfNoKind.push_back(record.GetId());
+      continue;
+    }
     // A point's position has a check of its own.
     if (record.GetTypeId() == RecordType::PointReduction || !HoldsValueThatNoJobHolds(DescribeRecord(record))) continue;
     const CDbId* placed = PlacedPointOf(record);
@@ -337,6 +353,11 @@ void CSurveyFileDocument::LeaveOutValuesThatNoJobHolds() {
     } else {
       holders.insert(HolderWords(record.GetTypeId()));
     }
+  }
+  for (const CDbId& id : unitsOfNoKind) {
+    // Found just now, so its node is there to remove: the removal cannot fail.
+    std::ignore = m_records.RemoveNode(m_records.FindNode(id));
+    m_recordsLeftOut.push_back(kUnitsOfNoKind);
   }
   // False only for a measurement that an earlier one took with its point, which is named already.
   for (const CDbId& id : measurements) std::ignore = LeaveOut(id, m_pointsWithStrayValues);

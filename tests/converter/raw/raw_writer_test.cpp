@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include <QFile>
 
 #include "converter/cvqwf.h"
@@ -189,6 +191,13 @@ TEST(RawFile, FailuresNameTheRecordAndLeaveNoFile) {
        }},
       {"no units record",
        [](ExchangeJob& job) {
+         job.AddProjection();
+         return QString("The job has lost its units record, so the RAW file cannot state its units.");
+       }},
+      // Damage that made an angle unit of no kind left the whole record out, where AU-2147483648 was written.
+      {"a units record of an angle unit of no kind",
+       [](ExchangeJob& job) {
+         job.AddUnits().m_angleUnit = static_cast<AngleUnit>(std::numeric_limits<std::int32_t>::min());
          job.AddProjection();
          return QString("The job has lost its units record, so the RAW file cannot state its units.");
        }},
