@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "corvane/core/location.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -15,6 +16,18 @@
 
 namespace corvane {
 namespace {
+
+/// No ground lies farther above or below the ellipsoid than this; only damage puts a corner there.
+constexpr double kFarthestElevation = 100'000;
+
+/// Every corner of the triangle has a north and east on the earth, and an elevation on the ground.
+bool HasCornersOnTheEarth(const DTM_TRIANGLE& triangle) {
+  return std::ranges::all_of(triangle.vertices, [](const DtmVertex& corner) {
+    const auto onTheEarth = [](double value) { return IsSet(value) && !IsOffTheEarth(value); };
+    return onTheEarth(corner.northing) && onTheEarth(corner.easting) && IsSet(corner.elevation) &&
+           std::abs(corner.elevation) < kFarthestElevation;
+  });
+}
 
 constexpr TextId kLayerMissing{2057};
 constexpr TextId kTooFewPoints{4148};
@@ -89,8 +102,10 @@ CDtm::CDtm(const jobfile::CSurveyFileRecordDtm& record, CDbId zeroLayer)
   m_header.southBound = record.m_dSouthBoundary;
   m_header.westBound = record.m_dWestBoundary;
   if (m_sourceType == SurfaceSourceType::Layer) return;
-  // A block that does not hold the count it claims gives no triangles, and the build then fails.
-  if (auto triangles = ReadDtmTriangles(record.m_Triangles, record.m_TriangleCount)) {
+  // A block that does not hold the count it claims, or a corner that damage put off the earth or took away, gives no
+  // triangles, and the build then fails: no design elevation comes of it.
+  auto triangles = ReadDtmTriangles(record.m_Triangles, record.m_TriangleCount);
+  if (triangles && std::ranges::all_of(*triangles, HasCornersOnTheEarth)) {
     m_triangles = std::move(*triangles);
     m_header.triangleCount = static_cast<std::int32_t>(m_triangles.size());
   }

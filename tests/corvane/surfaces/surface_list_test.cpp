@@ -307,25 +307,44 @@ QByteArray SurfaceFile() {
   return writer.Bytes();
 }
 
-// Damage to the job file inside an imported surface's triangles, as a lost sector leaves it, keeps the surface from
-// being built as the job opens: the surveyor is told which surface, and its record is kept, where it left the list
-// without a word.
+// Damage to the job file inside an imported surface's triangles keeps the surface from being built as the job opens:
+// a lost sector there, or a corner whose elevation a flipped byte made 1.6e6 m or NaN, which gave that ground as the
+// design. The surveyor is told which surface, and its record is kept, where it left the list without a word.
 TEST_F(SurfaceList, ASurfaceThatDamageLeftUnbuildableIsToldOfAsTheJobOpensAndItsRecordKept) {
-  auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
-  QString error;
-  ASSERT_TRUE(surface->ImportDtmBytes(SurfaceFile(), "ground.dtm", SurfaceFileUnit::Metres, error));
-  ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
-  const QString path = job.GetJobFilePath();
-  job.DeleteContents();
-  QByteArray bytes = test::ReadFile(path);
-  // The triangles end the surface's record, the job's last.
-  bytes.replace(bytes.size() - 40, 24, QByteArray(24, char(0xFF)));
-  test::WriteFile(path, bytes);
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  // The one triangle ends the surface's record, the job's last: three corners of north, east and elevation.
+  constexpr qsizetype kTriangle = 76;
+  constexpr qsizetype kFirstElevation = 16;
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&)> make;
+  } cases[] = {
+      {"a lost sector", [](QByteArray& bytes) { bytes.replace(bytes.size() - 40, 24, QByteArray(24, char(0xFF))); }},
+      {"a corner 1.6e6 m high",
+       [&](QByteArray& bytes) { bytes.replace(bytes.size() - kTriangle + kFirstElevation, 8, doubleBytes(1.6e6)); }},
+      {"a corner of NaN",
+       [&](QByteArray& bytes) {
+         bytes.replace(bytes.size() - kTriangle + kFirstElevation, 8, doubleBytes(std::nan("")));
+       }},
+  };
+  for (const auto& [damage, make] : cases) {
+    SCOPED_TRACE(damage);
+    job.StartJob(damage);
+    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+    QString error;
+    ASSERT_TRUE(surface->ImportDtmBytes(SurfaceFile(), "ground.dtm", SurfaceFileUnit::Metres, error));
+    ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
+    const QString path = job.GetJobFilePath();
+    job.DeleteContents();
+    QByteArray bytes = test::ReadFile(path);
+    make(bytes);
+    test::WriteFile(path, bytes);
 
-  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9693}, "ground.dtm"));
-  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
-  EXPECT_TRUE(Names().isEmpty());
-  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordDtm>().size(), 1U);
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9693}, "ground.dtm"));
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+    EXPECT_TRUE(Names().isEmpty());
+    EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordDtm>().size(), 1U);
+  }
 }
 
 TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
