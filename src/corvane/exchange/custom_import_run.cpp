@@ -57,7 +57,8 @@ std::unique_ptr<CPolyRecord> BuildLine(CCorvaneDoc& job, const CIXLCustomImporte
   const CPointDatabase& points = job.GetPointDatabase();
 
   const std::optional<QString> name = text(LineName);
-  if (!name || name->isEmpty()) return nullptr;
+  // A control character would stand in the line's name on every screen and export.
+  if (!name || name->isEmpty() || HoldsControlCharacter(*name)) return nullptr;
   const std::optional<QString> startName = text(StartPointName);
   CPointRecord* start = startName ? points.FindPointByName(*startName) : nullptr;
   if (!start) return nullptr;
@@ -77,7 +78,8 @@ std::unique_ptr<CPolyRecord> BuildLine(CCorvaneDoc& job, const CIXLCustomImporte
     if (!line->AppendPoint(*start) || !line->AppendPoint(*end)) return nullptr;
     return line;
   }
-  if (!IsSet(*azimuth) || !IsSet(*distance)) return nullptr;
+  // A distance below 0 is none that was measured; drawn, the line would run the other way.
+  if (!IsSet(*azimuth) || !IsSet(*distance) || *distance < 0) return nullptr;
   line->SetStartPoint(*start);
   line->SetStartStation(*station);
   const CLocation from = start->GetGridLocation();

@@ -298,11 +298,13 @@ TEST(CustomImportRun, StoresLinesToAnEndPointOrAtAnAzimuthAndDistance) {
                  "<EndPointName><CSVField>3</CSVField></EndPointName><Azimuth><CSVField>4</CSVField></Azimuth>"
                  "<Distance><CSVField>5</CSVField></Distance><StartStation><CSVField>6</CSVField></StartStation>"));
   // The third has no start point in the job, the fourth neither an end point nor a way to it. The last field of a line
-  // may not be empty.
-  const QString path = test::WriteFile("lines.csv", "L1,A,B,,,0\r\nL2,A,X,0,10,100\r\nL3,Z,B,,,0\r\nL4,A,Y,,,0\r\n");
+  // may not be empty. A distance below 0 drew the line the other way, and a name's escape went to every screen.
+  const QString path = test::WriteFile(
+      "lines.csv",
+      "L1,A,B,,,0\r\nL2,A,X,0,10,100\r\nL3,Z,B,,,0\r\nL4,A,Y,,,0\r\nL5,A,W,0,-10,0\r\nL\x1b[6,A,B,,,0\r\n");
   const auto summary = definition.Import(job, path, job.GetLayerDatabase().GetDefaultLayerId(), {});
   ASSERT_TRUE(summary);
-  EXPECT_EQ(*summary, QStringList({"File: lines.csv", "Lines stored: 2", "Lines not imported: 2"}));
+  EXPECT_EQ(*summary, QStringList({"File: lines.csv", "Lines stored: 2", "Lines not imported: 4"}));
 
   std::map<QString, const CPolyRecord*> lines;
   for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
