@@ -206,6 +206,8 @@ struct InstrumentRecords {
   QByteArray m_maker = "Marlin";
   /// A request that the instrument refuses, as one busy with itself does.
   std::uint16_t m_refused = 0;
+  /// The service-time reply: status, year, month, day and the hours left; the next service on 30 June 2027.
+  QByteArray m_serviceTime{"\x00\xEB\x07\x06\x1E\x10\x00\x00\x00", 9};
 };
 
 inline QByteArray CapabilityReply(const InstrumentRecords& records) {
@@ -255,7 +257,7 @@ inline void AnswerAsInstrument(FakeMarlin& driver, const InstrumentRecords& reco
     } else if (function == records.m_refused) {
       marlin.OnFIResponse(Response(function, TS_NOT_ALLOWED));
     } else if (function == F_GET_SERVICE_TIME) {
-      marlin.OnFIResponse(Incoming(function | kResponseKind, QByteArray("\x00\xEB\x07\x06\x1E\x10\x00\x00\x00", 9)));
+      marlin.OnFIResponse(Incoming(function | kResponseKind, records.m_serviceTime));
     } else {
       marlin.OnFIResponse(Response(function, TS_OK));
     }

@@ -695,6 +695,28 @@ TEST_F(MarlinLinkTest, TheGeneralPageShowsTheNextServiceAndAWarningThatItIsDue) 
   EXPECT_FALSE(iShowUserSettings(instrument, true, true));
 }
 
+// A service time whose date is no date, as a 13th month or a 31st of June, is not shown, where "13-45-0" was shown as
+// the next service.
+TEST_F(MarlinLinkTest, AServiceTimeThatIsNoDateIsNotShown) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kServiceDate{5300};
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  for (const QByteArray& reply :
+       {QByteArray("\x00\xEB\x07\x0D\x1E\x10\x00\x00\x00", 9), QByteArray("\x00\xEB\x07\x06\x1F\x10\x00\x00\x00", 9),
+        QByteArray("\x00\x00\x00\x06\x1E\x10\x00\x00\x00", 9)}) {
+    SCOPED_TRACE(reply.toHex().toStdString());
+    ConnectByCable(Driver(), {.m_serviceTime = reply});
+    Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));  // the instrument streams its records
+    test::Surveyor surveyor;
+    surveyor.Expect(kSettingsScreen, [&] {
+      EXPECT_EQ(surveyor.Text(kServiceDate), "");
+      surveyor.Cancel();
+    });
+    EXPECT_FALSE(iShowUserSettings(instrument, true, true));
+    EXPECT_TRUE(Driver().SafeShutdown());
+  }
+}
+
 // An instrument connected after one that warned of its service shows no warning of its own, where its general page
 // went on showing the earlier instrument's.
 TEST_F(MarlinLinkTest, AServiceWarningIsNotShownForTheInstrumentConnectedNext) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include <QDate>
+
 #include "framework/text/locale_settings.h"
 #include "instruments/logs.h"
 #include "platform/text/code_pages.h"
@@ -425,6 +427,11 @@ bool FICommands::qxGetServiceTime(int year, int month, int day, FIServiceTime& s
   read.runTimeHoursLeft = static_cast<std::int32_t>(request.ReadU32());
   if (request.IsOverrun()) {
     WriteTrafficLog(kFailure);
+    return false;
+  }
+  // A date that is none, as a 13th month, is a reply damaged or no instrument's: no next service is known.
+  if (!QDate::isValid(read.year, read.month, read.day)) {
+    WriteTrafficLog("The service time is no date: %d-%d-%d", read.year, read.month, read.day);
     return false;
   }
   serviceTime = read;
