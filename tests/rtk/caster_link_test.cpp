@@ -591,9 +591,10 @@ TEST(NtripDigest, AnswersTheChallengesOfTheStandardsExample) {
                               "WWW-Authenticate: Digest realm=\"x\""}) {
     EXPECT_FALSE(ReadDigestChallenge(QByteArray("HTTP/1.1 401 Unauthorized\r\n") + refusal)) << refusal;
   }
-  // Without a quality of protection, the response of RFC 2069: MD5(HA1:nonce:HA2).
+  // Without a quality of protection, the response of RFC 2069: MD5(HA1:nonce:HA2). The scheme's name has no case,
+  // where a challenge that wrote it in small letters was not read and the login went unanswered.
   const std::optional<DigestChallenge> plain =
-      ReadDigestChallenge("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\"");
+      ReadDigestChallenge("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: digest realm=\"r\", nonce=\"n\"");
   ASSERT_TRUE(plain);
   const QByteArray header = DigestAuthorization(*plain, {.user = "u", .password = "p"}, "/M", "c", 1);
   EXPECT_FALSE(header.contains("qop"));

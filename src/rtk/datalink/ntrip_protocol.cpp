@@ -180,7 +180,8 @@ QList<std::pair<QByteArray, QByteArray>> ChallengeParameters(QByteArrayView text
 
 std::optional<DigestChallenge> ReadChallenge(QByteArrayView value) {
   constexpr QByteArrayView kScheme = "Digest";
-  if (value.size() <= kScheme.size() || !value.first(kScheme.size()).toByteArray().startsWith(kScheme) ||
+  // The scheme's name is read without regard to case, as HTTP reads it.
+  if (value.size() <= kScheme.size() || value.first(kScheme.size()).compare(kScheme, Qt::CaseInsensitive) != 0 ||
       (value[kScheme.size()] != ' ' && value[kScheme.size()] != '\t')) {
     return std::nullopt;
   }
