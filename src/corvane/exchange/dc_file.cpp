@@ -32,6 +32,7 @@ constexpr TextId kGridChanged{7764};
 constexpr TextId kNoNumber{9411};
 constexpr TextId kControlCharacter{9572};
 constexpr TextId kHalfAPlace{9651};
+constexpr TextId kNoPlace{9656};
 
 constexpr int kUnknownCode = 98;
 constexpr int kDeletedCode = 25;
@@ -212,8 +213,12 @@ class DcConversion {
   int m_pointCount = 0;
   /// The first number field of the line being read that is not wholly a number.
   QString m_badNumber;
-  /// The name of the point of the line being read when it gives one horizontal coordinate without the other.
-  std::optional<QString> m_halfPlace;
+  /// The point of the line being read that gives one horizontal coordinate without the other, or none at all.
+  struct PlaceFault {
+    QString name;
+    TextId message;
+  };
+  std::optional<PlaceFault> m_placeFault;
 };
 
 QString NumberText(double value) {
@@ -229,15 +234,17 @@ bool DcConversion::Read(int type, QStringView line, int lineNumber) {
     return false;
   }
   m_badNumber.clear();
-  m_halfPlace.reset();
+  m_placeFault.reset();
   const std::size_t pointsBefore = m_points ? m_points->size() : 0;
   const bool goOn = ReadRecord(type, line);
-  if (m_badNumber.isEmpty() && !m_halfPlace) return goOn;
+  if (m_badNumber.isEmpty() && !m_placeFault) return goOn;
   // The record is refused whole, and with it the file: a coordinate read as 0 or a scale as nothing would move every
-  // point, and a point stored on a north without an east, or a latitude without a longitude, would stand nowhere.
+  // point, and a point stored on a north without an east, a latitude without a longitude or nothing would stand
+  // nowhere.
   if (m_points) m_points->resize(pointsBefore);
-  m_messages.append(m_badNumber.isEmpty() ? FormatResourceStringValue(kHalfAPlace, lineNumber, *m_halfPlace)
-                                          : FormatResourceStringValue(kNoNumber, lineNumber, m_badNumber));
+  m_messages.append(m_badNumber.isEmpty()
+                        ? FormatResourceStringValue(m_placeFault->message, lineNumber, m_placeFault->name)
+                        : FormatResourceStringValue(kNoNumber, lineNumber, m_badNumber));
   return false;
 }
 
@@ -491,8 +498,9 @@ bool DcConversion::ReadGeodeticPoint(const std::optional<DcPointRecord>& record,
     m_badNumber = NumberText(record->second);
     return true;
   }
-  if (IsSet(record->first) != IsSet(record->second)) {
-    m_halfPlace = record->name;
+  // A height alone is no position.
+  if (IsSet(record->first) != IsSet(record->second) || !IsSet(record->first)) {
+    m_placeFault = {record->name, IsSet(record->first) || IsSet(record->second) ? kHalfAPlace : kNoPlace};
     return true;
   }
   const CLocation geodetic{Degrees(record->first), Degrees(record->second), Length(record->height)};
@@ -504,7 +512,11 @@ void DcConversion::ReadGridPoint(const DcPointRecord& record) {
   if (IsSkippedClass(record.pointClass)) return;
   // A point of elevation alone has neither.
   if (IsSet(record.first) != IsSet(record.second)) {
-    m_halfPlace = record.name;
+    m_placeFault = {record.name, kHalfAPlace};
+    return;
+  }
+  if (!IsSet(record.first) && !IsSet(record.height)) {
+    m_placeFault = {record.name, kNoPlace};
     return;
   }
   const double first = Length(record.first);

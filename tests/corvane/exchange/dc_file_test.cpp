@@ -147,6 +147,15 @@ TEST(DcFile, APointWithNoWholePlaceStopsTheConversionNamingItsLine) {
         Line("68KI", {{5, "N1"}, {37, Number(151)}})}) {
     EXPECT_EQ(lastMessage({line}), half.arg("N1"));
   }
+  // Nor one with no position at all, as a line of fields apart by tabs gives, whose name was changed and the point
+  // stored with nothing.
+  const QString none =
+      "Line 2 of the file gives point %1 no position at all, neither a north and an east, a latitude "
+      "and a longitude nor an elevation, so it would stand nowhere. Correct the line, or delete it, "
+      "then import the file again.";
+  for (const QString& line : {QString("69KI\tP1\t1\t2"), Line("66KI", {{5, "G1"}, {53, Number(10)}})}) {
+    EXPECT_EQ(lastMessage({line}), none.arg(line.startsWith("69") ? "P1\t1\t2" : "G1"));
+  }
 
   // At the ends of their ranges, and a point of elevation alone, all are taken.
   const Converted read = Convert(
