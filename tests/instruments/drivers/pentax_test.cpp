@@ -203,15 +203,12 @@ TEST(PentaxReplies, DottedAngles) {
   }
 }
 
-/// Each reply, as the answer to a whole shot, gives no shot and no value.
+/// Each reply, as the answer to a whole shot, gives no shot and no value, and is named in the communications log.
 void ExpectNoShot(PentaxWire& wire, std::initializer_list<const char*> replies) {
   for (const char* reply : replies) {
+    SCOPED_TRACE(reply);
     wire.On("a", reply);
-    CShotData shot;
-    EXPECT_FALSE(iTakeShot(wire, shot)) << reply;
-    EXPECT_FALSE(IsSet(shot.m_slopeDistance)) << reply;
-    EXPECT_FALSE(IsSet(shot.m_zenithAngle)) << reply;
-    EXPECT_FALSE(IsSet(shot.m_horizontalAngle)) << reply;
+    std::ignore = test::ExpectRefusedShot(wire, QString(reply).trimmed());
   }
 }
 

@@ -108,6 +108,14 @@ bool IsSeconds(QStringView text) {
   return point < 0 ? IsDigits(text) : IsDigits(text.first(point)) && IsDigits(text.sliced(point + 1));
 }
 
+/// Whether the reply holds the tag of a value that the shot wants.
+bool HoldsWantedTag(const QString& reply, std::uint32_t shotFlags) {
+  const CShotData request(shotFlags);
+  return (request.Wants(kShotSlopeDistance) && (reply.contains("SA") || reply.contains("SL"))) ||
+         (request.Wants(kShotZenithAngle) && reply.contains("VV")) ||
+         (request.Wants(kShotHorizontalAngle) && reply.contains("HH"));
+}
+
 }  // namespace
 
 std::optional<double> ParseDottedAngle(const QString& text, int partsPerUnit) {
@@ -291,7 +299,13 @@ bool CPentax::Shoot(CShotData& shot) {
   }
   const std::optional<PentaxValues> values = ParsePentaxReply(reply, shot.m_flags);
   if (!values) {
-    SetMissingValueError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
+    // A field that came but cannot be read is a damaged reply, named in the communications log; one that did not
+    // come is a value missing.
+    if (HoldsWantedTag(reply, shot.m_flags)) {
+      RefuseReply(reply.trimmed());
+    } else {
+      SetMissingValueError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
+    }
     return false;
   }
   if (distance) shot.m_slopeDistance = values->m_slopeDistance;
