@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
@@ -162,6 +163,26 @@ TEST_F(DamagedJobExport, ALandXmlFileLeavesOutAnAlignmentOffTheEarth) {
     EXPECT_TRUE(written.contains("1003.000000")) << written.toStdString();
     EXPECT_FALSE(written.contains("Transition") || written.contains("---") || written.contains("0000000000000"));
   }
+}
+
+// A layer whose name damage wiped, as a zero in its first character does, opens with the job: the LandXML file's group
+// of its points has no name, where it had an empty one.
+TEST_F(DamagedJobExport, ALandXmlFileGivesNoNameToTheGroupOfALayerWithoutOne) {
+  const QString name = "Kerbs";
+  const CDbId kerbs = JobLayers(*GetJobDocument()).AddLayer(name);
+  ASSERT_TRUE(JobPointStore(*GetJobDocument())
+                  .SetPointLayer(*GetJobDocument()->GetPointDatabase().FindPointByName("3"), kerbs));
+  Reopen([&](QByteArray& bytes) {
+    const QByteArray text(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+    ASSERT_EQ(bytes.count(text), 1);
+    bytes.replace(bytes.indexOf(text), 2, QByteArray(2, '\0'));
+  });
+  const QString file = QFileInfo(path).path() + "/site.xml";
+  CVDataFileSaveXML writer;
+  ASSERT_EQ(writer.Write(file, 0, *GetJobDocument()), LandXmlFileWrite::Written);
+  const QByteArray written = test::ReadFile(file);
+  EXPECT_TRUE(written.contains("<CgPoints\r\n>")) << written.toStdString();
+  EXPECT_FALSE(written.contains("name=\"\""));
 }
 
 /// Closes the job, lets `change` damage the bytes of its file and opens it as the program does.

@@ -544,6 +544,12 @@ void CVDataFileSaveXML::WriteHeader() {
   WriteText(header);
 }
 
+XmlAttributes CVDataFileSaveXML::LayerNameAttributes(const CLayerRecord& layer) {
+  // A group's name is optional: a layer whose name damage to the job wiped gives a group without one, not an empty one.
+  if (layer.GetName().isEmpty()) return {};
+  return {MakeAttribute("name", layer.GetName())};
+}
+
 void CVDataFileSaveXML::WritePoints(ProgressScope& progress) {
   const CPointDatabase& points = m_document->GetPointDatabase();
   const int count = points.CountNonTemporaryPoints();
@@ -561,7 +567,7 @@ void CVDataFileSaveXML::WritePoints(ProgressScope& progress) {
         continue;
       }
       if (!begun) {
-        BeginElement("CgPoints", {MakeAttribute("name", layer->GetName())});
+        BeginElement("CgPoints", LayerNameAttributes(*layer));
         begun = true;
       }
       CUserCodeAndLineworkCommandStringsPair codes;
@@ -612,7 +618,7 @@ void CVDataFileSaveXML::WriteAlignments(ProgressScope& progress) {
         continue;
       }
       if (!begun) {
-        BeginElement("Alignments", {MakeAttribute("name", layer->GetName())});
+        BeginElement("Alignments", LayerNameAttributes(*layer));
         begun = true;
       }
       if (polyline->IsAlignmentRecord()) {

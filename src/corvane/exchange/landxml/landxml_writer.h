@@ -24,6 +24,7 @@ namespace corvane {
 class CCorvaneDoc;
 class CKdlAttributeBuffer;
 class CKdlData;
+class CLayerRecord;
 class CPolyRecord;
 class ProgressScope;
 
@@ -127,6 +128,7 @@ class CVDataFileSaveXML final : public CVSaveXML {
 
  private:
   void WriteHeader();
+  [[nodiscard]] static XmlAttributes LayerNameAttributes(const CLayerRecord& layer);
   void WritePoints(ProgressScope& progress);
   void WriteAlignments(ProgressScope& progress);
   void WriteParcels(ProgressScope& progress);
