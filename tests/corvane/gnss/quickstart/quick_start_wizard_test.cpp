@@ -1,4 +1,8 @@
+#include <GeographicLib/Geodesic.hpp>
+
 #include <deque>
+#include <limits>
+#include <numbers>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -1856,6 +1860,91 @@ TEST_F(QuickStartSurvey, TheQuickStartCollectsOnFromTheJobsLastGnssPoint) {
     surveyor.Cancel();
   });
   RunCommand(kQuickStartCommand);
+}
+
+// A base heard far from the job's site calibration puts every point measured from it as far off: it is told as it is
+// set up, with its distance on the earth from the nearest calibration point, once for the survey; a base among the
+// calibration's points is set up silently.
+TEST_F(QuickStartSurvey, ABaseHeardFarFromTheSiteCalibrationIsToldOnceWithItsDistance) {
+  constexpr DialogId kCollectionOccupation{1932};
+  constexpr ControlId kMeasure{819};
+  constexpr double kSquareDegrees = 0.004;  // the calibration's four points, some 450 m apart across
+  CMorwickProjectionRecord calibrated = ::test::RecordsOf(::test::Utm32());
+  ASSERT_EQ(calibrated.SetHorizontalAdjustment({}), ResultCode::Ok);
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(calibrated, {}));
+  HearBase();
+  const double baseLatitude = QuickStartReceiver::s_heardBase.latitude * 180 / std::numbers::pi;
+  const double baseLongitude = QuickStartReceiver::s_heardBase.longitude * 180 / std::numbers::pi;
+  // Pairs four grid points with GNSS points in a square whose south-west corner is given in degrees; gives the
+  // distance from the heard base to the nearest of them by GeographicLib's geodesic.
+  const auto calibrateAt = [&](const QString& prefix, double latitude, double longitude) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int corner = 0; corner < 4; ++corner) {
+      const double north = latitude + (corner / 2) * kSquareDegrees;
+      const double east = longitude + (corner % 2) * kSquareDegrees;
+      const QString grid = prefix + QString::number(corner + 1);
+      job.AddPoint(grid, {500000.0 + corner, 5760000, 40});
+      job.AddGeodeticPoint(grid + "_G", {north * std::numbers::pi / 180, east * std::numbers::pi / 180, 40});
+      job.PairForCalibration(grid, grid + "_G", true, false);
+      double distance = 0;
+      GeographicLib::Geodesic::WGS84().Inverse(north, east, baseLatitude, baseLongitude, distance);
+      nearest = std::min(nearest, distance);
+    }
+    return nearest;
+  };
+  const auto startAndMeasure = [&](const QString& told) {
+    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+    surveyor.Expect(kRoverPage, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+      surveyor.Next();
+      surveyor.ExpectMessage(told, DialogResult::Ok);
+      surveyor.Finish();
+    });
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Expect(kCollectionOccupation, [&] {
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kOccupationAccept); }));
+        surveyor.Click(kOccupationAccept);
+      });
+      surveyor.Click(kMeasure);
+      surveyor.Cancel();
+    });
+    RunCommand(kQuickStartCommand);
+  };
+
+  // A site 35° S 18° E, some 9,700 km off the simulated receiver's 52° N 5° E.
+  const double far = calibrateAt("W", -35, 18);
+  EXPECT_NEAR(far, 9.7e6, 0.1e6);
+  const QString told = FormatResourceStringValue(TextId{9494}, "BASE_1", FormatDistance(far, {.withUnit = true}));
+  startAndMeasure(told);
+  EXPECT_EQ(surveyor.Messages(), QStringList{told}) << "the base is told, the rover's point then not again";
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("100"), nullptr) << "the rover's point is stored";
+  ASSERT_NE(job.GetPointDatabase().FindPointByName("BASE_1"), nullptr) << "the base is kept as heard";
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
+}
+
+// A base heard among the calibration's points is set up without a word.
+TEST_F(QuickStartSurvey, ABaseHeardAmongTheSiteCalibrationsPointsIsSetUpSilently) {
+  CMorwickProjectionRecord calibrated = ::test::RecordsOf(::test::Utm32());
+  ASSERT_EQ(calibrated.SetHorizontalAdjustment({}), ResultCode::Ok);
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(calibrated, {}));
+  HearBase();
+  for (int corner = 0; corner < 4; ++corner) {
+    const QString grid = "N" + QString::number(corner + 1);
+    job.AddPoint(grid, {500000.0 + corner, 5760000, 40});
+    job.AddGeodeticPoint(grid + "_G", {QuickStartReceiver::s_heardBase.latitude + (corner / 2 - 0.5) * 4e-5,
+                                       QuickStartReceiver::s_heardBase.longitude + (corner % 2 - 0.5) * 4e-5, 40});
+    job.PairForCalibration(grid, grid + "_G", true, false);
+  }
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunCommand(kQuickStartCommand);
+  EXPECT_THAT(surveyor.Messages(), testing::IsEmpty());
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
 }
 
 TEST_F(QuickStartSurvey, TheQuickStartSetsTheRoverUpAndCollectsPastTheNamesOfBases) {

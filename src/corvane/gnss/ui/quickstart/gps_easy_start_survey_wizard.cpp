@@ -19,6 +19,7 @@
 #include "corvane/gnss/quickstart/base_point_search.h"
 #include "corvane/gnss/receivers/caster_requests.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
+#include "corvane/gnss/survey/far_gnss_position.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/easy_start_projection_prompt.h"
@@ -1205,6 +1206,9 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
   if (updating) std::ignore = StartStatusTimer();
   if (!sent) return false;
   document.m_lastPointName = lastStored;
+  // A base far from the site calibration puts every point measured from it as far off: it is told as it is set up,
+  // once a survey with the rover's points.
+  if (FindFarFromCalibration(document, *base)) TellIfFarFromSite(document, m_basePointName);
   return true;
 }
 
