@@ -164,6 +164,26 @@ TEST_F(ImportWizard, RefusesColumnsThatTheFileDoesNotHave) {
   EXPECT_EQ(Point("3")->GetEasting(), 4);
 }
 
+// An empty file, or one of its headings alone, was said to have only one column with the separator chosen.
+TEST_F(ImportWizard, AFileWithoutALineToImportSaysSo) {
+  for (const auto& [file, contents, skipFirst] :
+       {std::tuple{"empty.csv", "", false}, std::tuple{"blank.csv", "\r\n\r\n", false},
+        std::tuple{"headings.csv", "Name,North,East\r\n", true}}) {
+    SCOPED_TRACE(file);
+    test::WriteFile(Folder() + file, contents);
+    Import("CSV file (*.csv)", file, [&] {
+      program.Check(kMetres);
+      program.Check(kGrid);
+      program.Check(kSkipFirst, skipFirst);
+      program.ExpectMessage(
+          "The file holds no line to import, or only the line that is skipped as its headings. Choose the file of the "
+          "points.");
+      program.Next();
+      program.Cancel();
+    });
+  }
+}
+
 TEST_F(ImportWizard, TheColumnsPageReadsWholeAtEachSize) {
   test::WriteFile(Folder() + "fit.csv", "7,2,3,4,Pin\n");
   Import("CSV file (*.csv)", "fit.csv", [&] {

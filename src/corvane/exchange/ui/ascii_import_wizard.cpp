@@ -48,6 +48,7 @@ constexpr ControlId kPreviewList{1187};
 constexpr TextId kTitle{1692};
 constexpr TextId kSettingsHeading{1532};
 constexpr TextId kTooFewColumns{3257};
+constexpr TextId kNoLines{9657};
 constexpr TextId kColumnOutOfRange{1200};
 constexpr TextId kColumnUsedTwice{3446};
 constexpr TextId kColumnHasText{1884};
@@ -150,7 +151,8 @@ PageChoice CAsciiImportSetting::OnWizardNext() {
   options.skipFirstLine = HasHeaderLine();
   const std::optional<int> count = m_wizard.ScanColumns();
   if (!count || *count <= 1) {
-    if (count) MessageBoxTextType(LoadResourceString(kTooFewColumns), MessageStyle::Warning);
+    // A file without a line to read has no columns at all, whatever the separator.
+    if (count) MessageBoxTextType(LoadResourceString(*count == 0 ? kNoLines : kTooFewColumns), MessageStyle::Warning);
     return kStayOnPage;
   }
   return kColumnsPage;
