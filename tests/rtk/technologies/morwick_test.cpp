@@ -1005,6 +1005,31 @@ TEST_F(MorwickTest, ALowBatteryIsReportedOnceUntilItIsCharged) {
   std::ignore = m_receiver.CloseCom();
 }
 
+// A charge in the receiver status that is not wholly a whole number of 0 to 100 % is no charge: it is not shown and
+// warns of nothing, where a damaged one read as 0 % and warned of a low battery and 999 % was shown.
+TEST_F(MorwickTest, ABatteryThatIsNoChargeIsNeitherShownNorWarnedOf) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  int warnings = 0;
+  Technology().SetNotifier([&](TechnologyNotice notice) { warnings += notice == TechnologyNotice::LowBattery; });
+  const auto battery = [&](const QByteArray& percent) -> std::optional<int> {
+    m_board.Change([&](MorwickBoard& board) { board.m_battery = percent; });
+    // The receiver status stays current up to 1.4 s after it came.
+    platform::Clock::Sleep(1500ms);
+    CRtkParameterContainer value;
+    if (Technology().GetParameter(RtkParameters::Battery, value) != rtkReceiverError::Ok) return std::nullopt;
+    return *value.Get<int>();
+  };
+  for (const char* damaged : {"0x5", "999", "   "}) {
+    EXPECT_EQ(battery(damaged), std::nullopt) << damaged;
+  }
+  EXPECT_EQ(warnings, 0);
+  EXPECT_EQ(battery("100"), 100);
+  Technology().SetNotifier({});
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, AMarkon700IsToldByItsCompanionProcessor) {
   COrvalisPrecisionBrand markon("Seven", 8);
   markon.SetComPort(kPort);

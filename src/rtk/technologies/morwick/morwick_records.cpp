@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "framework/system/tick_count.h"
+#include "platform/text/numbers.h"
 
 namespace rtk {
 namespace {
@@ -258,18 +259,19 @@ void CChanctrl::Parse(QByteArrayView data) {
 
 void CRecstat1::Clear() {
   CMorwickData::Clear();
-  m_batteryPercent = 0;
+  m_batteryPercent = kNoCharge;
 }
 
-// Decimal texts that are not numbers read as 0.
 void CRecstat1::Parse(QByteArrayView data) {
   constexpr qsizetype kBatteryOffset = 7;
   constexpr qsizetype kBatteryDigits = 3;
-  m_batteryPercent =
+  const QString battery =
       QString::fromLatin1(data.sliced(std::min(kBatteryOffset, data.size()))
                               .first(std::min(kBatteryDigits, std::max<qsizetype>(0, data.size() - kBatteryOffset))))
-          .trimmed()
-          .toInt();
+          .trimmed();
+  // A charge that is not wholly a whole number of 0 to 100 % is none, where a damaged one read as 0 % and warned of a
+  // low battery.
+  m_batteryPercent = static_cast<int>(platform::ReadIntegerNumber(battery, 0, kFullCharge).value.value_or(kNoCharge));
   MarkReceived();
 }
 

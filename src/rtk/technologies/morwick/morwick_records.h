@@ -181,11 +181,15 @@ struct CAppFileDataLogger : CMorwickData {
 
 /// The receiver status; its battery percent.
 struct CRecstat1 : CMorwickData {
+  static constexpr int kFullCharge = 100;
+  /// The charge when the reply gives none.
+  static constexpr int kNoCharge = -1;
+
   CRecstat1() : CMorwickData(1000, 400) {}
   void Clear() override;
   void Parse(QByteArrayView data);
 
-  int m_batteryPercent = 0;
+  int m_batteryPercent = kNoCharge;
 };
 
 /// The base whose corrections the rover uses: its reported position, Earth-centred, and an alternative one.

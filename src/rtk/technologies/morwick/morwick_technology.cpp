@@ -808,6 +808,7 @@ rtkReceiverError CMorwickTechnology::EnsureReceiverStatus() {
 rtkReceiverError CMorwickTechnology::ReadBatteryPercent(int& percent) {
   if (const rtkReceiverError error = EnsureReceiverStatus(); error != rtkReceiverError::Ok) return error;
   const std::lock_guard lock(m_receiverStatus.Lock());
+  if (m_receiverStatus.m_batteryPercent == CRecstat1::kNoCharge) return rtkReceiverError::BadReply;
   percent = m_receiverStatus.m_batteryPercent;
   return rtkReceiverError::Ok;
 }
