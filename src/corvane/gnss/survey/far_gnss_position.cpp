@@ -161,10 +161,14 @@ double DistanceOnTheEarth(const geodesy::LatLon& from, const geodesy::LatLon& to
 
 std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const CPointRecord& point) {
   if (!point.HasGeodeticPosition()) return std::nullopt;
+  return FindFarFromCalibration(document, geodesy::LatLon{point.GetLatitude(), point.GetLongitude()});
+}
+
+std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const geodesy::LatLon& place) {
   const std::vector<geodesy::LatLon> calibration = CalibrationPlaces(document);
   if (calibration.empty()) return std::nullopt;
   const double bound = std::max(kLeastFarMetres, kCalibrationExtentsBeyond * ExtentOf(calibration));
-  const double distance = NearestOf(calibration, {point.GetLatitude(), point.GetLongitude()});
+  const double distance = NearestOf(calibration, place);
   if (distance <= bound) return std::nullopt;
   return distance;
 }

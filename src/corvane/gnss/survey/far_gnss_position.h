@@ -20,6 +20,8 @@ class CPointRecord;
 /// ten times the calibration's own extent and more than 10 km from its points. Empty where it lies within reach, or
 /// where no calibration is in force.
 [[nodiscard]] std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const CPointRecord& point);
+/// The same for a place on WGS 1984 in radians, such as a measurement about to be paired with a control point.
+[[nodiscard]] std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const geodesy::LatLon& place);
 
 /// Whether a GNSS point, in a job on a map projection without a site calibration, lies outside the area where the
 /// projection can serve: outside the zone's area of use, far beyond a transverse Mercator zone's band or a conic or

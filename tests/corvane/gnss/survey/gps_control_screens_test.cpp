@@ -1,6 +1,7 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/TransverseMercatorExact.hpp>
 
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -144,6 +145,22 @@ class ControlCollection : public PlacedReceiverTest {
     };
   }
 
+  /// Stores the measurement. Where `answer` is given, a question holding `asked` comes first, pictured at both sizes
+  /// under `picture` and answered; a pair not stored leaves the occupation open, and it is left.
+  void StoreAnswering(const std::optional<DialogResult>& answer, const QString& asked, const QString& picture) {
+    if (answer) {
+      surveyor.ExpectMessage(asked, [&] {
+        for (const QSize size : {QSize(480, 560), QSize(900, 700)}) {
+          surveyor.Resize(size);
+          surveyor.Picture(QString("%1_%2").arg(picture).arg(size.width()));
+        }
+        surveyor.Answer(*answer);
+      });
+    }
+    surveyor.Click(kStore);
+    if (surveyor.IsOpen(kOccupation)) surveyor.Cancel();
+  }
+
   [[nodiscard]] int PairRecords() const {
     return std::ssize(job.GetRecordIndex().FindAll<CSurveyFileRecordGpsControl>());
   }
@@ -263,18 +280,7 @@ TEST_F(ControlCollection, AMeasurementFarFromThePointsOwnPositionIsAskedAboutBef
       surveyor.ExpectMessage(kMeasureControl);
       surveyor.Expect(kOccupation, [&] {
         WaitForPosition();
-        if (test.answer) {
-          surveyor.ExpectMessage(kAsked.toString(), [&] {
-            for (const QSize size : {QSize(480, 560), QSize(900, 700)}) {
-              surveyor.Resize(size);
-              surveyor.Picture(QString("gnss_control_far_from_its_own_position_%1").arg(size.width()));
-            }
-            surveyor.Answer(*test.answer);
-          });
-        }
-        surveyor.Click(kStore);
-        // Not paired: the occupation stays open, to be left.
-        if (surveyor.IsOpen(kOccupation)) surveyor.Cancel();
+        StoreAnswering(test.answer, kAsked.toString(), "gnss_control_far_from_its_own_position");
       });
       // Paired after NEAR, GEO is also far from where NEAR places it.
       if (test.name == "GEO") surveyor.ExpectMessage("the other control points place");
@@ -312,6 +318,60 @@ TEST_F(ControlCollection, AZoneWithASiteCalibrationJudgesAFarMeasurementAsThePla
   });
   EXPECT_FALSE(job.Point("GRID").IsCalibrationPoint());
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("GRID_GNSS"), nullptr);
+}
+
+TEST_F(ControlCollection, AMeasurementFarFromTheSiteCalibrationIsAskedAboutWithItsDistanceBeforeItServesThePlan) {
+  // The calibration in force was made on two pairs 0.01 rad of latitude south of the rover, some 64 km, each grid point
+  // where the zone puts its measurement.
+  CMorwickProjectionRecord calibrated = ::test::RecordsOf(::test::Utm32());
+  ASSERT_EQ(calibrated.SetHorizontalAdjustment({}), ResultCode::Ok);
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(calibrated, {}));
+  constexpr double kSouth = 0.01;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const auto& [name, east] : {std::pair{QString("S1"), 0.0}, {QString("S2"), 2e-5}}) {
+    CRtkPositionOutputData position;
+    position.m_position = {kHere.latitude - kSouth, kHere.longitude + east, kHere.height};
+    job.AddGeodeticPoint(name + "_GNSS", {position.m_position.latitude, position.m_position.longitude, kHere.height});
+    job.AddPoint(name, *ComputeGridOfPosition(job.GetCurrentSetup(), position));
+    job.PairForCalibration(name, name + "_GNSS", true, false);
+    double distance = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(
+        position.m_position.latitude * 180 / std::numbers::pi, position.m_position.longitude * 180 / std::numbers::pi,
+        kHere.latitude * 180 / std::numbers::pi, kHere.longitude * 180 / std::numbers::pi, distance);
+    nearest = std::min(nearest, distance);
+  }
+  const QString asked = " from the nearest point of the site calibration";
+  const QString told = FormatDistance(nearest, {.withUnit = true}) + asked;
+  struct Case {
+    QString name;
+    bool horizontal;
+    std::optional<DialogResult> answer;  ///< none where nothing is to be asked
+    bool paired;
+  };
+  // Each control point is known where the zone puts the rover, so that only the calibration's place is far. Once FAR2
+  // is paired, the calibration reaches where the rover stands and NEAR is measured within it.
+  for (const Case& test : {Case{"FAR1", true, DialogResult::No, false}, Case{"HIGH", false, std::nullopt, true},
+                           Case{"FAR2", true, DialogResult::Yes, true}, Case{"NEAR", true, std::nullopt, true}}) {
+    job.AddPoint(test.name, NearHere(0, 0, 41));
+    const int messagesBefore = std::ssize(surveyor.Messages());
+    OnTheScreen([&] {
+      ChooseControlPoint(test.name);
+      surveyor.ExpectMessage(kMeasureControl);
+      surveyor.Expect(kOccupation, [&] {
+        WaitForPosition();
+        surveyor.Check(kUseHorizontal, test.horizontal);
+        surveyor.Check(kUseVertical, !test.horizontal);
+        StoreAnswering(test.answer, asked, "gnss_control_far_from_the_calibration");
+      });
+      surveyor.Click(kMeasure);
+    });
+    EXPECT_EQ(job.Point(test.name).IsCalibrationPoint(), test.paired) << test.name.toStdString();
+    const QStringList messages = surveyor.Messages().mid(messagesBefore).filter(asked);
+    ASSERT_EQ(messages.size(), test.answer ? 1 : 0) << test.name.toStdString();
+    if (test.answer)
+      EXPECT_TRUE(messages.front().contains(test.name + " was measured " + told)) << messages.front().toStdString();
+  }
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("FAR1_GNSS"), nullptr) << "nothing of the refused pair is stored";
 }
 
 TEST_F(FirstControlWithoutProjection, ALocalSitesArbitraryGridIsNotJudgedAsAPlace) {

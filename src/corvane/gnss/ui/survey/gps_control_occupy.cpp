@@ -34,6 +34,7 @@ constexpr int kPositionDecimals = 5;
 constexpr TextId kPointNotStored{8931};
 constexpr TextId kPairNotStored{8991};
 constexpr TextId kFarFromKnownPosition{9491};
+constexpr TextId kFarFromCalibration{9741};
 
 // How far a measurement may lie from its control point's own position before the surveyor is asked about the pair.
 // Beyond what an autonomous position and the largest shifts between WGS 1984 and a local datum (some hundreds of
@@ -75,13 +76,22 @@ double DistanceFromKnownPosition(const JobHandle& job, const CPointRecord& contr
   return DistanceOnTheEarth({known->first, known->second}, measured);
 }
 
-/// Asks before a measurement far from the control point's own position is paired with it; true to pair it.
-bool AcceptDistanceFromKnownPosition(const JobHandle& job, const CPointRecord& control,
-                                     const CRtkPositionOutputData& position) {
+/// Asks before a far measurement is paired with the control point; true to pair it. Far is from the point's own
+/// position or, for a pair that is to serve the plan, from the site calibration in force, which the pair would stretch
+/// over that distance. One question is enough: a measurement far from its own point is asked about for that alone.
+bool AcceptFarMeasurement(const JobHandle& job, const CPointRecord& control, const CRtkPositionOutputData& position,
+                          bool horizontal) {
   const double distance = DistanceFromKnownPosition(job, control, position);
-  if (!IsSet(distance) || distance <= kFarFromKnownMetres) return true;
-  return AskYesNo(FormatResourceStringValue(kFarFromKnownPosition, control.GetName(),
-                                            FormatDistance(distance, {.withUnit = true})));
+  if (IsSet(distance) && distance > kFarFromKnownMetres) {
+    return AskYesNo(FormatResourceStringValue(kFarFromKnownPosition, control.GetName(),
+                                              FormatDistance(distance, {.withUnit = true})));
+  }
+  if (!horizontal) return true;
+  const std::optional<double> fromCalibration =
+      FindFarFromCalibration(job.Document(), {position.m_position.latitude, position.m_position.longitude});
+  if (!fromCalibration) return true;
+  return AskYesNo(FormatResourceStringValue(kFarFromCalibration, control.GetName(),
+                                            FormatDistance(*fromCalibration, {.withUnit = true})));
 }
 
 }  // namespace
@@ -150,7 +160,9 @@ bool CGpsControlOccupy::StorePosition() {
     return false;
   }
   // Not refused, as the surveyor may mean it; on No the screen stays open to be left, as when no site can be placed.
-  if (m_controlPoint && !AcceptDistanceFromKnownPosition(m_job, *m_controlPoint, m_position)) return false;
+  if (m_controlPoint &&
+      !AcceptFarMeasurement(m_job, *m_controlPoint, m_position, m_useHorizontal && m_controlPoint->HasHorizontal()))
+    return false;
   if (m_kind == ControlOccupationKind::Pair && !DefineProjectionIfNone()) return false;
   if (!m_controlPoint || !StoreCalibrationPartner(m_job.Document(), *m_controlPoint, m_gnssName, m_measurementKind,
                                                   m_position, m_useHorizontal, m_useVertical)) {
