@@ -303,6 +303,16 @@ TEST_F(MarlinLinkTest, TheBatteryIsAnnouncedOnceAsItRunsLowAndAgainWhenNearlyEmp
   EXPECT_EQ(Driver().GetStatusMsgData().m_batteryLevel, 100);
 }
 
+// A record whose battery is beyond 100 % leaves the battery shown as it was, where 180 % was shown.
+TEST_F(MarlinLinkTest, ABatteryBeyondAFullChargeIsNotShown) {
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  for (const std::uint8_t level : {80, 101, 180, 255}) {
+    Driver().OnFIEvent(CompactEvent{.m_battery = level}.Message());
+    EXPECT_EQ(Driver().GetStatusMsgData().m_batteryLevel, 80) << static_cast<int>(level);
+    EXPECT_EQ(Driver().GetStatusMsgData().GetStatusData_BatteryStatus(), Format(LoadResourceString(TextId{1543}), 80));
+  }
+}
+
 TEST_F(MarlinLinkTest, WithTheCompensatorOnATiltedInstrumentIsToldAtMostOnceInThirtySeconds) {
   const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
   Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);

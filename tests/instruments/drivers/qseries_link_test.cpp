@@ -524,6 +524,20 @@ TEST_F(QSeriesLinkTest, ALowBatteryIsToldForTheInstrumentConnectedNext) {
   EXPECT_EQ(lowBatteryNotices(4), 0);
 }
 
+// A record whose battery is beyond 100 % leaves the battery shown as it was, where 180 % was shown.
+TEST_F(QSeriesLinkTest, ABatteryBeyondAFullChargeIsNotShown) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  Server().Event(EV_DATA, DataEvent{.m_battery = 80}.Payload());
+  ASSERT_TRUE(test::Eventually([&] { return iGetStatusMsgData(instrument).m_batteryLevel == 80; }));
+  for (const std::uint8_t level : {101, 180, 255}) {
+    Server().Event(EV_DATA, DataEvent{.m_battery = level}.Payload());
+    ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_batteryLevel == level; }));
+    EXPECT_EQ(iGetStatusMsgData(instrument).m_batteryLevel, 80) << static_cast<int>(level);
+    EXPECT_EQ(iGetBatteryStatus(instrument), FormatResourceStringValue(TextId{1543}, 80));
+  }
+}
+
 // The node goes, and the instrument, perhaps with another battery put in or another instrument on the node, is
 // connected when the node is found again: it shows no battery until its first record tells its own, where the
 // battery of the records before stood.

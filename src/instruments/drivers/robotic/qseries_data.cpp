@@ -479,6 +479,9 @@ void CMorwickQx::ShowPower(const RoboticDataRecord& record, const RoboticDataRec
       status.SetStatusData_BatteryStatus(LoadResourceString(kExternalPower));
     });
     m_batteryWarningLevel = 0;
+  } else if (record.m_batteryLevel > kFullBattery) {
+    // A charge beyond 100 % is a record damaged or no instrument's: the battery shown stays as it was.
+    WriteTrafficLog("SNP IM: WARNING: Battery of %d %% is no charge", record.m_batteryLevel);
   } else if (IsConnected()) {
     const int level = record.m_batteryLevel;
     m_status.Update([level](CStatusData& status) {
