@@ -385,8 +385,14 @@ bool CCR5File::WriteFromJob(const QString& path, const CSelection* selection) {
   Close();
 
   std::vector<const CPointRecord*> points;
+  m_pointsLeftOut.clear();
   for (const CPointRecord* point : m_job.GetPointDatabase().Points()) {
-    if (IsExported(*point, selection)) points.push_back(point);
+    if (!IsExported(*point, selection)) continue;
+    if (point->GetGridLocation().IsOffTheEarth()) {
+      m_pointsLeftOut.append(point->GetName());
+    } else {
+      points.push_back(point);
+    }
   }
   // Beside the destination, which keeps what it holds until the new file is whole.
   const QString temporary = framework::MakeTempFileName(QFileInfo(target).absolutePath());

@@ -116,6 +116,8 @@ class CCR5File : public CCoordinateDataFile {
   /// The numbered points first, in name order, then the others numbered after the last. The file is replaced only by
   /// a complete one: a cancel or a failure leaves it as it was and answers false.
   [[nodiscard]] bool WriteFromJob(const QString& path, const CSelection* selection) override;
+  /// The points that the last write from the job left out for a coordinate off the earth, as only damage makes one.
+  [[nodiscard]] const QStringList& GetPointsLeftOut() const { return m_pointsLeftOut; }
   /// Nothing is stored from a file that is not in order, which the surveyor is told of; a cancel stops the import
   /// with false.
   [[nodiscard]] bool ImportIntoJob(const QString& path, const CDbId& layer) override;
@@ -149,6 +151,7 @@ class CCR5File : public CCoordinateDataFile {
   QString m_displayName;
   AskAboutExistingPoint m_ask;
   QStringList m_summary;
+  QStringList m_pointsLeftOut;
 };
 
 }  // namespace corvane

@@ -12,6 +12,7 @@
 #include "corvane/exchange/drawing_export.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/landxml/landxml_writer.h"
+#include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -91,7 +92,7 @@ TEST_F(DamagedJobExport, AJobThatTheProgramRepairedExports) {
 }
 
 // A point whose east damage made 1e69 m, as a flipped byte in a stored number does, opens with the job: the text,
-// drawing and LandXML exports leave it out and name it, where each wrote it at 1.0e+69.
+// drawing, legacy coordinate and LandXML exports leave it out and name it, where each wrote it at 1.0e+69.
 TEST_F(DamagedJobExport, ThePointsOfTheJobFilesLeaveOutAPointOffTheEarth) {
   Reopen([](QByteArray& bytes) {
     const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
@@ -115,6 +116,13 @@ TEST_F(DamagedJobExport, ThePointsOfTheJobFilesLeaveOutAPointOffTheEarth) {
          return WriteDrawingFile(*GetJobDocument(), file, selection, {}, nullptr, &leftOut) ==
                 DrawingExportResult::Written;
        }},
+      {"cr5",
+       [](const QString& file, QStringList& leftOut) {
+         CCR5File cr5(*GetJobDocument());
+         const bool written = cr5.WriteFromJob(file, nullptr) && cr5.Close();
+         leftOut = cr5.GetPointsLeftOut();
+         return written;
+       }},
       {"LandXML",
        [](const QString& file, QStringList& leftOut) {
          CVDataFileSaveXML writer;
@@ -126,6 +134,14 @@ TEST_F(DamagedJobExport, ThePointsOfTheJobFilesLeaveOutAPointOffTheEarth) {
   for (const auto& [format, write] : cases) {
     SCOPED_TRACE(format);
     const QString file = folder + "points." + format;
+    if (QString(format) == "cr5") {
+      QStringList leftOut;
+      ASSERT_TRUE(write(file, leftOut));
+      EXPECT_EQ(leftOut, QStringList{"2"});
+      // A header of 38 bytes, then 45 for each point: 1 and 3.
+      EXPECT_EQ(test::ReadFile(file).size(), 38 + 2 * 45);
+      continue;
+    }
     QStringList leftOut;
     ASSERT_TRUE(write(file, leftOut));
     EXPECT_EQ(leftOut, QStringList{"2"});

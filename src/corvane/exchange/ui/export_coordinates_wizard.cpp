@@ -567,6 +567,7 @@ bool CExportCoordinatesCr5::OnWizardFinish() {
   if (file.WriteFromJob(path, &m_wizard.GetSelection())) {
     if (!file.Close()) return false;
     SayExported(kPointsExported, path);
+    SayPointsOffTheEarth(file.GetPointsLeftOut());
     return true;
   }
   MessageBoxTextType(LoadResourceString(kExportFailed), MessageStyle::Error);
