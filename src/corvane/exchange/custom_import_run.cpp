@@ -30,6 +30,7 @@ constexpr TextId kLinesStored{5632};
 constexpr TextId kLinesNotImported{5633};
 constexpr TextId kHeaderTakesTheFile{5697};
 constexpr TextId kNamesGivenAnew{9653};
+constexpr TextId kNoRecords{9658};
 constexpr qsizetype kMostNamesTold = 5;
 
 bool IsUnchanged(const CPointRecord& existing, const ImportedPoint& point) {
@@ -90,7 +91,7 @@ std::unique_ptr<CPolyRecord> BuildLine(CCorvaneDoc& job, const CIXLCustomImporte
 
 /// Stores each line that the file's records make; the job's names of lines are not compared.
 ImportCounts ImportLines(CCorvaneDoc& job, const CIXLCustomImporter& definition, QStringList lines,
-                         ProgressScope& progress, qsizetype length) {
+                         ProgressScope& progress, qsizetype length, bool& anyRecord) {
   CustomRecordReader reader(definition, std::move(lines));
   ImportCounts counts;
   std::unique_ptr<CPolyRecord> line;
@@ -99,6 +100,7 @@ ImportCounts ImportLines(CCorvaneDoc& job, const CIXLCustomImporter& definition,
     return line != nullptr;
   };
   while (reader.ReadNextLineRecord(build)) {
+    anyRecord = true;
     progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / length));
     if (progress.IsCancelled()) break;
     if (job.Polylines().SavePolyline(*line)) {
@@ -109,6 +111,12 @@ ImportCounts ImportLines(CCorvaneDoc& job, const CIXLCustomImporter& definition,
   }
   counts.skipped += reader.FailedRecords();
   return counts;
+}
+
+/// A file whose lines make no record of the definition, not even one that fails, would end with its name alone, as if
+/// it held nothing.
+void TellOfNoRecords(bool anyRecord, const ImportCounts& counts, QStringList& summary) {
+  if (!anyRecord && counts.skipped == 0) summary.append(LoadResourceString(kNoRecords));
 }
 
 QStringList DescribeLines(const ImportCounts& counts, const QString& fileName) {
@@ -149,14 +157,20 @@ std::optional<QStringList> CIXLCustomImporter::Import(CCorvaneDoc& job, const QS
   progress.SetTitle(FormatResourceStringValue(kImportTitle, fileName));
   progress.ShowById(kImporting);
 
-  if (m_entity == IxlEntity::Line)
-    return DescribeLines(ImportLines(job, *this, std::move(lines), progress, length), fileName);
+  bool anyRecord = false;
+  if (m_entity == IxlEntity::Line) {
+    const ImportCounts counts = ImportLines(job, *this, std::move(lines), progress, length, anyRecord);
+    QStringList summary = DescribeLines(counts, fileName);
+    TellOfNoRecords(anyRecord, counts, summary);
+    return summary;
+  }
 
   CustomRecordReader reader(*this, std::move(lines));
   ImportedPointStore store(job, ask, layer);
   // A name that no point can have is given up for the next free one, which the surveyor must hear of.
   QStringList namesGivenUp;
   while (std::optional<CustomImportPoint> point = reader.ReadNextPointRecord()) {
+    anyRecord = true;
     progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / length));
     if (progress.IsCancelled()) break;
     const bool isValid = IsValidPointName(point->name);
@@ -174,7 +188,9 @@ std::optional<QStringList> CIXLCustomImporter::Import(CCorvaneDoc& job, const QS
     counts.problems.append(
         FormatResourceStringValue(kNamesGivenAnew, static_cast<int>(namesGivenUp.size()), quoted.join(", ")));
   }
-  return counts.Describe(fileName);
+  QStringList summary = counts.Describe(fileName);
+  TellOfNoRecords(anyRecord, counts, summary);
+  return summary;
 }
 
 }  // namespace corvane

@@ -248,6 +248,42 @@ TEST(CustomImportRun, AHeaderThatTakesTheWholeFileSaysThatNothingWasImported) {
   }
 }
 
+// A file none of whose lines makes a record of the definition ended with its name alone, as if it held nothing: no
+// line matched, a field's line lay beyond every record, or every line was a default data line.
+TEST(CustomImportRun, AFileOfNoRecordOfTheDefinitionSaysSo) {
+  const QString fields = "<PointName><CSVField>1</CSVField></PointName><Elevation><CSVField>2</CSVField></Elevation>";
+  const struct {
+    QString body;
+    QString fields;
+    QStringList expected;
+  } cases[] = {
+      {"<FormatType>CSV</FormatType><Match><CSVField>1</CSVField><Text>P</Text></Match>", fields, {}},
+      {"<FormatType>CSV</FormatType>",
+       "<PointName><CSVField>1</CSVField></PointName><Elevation><Line>9</Line><CSVField>2</CSVField></Elevation>",
+       {}},
+      {"<FormatType>CSV</FormatType>",
+       fields + "<DefaultDataLineMatch><CSVField>1</CSVField><Text>L</Text></DefaultDataLineMatch>",
+       {}},
+      // A record that fails is counted, which says enough.
+      {"<FormatType>CSV</FormatType>", fields, {"Points skipped: 2"}},
+  };
+  for (const auto& [body, definitionFields, expected] : cases) {
+    SCOPED_TRACE(body.toStdString() + definitionFields.toStdString());
+    JobBuilder job;
+    const CIXLCustomImporter definition = Load(Definition(body, definitionFields));
+    const QString path = test::WriteFile("levels.csv", "L1,x\r\nL2,y\r\n");
+    const auto summary = definition.Import(job, path, job.GetLayerDatabase().GetDefaultLayerId(), {});
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(*summary, QStringList({"File: levels.csv"}) +
+                            (expected.isEmpty() ? QStringList({"No line of the file makes a record of the definition, "
+                                                               "so nothing was imported. Check that the definition is "
+                                                               "the file's, and its Match rules and the lines of its "
+                                                               "fields."})
+                                                : expected));
+    EXPECT_EQ(job.PointNames(), "");
+  }
+}
+
 // Lines ended by a carriage return alone: read as one line, the header took the whole file and nothing was imported.
 TEST(CustomImportRun, AFileWhoseLinesEndInACarriageReturnAloneIsReadLineByLine) {
   JobBuilder job;
