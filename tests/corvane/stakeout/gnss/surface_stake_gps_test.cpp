@@ -1,11 +1,13 @@
 #include <algorithm>
 
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -373,6 +375,35 @@ TEST_F(GnssSurfaceStaking, WithoutAFixTheMapNoLongerShowsTheLastPosition) {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
       return roverShown() == std::array{true, true, true};
     })) << "the map never drew the rover again";
+    surveyor.Cancel();
+  });
+  commands.Run(kStakeSurface);
+}
+
+// Without a position the map opens on the surface, whatever base the GNSS setup holds: a base 500 km off shrank the
+// site to a dot.
+TEST_F(GnssSurfaceStaking, WithoutAPositionTheMapOpensOnTheSurfaceNotOnAFarBase) {
+  constexpr ControlId kMap{578};
+  CNewKeyinPoint base(job, "BASE", "", here.Add({0, 500'000, 0}));
+  base.m_layerId = job.FindOrCreateLayer("Base", /*shown=*/true, /*isDefault=*/false);
+  ASSERT_TRUE(JobPointStore(job).StorePoint(base));
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssBaseAntenna(gnss.m_roverAntenna, AntennaMeasureType::Raw) &&
+              gnss.SetGnssBase("BASE", {}, false));
+  rover->m_solution = SolutionType::NoPosition;
+  surveyor.Expect(kSetupPage, [&] {
+    surveyor.Check(kUseCentreLine, false);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGpsPage));
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_NE(map, nullptr);
+    // The surface spans 40 by 40 m round the rover's last place; the base lies 500 km north of it.
+    const auto onTheSurface = [&] {
+      const WorldWindow& window = map->GetView().GetWindow();
+      return window.west <= here.x - 20 && window.east >= here.x + 20 && window.south <= here.y - 20 &&
+             window.north >= here.y + 20 && window.north - window.south < 1000;
+    };
+    EXPECT_TRUE(::test::Surveyor::WaitUntil(onTheSurface)) << "the map opened on the far base";
     surveyor.Cancel();
   });
   commands.Run(kStakeSurface);

@@ -391,8 +391,10 @@ void CStakeDTMCLGpsDlg::UpdatePreview() {
     const CLocation foot = m_hasPosition ? m_solution.m_foot : CLocation::InitNull();
     DrawCentreLineOnPreview(*m_map, *line, foot, m_solution.m_station, position);
   }
-  DrawGnssBaseOnMap(*m_map);
+  // Without a position the map opens on the surface: a base set up elsewhere is drawn where it lies but does not
+  // shrink the site to a dot.
   if (!position.HasPosition() && !held) m_map->ZoomToPreviewExtents(true);
+  DrawGnssBaseOnMap(*m_map);
   const CPointDatabase& points = m_wizard.Job().Document().GetPointDatabase();
   for (const QString& name : m_wizard.m_storedNames) {
     if (CPointRecord* point = points.FindPointByName(name)) m_map->AddPreviewPoint(*point);
