@@ -1069,6 +1069,25 @@ TEST_F(MorwickTest, AMarkon700IsToldByItsCompanionProcessor) {
   std::ignore = markon.CloseCom();
 }
 
+// The companion processor's charge beyond a full one is none, where a Markon 700 showed 200 %.
+TEST_F(MorwickTest, AMarkon700sChargeBeyondAFullOneIsNone) {
+  COrvalisPrecisionBrand markon("Seven", 8);
+  markon.SetComPort(kPort);
+  ASSERT_EQ(markon.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(markon.GetReceiverInfo(info), rtkReceiverError::Ok);
+  const auto charge = [&](std::uint8_t percent) -> std::optional<int> {
+    m_board.Change([&](MorwickBoard& board) { board.m_companionCharge = percent; });
+    CRtkParameterContainer value;
+    if (markon.GetTechnology()->GetParameter(RtkParameters::Battery, value) != rtkReceiverError::Ok)
+      return std::nullopt;
+    return *value.Get<int>();
+  };
+  EXPECT_EQ(charge(100), 100);
+  EXPECT_EQ(charge(200), std::nullopt);
+  std::ignore = markon.CloseCom();
+}
+
 TEST_F(MorwickTest, AMarkon700TellsTheDayItsCorrectionServiceEnds) {
   constexpr std::uint16_t kExpiryDays = 17000;  // 23 July 2026, counted from 6 January 1980
   m_board.Change([&](MorwickBoard& board) {

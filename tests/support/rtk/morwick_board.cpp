@@ -117,6 +117,9 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
                                QByteArray("7000123").leftJustified(15, '\0') + QByteArray::fromHex("02050901") +
                                QByteArray("EXTRA").leftJustified(10, '\0'));
       }
+      if (data.startsWith(QByteArray::fromHex("0aaa")) && m_companionCharge) {
+        return Packet(153, QByteArray::fromHex("0aab000000") + static_cast<char>(*m_companionCharge));
+      }
       if (data.startsWith(QByteArray::fromHex("0a01"))) {
         return Packet(153, QByteArray::fromHex("0a01") + QByteArray("M50").leftJustified(16, '\0') +
                                QByteArray("5012345").leftJustified(16, '\0') + QByteArray::fromHex("030104"));

@@ -64,6 +64,9 @@ class MorwickBoard {
   /// The battery percent of the receiver status, as three digits.
   QByteArray m_battery = "080";
   QByteArray m_companionProduct = "Markon700";
+  /// The charge in percent that the Markon 700's companion processor reports of its power; none while it answers
+  /// no power query.
+  std::optional<std::uint8_t> m_companionCharge;
   /// Where the base that the rover hears stands, earth-centred, in metres.
   std::array<double, 3> m_baseEcef{4000000.0, 500000.0, 4900000.0};
   /// Its name, as eight bytes at most, and its antenna height in metres.

@@ -636,7 +636,8 @@ rtkReceiverError CMarkon700::ReadBatteryPercent(int& percent) {
   }
   if (power.size() <= kChargeByte) return rtkReceiverError::BadReply;
   percent = static_cast<std::uint8_t>(power[kChargeByte]);
-  return rtkReceiverError::Ok;
+  // A charge beyond a full one is none.
+  return percent <= CRecstat1::kFullCharge ? rtkReceiverError::Ok : rtkReceiverError::BadReply;
 }
 
 rtkReceiverError CMarkon700::StartCommunication() {
