@@ -251,6 +251,9 @@ TEST_F(FICommandsTest, QueriesReadTheirReplies) {
   exchange.results[F_GET_RADIO_PARAM] = Bytes({5});
   EXPECT_FALSE(marlin.qxGetRadioParameters(channel, network)) << "a short reply";
   EXPECT_EQ(channel, 12);
+  exchange.results[F_GET_RADIO_PARAM] = Bytes({31, 34});
+  EXPECT_FALSE(marlin.qxGetRadioParameters(channel, network)) << "a channel beyond the radio's";
+  EXPECT_EQ(channel, 12);
 
   QByteArray configuration = Bytes({0, 0}) + QByteArray(8, '\0') + QByteArray("ACME Morwick") + QByteArray(18, '\0');
   configuration += QByteArray(90 + 8 + 120 + 44, '\0');

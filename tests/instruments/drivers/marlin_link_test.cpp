@@ -1349,6 +1349,27 @@ TEST_F(MarlinLinkTest, TheRadioIsReadFromTheInstrumentAndNotChangedUnderItsOwnLi
   EXPECT_EQ(Driver().Section().GetInt("RadioChannel", -1), 20);
 }
 
+// Radio values that no instrument can be set to are not taken for the controller's radio, where a channel of 0 or 31
+// was stored and the radio link looked for on it.
+TEST_F(MarlinLinkTest, RadioValuesThatNoInstrumentHoldsAreNotTaken) {
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  Driver().SetCapabilities(FullCapabilities());
+  AnswerRadio(Driver(), TS_OK);
+  MarlinLinkSettings link;
+  ASSERT_TRUE(Driver().GetRadioParameters(link));
+  for (const QByteArray& reply :
+       {QByteArray("\x00\x00\x09", 3), QByteArray("\x00\x1F\x09", 3), QByteArray("\x00\x04\x00", 3)}) {
+    SCOPED_TRACE(reply.toHex().toStdString());
+    Driver().m_instrument = [reply](FakeMarlin& marlin, const FIMessage& request) {
+      marlin.OnFIResponse(Incoming(request.GetIdentifier() | kResponseKind, reply));
+    };
+    EXPECT_FALSE(Driver().GetRadioParameters(link));
+    EXPECT_EQ(link.m_radioChannel, 4);
+    EXPECT_EQ(link.m_radioNetworkId, 9);
+    EXPECT_EQ(Driver().Section().GetInt("RadioChannel", -1), 4);
+  }
+}
+
 TEST_F(MarlinLinkTest, AnInstrumentThatFailsOnNewRadioValuesGetsItsOldOnesBack) {
   std::thread instrumentError;
   Driver().m_instrument = [&instrumentError](FakeMarlin& marlin, const FIMessage& request) {

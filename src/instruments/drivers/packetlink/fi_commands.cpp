@@ -262,6 +262,12 @@ bool FICommands::qxGetRadioParameters(int& channel, int& networkId) {
     WriteTrafficLog("Failed to get the radio parameters.\n");
     return false;
   }
+  // Values that the instrument cannot be set to are a reply damaged: kept, they would leave the controller's radio on
+  // a channel that reaches nothing.
+  if (!IsIn(readChannel, 1, kHighestRadioChannel) || !IsIn(readNetwork, 1, kHighestNetworkId)) {
+    WriteTrafficLog("The radio parameters are none: channel %d, network %d\n", readChannel, readNetwork);
+    return false;
+  }
   channel = readChannel;
   networkId = readNetwork;
   return true;
