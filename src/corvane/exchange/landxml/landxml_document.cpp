@@ -325,6 +325,12 @@ bool CLandXML::HoldsCgPoint(const QString& name) const {
   return IsLoaded() && CgPointElements().contains(name);
 }
 
+bool CLandXML::IsCgPointBeingRead(const QString& name) const {
+  if (!IsLoaded()) return false;
+  const auto found = CgPointElements().constFind(name);
+  return found != CgPointElements().cend() && IsBeingRead(*found);
+}
+
 // The elements that the query "CgPoints//CgPoint[@name=...]" would find, by name, the first in document order.
 const QHash<QString, CXMLElement>& CLandXML::CgPointElements() const {
   if (m_cgPointElements) return *m_cgPointElements;

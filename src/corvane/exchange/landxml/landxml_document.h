@@ -77,6 +77,8 @@ class CLandXML final : public CLandXMLElement {
   [[nodiscard]] CLandXMLCgPoint* FindCgPoint(const QString& name, bool loadOnDemand);
   /// Whether a "CgPoint" of exactly that name lies below the "CgPoints" of the file, read or not.
   [[nodiscard]] bool HoldsCgPoint(const QString& name) const;
+  /// Whether the "CgPoint" of exactly that name is being read, waiting for a point that it names.
+  [[nodiscard]] bool IsCgPointBeingRead(const QString& name) const;
   /// How many points a "pntRef" may lead through, each naming the next, before the file is refused: a survey names a
   /// point through one or two others, and each step is a read that waits for the next.
   static constexpr int kMostChainedPoints = 1000;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr TextId kElementRefused{5417};
 constexpr TextId kNoSuchPoint{9400};
+constexpr TextId kLeadsBackToItself{9659};
 constexpr TextId kNestedTooDeeply{9402};
 constexpr TextId kUnreadableCoordinates{9403};
 constexpr TextId kListItemNoNumber{9405};
@@ -206,7 +207,13 @@ bool CLandXMLPointType::Read(const CXMLElement& node, CLandXML* document) {
   }
 
   CLandXMLCgPoint* referenced = document ? document->FindCgPoint(pntRef, true) : nullptr;
-  if (!referenced) Fail(FormatResourceStringValue(kNoSuchPoint, pntRef));
+  if (!referenced) {
+    // A point that leads back to itself through the points it names has no coordinates to give, though the file
+    // holds it.
+    if (document && document->IsCgPointBeingRead(pntRef))
+      Fail(FormatResourceStringValue(kLeadsBackToItself, PointLabel(node), pntRef));
+    Fail(FormatResourceStringValue(kNoSuchPoint, pntRef));
+  }
   const std::optional<CLocation> theirs = referenced->GetCoordinates();
   if (!theirs) return false;
   if (!own || AgreeWith(*own, *theirs)) {

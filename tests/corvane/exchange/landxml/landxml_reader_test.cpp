@@ -153,7 +153,7 @@ TEST(LandXmlDocument, RefusesBadFilesWithAMessageForTheSurveyor) {
        FormatResourceStringValue(TextId{9400}, QString("X9"))},
       {"references round in a circle",
        LandXml(R"(<CgPoints><CgPoint name="A" pntRef="B"/><CgPoint name="B" pntRef="A"/></CgPoints>)"),
-       FormatResourceStringValue(TextId{9400}, QString("A"))},
+       FormatResourceStringValue(TextId{9659}, QString("B"), QString("A"))},
       {"a spiral that cannot be reckoned",
        LandXml(
            R"(<Alignments><Alignment length="1" staStart="0"><CoordGeom><Spiral spiType="cosine"/></CoordGeom></Alignment></Alignments>)"),
@@ -636,6 +636,22 @@ TEST(LandXmlDocument, AChainOfReferencesIsFollowedOnceAndOnlySoFar) {
   EXPECT_FALSE(tooLong.read);
   EXPECT_EQ(tooLong.message, FormatResourceStringValue(TextId{9410}, QString::number(CLandXML::kMostChainedPoints + 1),
                                                        CLandXML::kMostChainedPoints));
+
+  // A point that names itself, or a circle of points, was said to name a point that the file does not hold.
+  const auto circle = [](const char* first, const char* second) {
+    return QString(
+               "The point %1 takes its coordinates from the point %2, which leads back to it through the points "
+               "that it names, so none of them has coordinates. Give one of them its coordinates in the file and "
+               "read it again.")
+        .arg(first, second);
+  };
+  EXPECT_EQ(Load(LandXml(R"(<CgPoints><CgPoint name="A" pntRef="A"/></CgPoints>)")).message, circle("A", "A"));
+  EXPECT_EQ(Load(LandXml(R"(<CgPoints><CgPoint name="A" pntRef="B"/><CgPoint name="B" pntRef="C"/>)"
+                         R"(<CgPoint name="C" pntRef="A"/></CgPoints>)"))
+                .message,
+            circle("C", "A"));
+  EXPECT_EQ(Load(LandXml(R"(<CgPoints><CgPoint name="A" pntRef="Z"/></CgPoints>)")).message,
+            "The file refers to the point Z, which it does not hold.");
 }
 
 TEST(LandXmlSurfaces, FacesThatNameMissingPointsAreWarnedOf) {
