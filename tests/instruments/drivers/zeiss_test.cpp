@@ -473,6 +473,20 @@ TEST_F(ZeissTest, TheLevelTakesEachUnitFromItsValue) {
   shortReply.replace(53, 6, "25.000");
   wire.On("FML\r\n", shortReply.toLatin1() + "\r\n");
   EXPECT_TRUE(RefusesAndLogs(wire, CShotData(), shortReply.toLatin1()));
+
+  // A line that lost a byte ahead of its values has them out of their columns: read from the columns on they would be
+  // a staff reading of 0.23456 m at 5 m, in the short line and in the long one.
+  QString shifted(100, ' ');
+  shifted.replace(37, 7, "1.23456");
+  shifted.replace(52, 6, "25.000");
+  QString longShifted(130, ' ');
+  longShifted.replace(49, 9, "1.23456 m");
+  longShifted.replace(73, 8, "25.000 m");
+  for (const QString& reply : {shifted, longShifted}) {
+    SCOPED_TRACE(reply.simplified().toStdString());
+    wire.On("FML\r\n", reply.toLatin1() + "\r\n");
+    EXPECT_TRUE(RefusesAndLogs(wire, CShotData(), reply.toLatin1()));
+  }
 }
 
 TEST_F(ZeissTest, TheRadioPasswordIsNeitherLoggedNorStoredInTheClear) {

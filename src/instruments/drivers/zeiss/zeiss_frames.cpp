@@ -61,8 +61,16 @@ std::optional<double> MetresPerLevelUnit(QStringView unit) {
 }
 
 /// A value of a long level reply, in metres by the unit that follows it in its field.
+/// The number in the reading's column, which starts there or after blanks: a value that begins before its column is
+/// one of a line that lost or gained a byte ahead of it, whose digits from the column on, 0.23456 of 1.23456, are no
+/// reading.
+std::optional<ZeissNumber> ReadLevelColumn(QStringView reply, qsizetype column) {
+  if (column > 0 && column <= reply.size() && reply[column - 1] != ' ') return {};
+  return ReadZeissNumber(reply, column);
+}
+
 std::optional<double> LevelValueInMetres(QStringView reply, qsizetype from) {
-  const std::optional<ZeissNumber> number = ReadZeissNumber(reply, from);
+  const std::optional<ZeissNumber> number = ReadLevelColumn(reply, from);
   if (!number) return {};
   const qsizetype unitStart = SkipBlanks(reply, number->m_end);
   const std::optional<double> metres =
@@ -130,8 +138,8 @@ std::optional<ZeissLevelReading> ParseZeissLevelReply(const QString& reply) {
     return ZeissLevelReading{*staff, *distance};
   }
   if (reply.size() >= kShortReply) {
-    const auto staff = ReadZeissNumber(reply, kShortStaff);
-    const auto distance = ReadZeissNumber(reply, kShortDistance);
+    const auto staff = ReadLevelColumn(reply, kShortStaff);
+    const auto distance = ReadLevelColumn(reply, kShortDistance);
     if (!staff || !distance) return {};
     const bool feet = GetLibrarySettings().m_distanceUnit != DistanceUnit::Metres;
     const double factor = feet ? kMetresPerInternationalFoot : 1;
