@@ -16,6 +16,7 @@
 #include "corvane/document/reference_file.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/buffered_file.h"
@@ -39,6 +40,7 @@ constexpr TextId kUpgradedNote{2685};
 constexpr TextId kJobIsNewer{3684};
 constexpr TextId kUpgradeJob{5622};
 constexpr TextId kJobWasDamaged{7061};
+constexpr TextId kPointsOffTheEarth{9694};
 constexpr TextId kCreatedNote{7228};
 constexpr TextId kOpenedNote{7229};
 constexpr TextId kUpgradeBackupFolder{7243};
@@ -106,6 +108,17 @@ std::optional<QString> KeepSupportCopy(const CSurveyFile& file) {
   PlayFeedbackSound(FeedbackSound::Error);
   MessageBoxTextType(text, MessageStyle::Error);
   return text;
+}
+
+/// Points whose coordinate damage to the job file put off the earth would show and stake there: the surveyor is told
+/// which, once as the job opens.
+void TellOfPointsOffTheEarth(const CCorvaneDoc& document) {
+  QStringList names;
+  for (const CPointRecord* point : document.GetPointDatabase().Points()) {
+    if (!point->IsTemporary() && point->GetGridLocation().IsOffTheEarth()) names.append(point->GetName());
+  }
+  if (names.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kPointsOffTheEarth, names.join(", ")), MessageStyle::Warning);
 }
 
 /// A change that the program was stopped in the middle of storing was never reported as stored, yet the surveyor may
@@ -199,6 +212,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   SetUpJob();
   // The calibration pairs are known only now; the points follow the localization made of them.
   if (m_job.CoordinateSystem().RebuildSiteCalibration()) m_job.Recalculate();
+  TellOfPointsOffTheEarth(m_job);
   // The note of the opening is the job's last work before the surveyor's, once all else has walked the job: storing it
   // takes the way that the next shot takes, through the record index and the file's write to the disk's sync, so that
   // this shot finds that way as the shot before it would have left it, not as reading a large job and walking its

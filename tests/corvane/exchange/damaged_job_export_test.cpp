@@ -19,6 +19,7 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/selection.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "support/job_file_records.h"
 #include "support/program/running_program.h"
@@ -91,9 +92,11 @@ TEST_F(DamagedJobExport, AJobThatTheProgramRepairedExports) {
   for (const char* name : {"1", "3"}) EXPECT_TRUE(file.contains(QByteArray("<Name>") + name + "</Name>"));
 }
 
-// A point whose east damage made 1e69 m, as a flipped byte in a stored number does, opens with the job: the text,
-// drawing, legacy coordinate and LandXML exports leave it out and name it, where each wrote it at 1.0e+69.
+// A point whose east damage made 1e69 m, as a flipped byte in a stored number does, opens with the job, which says so:
+// the text, drawing, legacy coordinate and LandXML exports leave it out and name it, where each wrote it at 1.0e+69.
 TEST_F(DamagedJobExport, ThePointsOfTheJobFilesLeaveOutAPointOffTheEarth) {
+  // The opening names it, where the point was listed, shown and staked at 1e69 m without a word.
+  program.ExpectMessage(FormatResourceStringValue(TextId{9694}, "2"));
   Reopen([](QByteArray& bytes) {
     const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
     bytes.replace(doubleBytes(1002), doubleBytes(1e69));
