@@ -96,10 +96,12 @@ bool JobPointStore::StoreLevelShotPoint(CNewLevelShotPoint& data) {
   if (!writes.Finish()) return false;
 
   PlayFeedbackSound(FeedbackSound::PointStored);
-  m_job.NextNames().currentPoint = data.m_name;
   if (data.m_rememberDescription) m_job.NextNames().lastDescription = data.m_description;
-  if (data.m_pointKind != ExistingPointAction::CloseLevelLoop)
-    m_job.FeatureRecords().ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  // A loop closed on a known point stores no point of its own: the next point is not named on into the series of the
+  // benchmark closed on, which is the job's control.
+  if (data.m_pointKind == ExistingPointAction::CloseLevelLoop) return true;
+  m_job.NextNames().currentPoint = data.m_name;
+  m_job.FeatureRecords().ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   return true;
 }
 

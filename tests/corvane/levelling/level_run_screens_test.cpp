@@ -4,6 +4,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/ui/levelling_commands.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/loop_totals.h"
 #include "framework/text/resource_strings.h"
@@ -129,6 +130,8 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
   EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);  // a loop closes on its known elevation
   // The run's descriptions stay with the run: the points measured next are still proposed as before it.
   EXPECT_EQ(GetJobDocument()->NextNames().lastDescription, "Kerb");
+  // Closing on BM2 stores no point: the next point is named on from the sideshot, not into the benchmarks' series.
+  EXPECT_EQ(ProposedPointName(*GetJobDocument()), "S2");
   EXPECT_TRUE(Loop().m_closed);
   LevelLoopTotals totals;
   ASSERT_EQ(ComputeLoopTotals(Loop(), job.GetPointDatabase(), totals), LevelTotalsResult::Complete);
