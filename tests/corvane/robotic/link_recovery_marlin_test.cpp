@@ -98,9 +98,14 @@ TEST_F(MarlinLinkRecovery, ARadioThatGoesAltogetherIsConnectedAgainUnlessTheSurv
     });
     const test::SoundRecorder heard;
     EXPECT_EQ(ReconnectRoboticInstrument(), instrumentAnswers);
-    ASSERT_GE(heard.sounds.size(), 2U);
-    EXPECT_EQ(heard.sounds[0], FeedbackSound::Warning);
-    EXPECT_EQ(heard.sounds[1], FeedbackSound::Error) << "the link was not regained";
+    // The driver's thread that takes the lost link's reset may get to it before the link is marked gone, and then
+    // closes the link at once with a click, heard before or after the wait ends as the threads go; the wait itself
+    // warns and then tells that the link was not regained.
+    std::vector<FeedbackSound> waitSounds = heard.sounds;
+    std::erase(waitSounds, FeedbackSound::KeyClick);
+    ASSERT_GE(waitSounds.size(), 2U);
+    EXPECT_EQ(waitSounds[0], FeedbackSound::Warning);
+    EXPECT_EQ(waitSounds[1], FeedbackSound::Error) << "the link was not regained";
     EXPECT_EQ(instruments::iGetLastError(wire), instrumentAnswers ? InstError::None : InstError::PortNotOpen);
     EXPECT_EQ(marlin.IsConnected(), instrumentAnswers);
   }
