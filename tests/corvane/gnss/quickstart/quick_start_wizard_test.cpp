@@ -458,7 +458,11 @@ class QuickStartSurvey : public GnssSurvey {
     EXPECT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
     Gnss().ClearGnssSetup();
   }
-  ~QuickStartSurvey() override { LeaveReceiverBrand(QuickStartReceiver::kBrand); }
+  ~QuickStartSurvey() override {
+    // The interval chosen on the rover page stays for the run, so the next test would find the receiver logging.
+    RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
+    LeaveReceiverBrand(QuickStartReceiver::kBrand);
+  }
 
   static void Register(const QString& name, int capabilities = kCanBeRoverOrBase) {
     EXPECT_TRUE(rtkRegisterInstrument({.m_name = name,
