@@ -17,6 +17,7 @@ constexpr ControlId kCheckPointCommand{33067};
 constexpr ControlId kPoint{538};
 constexpr ControlId kResults{695};
 constexpr ControlId kMeasure{2569};
+constexpr ControlId kTarget{2953};
 constexpr TextId kSameShot{3900};
 
 /// Stands in for the main window to hear the sounds that a routine plays; answers nothing else.
@@ -52,6 +53,8 @@ TEST_F(CheckPoint, ShowsHowFarTheShotMissesAndNotesItWithThePoint) {
     surveyor.Type(kPoint, "5");
     surveyor.Click(kMeasure);
     surveyor.Picture("check_point");
+    // The target's height carries its unit, as every other distance on the page does.
+    EXPECT_THAT(surveyor.Text(kTarget).toStdString(), testing::EndsWith("  1.800 m"));
     const QStringList lines = surveyor.Entries(kResults);
     ASSERT_FALSE(lines.isEmpty());
     surveyor.Cancel();

@@ -23,7 +23,7 @@ bool IsTargetChangedMessage(Param code) {
 
 QString CurrentTargetText(const CurrentSetup& setup) {
   const CSmartTarget* target = setup.GetCurrentTarget();
-  return target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString();
+  return target ? target->m_strName + "  " + FormatDistance3Decimals(target->m_dHeight, kWithUnit) : QString();
 }
 
 QString ProposedPointName(const CCorvaneDoc& job) {
