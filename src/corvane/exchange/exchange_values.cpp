@@ -46,32 +46,9 @@ bool IsForbiddenInName(QChar character) {
 
 constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
 
-std::optional<QString> DecodeWholeUtf8(QByteArrayView text) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString decoded = decoder(text);
-  if (decoder.hasError()) return std::nullopt;
-  return decoded;
-}
-
-/// Bytes beyond ASCII that are all whole UTF-8 sequences are almost never the text of an 8-bit code page ("Ã©" for
-/// "é"), so a file is UTF-8 when its bytes are, and otherwise each of its lines is: a file put together from two
-/// sources holds lines of both. A line that is not is read in the program's code page.
+/// A file is UTF-8 when its bytes are, and otherwise each of its lines is read as its own bytes are.
 QString DecodeUtf8OrCodePage(QByteArrayView bytes) {
-  if (std::optional<QString> whole = DecodeWholeUtf8(bytes)) return *std::move(whole);
-  const int codePage = framework::GetCodePage();
-  QString text;
-  text.reserve(bytes.size());
-  for (qsizetype start = 0; start < bytes.size();) {
-    qsizetype end = start;
-    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
-    while (end < bytes.size() && (bytes[end] == '\n' || bytes[end] == '\r')) ++end;
-    QByteArrayView line = bytes.sliced(start, end - start);
-    // The mark of a second file joined to the first, whatever the letters after it.
-    if (line.startsWith(kUtf8Mark)) line = line.sliced(kUtf8Mark.size());
-    text += DecodeWholeUtf8(line).value_or(platform::DecodeText(line, codePage));
-    start = end;
-  }
-  return text;
+  return platform::DecodeUtf8OrCodePage(bytes, framework::GetCodePage());
 }
 
 /// The byte order of a file of UTF-16 saved without its mark: a text of points and codes is mostly the Latin

@@ -94,7 +94,8 @@ std::optional<QByteArray> XmlToUtf8(const QByteArray& contents) {
     static constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
     const QByteArrayView text =
         contents.startsWith(kUtf8Mark) ? QByteArrayView(contents).sliced(kUtf8Mark.size()) : QByteArrayView(contents);
-    return platform::DecodeText(text, GetCodePage()).toUtf8();
+    // A line that is UTF-8, as one written by another program into a file of the code page, keeps its letters too.
+    return platform::DecodeUtf8OrCodePage(text, GetCodePage()).toUtf8();
   }
   if (const auto marked = QStringConverter::encodingForData(contents, u'<')) {
     return *marked == QStringConverter::Utf8 ? contents : QString(QStringDecoder(*marked).decode(contents)).toUtf8();

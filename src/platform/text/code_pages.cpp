@@ -1,6 +1,7 @@
 #include "platform/text/code_pages.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -20,6 +21,19 @@ Converter MakeConverter(int codePage) {
   return converter;
 }
 
+constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
+
+std::optional<QString> DecodeWholeUtf8(QByteArrayView text) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString decoded = decoder(text);
+  if (decoder.hasError()) return std::nullopt;
+  return decoded;
+}
+
+bool IsLineEnd(char byte) {
+  return byte == '\n' || byte == '\r';
+}
+
 }  // namespace
 
 QByteArray EncodeText(QStringView text, int codePage) {
@@ -36,6 +50,22 @@ QString DecodeText(QByteArrayView bytes, int codePage) {
     return QString::fromLatin1(bytes);
   auto decoder = MakeConverter<QStringDecoder>(codePage);
   return decoder.decode(bytes);
+}
+
+QString DecodeUtf8OrCodePage(QByteArrayView bytes, int codePage) {
+  if (std::optional<QString> whole = DecodeWholeUtf8(bytes)) return *std::move(whole);
+  QString text;
+  text.reserve(bytes.size());
+  for (qsizetype start = 0; start < bytes.size();) {
+    qsizetype end = start;
+    while (end < bytes.size() && !IsLineEnd(bytes[end])) ++end;
+    while (end < bytes.size() && IsLineEnd(bytes[end])) ++end;
+    QByteArrayView line = bytes.sliced(start, end - start);
+    if (line.startsWith(kUtf8Mark)) line = line.sliced(kUtf8Mark.size());
+    text += DecodeWholeUtf8(line).value_or(DecodeText(line, codePage));
+    start = end;
+  }
+  return text;
 }
 
 }  // namespace platform

@@ -272,6 +272,18 @@ TEST(LandXmlImport, AFileInTheCodePageKeepsItsLettersWhetherItNamesNoEncodingOrS
   file.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
   ASSERT_TRUE(again.Import(file));
   EXPECT_EQ(declared.Point("1").GetDescription(), u"Caf\u00e9");
+
+  // A file of UTF-8 with a line of the code page put into it keeps the letters of both, where every letter of UTF-8
+  // became two of the code page ("CafÃ©").
+  JobBuilder mixed("Mixed");
+  Importer third(mixed);
+  QByteArray both = LandXml(
+      "<CgPoints><CgPoint name=\"1\" desc=\"Caf\xC3\xA9\">5000 2000 10</CgPoint>\n"
+      "<CgPoint name=\"2\" desc=\"M\xFChle\">5001 2001 11</CgPoint></CgPoints>");
+  both.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  ASSERT_TRUE(third.Import(both));
+  EXPECT_EQ(mixed.Point("1").GetDescription(), u"Caf\u00e9");
+  EXPECT_EQ(mixed.Point("2").GetDescription(), u"M\u00fchle");
 }
 
 // An attribute given twice, which XML forbids, was read as its first, whichever the file's author meant.
