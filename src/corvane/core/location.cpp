@@ -1,6 +1,7 @@
 #include "corvane/core/location.h"
 
 #include <cmath>
+#include <limits>
 
 #include "corvane/core/directions.h"
 #include "jobfile/records/point_records.h"
@@ -14,8 +15,6 @@ constexpr double kSimilarHeight = 0.1;
 constexpr double kCosineAtPole = 1e-11;
 /// Twice the earth's circumference, as far as a set value reaches below zero.
 constexpr double kFarthestCoordinate = 9.99e7;
-/// A float field holds the unset value a little off.
-constexpr double kNearUnset = 1e25;
 
 /// Two unset elevations agree, whichever unset value each holds.
 double ElevationGap(const CLocation& first, const CLocation& second) {
@@ -43,8 +42,8 @@ double MeanHeight(const CLocation& first, const CLocation& second) {
 }  // namespace
 
 bool IsOffTheEarth(double value) {
-  if (std::abs(value - kUnset) < kNearUnset) return false;
-  return !(std::abs(value) < kFarthestCoordinate);
+  // Below the set values every number is unset, as the program takes it, but for minus infinity.
+  return std::isnan(value) || value >= kFarthestCoordinate || value == -std::numeric_limits<double>::infinity();
 }
 
 bool CLocation::IsOffTheEarth() const {

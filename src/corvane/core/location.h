@@ -9,7 +9,7 @@ struct CSurveyFileRecordPointReduction;
 namespace corvane {
 
 /// Whether a coordinate, station or length is NaN, an infinity, or lies off the earth, as damage to a stored number
-/// leaves one: twice the earth's circumference either way, except the unset value itself.
+/// leaves one: twice the earth's circumference or more. Below minus that every value is unset, as IsSet() takes it.
 [[nodiscard]] bool IsOffTheEarth(double value);
 
 /// Horizontal distance and direction from one location to another. Coincident locations have no direction.

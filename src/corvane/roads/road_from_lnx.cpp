@@ -1,7 +1,10 @@
 // A road-XML road record made into a road model: its alignment, and its templates where the record applies them.
 
+#include <algorithm>
 #include <cmath>
+#include <variant>
 
+#include "corvane/core/location.h"
 #include "corvane/core/tolerances.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/line_segment.h"
@@ -11,6 +14,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "jobfile/record_codec.h"
 #include "jobfile/records/road_records.h"
 
 namespace corvane {
@@ -22,10 +26,19 @@ using platform::kUnset;
 constexpr TextId kHorizontalWithoutRadius{5704};
 constexpr TextId kVerticalWithoutLength{5638};
 constexpr TextId kSpiralTypeBetweenArcs{7541};
+constexpr TextId kValueOffTheEarth{9695};
 /// A horizontal element this short that starts where it ends is a placeholder, not a segment.
 constexpr double kEmptyElement = 1e-12;
 /// Radii and lengths below this are missing.
 constexpr double kShortest = 0.001;
+
+/// Whether a number of the record, in its groups and lists too, is NaN, an infinity or off the earth.
+[[nodiscard]] bool HoldsValueOffTheEarth(const jobfile::FieldValue& field) {
+  if (const auto* value = std::get_if<double>(&field.value)) return IsOffTheEarth(*value);
+  const auto* group = std::get_if<jobfile::FieldValue::List>(&field.value);
+  return group &&
+         std::ranges::any_of(*group, [](const jobfile::FieldValue& item) { return HoldsValueOffTheEarth(item); });
+}
 
 [[nodiscard]] CLocation ProfileAt(double station, double elevation) {
   return CLocation(station, 0.0, elevation);
@@ -97,6 +110,8 @@ bool CRoadRecord::BuildFromLnxRecord(const CSurveyFileRecordLnxRoad& record, QSt
     messages << message;
     return ClearRoad();
   };
+  // A value that damage put off the earth would give every design of the road from it.
+  if (HoldsValueOffTheEarth(DescribeRecord(record))) return fail(LoadResourceString(kValueOffTheEarth));
 
   // Segments are moved into their chain from the point of beginning, so it is placed first, at the elevation where
   // the profile starts. The record gives every station, so none is recomputed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/curves/ui/curve_commands.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/frame/command_table.h"
@@ -107,6 +108,25 @@ TEST_F(JobRoads, ARecordThatNoLongerBuildsIsPurgedAsTheJobOpensAndNamed) {
   EXPECT_EQ(RoadRecordCount(), 0);
   job.Reopen();
   EXPECT_EQ(RoadRecordCount(), 0) << "and the job file no longer holds it";
+}
+
+// A road whose shoulder's cross slope damage to the job made 3.4e210, as a flipped byte does, would give every design
+// elevation beside the centreline from it: it is not built as the job opens, and named, where the station and offset
+// page gave a design elevation of 3.4e210 m.
+TEST_F(JobRoads, ARecordThatDamageGaveAValueOffTheEarthIsNotBuiltAsTheJobOpens) {
+  ASSERT_TRUE(Store(sample::StraightRoad("Main")));
+  const QString path = job.GetJobFilePath();
+  job.DeleteContents();
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  QByteArray bytes = test::ReadFile(path);
+  // The shoulder's slope of -4 % is the job's only one.
+  ASSERT_EQ(bytes.count(doubleBytes(-0.04)), 1);
+  test::WriteFile(path, bytes.replace(doubleBytes(-0.04), doubleBytes(3.4e210)));
+
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Main"));
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+  EXPECT_TRUE(GetJobRoads(job).Roads().empty());
 }
 
 // An older job's road follows an alignment of the job: edited in the alignment list to start at station 500 at another
