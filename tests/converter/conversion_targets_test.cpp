@@ -375,7 +375,6 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
       {"a shot of 1.5e23 m", shotOf(1.5, 1.5e23), {strayValue}},
       {"a shot of a zenith of 1e303 rad", shotOf(1e303, 10), {strayValue}},
       {"a shot of a zenith of NaN", shotOf(std::nan(""), 10), {strayValue}},
-      {"a shot of -1e308 m", shotOf(1.5, -1e308), {strayValue}},
       {"a shot whose target is its setup", shotReferringTo(true), {lost}},
       {"a shot whose setup is its target", shotReferringTo(false), {lost}},
       {"placed by the key-in of a point left out",

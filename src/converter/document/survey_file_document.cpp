@@ -53,11 +53,9 @@ const CDbId* PlacedPointOf(const CSurveyFileRecord& record) {
 constexpr double kBeyondAnyValue = 1e9;
 
 /// NaN, an infinity, or a number far beyond any that the field program stores, as damage to a double's upper bytes
-/// makes of it; not the unset value, which a float field holds a little off.
+/// makes of it. Below the set values every number is unset, as the program and the writers take it.
 bool IsValueThatNoJobHolds(double value) {
-  constexpr double kNearUnset = 1e25;
-  return !std::isfinite(value) || value >= kBeyondAnyValue ||
-         (value <= -kBeyondAnyValue && std::abs(value - kUnset) > kNearUnset);
+  return !std::isfinite(value) || value >= kBeyondAnyValue;
 }
 
 bool HoldsValueThatNoJobHolds(const FieldValue& field) {
@@ -86,12 +84,11 @@ QString HolderWords(RecordType type) {
   }
 }
 
-/// Whether each unit of the record is one that the field program knows, as damage may leave another number.
+/// Whether the distance and angle units of the record, which every number of an export is stated in, are ones that
+/// the field program knows, as damage may leave another number.
 bool HasKnownUnits(const CSurveyFileRecordUnits& units) {
   const auto within = [](auto unit, auto last) { return unit >= decltype(unit){} && unit <= last; };
-  return within(units.m_distanceUnit, DistanceUnit::UsSurveyFeet) && within(units.m_angleUnit, AngleUnit::Gons) &&
-         within(units.m_temperatureUnit, TemperatureUnit::Fahrenheit) &&
-         within(units.m_pressureUnit, PressureUnit::InchesOfMercury);
+  return within(units.m_distanceUnit, DistanceUnit::UsSurveyFeet) && within(units.m_angleUnit, AngleUnit::Gons);
 }
 
 constexpr TextId kUnitsOfNoKind{3023};
