@@ -74,6 +74,9 @@ constexpr double kLowestLongitude = -180;
 constexpr double kHighestLongitude = 360;
 constexpr double kPolarFalseOrigin = 2'000'000;
 constexpr double kPolarScale = 0.994;
+/// An ellipsoid's minor axis is a (1 - 1/inverse flattening): at 1 it is nothing, below it the figure turns inside out.
+constexpr double kSmallestInverseFlattening = 1;
+constexpr double kFullTurn = 2 * std::numbers::pi;
 constexpr qsizetype kLongestProgressName = 16;
 
 using ZoneType = jobfile::ZoneType;
@@ -156,6 +159,38 @@ ZoneType ZoneTypeOf(QChar flag) {
   }
 }
 
+/// The kinds of zone that take their scale factor from the record; the others have none or a fixed one.
+bool TakesScaleFactor(ZoneType zone) {
+  switch (zone) {
+    case ZoneType::TransverseMercator:
+    case ZoneType::Mercator:
+    case ZoneType::Lambert1Parallel:
+    case ZoneType::ObliqueMercatorAngle:
+    case ZoneType::ObliqueStereographic:
+    case ZoneType::RdStereographic:
+    case ZoneType::PolarStereographic:
+    case ZoneType::ObliqueConformalCylindrical:
+    case ZoneType::Krovak:
+    case ZoneType::StereographicDouble:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsLatitude(double degrees) {
+  return !IsSet(degrees) || std::abs(degrees) <= kLargestLatitude;
+}
+
+bool IsLongitude(double degrees) {
+  return !IsSet(degrees) || (degrees >= kLowestLongitude && degrees <= kHighestLongitude);
+}
+
+/// A scale that is given is above 0: at 0 every distance vanishes, below it the grid is mirrored.
+bool IsScale(double scale) {
+  return !IsSet(scale) || scale > 0;
+}
+
 bool IsSkippedClass(QChar flag) {
   return QStringView(u"6789:").contains(flag);
 }
@@ -184,6 +219,8 @@ class DcConversion {
   [[nodiscard]] double Angle(double value) const { return AngleToRadians(value, m_grads); }
   static double Degrees(double value) { return DegreesToRadians(value); }
   void Fail(TextId message) { m_messages.append(LoadResourceString(message)); }
+  /// Refuses the line for the first value that no coordinate system holds, as for a field that is no number.
+  void RefuseUnless(bool possible, double value);
 
   [[nodiscard]] bool ReadRecord(int type, QStringView line);
   [[nodiscard]] bool Apply(const DcHeaderRecord& record);
@@ -221,8 +258,14 @@ class DcConversion {
   std::optional<PlaceFault> m_placeFault;
 };
 
+/// A number of the file as it was written: 15 digits give back any decimal of that many without a trailing 0.
 QString NumberText(double value) {
-  return Format("%1", value);
+  constexpr int kShownDigits = 15;
+  return QString::number(value, 'g', kShownDigits);
+}
+
+void DcConversion::RefuseUnless(bool possible, double value) {
+  if (!possible && m_badNumber.isEmpty()) m_badNumber = NumberText(value);
 }
 
 bool DcConversion::Read(int type, QStringView line, int lineNumber) {
@@ -322,6 +365,12 @@ bool DcConversion::Apply(const DcHeaderRecord& record) {
 }
 
 void DcConversion::Apply(const DcDatumTransformationRecord& record) {
+  // A rotation beyond a turn is no rotation between two datums, and a scale of -1000000 ppm or less makes every
+  // distance nothing or mirrors it.
+  for (const double rotation : {record.rotateX, record.rotateY, record.rotateZ}) {
+    RefuseUnless(!IsSet(rotation) || std::abs(Angle(rotation)) <= kFullTurn, rotation);
+  }
+  RefuseUnless(!IsSet(record.scalePpm) || record.scalePpm > -kPpm, record.scalePpm);
   CSurveyFileRecordProjection& p = m_projection;
   if (record.kind == u'1' || record.kind == u'3') p.m_datumType = jobfile::DatumType::ThreeParameter;
   if (record.kind == u'2') p.m_datumType = jobfile::DatumType::SevenParameter;
@@ -342,6 +391,7 @@ void DcConversion::Apply(const DcHorizontalAdjustmentRecord& record) {
         p.m_horizontalTranslationEast = p.m_horizontalRotation = p.m_horizontalScale = kUnset;
     return;
   }
+  RefuseUnless(IsScale(record.scale), record.scale);
   p.m_horizontalOriginNorth = Length(record.originNorth);
   p.m_horizontalOriginEast = Length(record.originEast);
   p.m_horizontalTranslationNorth = Length(record.translationNorth);
@@ -365,6 +415,9 @@ void DcConversion::Apply(const DcProjectionRecord& record) {
     p.m_originNorth = p.m_originEast = kPolarFalseOrigin;
     p.m_scaleFactor = kPolarScale;
   } else {
+    RefuseUnless(IsLatitude(record.originLatitude), record.originLatitude);
+    RefuseUnless(IsLongitude(record.originLongitude), record.originLongitude);
+    RefuseUnless(!TakesScaleFactor(p.m_zoneType) || IsScale(record.scaleFactor), record.scaleFactor);
     p.m_originLatitude = Degrees(record.originLatitude);
     p.m_originLongitude = Degrees(record.originLongitude);
     p.m_originNorth = Length(record.falseNorth);
@@ -402,6 +455,9 @@ void DcConversion::Apply(const DcExtendedProjectionRecord& record) {
 }
 
 void DcConversion::Apply(const DcEllipsoidRecord& record) {
+  RefuseUnless(!IsSet(record.semiMajorAxis) || record.semiMajorAxis > 0, record.semiMajorAxis);
+  RefuseUnless(!IsSet(record.inverseFlattening) || record.inverseFlattening > kSmallestInverseFlattening,
+               record.inverseFlattening);
   m_projection.m_ellipseA = Length(record.semiMajorAxis);
   m_projection.m_ellipse1f = record.inverseFlattening;
 }
@@ -468,6 +524,9 @@ void DcConversion::Apply(const DcCoordinateSystemNameRecord& record) {
 void DcConversion::Apply(const DcGroundScaleRecord& record) {
   if (!IsSet(record.scale) || !IsSet(record.falseNorthOffset) || !IsSet(record.falseEastOffset)) return;
   if (record.scale == 1 && record.falseNorthOffset == 0 && record.falseEastOffset == 0 && record.latitude == 0) return;
+  RefuseUnless(IsScale(record.scale), record.scale);
+  RefuseUnless(IsLatitude(record.latitude), record.latitude);
+  RefuseUnless(IsLongitude(record.longitude), record.longitude);
   CSurveyFileRecordProjection& p = m_projection;
   p.m_projectionType = CSurveyFileRecordProjection::kZoneBasedSite;
   p.m_groundProjectLatitude = Degrees(record.latitude);

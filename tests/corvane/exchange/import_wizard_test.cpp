@@ -1,6 +1,10 @@
+#include <limits>
+#include <numbers>
+
 #include <QComboBox>
 #include <QFileInfo>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_pictures.h"
@@ -9,6 +13,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
 #include "platform/ui/theme.h"
@@ -482,6 +487,97 @@ TEST_F(ImportWizard, ReadsALegacyCoordinateFileAndCompactsTheJobAfterIt) {
   EXPECT_EQ(Point("7")->GetNorthing(), 3000);
   EXPECT_EQ(Point("7")->GetEasting(), 4000);
   EXPECT_EQ(GetJobFileStats(job).deadBytes, 0);
+}
+
+// A DC file's coordinate system held a scale of 0, an ellipsoid of no size or an origin past the pole, and the job
+// took it: its points stood nowhere, or the system silently did not come. A good one is asked for and taken.
+TEST_F(ImportWizard, ADcFileWhoseCoordinateSystemCannotBeIsRefusedNamingItsLine) {
+  const auto field = [](double value) { return QString::number(value, 'g', 12).rightJustified(16); };
+  const auto fields = [&](std::initializer_list<double> values) {
+    QString text;
+    for (const double value : values) text += field(value);
+    return text;
+  };
+  const QString header = QString("00NM%1%2%3111111").arg("", 16).arg("0000").arg("V10.70", -16);
+  const auto projection = [&](double latitude, double scale) {
+    return "64KI3" + fields({latitude, 9, 0, 0, 500000, 0, scale, 0, 0});
+  };
+  const auto datum = [&](double rotation, double ppm) { return "49KI2" + fields({rotation, 0, 0, 0, 0, 0, ppm}); };
+  const auto ellipsoid = [&](double a, double inverseFlattening) { return "65KI" + fields({a, inverseFlattening}); };
+  const QString name = QString("C8KI1%1%2%3").arg("Trial", -32).arg("Zone 9", -32).arg("Trial datum", -32);
+  const QString point = QString("69KI%1").arg("DC1", -16) + fields({5500000, 500000, 5});
+  const auto file = [&](const QString& zone, const QString& shift, const QString& figure, const QString& ground) {
+    QStringList lines{header, zone, shift, name, figure, point};
+    if (!ground.isEmpty()) lines.insert(5, ground);
+    return (lines.join("\r\n") + "\r\n").toLatin1();
+  };
+  const QString goodZone = projection(0, 0.9996);
+  const QString goodShift = datum(0, 0);
+  const QString goodFigure = ellipsoid(6378137, 298.257223563);
+  const auto groundScale = [&](double scale) { return "D5KI" + fields({50, 9, 0, scale, 0, 0}); };
+  const struct {
+    QByteArray bytes;
+    int line;
+    const char* value;
+  } cases[] = {
+      {file(projection(0, 0), goodShift, goodFigure, {}), 2, "0"},
+      {file(projection(0, -1), goodShift, goodFigure, {}), 2, "-1"},
+      {file(projection(200, 0.9996), goodShift, goodFigure, {}), 2, "200"},
+      {file(projection(0, std::numeric_limits<double>::quiet_NaN()), goodShift, goodFigure, {}), 2, "nan"},
+      {file(goodZone, datum(400, 0), goodFigure, {}), 3, "400"},
+      {file(goodZone, datum(0, -1e6), goodFigure, {}), 3, "-1000000"},
+      {file(goodZone, goodShift, ellipsoid(-6378137, 298.257223563), {}), 5, "-6378137"},
+      {file(goodZone, goodShift, ellipsoid(0, 298.257223563), {}), 5, "0"},
+      {file(goodZone, goodShift, ellipsoid(6378137, 0.5), {}), 5, "0.5"},
+      {file(goodZone, goodShift, ellipsoid(6378137, 0), {}), 5, "0"},
+      {file(goodZone, goodShift, goodFigure, groundScale(0)), 6, "0"},
+  };
+  CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  int count = 0;
+  const auto importFile = [&](const QByteArray& bytes, const test::Surveyor::Script& script) {
+    const QString fileName = QString("system%1.dc").arg(++count);
+    test::WriteFile(Folder() + fileName, bytes);
+    program.Expect(kChooser, [&] {
+      program.Choose(kMethods, "DC file (*.dc)");
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, fileName);
+        program.Ok();
+      });
+      program.Expect(kLayerDialog, [&] { program.Ok(); });
+      script();
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+  };
+  for (const auto& [bytes, line, value] : cases) {
+    SCOPED_TRACE(bytes.toStdString());
+    QStringList shown;
+    importFile(bytes, [&] {
+      program.Expect(kMessages, [&] {
+        shown = program.Entries(ControlId{539});
+        program.Cancel();
+      });
+      program.ExpectMessage(TextId{3385});
+    });
+    EXPECT_THAT(shown, testing::Contains(QString("Line %1 of the file holds \"%2\" where a number belongs, or one far "
+                                                 "beyond any place or value that the field can hold. Correct the file "
+                                                 "and import it again.")
+                                             .arg(line)
+                                             .arg(value)));
+    EXPECT_FALSE(Point("DC1"));
+    EXPECT_FALSE(engine.HasProjection());
+  }
+
+  importFile(file(goodZone, goodShift, goodFigure, groundScale(1)), [&] {
+    program.ExpectMessage("The imported job has a coordinate system", DialogResult::Yes);
+    program.Expect(kMessages, [&] { program.Cancel(); });
+  });
+  EXPECT_TRUE(engine.IsTransformerReady());
+  ASSERT_TRUE(Point("DC1"));
+  ASSERT_TRUE(Point("DC1")->HasGeodeticPosition());
+  // Five and a half million metres up the central meridian at 0.9996: the meridian arc of 49.6525° on that ellipsoid.
+  EXPECT_NEAR(Point("DC1")->GetLatitude() * 180 / std::numbers::pi, 49.6525, 1e-4);
+  EXPECT_NEAR(Point("DC1")->GetLongitude() * 180 / std::numbers::pi, 9, 1e-9);
 }
 
 }  // namespace
