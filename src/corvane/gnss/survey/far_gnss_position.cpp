@@ -119,16 +119,22 @@ bool OutsideAreaOfUse(const geodesy::Extent& area, const geodesy::LatLon& place)
   return !widened.Contains(place);
 }
 
-/// Whether the job's grid takes the position there and back to where it was measured.
+/// Whether the job's grid takes the position there and back to where it was measured. A datum's shift depends on the
+/// height as well, so the way back takes the elevation the way there gave: the plan position alone, its height passed
+/// on unchanged, came back 0.1 m off at a network datum's own origin, where the job's ellipsoid lies 549 m away. Where
+/// the geoid gives no elevation there, the plan position is judged alone.
 bool ComesBackFromTheGrid(CProjectionEngine& engine, const CPointRecord& point) {
   using components::CoordinateKind;
-  const Coordinates measured{point.GetLatitude(), point.GetLongitude(), 0};
-  const std::optional<Coordinates> grid =
-      engine.Convert(CoordinateKind::Wgs84, measured, CoordinateKind::GridHorizontal);
-  if (!grid) return true;  // no grid position to judge
-  const std::optional<Coordinates> back = engine.Convert(CoordinateKind::GridHorizontal, *grid, CoordinateKind::Wgs84);
-  if (!back) return false;
-  return DistanceOnTheEarth({measured.first, measured.second}, {back->first, back->second}) <= kRoundTripMetres;
+  const double height = IsSet(point.GetGeodeticHeight()) ? point.GetGeodeticHeight() : 0;
+  const Coordinates measured{point.GetLatitude(), point.GetLongitude(), height};
+  for (const CoordinateKind kind : {CoordinateKind::Grid, CoordinateKind::GridHorizontal}) {
+    const std::optional<Coordinates> grid = engine.Convert(CoordinateKind::Wgs84, measured, kind);
+    if (!grid) continue;
+    const std::optional<Coordinates> back = engine.Convert(kind, *grid, CoordinateKind::Wgs84);
+    if (!back) return false;
+    return DistanceOnTheEarth({measured.first, measured.second}, {back->first, back->second}) <= kRoundTripMetres;
+  }
+  return true;  // no grid position to judge
 }
 
 }  // namespace

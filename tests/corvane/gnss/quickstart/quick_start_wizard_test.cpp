@@ -2196,6 +2196,33 @@ TEST_F(QuickStartSurvey, ARoverWaitsForTheDatumThatComesWithTheCorrections) {
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
 }
 
+// A network's datum shifts a position by its height as well: the job's grid, taken there and back with the height that
+// was measured, returns the point to where it was, and a point measured at the datum's own origin is stored silently.
+TEST_F(QuickStartSurvey, APointMeasuredOnTheNetworksDatumIsNotToldOutsideTheProjection) {
+  constexpr DialogId kCollectionOccupation{1932};
+  constexpr ControlId kMeasure{819};
+  StartANetworkRoverThatWaitsForTheDatum();
+  surveyor.Expect(kRoverPage, [&] {
+    dynamic_cast<QuickStartReceiver&>(*rtk::ReceiverLibrary().FindReceiver("Field")).BroadcastDatum();
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kCollectionOccupation, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kOccupationAccept); }));
+      surveyor.Click(kOccupationAccept);
+    });
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  RunCommand(kQuickStartCommand);
+  ASSERT_TRUE(job.GetCurrentSetup().GetProjectionEngine().HasRtdFileName()) << "the job took the datum from the stream";
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("100"), nullptr);
+  EXPECT_THAT(surveyor.Messages(), testing::IsEmpty());
+}
+
 TEST_F(QuickStartSurvey, ARoverThatWouldRatherNotWaitForTheDatumEndsTheWizard) {
   const ::test::FastClock fast;
   StartANetworkRoverThatWaitsForTheDatum();
