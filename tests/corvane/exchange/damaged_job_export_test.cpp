@@ -154,8 +154,9 @@ TEST_F(DamagedJobExport, ThePointsOfTheJobFilesLeaveOutAPointOffTheEarth) {
   }
 }
 
-// An alignment whose spiral damage gave a length of -1.6e41 m, or none, opens with the job: the LandXML file leaves it
-// out and names it, where it gave the alignment and the spiral that length and a PI of 40 digits, or "---".
+// An alignment whose spiral damage gave a length of -1.6e41 m, or none, or a radius that puts its PI off the earth,
+// opens with the job: the LandXML file leaves it out and names it, where it gave the alignment and the spiral that
+// length, "---" or a PI of 40 digits.
 TEST_F(DamagedJobExport, ALandXmlFileLeavesOutAnAlignmentOffTheEarth) {
   constexpr double kSpiralLength = 60;
   CPolyRecord spiral(PolyKind::Alignment);
@@ -167,20 +168,20 @@ TEST_F(DamagedJobExport, ALandXmlFileLeavesOutAnAlignmentOffTheEarth) {
   ASSERT_TRUE(GetJobDocument()->Polylines().SavePolyline(spiral));
   const QByteArray pristine = test::ReadFile(path);
   const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
-  ASSERT_EQ(pristine.count(doubleBytes(kSpiralLength)), 1);
 
-  for (const double length : {-1.6e41, kUnset}) {
-    SCOPED_TRACE(length);
-    Reopen([&](QByteArray& bytes) {
-      bytes = QByteArray(pristine).replace(doubleBytes(kSpiralLength), doubleBytes(length));
-    });
+  // The length damaged, or taken away; the radius made so small that the tangents meet beyond the earth.
+  for (const auto& [value, damaged] : {std::pair{kSpiralLength, -1.6e41}, {kSpiralLength, kUnset}, {200.0, 1e-3}}) {
+    SCOPED_TRACE(damaged);
+    ASSERT_EQ(pristine.count(doubleBytes(value)), 1);
+    Reopen([&](QByteArray& bytes) { bytes = QByteArray(pristine).replace(doubleBytes(value), doubleBytes(damaged)); });
     const QString file = QFileInfo(path).path() + "/site.xml";
     CVDataFileSaveXML writer;
     ASSERT_EQ(writer.Write(file, 0, *GetJobDocument()), LandXmlFileWrite::Written);
     EXPECT_EQ(writer.GetLinesOffTheEarth(), QStringList{"Transition"});
     const QByteArray written = test::ReadFile(file);
     EXPECT_TRUE(written.contains("1003.000000")) << written.toStdString();
-    EXPECT_FALSE(written.contains("Transition") || written.contains("---") || written.contains("0000000000000"));
+    EXPECT_FALSE(written.contains("Transition") || written.contains("---") || written.contains("0000000000000"))
+        << written.toStdString();
   }
 }
 

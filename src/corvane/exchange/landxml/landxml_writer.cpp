@@ -63,8 +63,10 @@ bool IsSegmentOffTheEarth(const CSegment& segment) {
     return true;
   if (segment.GetKind() == SegmentKind::Point) return false;
   if (!IsSet(segment.GetLength()) || IsOffTheEarth(segment.GetLength())) return true;
-  const auto* arc = dynamic_cast<const CArcSegment*>(&segment);
-  return arc && arc->GetCenter().IsOffTheEarth();
+  if (const auto* arc = dynamic_cast<const CArcSegment*>(&segment)) return arc->GetCenter().IsOffTheEarth();
+  const auto* spiral = dynamic_cast<const CCvSpiralSegment*>(&segment);
+  const std::optional<CLocation> pi = spiral ? spiral->ComputePI() : std::nullopt;
+  return pi && pi->IsOffTheEarth();
 }
 
 /// Whether a line's stations or geometry hold a value off the earth, which no reader could take.
