@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include "framework/text/locale_settings.h"
@@ -48,6 +49,15 @@ struct TextCollector : pugi::xml_tree_walker {
 
   QByteArray text;
 };
+
+/// Whether a declared encoding is Latin-1 or ASCII, which files written on Windows declare while holding its Western
+/// code page: read as Latin-1, its letters 0x80 to 0x9F, the euro, the dashes and the quotation marks among them,
+/// would be control characters. The code page reads every true Latin-1 or ASCII letter the same.
+bool IsLatinOneName(const QByteArray& encoding) {
+  static const QSet<QByteArray> kNames{"ISO-8859-1", "ISO8859-1", "ISO_8859-1", "ISO88591", "LATIN1",
+                                       "L1",         "CP819",     "IBM819",     "US-ASCII", "ASCII"};
+  return kNames.contains(encoding);
+}
 
 }  // namespace
 
@@ -103,6 +113,7 @@ std::optional<QByteArray> XmlToUtf8(const QByteArray& contents) {
   // A declaration that can be read as 8-bit text is not in UTF-16, whatever it says.
   const QByteArray encoding = DeclaredXmlEncoding(contents);
   if (encoding.isEmpty() || encoding.startsWith("UTF")) return contents;
+  if (IsLatinOneName(encoding)) return platform::DecodeText(contents, platform::kCodePageWestern).toUtf8();
   QStringDecoder decoder(encoding.constData());
   if (!decoder.isValid()) return std::nullopt;
   return QString(decoder.decode(contents)).toUtf8();

@@ -222,6 +222,26 @@ TEST(FeatureLibrary, AnEntryGivenTwiceWithoutItsNameOrWithAControlCharacterRefus
       << messages.join('\n').toStdString();
 }
 
+// A library written on Windows that says it is Latin-1 holds that code page's dashes and quotation marks, which read
+// as Latin-1 were control characters that refused the library.
+TEST(FeatureLibrary, ALibraryThatSaysLatinOneKeepsTheDashesOfTheWesternCodePage) {
+  for (const char* encoding : {"ISO-8859-1", "iso-8859-1", "US-ASCII"}) {
+    SCOPED_TRACE(encoding);
+    CKdlData library;
+    QStringList messages;
+    ASSERT_TRUE(CParseKDL(library).ParseContents(
+        QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding +
+            "\"?><FeatureLibrary><Features><Feature code=\"KB\" description=\"Kerb \x96 top \x93"
+            "A\x94 \xE9\"/>"
+            "</Features></FeatureLibrary>",
+        QStringLiteral("latin.kdl"), messages))
+        << messages.join('\n').toStdString();
+    const CKdlFeatureDefinition* kerb = library.FindFeatureDefinition(QStringLiteral("KB"));
+    ASSERT_NE(kerb, nullptr);
+    EXPECT_EQ(kerb->description, u"Kerb \u2013 top \u201cA\u201d \u00e9");
+  }
+}
+
 TEST(FeatureLibrary, EmptyLibraryStartsLinesWithSt) {
   const CKdlData library;
   EXPECT_EQ(ParseLineworkCommand(&library, QStringLiteral(" ST ")).action, LineworkAction::Start);
