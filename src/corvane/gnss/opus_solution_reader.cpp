@@ -11,6 +11,8 @@
 #include "corvane/gnss/gps_data_sheet.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "framework/xml/xml_reader.h"
+#include "platform/text/control_characters.h"
 #include "platform/text/numbers.h"
 
 namespace corvane {
@@ -30,6 +32,8 @@ constexpr double kDegreesPerTurn = 360;
 constexpr double kMinutesPerDegree = 60;
 constexpr double kSecondsPerDegree = 3600;
 constexpr auto kAnyNumber = platform::NumberRange{};
+constexpr auto kLatitudes = platform::NumberRange::Between(-90, 90);
+constexpr auto kEastLongitudes = platform::NumberRange::Between(0, 360);
 constexpr auto kMinutesOrSeconds = platform::NumberRange{0, 60, false, true};
 /// A mark's height: beyond this it is no mark on the earth but a damaged report.
 constexpr auto kHeightsOnEarth = platform::NumberRange::Between(-1e5, 1e5);
@@ -68,21 +72,28 @@ QString AttributeOf(const pugi::xml_node& element, const char* name) {
 
 /// The element's text as a number within the range; a text that is none refuses the report with a message that
 /// names the element.
+/// The element's name, after its parent's, as a message names a field.
+QString FieldName(const pugi::xml_node& element) {
+  QString field = QString::fromUtf8(element.name());
+  if (const pugi::xml_node parent = element.parent(); parent && parent.type() == pugi::node_element)
+    field = QString::fromUtf8(parent.name()) + u' ' + field;
+  return field;
+}
+
+void ShowUnreadable(const QString& why) {
+  framework::MessageBoxTextType(framework::FormatResourceStringValue(kNotANumber, why), framework::MessageStyle::Error);
+}
+
 std::optional<double> NumberOf(const pugi::xml_node& element, const platform::NumberRange& range = kAnyNumber) {
   const QString text = TextOf(element);
   const platform::NumberReading<double> reading = platform::ReadNumber(text, range);
   if (reading.value) return reading.value;
-  QString field = QString::fromUtf8(element.name());
-  if (const pugi::xml_node parent = element.parent(); parent && parent.type() == pugi::node_element)
-    field = QString::fromUtf8(parent.name()) + u' ' + field;
-  framework::MessageBoxTextType(framework::FormatResourceStringValue(
-                                    kNotANumber, platform::DescribeNumberFault(field, text, reading.fault, range)),
-                                framework::MessageStyle::Error);
+  ShowUnreadable(platform::DescribeNumberFault(FieldName(element), text, reading.fault, range));
   return std::nullopt;
 }
 
-/// Degrees, minutes and seconds as the report writes them, within the range; the minutes and seconds take the sign of
-/// the degrees, also of a "-0".
+/// Degrees, minutes and seconds as the report writes them, the whole angle within the range; the minutes and seconds
+/// take the sign of the degrees, also of a "-0".
 std::optional<double> DegreesOf(const pugi::xml_node& angle, const platform::NumberRange& range) {
   const pugi::xml_node degrees = angle.child("DEGREES");
   const pugi::xml_node minutes = angle.child("MINUTES");
@@ -95,7 +106,14 @@ std::optional<double> DegreesOf(const pugi::xml_node& angle, const platform::Num
   const std::optional<double> s = NumberOf(seconds, kMinutesOrSeconds);
   if (!s) return std::nullopt;
   const double magnitude = std::abs(*d) + *m / kMinutesPerDegree + *s / kSecondsPerDegree;
-  return std::signbit(*d) ? -magnitude : magnitude;
+  const double whole = std::signbit(*d) ? -magnitude : magnitude;
+  // 90 degrees and 30 minutes is past the pole, though each part is within its own range.
+  if (!range.Contains(whole)) {
+    ShowUnreadable(platform::DescribeNumberFault(FieldName(angle), QString::number(whole, 'g', 15),
+                                                 platform::NumberFault::OutOfRange, range));
+    return std::nullopt;
+  }
+  return whole;
 }
 
 constexpr double Radians(double degrees) {
@@ -114,9 +132,9 @@ std::optional<FramePosition> ReadPosition(const pugi::xml_node& element) {
   const pugi::xml_node coordinates = element.child("COORD_SET").child("ELLIP_COORD");
   const pugi::xml_node height = coordinates.child("EL_HEIGHT");
   if (!frame || !coordinates || !height) return std::nullopt;
-  const auto latitude = DegreesOf(coordinates.child("LAT"), platform::NumberRange::Between(-90, 90));
+  const auto latitude = DegreesOf(coordinates.child("LAT"), kLatitudes);
   if (!latitude) return std::nullopt;
-  const auto eastLongitude = DegreesOf(coordinates.child("EAST_LONG"), platform::NumberRange::Between(0, 360));
+  const auto eastLongitude = DegreesOf(coordinates.child("EAST_LONG"), kEastLongitudes);
   if (!eastLongitude) return std::nullopt;
   // Heights are metres inside; a report in another unit is refused rather than read wrongly.
   const QString unit = AttributeOf(height, "UNIT");
@@ -148,12 +166,17 @@ int LineOfOffset(const QByteArray& bytes, std::ptrdiff_t offset) {
   return static_cast<int>(bytes.left(offset).count('\n')) + 1;
 }
 
+void ShowParseFailure(int line, const QString& reason) {
+  framework::MessageBoxTextType(framework::FormatResourceStringValue(kCannotParseAtLine, line, reason),
+                                framework::MessageStyle::Error);
+}
+
 void ShowParseFailure(const QByteArray& bytes, const pugi::xml_parse_result& result) {
-  const QString text =
-      result.offset >= 0 ? framework::FormatResourceStringValue(kCannotParseAtLine, LineOfOffset(bytes, result.offset),
-                                                                QString::fromUtf8(result.description()))
-                         : framework::LoadResourceString(kCannotParse);
-  framework::MessageBoxTextType(text, framework::MessageStyle::Error);
+  if (result.offset < 0) {
+    framework::MessageBoxTextType(framework::LoadResourceString(kCannotParse), framework::MessageStyle::Error);
+    return;
+  }
+  ShowParseFailure(LineOfOffset(bytes, result.offset), QString::fromUtf8(result.description()));
 }
 
 bool ReadSubmission(const pugi::xml_node& root, CGpsDataSheetPoint& point) {
@@ -163,6 +186,13 @@ bool ReadSubmission(const pugi::xml_node& root, CGpsDataSheetPoint& point) {
   add("USER", *user);
   const auto rinexFile = Required(root, {"DATA_SOURCES", "RINEX_FILE"});
   if (!rinexFile) return false;
+  // The mark is named by the observation file, and a name keeps no NUL or escape.
+  if (platform::HoldsControlCharacter(*rinexFile)) {
+    ShowUnreadable(
+        "DATA_SOURCES RINEX_FILE holds a control character, such as a NUL or an escape, which no mark's "
+        "name can hold");
+    return false;
+  }
   add("RINEX FILE", *rinexFile);
   point.SetName(NameOfObservationFile(*rinexFile));
   const auto antenna = Required(root, {"DATA_SOURCES", "ANTENNA", "NAME"});
@@ -198,11 +228,25 @@ bool ReadPositions(const pugi::xml_node& root, CGpsDataSheetPoint& point) {
 bool CGpsDataSheet::ReadOpusXml(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
+  // Read as the other XML files are: in the encoding that the file gives, or the code page of an older program.
+  const QByteArray contents = file.readAll();
+  const std::optional<QByteArray> utf8 = framework::XmlToUtf8(contents);
+  if (!utf8) {
+    ShowParseFailure(1, "Unknown encoding " + QString::fromLatin1(framework::DeclaredXmlEncoding(contents)));
+    return false;
+  }
+  const QByteArray& bytes = *utf8;
   pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), bytes.size());
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(bytes.constData(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     ShowParseFailure(bytes, parsed);
+    return false;
+  }
+  // Whichever of the two the reader took, the report's author may have meant the other.
+  if (const std::optional<framework::RepeatedAttribute> repeated = framework::FindRepeatedAttribute(document)) {
+    ShowParseFailure(LineOfOffset(bytes, repeated->offset),
+                     QString("Attribute %1 given twice in element %2").arg(repeated->attribute, repeated->element));
     return false;
   }
   const pugi::xml_node root = document.select_node("//OPUS_SOLUTION").node();

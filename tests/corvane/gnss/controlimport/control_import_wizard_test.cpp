@@ -538,5 +538,97 @@ TEST_F(ControlImportWizard, AnEmptyFolderSaysSo) {
   (void)kNoMarkNearby;
 }
 
+/// A report of one position, NAD 83 at 0°00'00.70" N, 9°00'00.40" E, with the parts given.
+QByteArray OpusReport(const QString& rinexFile, const QString& latitude, const QString& eastLongitude,
+                      const QString& height) {
+  return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
+<OPUS_SOLUTION>
+  <CONTRIBUTOR><EMAIL>crew@example.com</EMAIL></CONTRIBUTOR>
+  <DATA_SOURCES><RINEX_FILE>%1</RINEX_FILE>
+    <ANTENNA><NAME>ANT2000  NONE</NAME><ARP_HEIGHT>1.500</ARP_HEIGHT></ANTENNA></DATA_SOURCES>
+  <SOLUTION_TIME>2026-01-02T14:05:33</SOLUTION_TIME>
+  <OBSERVATION_TIME START="2026-01-01T13:00:00" END="2026-01-01T17:00:00"/>
+  <POSITION><REF_FRAME>NAD_83(2011)</REF_FRAME><EPOCH>2010.0000</EPOCH><COORD_SET><ELLIP_COORD>
+    <LAT>%2</LAT>
+    <EAST_LONG>%3</EAST_LONG>
+    %4</ELLIP_COORD></COORD_SET></POSITION>
+</OPUS_SOLUTION>
+)")
+      .arg(rinexFile, latitude, eastLongitude, height)
+      .toUtf8();
+}
+
+QString Dms(int degrees, int minutes, double seconds) {
+  return QString("<DEGREES>%1</DEGREES><MINUTES>%2</MINUTES><SECONDS>%3</SECONDS>")
+      .arg(degrees)
+      .arg(minutes)
+      .arg(seconds);
+}
+
+// A report whose latitude was 90°30', whose height unit was given twice or whose observation file's name held an
+// escape was offered as a mark, and one of the code page named its mark with the sign of a character that could not
+// be read; each is now refused in words, or read in its code page.
+TEST_F(ControlImportWizard, AnOpusSolutionThatCannotBeIsRefusedInWords) {
+  const QString heightInMetres = R"(<EL_HEIGHT UNIT="m">100.5</EL_HEIGHT>)";
+  const QString north = Dms(0, 0, 0.7);
+  const QString east = Dms(9, 0, 0.4);
+  const struct {
+    QByteArray bytes;
+    const char* message;
+  } cases[] = {
+      {OpusReport("base0010.26o", Dms(90, 30, 0), east, heightInMetres),
+       "The control file cannot be read: ELLIP_COORD LAT 90.5 is out of range: it must be from -90 to 90. Correct the "
+       "file or choose another."},
+      {OpusReport("base0010.26o", north, Dms(360, 30, 0), heightInMetres),
+       "The control file cannot be read: ELLIP_COORD EAST_LONG 360.5 is out of range: it must be from 0 to 360. "
+       "Correct the file or choose another."},
+      {OpusReport("base0010.26o", north, east, R"(<EL_HEIGHT UNIT="m" UNIT="ft">100.5</EL_HEIGHT>)"),
+       "This file is not a readable OPUS solution report: line 11: Attribute UNIT given twice in element EL_HEIGHT. "
+       "Download the report again."},
+      {OpusReport("base\x1b"
+                  "0010.26o",
+                  north, east, heightInMetres),
+       "The control file cannot be read: DATA_SOURCES RINEX_FILE holds a control character, such as a NUL or an "
+       "escape, which no mark's name can hold. Correct the file or choose another."},
+      {OpusReport("base&#x1;0010.26o", north, east, heightInMetres),
+       "The control file cannot be read: DATA_SOURCES RINEX_FILE holds a control character, such as a NUL or an "
+       "escape, which no mark's name can hold. Correct the file or choose another."},
+      {OpusReport("base0010.26o", north, east, heightInMetres).replace("UTF-8", "x-unheard-of"),
+       "This file is not a readable OPUS solution report: line 1: Unknown encoding X-UNHEARD-OF. Download the report "
+       "again."},
+  };
+  int count = 0;
+  for (const auto& [bytes, message] : cases) {
+    SCOPED_TRACE(message);
+    const QString folder = QFileInfo(test::WriteFile(QString("opus%1/base0010.xml").arg(++count), bytes)).path() + "/";
+    std::ignore = framework::WriteProfileString("GpsImport", "OpusDir", folder);
+    ImportFromTheMenu([&] {
+      surveyor.ExpectMessage(QString(message));
+      surveyor.Choose(kSource, "OPUS solution files");
+      ChooseAllPoints();
+      surveyor.ExpectMessage(kNoMarks);
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.Entries(kMarks).isEmpty());
+      surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
+      surveyor.Cancel();
+    });
+  }
+
+  // An older program's report in its code page keeps its letters.
+  const QByteArray codePage = OpusReport(QString::fromUtf8("caf\xc3\xa9.26o"), north, east, heightInMetres)
+                                  .replace("UTF-8", "windows-1252")
+                                  .replace("caf\xc3\xa9", "caf\xe9");
+  const QString folder = QFileInfo(test::WriteFile("opus-code-page/cafe.xml", codePage)).path() + "/";
+  std::ignore = framework::WriteProfileString("GpsImport", "OpusDir", folder);
+  ImportFromTheMenu([&] {
+    surveyor.Choose(kSource, "OPUS solution files");
+    ChooseAllPoints();
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Entries(kMarks), QStringList{QString::fromUtf8("caf\xc3\xa9")});
+    surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane
