@@ -9,6 +9,7 @@
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/stakeout/ui/pages/skew_line_setup.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
@@ -189,6 +190,39 @@ TEST_F(SkewLineStaking, AStakeAcrossALineOfTheJobKeepsItsPlaceAndItsSkewLineInTh
   EXPECT_NEAR(stake.m_DesignOffset, 0, 1e-6);
   EXPECT_NEAR(stake.m_AsStakedStation, 5, 1e-3);
   EXPECT_THAT(job.Notes(), testing::Contains(FormatResourceStringValue(kBaseLineNote, "Kerb")));
+}
+
+// Staking across a line of the job leaves the job as the owner of the memory's base line. Every test starts as a new
+// program would, with a job of its own: the memory starts again with it, or the next skew line staked would tell a
+// job that has closed of its base line.
+TEST_F(SkewLineStaking, AStartOfTheRunFindsNoBaseLineOfTheJobStakedBefore) {
+  constexpr ControlId kCrossing{511};
+  constexpr ControlId kSkewAngle{3928};
+  constexpr DialogId kDefinePage{21342};
+  constexpr DialogId kStationPage{1984};
+  constexpr ControlId kSkewLine{33104};
+  CPolyRecord kerb(PolyKind::Polyline);
+  ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
+  ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
+  RememberedLine().ShareData(kerb);
+  StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kDefinePage));
+    surveyor.Type({kCrossing, kRowEdit}, "30");
+    surveyor.Type({kSkewAngle, kRowEdit}, "90");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(GetSkewLineMemory().savedBaseLine.GetOwnerDocument(), &job);
+    surveyor.Cancel();
+  });
+  framework::ForgetRunMemory();
+  const SkewLineMemory& fresh = GetSkewLineMemory();
+  EXPECT_FALSE(fresh.valid);
+  EXPECT_EQ(fresh.skewAngle, 0);
+  EXPECT_TRUE(fresh.savedBaseLine.IsEmpty());
+  EXPECT_EQ(fresh.savedBaseLine.GetOwnerDocument(), nullptr);
+  EXPECT_TRUE(fresh.savedBaseLine.IsTemporaryRecord());
+  EXPECT_TRUE(fresh.skewLine.IsEmpty());
 }
 
 }  // namespace

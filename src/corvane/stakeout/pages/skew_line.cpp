@@ -5,6 +5,7 @@
 
 #include "corvane/jobdata/segments/line_segment.h"
 #include "framework/angles.h"
+#include "framework/run_memory.h"
 
 namespace corvane {
 namespace {
@@ -52,8 +53,12 @@ std::optional<double> DirectionOnSegment(const CSegment& segment, double station
 }  // namespace
 
 SkewLineMemory& GetSkewLineMemory() {
-  static SkewLineMemory memory;
-  return memory;
+  // Held by pointer, as its lines cannot be assigned afresh when the run's memories start again.
+  struct Kept {
+    std::unique_ptr<SkewLineMemory> memory = std::make_unique<SkewLineMemory>();
+  };
+  static framework::RunMemory<Kept> kept;
+  return *kept->memory;
 }
 
 std::optional<SkewLine> ComputeSkewLine(const CPolyRecord& baseLine, double station, double skewAngle) {

@@ -7,7 +7,8 @@
 // radians.
 namespace corvane {
 
-/// What skew-line staking keeps for the program run.
+/// What skew-line staking keeps for the program run. Its lines are copies of the job's, which take the job as their
+/// owner, so the memory starts again with the run's other memories.
 struct SkewLineMemory {
   double skewAngle = 0;
   double crossingStation = 0;

@@ -260,9 +260,6 @@ TEST_F(GnssLineStaking, TheStakingScreensMapShowsTheBaseLineOfASkewLine) {
   constexpr ColorRef kBaseLineGrey = MakeColor(192, 192, 192);
   constexpr int kMapView = 2;
   RememberedStakingValues().gnssMapMode = kMapView;
-  // The skew line's values last the program's run; the next test starts from these.
-  SkewLineMemory& memory = GetSkewLineMemory();
-  const SkewLineMemory before{memory.skewAngle, memory.crossingStation, memory.stationOnSkewLine};
   StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
     GiveLineFromPoints();
     ASSERT_TRUE(surveyor.IsOpen(kDefinePage));
@@ -286,10 +283,6 @@ TEST_F(GnssLineStaking, TheStakingScreensMapShowsTheBaseLineOfASkewLine) {
     surveyor.Cancel();
   });
   RememberedStakingValues().gnssMapMode = 0;
-  memory.skewAngle = before.skewAngle;
-  memory.crossingStation = before.crossingStation;
-  memory.stationOnSkewLine = before.stationOnSkewLine;
-  memory.valid = false;
 }
 
 TEST_F(GnssLineStaking, OffsetStakingStakesTheStationOnTheGnssPageAndComesBackToIt) {
