@@ -58,6 +58,32 @@ class SkewLineStaking : public StakeWizardTest {
     job.AddPoint("A", {1010, 1020, 10});
     job.AddPoint("B", {1010, 1120, 10});
   }
+
+  /// Stores the line "Kerb" from A to B in the job, as the line that the wizard offers first.
+  void SaveKerb() {
+    ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
+    kerb.SetName("Kerb");
+    ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
+    RememberedLine().ShareData(kerb);
+  }
+
+  /// From the wizard's first page, a skew line across the line offered, 30 m from its start and square to it, up to the
+  /// station page.
+  void CrossTheOfferedLineSquare() {
+    constexpr ControlId kCrossing{511};
+    constexpr ControlId kSkewAngle{3928};
+    constexpr DialogId kDefinePage{21342};
+    constexpr DialogId kStationPage{1984};
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kDefinePage));
+    surveyor.Type({kCrossing, kRowEdit}, "30");
+    surveyor.Type({kSkewAngle, kRowEdit}, "90");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+  }
+
+  static constexpr ControlId kSkewLine{33104};
+  CPolyRecord kerb{PolyKind::Polyline};
 };
 
 TEST_F(SkewLineStaking, StationsAlongTheSkewLineAreStakedAndTheBaseLineComesBack) {
@@ -76,7 +102,6 @@ TEST_F(SkewLineStaking, StationsAlongTheSkewLineAreStakedAndTheBaseLineComesBack
   constexpr ControlId kInOut{611};
   constexpr DialogId kDefinePage{21342};
   constexpr DialogId kStationPage{1984};
-  constexpr ControlId kSkewLine{33104};
   const auto wizard = [&]() -> CStakeSkewLineWizard& { return dynamic_cast<CStakeSkewLineWizard&>(surveyor.Front()); };
   StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
     surveyor.Click(kMethod);
@@ -125,7 +150,6 @@ TEST_F(SkewLineStaking, TheAngleIsMarkedOnlyWhenTheSkewLineLeavesTheBaseLine) {
   constexpr ControlId kSecondPointEdit{538};
   constexpr ControlId kSkewAngle{3928};
   constexpr DialogId kDefinePage{21342};
-  constexpr ControlId kSkewLine{33104};
   StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
     surveyor.Click(kMethod);
     surveyor.Type({kStartPoint, kRowEdit}, "A");
@@ -147,27 +171,14 @@ TEST_F(SkewLineStaking, TheAngleIsMarkedOnlyWhenTheSkewLineLeavesTheBaseLine) {
 // On a line of the job the stake names that line, at the station and offset along the skew line that the surveyor
 // staked by; the notes before it say where the skew line crosses, and the design position is the staked place.
 TEST_F(SkewLineStaking, AStakeAcrossALineOfTheJobKeepsItsPlaceAndItsSkewLineInTheReopenedJob) {
-  constexpr ControlId kCrossing{511};
-  constexpr ControlId kSkewAngle{3928};
   constexpr ControlId kStation{511};
   constexpr ControlId kMeasure{606};
   constexpr ControlId kStore{478};
-  constexpr DialogId kDefinePage{21342};
   constexpr DialogId kStationPage{1984};
-  constexpr ControlId kSkewLine{33104};
   constexpr TextId kBaseLineNote{6196};
-  CPolyRecord kerb(PolyKind::Polyline);
-  ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
-  kerb.SetName("Kerb");
-  ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
-  RememberedLine().ShareData(kerb);
+  ASSERT_NO_FATAL_FAILURE(SaveKerb());
   StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kDefinePage));
-    surveyor.Type({kCrossing, kRowEdit}, "30");
-    surveyor.Type({kSkewAngle, kRowEdit}, "90");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    ASSERT_NO_FATAL_FAILURE(CrossTheOfferedLineSquare());
     surveyor.Type({kStation, kRowEdit}, "5");
     surveyor.Next();
     surveyor.Next();
@@ -196,22 +207,9 @@ TEST_F(SkewLineStaking, AStakeAcrossALineOfTheJobKeepsItsPlaceAndItsSkewLineInTh
 // program would, with a job of its own: the memory starts again with it, or the next skew line staked would tell a
 // job that has closed of its base line.
 TEST_F(SkewLineStaking, AStartOfTheRunFindsNoBaseLineOfTheJobStakedBefore) {
-  constexpr ControlId kCrossing{511};
-  constexpr ControlId kSkewAngle{3928};
-  constexpr DialogId kDefinePage{21342};
-  constexpr DialogId kStationPage{1984};
-  constexpr ControlId kSkewLine{33104};
-  CPolyRecord kerb(PolyKind::Polyline);
-  ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
-  ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
-  RememberedLine().ShareData(kerb);
+  ASSERT_NO_FATAL_FAILURE(SaveKerb());
   StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kDefinePage));
-    surveyor.Type({kCrossing, kRowEdit}, "30");
-    surveyor.Type({kSkewAngle, kRowEdit}, "90");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    ASSERT_NO_FATAL_FAILURE(CrossTheOfferedLineSquare());
     EXPECT_EQ(GetSkewLineMemory().savedBaseLine.GetOwnerDocument(), &job);
     surveyor.Cancel();
   });
