@@ -154,7 +154,8 @@ TEST_F(DamagedJobExport, ThePointsOfTheJobFilesLeaveOutAPointOffTheEarth) {
   }
 }
 
-// An alignment whose spiral damage gave a length of -1.6e41 m, or none, or a radius that puts its PI off the earth,
+// An alignment whose spiral damage gave a length of -1.6e41 m, or none, or a radius that puts its PI off the earth, or
+// whose start station it made -5.5e38 m,
 // opens with the job: the LandXML file leaves it out and names it, where it gave the alignment and the spiral that
 // length, "---" or a PI of 40 digits.
 TEST_F(DamagedJobExport, ALandXmlFileLeavesOutAnAlignmentOffTheEarth) {
@@ -163,14 +164,18 @@ TEST_F(DamagedJobExport, ALandXmlFileLeavesOutAnAlignmentOffTheEarth) {
   spiral.SetName("Transition");
   spiral.SetLayerId(GetJobDocument()->GetLayerDatabase().GetDefaultLayerId());
   spiral.SetStartLocation({5000, 3000});
+  constexpr double kStartStation = 10;
+  spiral.SetStartStation(kStartStation);
   spiral.AppendAlignmentSegment(std::make_unique<CCvSpiralSegment>(SpiralKind::Clothoid, CLocation(5000, 3000), 0.0,
                                                                    kSpiralLength, 200, SpiralSense::Entry, Turn::Left));
   ASSERT_TRUE(GetJobDocument()->Polylines().SavePolyline(spiral));
   const QByteArray pristine = test::ReadFile(path);
   const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
 
-  // The length damaged, or taken away; the radius made so small that the tangents meet beyond the earth.
-  for (const auto& [value, damaged] : {std::pair{kSpiralLength, -1.6e41}, {kSpiralLength, kUnset}, {200.0, 1e-3}}) {
+  // The length damaged, or taken away; the radius made so small that the tangents meet beyond the earth; the start
+  // station far below any.
+  for (const auto& [value, damaged] :
+       {std::pair{kSpiralLength, -1.6e41}, {kSpiralLength, kUnset}, {200.0, 1e-3}, {kStartStation, -5.5e38}}) {
     SCOPED_TRACE(damaged);
     ASSERT_EQ(pristine.count(doubleBytes(value)), 1);
     Reopen([&](QByteArray& bytes) { bytes = QByteArray(pristine).replace(doubleBytes(value), doubleBytes(damaged)); });

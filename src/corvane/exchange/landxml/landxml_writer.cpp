@@ -55,11 +55,16 @@ QString Number(double value) {
   return Format("%lf", value);
 }
 
+/// A station or length that a line always has: none is as far off as one beyond the earth.
+bool IsStationOffTheEarth(double value) {
+  return !IsSet(value) || IsOffTheEarth(value);
+}
+
 /// Whether a segment's length, or a place that it runs through, is none or off the earth, as only damage to the job
 /// leaves it.
 bool IsSegmentOffTheEarth(const CSegment& segment) {
   if (segment.GetStartLocation().IsOffTheEarth() || segment.GetEndLocation().IsOffTheEarth() ||
-      IsOffTheEarth(segment.GetStartStation()))
+      IsStationOffTheEarth(segment.GetStartStation()))
     return true;
   if (segment.GetKind() == SegmentKind::Point) return false;
   if (!IsSet(segment.GetLength()) || IsOffTheEarth(segment.GetLength())) return true;
@@ -71,7 +76,7 @@ bool IsSegmentOffTheEarth(const CSegment& segment) {
 
 /// Whether a line's stations or geometry hold a value off the earth, which no reader could take.
 bool IsLineOffTheEarth(const CPolyRecord& polyline) {
-  if (IsOffTheEarth(polyline.GetStartStation()) || IsOffTheEarth(polyline.GetLength())) return true;
+  if (IsStationOffTheEarth(polyline.GetStartStation()) || IsStationOffTheEarth(polyline.GetLength())) return true;
   const auto isOff = [](const std::unique_ptr<CSegment>& segment) { return segment && IsSegmentOffTheEarth(*segment); };
   return std::ranges::any_of(polyline.HorizontalSegments(), isOff) ||
          std::ranges::any_of(polyline.VerticalSegments(), isOff);
