@@ -1,5 +1,8 @@
 #include "corvane/gnss/gps_data_sheet.h"
 
+#include <QFile>
+#include <QStringDecoder>
+
 #include "framework/files/buffered_file.h"
 #include "platform/files/paths.h"
 
@@ -10,14 +13,28 @@ namespace {
 constexpr int kHeadLines = 6;
 constexpr qsizetype kHeadCharacters = 1024;
 
+constexpr char kOpusXmlMarker[] = "<OPUS_SOLUTION";
+
 constexpr struct {
   const char* marker;
   DataSheetKind kind;
 } kKindMarkers[] = {
-    {"<OPUS_SOLUTION", DataSheetKind::OpusXml},
+    {kOpusXmlMarker, DataSheetKind::OpusXml},
     {"NGS OPUS-RS SOLUTION REPORT", DataSheetKind::OpusRapidStatic},
     {"1        National Geodetic Survey", DataSheetKind::NgsDatasheet},
 };
+
+/// Whether the file is an XML report saved again in UTF-16, as an editor saves "Unicode": its head, read a byte at a
+/// time, names no kind. Its reader takes the encoding from the mark.
+bool IsOpusXmlInUtf16(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = file.read(2 * kHeadCharacters);
+  const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(head);
+  if (!encoding || (*encoding != QStringConverter::Utf16LE && *encoding != QStringConverter::Utf16BE)) return false;
+  const QString text = QStringDecoder(*encoding).decode(head);
+  return text.contains(QLatin1String(kOpusXmlMarker));
+}
 
 }  // namespace
 
@@ -80,6 +97,10 @@ bool CGpsDataSheet::Open(const QString& path) {
   framework::CFileCE file;
   if (!file.Open(path, platform::OpenMode::Read, framework::FileSharing::DenyWrite)) return false;
   m_Path = path;
+  if (IsOpusXmlInUtf16(path)) {
+    m_Kind = DataSheetKind::OpusXml;
+    return ReadOpusXml(path);
+  }
 
   int lines = 0;
   qsizetype characters = 0;

@@ -614,6 +614,22 @@ TEST_F(ControlImportWizard, AnOpusSolutionThatCannotBeIsRefusedInWords) {
     });
   }
 
+  // A report saved again as UTF-16 is read as it is.
+  const QString utf16 =
+      QString::fromUtf8(OpusReport("base0010.26o", north, east, heightInMetres)).replace("UTF-8", "UTF-16");
+  const QByteArray utf16Bytes =
+      QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+  const QString utf16Folder = QFileInfo(test::WriteFile("opus-utf16/base0010.xml", utf16Bytes)).path() + "/";
+  std::ignore = framework::WriteProfileString("GpsImport", "OpusDir", utf16Folder);
+  ImportFromTheMenu([&] {
+    surveyor.Choose(kSource, "OPUS solution files");
+    ChooseAllPoints();
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Entries(kMarks), QStringList{"base0010"});
+    surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+
   // An older program's report in its code page keeps its letters.
   const QByteArray codePage = OpusReport(QString::fromUtf8("caf\xc3\xa9.26o"), north, east, heightInMetres)
                                   .replace("UTF-8", "windows-1252")
