@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <variant>
 
 #include "corvane/core/location.h"
@@ -32,9 +33,14 @@ constexpr double kEmptyElement = 1e-12;
 /// Radii and lengths below this are missing.
 constexpr double kShortest = 0.001;
 
+/// A vertical curve's K factor, its length over its change of grade, is infinite for a curve between equal grades,
+/// as a design's profile may hold one; no design elevation comes of it.
+constexpr std::string_view kKFactorField = "m_KFactor";
+
 /// Whether a number of the record, in its groups and lists too, is NaN, an infinity or off the earth.
 [[nodiscard]] bool HoldsValueOffTheEarth(const jobfile::FieldValue& field) {
-  if (const auto* value = std::get_if<double>(&field.value)) return IsOffTheEarth(*value);
+  if (const auto* value = std::get_if<double>(&field.value))
+    return field.name != kKFactorField && IsOffTheEarth(*value);
   const auto* group = std::get_if<jobfile::FieldValue::List>(&field.value);
   return group &&
          std::ranges::any_of(*group, [](const jobfile::FieldValue& item) { return HoldsValueOffTheEarth(item); });

@@ -85,6 +85,19 @@ class LandXmlRoadImport : public testing::Test {
 
 constexpr const char* kCrowned = "-10 99.8 -3.5 99.93 0 100 3.5 99.93 10 99.8";
 
+// A design's profile may hold a vertical curve between equal grades, as at a PVI on a level stretch: its K factor is
+// infinite, which no design elevation comes of, and the road is built as any other.
+TEST_F(LandXmlRoadImport, ARoadWithACurveBetweenEqualGradesIsBuilt) {
+  ASSERT_TRUE(Import(LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="100" staStart="0">)"
+                             R"(<CoordGeom><Line><Start>0 0</Start><End>0 100</End></Line></CoordGeom>)"
+                             R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI><ParaCurve length="40">50 100</ParaCurve>)"
+                             R"(<PVI>100 100</PVI></ProfAlign></Profile><CrossSects>)" +
+                             Section("0", "Finished", kCrowned) + Section("100", "Finished", kCrowned) +
+                             "</CrossSects></Alignment></Alignments>")));
+  ASSERT_EQ(Roads().size(), 1u) << "the road stays in the job";
+  EXPECT_EQ(GetJobRoads(job).Roads().size(), 1u);
+}
+
 TEST_F(LandXmlRoadImport, AnAlignmentWithCrossSectionsBecomesARoadWithATemplateEitherSideOfEachSection) {
   ASSERT_TRUE(Import(Road(Section("0", "Finished", kCrowned) + Section("100", "Finished", kCrowned))));
   const auto roads = Roads();
