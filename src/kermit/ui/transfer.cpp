@@ -321,8 +321,9 @@ bool RunTransfer(const RunRequest& request) {
   progress.SetMessage(MessageOf(request));
 
   const bool figures = ShowsFigures(request.operation);
+  // The surveyor's taps and keys reach the box, so that its Cancel stops the run; the screen behind it is disabled.
   while (progress.Update(figures)) {
-    framework::PumpPendingMessages();
+    progress.PumpDialogMessages();
     Clock::Sleep(kPumpInterval);
   }
   if (progress.CancelRequested()) {

@@ -190,6 +190,15 @@ TEST_F(FileTransfer, ReceivesAFileThatTheOtherOneSendsIntoTheJobFolder) {
   EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD.XML"), road);
 }
 
+TEST_F(FileTransfer, CancelWhileWaitingForTheOtherOneStopsTheWaitWithoutAWord) {
+  // Nothing is at the other end of the cable, so only the surveyor's Cancel ends the wait: a wait that ran on to its
+  // time limit would tell them that nothing came, which the script does not expect.
+  OnTheScreen([&] {
+    QTimer::singleShot(std::chrono::milliseconds(600), [&] { program.Cancel(); });
+    program.Click(kReceive);
+  });
+}
+
 TEST_F(FileTransfer, AReceivedFileThatTheJobFolderHoldsIsStoredUnderTheNameTheSurveyorChooses) {
   const QByteArray road = RandomBytes(1500);
   const QString path = test::WriteFile("other/ROAD.XML", road);

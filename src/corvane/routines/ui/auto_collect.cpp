@@ -554,7 +554,8 @@ bool CAutoCollectCollect::TakeFreshShot(CShotData& shot) {
     MessageBoxById(kShotFailed);
     return false;
   }
-  while (progress.IsWindowVisible() && IsBusy()) PumpPendingMessages();
+  // The surveyor's taps reach the progress window, whose Cancel stops the collection.
+  while (progress.IsWindowVisible() && IsBusy()) progress.PumpDialogMessages();
   if (!progress.IsWindowVisible()) {
     CCorvaneApp::CancelAsyncOperation(true);
     StopCollecting();
