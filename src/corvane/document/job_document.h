@@ -83,8 +83,13 @@ enum class KnownPointUse { Possible, None };
 struct NextPointNames {
   QString currentPoint;         ///< Offered for the next stored point, or the first free name after it.
   QString lastDescription;      ///< Of the last point measured with an instrument or keyed in.
+  QString lastFeatureCode;      ///< What a feature-code row last gave a stored point, kept apart from the descriptions.
   QString lastGnssPoint;        ///< From which GNSS screens number on.
   QString lastGnssDescription;  ///< Of the last GNSS point, which the GNSS screens offer apart from the other.
+
+  /// Remembers what a stored point was given where the rows of its kind look for it: the codes that a feature-code row
+  /// gave it apart from a description, so that neither row is offered the other's text.
+  void RememberGiven(const CNewRecordData& point, bool rowsTakeCodes);
 };
 
 /// The program's one open job, and the only way in which screens and routines change a job. Every change is appended

@@ -24,6 +24,7 @@
 #include "corvane/document/legacy_job_import.h"
 #include "corvane/document/reference_file.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/builders/new_record_data.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
@@ -40,6 +41,16 @@
 #include "platform/system/heap.h"
 
 namespace corvane {
+
+void NextPointNames::RememberGiven(const CNewRecordData& point, bool rowsTakeCodes) {
+  if (!point.m_descriptionControl || !rowsTakeCodes) {
+    lastDescription = point.m_description;
+    return;
+  }
+  // The description a code row's point was given at its prompt is the point's alone: the row goes on with its codes.
+  lastFeatureCode = point.m_rowCodesForNextPoint;
+}
+
 namespace {
 
 constexpr TextId kReplaceExistingFile{2126};
@@ -198,6 +209,7 @@ void ProposeNextPointNames(CCorvaneDoc& document) {
   document.NextNames().currentPoint = document.GetNextPointName(kFirstPointName.toString());
   // A code or description belongs to the job it was typed in: the next job's first point starts without one.
   document.NextNames().lastDescription.clear();
+  document.NextNames().lastFeatureCode.clear();
   document.NextNames().lastGnssDescription.clear();
   const CPointRecord* last = document.GetPointBefore({});
   document.m_lastPointName = last ? document.IncrementPointName(last->GetName(), true) : kFirstPointName.toString();

@@ -12,6 +12,7 @@
 #include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "jobfile/records/level_records.h"
@@ -96,7 +97,8 @@ bool JobPointStore::StoreLevelShotPoint(CNewLevelShotPoint& data) {
   if (!writes.Finish()) return false;
 
   PlayFeedbackSound(FeedbackSound::PointStored);
-  if (data.m_rememberDescription) m_job.NextNames().lastDescription = data.m_description;
+  if (data.m_rememberDescription)
+    m_job.NextNames().RememberGiven(data, m_job.Settings().m_features.useKdlInsteadOfDesc);
   // A loop closed on a known point stores no point of its own: the next point is not named on into the series of the
   // benchmark closed on, which is the job's control.
   if (data.m_pointKind == ExistingPointAction::CloseLevelLoop) return true;

@@ -136,7 +136,8 @@ Offset MakeOffset(CCorvaneDoc& document, const CNewTrssPoint& data) {
 void AcknowledgeShot(CCorvaneDoc& document, const CNewTrssPoint& data, bool withSound) {
   if (withSound) PlayFeedbackSound(FeedbackSound::PointStored);
   document.NextNames().currentPoint = data.m_name;
-  if (data.m_rememberDescription) document.NextNames().lastDescription = data.m_description;
+  if (data.m_rememberDescription)
+    document.NextNames().RememberGiven(data, document.Settings().m_features.useKdlInsteadOfDesc);
 }
 
 void AcknowledgeNewPoint(CCorvaneDoc& document, const CNewTrssPoint& data, bool withSound = true) {

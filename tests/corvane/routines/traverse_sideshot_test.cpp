@@ -4,6 +4,7 @@
 #include <QScrollArea>
 
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/traverse.h"
 #include "corvane/jobdata/kdl_attribute_buffer.h"
@@ -343,6 +344,42 @@ TEST_F(TraverseSideshot, OpenedAgainItsCodeRowGoesOnWithTheCodeNotThePromptedDes
 
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_EQ(surveyor.Text(kDescription), "FENCE") << "the line goes on with its code, and starts no new one";
+    surveyor.Cancel();
+  });
+  RunRoutine(kTraverseSideshotCommand);
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+}
+
+TEST_F(TraverseSideshot, ACodeRowIsOfferedOnlyCodesAndADescriptionRowOnlyDescriptions) {
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  CodedScreens<PromptScreens> coded;
+  job.SetScreens(&coded);
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kDescription, "FENCE st");
+    Sight({5030, 5040, 101});
+    AnswerPrompt("Drain cover");
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunRoutine(kTraverseSideshotCommand);
+
+  // Another screen, a stake among them, stores a point with a description of its own while the rows take codes.
+  CNewTrssPoint staked = job.Aim("4", {5050, 5010, 100});
+  staked.m_description = "Sideshot 15+00.000 right";
+  ASSERT_TRUE(JobPointStore(job).StorePoint(staked));
+
+  const test::ControlPath mode{kDescription, kRowOptionButton};
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kDescription), "FENCE") << "a code row is offered no description";
+    surveyor.Click(mode);
+    EXPECT_EQ(surveyor.Text(kDescription), "Sideshot 15+00.000 right") << "the description row, the last description";
+    surveyor.Type(kDescription, "Manhole");
+    surveyor.Click(mode);
+    EXPECT_EQ(surveyor.Text(kDescription), "FENCE") << "the typed description does not become the code";
+    surveyor.Click(mode);
+    EXPECT_EQ(surveyor.Text(kDescription), "Manhole") << "switching back gives back what was typed";
     surveyor.Cancel();
   });
   RunRoutine(kTraverseSideshotCommand);

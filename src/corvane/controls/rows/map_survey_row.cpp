@@ -17,7 +17,7 @@ constexpr TextId kPointLabel{6989};
 CCompoundMapSurveyControl::CCompoundMapSurveyControl(const QString& pointName)
     : CCompoundControl(kLayout),
       m_strPointName(pointName),
-      m_strDescription(GetJobDocument()->NextNames().lastDescription),
+      m_strDescription(RememberedRowText(GetJobDocument()->NextNames())),
       m_ctlStorePoint(pointName) {}
 
 void CCompoundMapSurveyControl::DoDataExchange(CDataExchange& dx) {

@@ -78,6 +78,7 @@ void CCompoundSmartDescCtrl::OnInitDialog() {
   SelectOption(ProgramMode());
   CCompoundControl::OnInitDialog();
   ShowMode(GetValueKind());
+  m_bShown = true;
 }
 
 void CCompoundSmartDescCtrl::ShowMode(ScrollItemType mode) {
@@ -141,11 +142,26 @@ bool CCompoundSmartDescCtrl::ApplyCodeToLinework() {
 
 void CCompoundSmartDescCtrl::OnOptionChanged(ScrollItemType option) {
   ShowMode(option);
+  if (m_bShown) TakeTextOfMode(option);
   if (option == ProgramMode()) return;
   GetSettings().m_features.useKdlInsteadOfDesc = option == ScrollItemType::FeatureCode;
   for (CCompoundSmartDescCtrl* other : LiveRows()) {
     if (other != this && other->IsWindow()) other->SelectOption(option);
   }
+}
+
+void CCompoundSmartDescCtrl::TakeTextOfMode(ScrollItemType mode) {
+  // A description is no code, nor a code a description: each mode keeps its own text.
+  QString left = GetDlgItemText(GetEditId());
+  QString taken = m_otherModeText.value_or(QString{});
+  if (!m_otherModeText) {
+    if (const CCorvaneDoc* job = GetJobDocument()) {
+      const NextPointNames& names = job->NextNames();
+      taken = mode == ScrollItemType::FeatureCode ? names.lastFeatureCode : names.lastDescription;
+    }
+  }
+  m_otherModeText = std::move(left);
+  SetDescriptionText(taken);
 }
 
 QString CCompoundSmartDescCtrl::TextForNextPoint(const QString& stored) const {
@@ -193,6 +209,15 @@ void TakeKdlAttributesFromControl(KdlFeatureCodeInfoList& list, CCompoundSmartDe
 void TakeRowCodes(CNewRecordData& point, CCompoundSmartDescCtrl& row) {
   TakeKdlAttributesFromControl(point.m_attributes, &row);
   point.m_descriptionControl = &row;
+  point.m_rowCodesForNextPoint = row.IsFeatureCodeMode() ? row.TextForNextPoint(row.m_strText) : QString{};
+}
+
+const QString& RememberedRowText(const NextPointNames& names) {
+  return GetSettings().m_features.useKdlInsteadOfDesc ? names.lastFeatureCode : names.lastDescription;
+}
+
+void RememberRowText(NextPointNames& names, const QString& text) {
+  (GetSettings().m_features.useKdlInsteadOfDesc ? names.lastFeatureCode : names.lastDescription) = text;
 }
 
 QString& CurrentFeatureCodeText() {

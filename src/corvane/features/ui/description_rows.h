@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/controls/clever_edit.h"
 #include "corvane/controls/option_buttons.h"
 #include "corvane/controls/rows/compound_exchange.h"
@@ -8,6 +10,7 @@
 namespace corvane {
 
 class CNewRecordData;
+struct NextPointNames;
 
 /// The edit of a description row. Description codes are expanded as the surveyor leaves it, but not while the row
 /// takes feature codes, whose texts are to stay as typed.
@@ -95,9 +98,15 @@ class CCompoundSmartDescCtrl : public CCompoundControl {
   static ScrollItemType ProgramMode();
   void TakeCode(const QString& code);
   void ShowMode(ScrollItemType mode);
+  /// Shows the text the row holds for the mode switched to, and keeps the one left for a switch back.
+  void TakeTextOfMode(ScrollItemType mode);
 
   CFeatureOrCodeScroll m_btnFeatureOrCode;
   CSmartDescriptionEdit m_edit;
+  /// Set once the row shows its screen's text, after which a switch of mode is the surveyor's.
+  bool m_bShown = false;
+  /// The text of the mode not shown, once the row has held one.
+  std::optional<QString> m_otherModeText;
 };
 
 /// The description row of a new point, which knows the point's name.
@@ -128,6 +137,12 @@ void TakeKdlAttributesFromControl(KdlFeatureCodeInfoList& list, CCompoundSmartDe
 /// itself, so that the store reads the description as codes only where the surveyor typed it into a row that takes
 /// them.
 void TakeRowCodes(CNewRecordData& point, CCompoundSmartDescCtrl& row);
+
+/// What the rows offer the first point of a screen: the codes that a feature-code row last gave a stored point while
+/// the rows take codes, the last stored description while they take descriptions.
+[[nodiscard]] const QString& RememberedRowText(const NextPointNames& names);
+/// Remembers what a screen's row offers its next point, as the codes or the description that the rows take.
+void RememberRowText(NextPointNames& names, const QString& text);
 
 /// The feature code that the description rows last took, which the point stores read.
 QString& CurrentFeatureCodeText();

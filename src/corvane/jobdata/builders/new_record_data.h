@@ -90,6 +90,8 @@ class CNewRecordData {
   /// The screen's description row, whose attributes are kept in step with these; borrowed, and may be null. Only a
   /// description that came from such a row, while the rows take feature codes, is read as the point's codes.
   CCompoundSmartDescCtrl* m_descriptionControl = nullptr;
+  /// The codes that such a row, taking feature codes, offers the next point; empty when it takes a description.
+  QString m_rowCodesForNextPoint;
   /// Written by the document: the metadata record of a keyed-in point, otherwise the observation or stake record.
   CDbId m_storedRecordId;
 

@@ -299,7 +299,7 @@ void CViewMap::StoreConventionalPoint(CNewTrssPoint& builder) {
   CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(builder);
   if (!stored) return builder.ReportIfNotWritten();
   const CPointRecord& point = *stored;
-  m_job.Document().NextNames().lastDescription = m_surveyRow.m_strDescription;
+  RememberRowText(m_job.Document().NextNames(), m_surveyRow.m_strDescription);
   if (GetSettings().m_descriptions.addNewDescription && !point.GetDescription().isEmpty()) {
     m_job.Document().GetDescriptionDatabase().AddDescription(point.GetDescription());
   }
@@ -504,7 +504,7 @@ void CViewMap::StoreGnssPosition() {
 void CViewMap::StoreGnssResult(CPointRecord& point, const CRtkPositionOutputData& position) {
   // The map goes on from its own last point whichever way it was measured; the GNSS screens keep their own.
   m_job.Document().NextNames().currentPoint = point.GetName();
-  m_job.Document().NextNames().lastDescription = m_surveyRow.m_strDescription;
+  RememberRowText(m_job.Document().NextNames(), m_surveyRow.m_strDescription);
   if (GetSettings().m_descriptions.addNewDescription && !m_surveyRow.m_strDescription.isEmpty())
     m_job.Document().GetDescriptionDatabase().AddDescription(m_surveyRow.m_strDescription);
   const QString label =

@@ -140,7 +140,7 @@ bool StartContinuousMeasuring() {
 
 CAutoCollectSetup::CAutoCollectSetup(const JobHandle& job)
     : CWizardCEPage(kSetupLayout),
-      m_description(job.Document().NextNames().lastDescription),
+      m_description(RememberedRowText(job.Document().NextNames())),
       m_pointName(job.Document().GetNextPointName(job.Document().NextNames().currentPoint)),
       m_job(job),
       m_pointRow(m_pointName),

@@ -29,7 +29,7 @@ CMeasuredPointInput::CMeasuredPointInput(const JobHandle& job, DialogId layout, 
     : CSolutionInput(layout),
       m_job(job),
       m_pointName(pointName),
-      m_description(m_job.Document().NextNames().lastDescription),
+      m_description(RememberedRowText(m_job.Document().NextNames())),
       m_pointRow(pointName),
       m_descriptionRow(pointName),
       m_steps(std::make_unique<CResultListControl>()) {

@@ -67,7 +67,7 @@ TextId AngleLabel() {
 CRecordMode::CRecordMode(const JobHandle& job, const QString& pointName)
     : CSolutionInput(kLayout),
       m_job(job),
-      m_description(job.Document().NextNames().lastDescription),
+      m_description(RememberedRowText(job.Document().NextNames())),
       m_pointName(pointName),
       m_pointRow(pointName),
       m_descriptionRow(pointName),
@@ -208,8 +208,8 @@ bool CRecordMode::StoreShot(CShotData shot) {
   const bool promptDescription = GetSettings().m_surveying.promptDesc;
   // A code in the row is the point's code, not its description, unless the surveyor is to describe it.
   const bool codesOnly = m_descriptionRow.IsFeatureCodeMode() && !promptDescription;
+  RememberRowText(m_job.Document().NextNames(), m_description);
   if (codesOnly) m_description.clear();
-  m_job.Document().NextNames().lastDescription = m_description;
   CNewTrssPoint point(m_job.Document(), m_pointName, m_description, shot);
   point.m_target = m_job.Setup().GetCurrentTarget();
   point.m_prompts = {};

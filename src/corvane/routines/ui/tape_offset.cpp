@@ -61,7 +61,7 @@ bool IsOffset(double distance) {
 TrSs_TapeIn::TrSs_TapeIn(const JobHandle& job, CSolutionInput& page, const CShotData& shot, QString pointName,
                          Window* owner)
     : CDialogCE(kLayout, owner),
-      m_description(job.Document().NextNames().lastDescription),
+      m_description(RememberedRowText(job.Document().NextNames())),
       m_job(job),
       m_page(page),
       m_shot(shot),

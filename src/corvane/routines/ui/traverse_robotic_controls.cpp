@@ -222,7 +222,7 @@ bool CTraverseSideshot::OnStoreFromRemoteControl(CRemoteControl& dialog) {
   CNewTrssPoint point(m_job.Document());
   PrepareShot(point, ShotKind::Sideshot);
   point.m_description = m_descriptionText;
-  m_job.Document().NextNames().lastDescription = m_descriptionText;
+  RememberRowText(m_job.Document().NextNames(), m_descriptionText);
   if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return false;
   m_descriptionText = point.m_description;
   const std::uint32_t flags = point.m_shot.m_flags;

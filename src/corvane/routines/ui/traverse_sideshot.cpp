@@ -83,7 +83,7 @@ CTraverseSideshot::CTraverseSideshot(const JobHandle& job, const QString& pointN
     : CSolutionInput(kLayout),
       m_job(job),
       m_pointName(pointName),
-      m_descriptionText(m_job.Document().NextNames().lastDescription),
+      m_descriptionText(RememberedRowText(m_job.Document().NextNames())),
       m_pointRow(pointName),
       m_summary(std::make_unique<CResultListControl>()) {
   ShowSettingsButton();
@@ -290,8 +290,8 @@ void CTraverseSideshot::ShowStoredPoint(const CPointRecord& point, const CNewTrs
 
 void CTraverseSideshot::RefreshAfterStore() {
   m_descriptionText = m_descriptionRow.TextForNextPoint(m_descriptionText);
-  // A code row opened again goes on with the code, not with the description that the point's prompt gave it.
-  if (m_descriptionRow.IsFeatureCodeMode()) m_job.Document().NextNames().lastDescription = m_descriptionText;
+  // A row opened again goes on with the code or description it offers, not with the description a prompt gave.
+  RememberRowText(m_job.Document().NextNames(), m_descriptionText);
   LoadControls();
   m_pointRow.ProposeNextFreeName();
   m_pointName = m_pointRow.GetPointName();

@@ -207,7 +207,7 @@ void CSimpleShotResults::ShowShot(const CShotData& shot, bool current, bool seco
 CSimpleShotDlg::CSimpleShotDlg(const JobHandle& job, const QString& pointName)
     : CSimpleInstrumentScreen(job, kLayout),
       m_pointName(pointName),
-      m_description(job.Document().NextNames().lastDescription),
+      m_description(RememberedRowText(job.Document().NextNames())),
       m_pointRow(pointName),
       m_descriptionRow(pointName) {
   if (IsNoJobMode(m_job)) ShowCancelButton();
@@ -491,7 +491,7 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
     m_description = m_descriptionRow.TextForNextPoint(stored->GetDescription());
     // The row keeps what was typed in it, but for a code's linework command, which was for this point alone.
     if (m_descriptionRow.IsFeatureCodeMode()) m_descriptionRow.SetDescriptionText(m_description);
-    m_job.Document().NextNames().lastDescription = m_description;
+    RememberRowText(m_job.Document().NextNames(), m_description);
   }
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {
     m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());

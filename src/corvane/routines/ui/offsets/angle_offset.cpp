@@ -82,7 +82,7 @@ TextId AngleLabel() {
 COffsetShotAngle::COffsetShotAngle(const JobHandle& job, const QString& pointName, bool vertical)
     : CSolutionInput(kLayout),
       m_job(job),
-      m_description(m_job.Document().NextNames().lastDescription),
+      m_description(RememberedRowText(m_job.Document().NextNames())),
       m_pointName(pointName),
       m_pointRow(pointName),
       m_steps(std::make_unique<CResultListControl>()),

@@ -73,7 +73,7 @@ double ToGround(const CurrentSetup& setup, const CLocation& station, double dist
 COffsetShotDistance::COffsetShotDistance(const JobHandle& job, const QString& pointName)
     : CSolutionInput(kLayout),
       m_job(job),
-      m_description(m_job.Document().NextNames().lastDescription),
+      m_description(RememberedRowText(m_job.Document().NextNames())),
       m_pointName(pointName),
       m_pointRow(pointName) {
   ShowSettingsButton();

@@ -73,7 +73,7 @@ constexpr int kPreviewWidth = 1;
 CDualPrismOffset::CDualPrismOffset(const JobHandle& job, const QString& pointName)
     : CSolutionInput(kLayout),
       m_job(job),
-      m_description(m_job.Document().NextNames().lastDescription),
+      m_description(RememberedRowText(m_job.Document().NextNames())),
       m_pointName(pointName),
       m_pointRow(pointName),
       m_steps(std::make_unique<CResultListControl>()) {

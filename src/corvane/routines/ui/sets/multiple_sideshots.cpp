@@ -71,7 +71,7 @@ CMultipleSideshots::CMultipleSideshots(const JobHandle& job, const QString& poin
 CMultipleSideshots::CMultipleSideshots(const JobHandle& job, DialogId layout, const QString& pointName)
     : CSolutionInput(layout),
       m_job(job),
-      m_description(m_job.Document().NextNames().lastDescription),
+      m_description(RememberedRowText(m_job.Document().NextNames())),
       m_setCount(std::max(1, RememberedSetupChoices().repetitionSets)),
       m_pointName(pointName),
       m_pointRow(pointName),
