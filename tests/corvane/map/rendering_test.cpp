@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "corvane/controls/small_controls.h"
+#include "corvane/core/job_context.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/arc_segment.h"
@@ -390,6 +391,24 @@ class MapSymbols : public testing::Test {
 
   StationJob m_job;
 };
+
+TEST_F(MapSymbols, TheScaleLabelOfAVeryLongBarStaysWithinANarrowMap) {
+  const ScopedJobUnits feet({.distance = DistanceUnit::InternationalFeet});
+  constexpr double kMetresPerFoot = 0.3048;
+  for (const int width : {110, 400}) {
+    SCOPED_TRACE(width);
+    CMapCtrl map;
+    Show(map, {width, 200});
+    // A quarter of the view is tens of millions of feet, a label as long as "22,500,000 ift".
+    const double across = 4 * 30e6 * kMetresPerFoot;
+    map.ZoomToExtents({1000 - across / 2, 1000 + across / 4, 1000 + across / 2, 1000 - across / 4});
+    test_map::WaitUntilDrawn(map);
+    const QImage picture = PictureOf(map, QString("scale_label_%1").arg(width));
+    const int edge = map.GetMapRect().right();
+    EXPECT_FALSE(HasInk(picture, QRect(edge - 4, picture.height() - 40, 3, 37))) << "the label runs off the right edge";
+    EXPECT_TRUE(HasInk(picture, QRect(0, picture.height() - 40, edge - 3, 40))) << "the bar and its label are drawn";
+  }
+}
 
 TEST_F(MapSymbols, TheOccupiedStationShowsItsSymbolWhetherLabelsAreBoxedOrNot) {
   ASSERT_NE(m_job.GetPointSymbol(*m_job.GetPointDatabase().FindPointByName("1")).number, 0);

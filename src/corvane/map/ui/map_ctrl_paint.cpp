@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -55,6 +56,32 @@ std::pair<double, int> ScaleLength(double length) {
 QString UnitName() {
   const auto unit = static_cast<std::size_t>(GetJobUnits().distance);
   return unit < kDistanceUnitNames.size() ? framework::LoadResourceString(kDistanceUnitNames[unit]) : QString();
+}
+
+/// The plan's scale bar, a round length near a quarter of the view's width, and its label.
+struct PlanScaleBar {
+  QRect bar;
+  QString text;
+  QRect label;
+};
+
+/// The label stands on the bar's bottom line to its right; where it would run off the map's right edge there, as a
+/// long length on a narrow map does, it stands just above the bar, from the bar's left.
+PlanScaleBar LayOutScaleBar(const CViewTransform& view, const QRect& mapRect) {
+  const double left = view.DeviceToWorld(0, 0).first;
+  const double right = view.DeviceToWorld(mapRect.right() + 1, mapRect.bottom() + 1).first;
+  const auto [length, decimals] = ScaleLength(MetersToDisplayDistance((right - left) / 4.0));
+  const double metres = DisplayDistanceToMeters(length);
+  const int width = static_cast<int>(std::lround(metres * view.GetScaleX()));
+  const int bottom = mapRect.top() + mapRect.height() - kOverlayInset;
+  PlanScaleBar scale;
+  scale.bar = QRect(mapRect.left() + kOverlayInset, bottom - kScaleBarHeight, width, kScaleBarHeight);
+  scale.text = FormatDistanceDecimals(metres, decimals) + ' ' + UnitName();
+  const QSize size = QFontMetrics(OverlayFont(framework::FontSize::Small)).size(Qt::TextSingleLine, scale.text);
+  scale.label = QRect(QPoint(scale.bar.right() + kOverlayInset, scale.bar.bottom() + 1 - size.height()), size);
+  if (scale.label.right() > mapRect.right() - kOverlayInset)
+    scale.label.moveBottomLeft(QPoint(scale.bar.left(), scale.bar.top() - 1));
+  return scale;
 }
 
 }  // namespace
@@ -297,24 +324,14 @@ void CMapCtrl::DrawNorthArrow(QPainter& painter) {
 }
 
 void CMapCtrl::DrawScaleBar(QPainter& painter) {
-  const CJobFileDoc* job = GetJob();
-  if (!m_bShowScaleBar || !job || job->GetRecordDatabase().GetRecordCount() == 0) return;
-  const double left = m_view.DeviceToWorld(0, 0).first;
-  const double right = m_view.DeviceToWorld(m_mapRect.right() + 1, m_mapRect.bottom() + 1).first;
-  const auto [length, decimals] = ScaleLength(MetersToDisplayDistance((right - left) / 4.0));
-  const double metres = DisplayDistanceToMeters(length);
-  const int width = static_cast<int>(std::lround(metres * m_view.GetScaleX()));
-  const int bottom = m_mapRect.top() + m_mapRect.height() - kOverlayInset;
-  const QRect bar(m_mapRect.left() + kOverlayInset, bottom - kScaleBarHeight, width, kScaleBarHeight);
+  if (!ShowsScaleBar()) return;
+  const PlanScaleBar scale = LayOutScaleBar(m_view, m_mapRect);
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::white);
-  painter.drawRect(bar);
+  painter.drawRect(scale.bar);
   painter.setFont(OverlayFont(framework::FontSize::Small));
-  const QString text = FormatDistanceDecimals(metres, decimals) + ' ' + UnitName();
-  const QRect place(bar.right() + kOverlayInset, 0, m_mapRect.right() - bar.right(), bar.bottom() + 1);
-  QRect used = painter.boundingRect(place, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text);
-  painter.fillRect(used, Qt::white);
-  painter.drawText(used, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text);
+  painter.fillRect(scale.label, Qt::white);
+  painter.drawText(scale.label, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, scale.text);
 }
 
 bool CMapCtrl::ShowsScaleBar() const {
@@ -323,7 +340,10 @@ bool CMapCtrl::ShowsScaleBar() const {
 }
 
 int CMapCtrl::MessageLinesBottom() const {
-  return m_mapRect.top() + m_mapRect.height() - kMessageLift - (ShowsScaleBar() ? kAboveScaleBar : 0);
+  const int bottom = m_mapRect.top() + m_mapRect.height() - kMessageLift;
+  if (!ShowsScaleBar()) return bottom;
+  // A scale label that stands above its bar keeps the lines above it too.
+  return std::min(bottom - kAboveScaleBar, LayOutScaleBar(m_view, m_mapRect).label.top() - 1);
 }
 
 QRect CMapCtrl::MeasureOverlayLine(const QFontMetrics& metrics, const QString& line) const {
@@ -340,8 +360,8 @@ int CMapCtrl::TopOverlayHeight() const {
 int CMapCtrl::BottomOverlayHeight() const {
   int height = 0;
   if (ShowsScaleBar()) {
-    const QFontMetrics metrics(OverlayFont(framework::FontSize::Small));
-    height = kOverlayInset + std::max(kScaleBarHeight, metrics.height());
+    const PlanScaleBar scale = LayOutScaleBar(m_view, m_mapRect);
+    height = m_mapRect.top() + m_mapRect.height() - std::min(scale.bar.top(), scale.label.top());
   }
   if (m_messageLines.isEmpty()) return height;
   const QFontMetrics metrics(OverlayFont(framework::FontSize::Standard));
