@@ -325,7 +325,7 @@ TEST_F(TraverseSideshot, ALineCodeInTheDescriptionRowAsksForItsAttributesOnce) {
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}));
 }
 
-TEST_F(TraverseSideshot, OpenedAgainItsCodeRowGoesOnWithTheCodeNotThePromptedDescription) {
+TEST_F(TraverseSideshot, ACodeRowIsOfferedOnlyCodesAndADescriptionRowOnlyDescriptions) {
   ASSERT_TRUE(LoadFenceLibrary(job));
   CodedScreens<PromptScreens> coded;
   job.SetScreens(&coded);
@@ -342,29 +342,6 @@ TEST_F(TraverseSideshot, OpenedAgainItsCodeRowGoesOnWithTheCodeNotThePromptedDes
   RunRoutine(kTraverseSideshotCommand);
   EXPECT_EQ(job.Point("3").GetDescription(), "Drain cover");
 
-  surveyor.Expect(kSolutionDialog, [&] {
-    EXPECT_EQ(surveyor.Text(kDescription), "FENCE") << "the line goes on with its code, and starts no new one";
-    surveyor.Cancel();
-  });
-  RunRoutine(kTraverseSideshotCommand);
-  GetSettings().m_features.useKdlInsteadOfDesc = false;
-}
-
-TEST_F(TraverseSideshot, ACodeRowIsOfferedOnlyCodesAndADescriptionRowOnlyDescriptions) {
-  ASSERT_TRUE(LoadFenceLibrary(job));
-  CodedScreens<PromptScreens> coded;
-  job.SetScreens(&coded);
-  GetSettings().m_features.useKdlInsteadOfDesc = true;
-
-  surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Type(kDescription, "FENCE st");
-    Sight({5030, 5040, 101});
-    AnswerPrompt("Drain cover");
-    surveyor.Click(kStore);
-    surveyor.Cancel();
-  });
-  RunRoutine(kTraverseSideshotCommand);
-
   // Another screen, a stake among them, stores a point with a description of its own while the rows take codes.
   CNewTrssPoint staked = job.Aim("4", {5050, 5010, 100});
   staked.m_description = "Sideshot 15+00.000 right";
@@ -372,7 +349,8 @@ TEST_F(TraverseSideshot, ACodeRowIsOfferedOnlyCodesAndADescriptionRowOnlyDescrip
 
   const test::ControlPath mode{kDescription, kRowOptionButton};
   surveyor.Expect(kSolutionDialog, [&] {
-    EXPECT_EQ(surveyor.Text(kDescription), "FENCE") << "a code row is offered no description";
+    EXPECT_EQ(surveyor.Text(kDescription), "FENCE")
+        << "the line goes on with its code, neither the prompted nor the staked description, and starts no new one";
     surveyor.Click(mode);
     EXPECT_EQ(surveyor.Text(kDescription), "Sideshot 15+00.000 right") << "the description row, the last description";
     surveyor.Type(kDescription, "Manhole");
