@@ -883,8 +883,12 @@ TEST_F(QSeriesLinkTest, ACollimationPointingEndsAsTheNodeGoesAndIsToldAsFailed) 
   constexpr auto kMeasureWait = 30s;
   ASSERT_TRUE(BecomesConnected());
   std::optional<std::jthread> removal;
-  Server().SetInstrument([&removal](FakeServer& server, const FIMessage& request) {
+  // A pointing that waited out its measurement ends only after the whole wait from its request, however loaded the
+  // machine; one that ended with the link ends sooner.
+  std::atomic<Clock::time_point> asked{Clock::time_point::max()};
+  Server().SetInstrument([&removal, &asked](FakeServer& server, const FIMessage& request) {
     if (request.GetIdentifier() == F_MEASURE_CORRECTION && !removal) {
+      asked = Clock::now();
       removal.emplace([&server] {
         std::this_thread::sleep_for(20ms);
         server.m_present = false;
@@ -894,12 +898,17 @@ TEST_F(QSeriesLinkTest, ACollimationPointingEndsAsTheNodeGoesAndIsToldAsFailed) 
     return false;
   });
   test::Surveyor surveyor;
-  surveyor.ExpectMessage(TextId{1450});
-  const Clock::time_point start = Clock::now();
+  // The pointing has ended when it says it failed; answering the box is the screen's time, not the pointing's.
+  const QString failed = LoadResourceString(TextId{1450});
+  Clock::time_point ended = Clock::time_point::max();
+  surveyor.ExpectMessage(failed.left(failed.indexOf('%')), [&] {
+    ended = Clock::now();
+    surveyor.Answer(DialogResult::Ok);
+  });
   EXPECT_FALSE(Driver().MeasureHVCollimation());
-  EXPECT_LT(Clock::now() - start, kMeasureWait / 2) << "the pointing waited out its measurement after the node went";
   ASSERT_TRUE(removal.has_value());
   removal->join();
+  EXPECT_LT(ended - asked.load(), kMeasureWait) << "the pointing waited out its measurement after the node went";
   surveyor.ExpectMessage(TextId{1450});
   EXPECT_FALSE(Driver().MeasureHVCollimation());
   EXPECT_EQ(surveyor.Messages().size(), 2U);
