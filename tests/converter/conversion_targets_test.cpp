@@ -278,6 +278,33 @@ TEST(DamagedJob, AValueThatNoJobHoldsInASetupOrAnInstrumentIsLeftOutAndNamed) {
   }
 }
 
+// A road's vertical curve between equal grades, as at a PVI on a level stretch, has an infinite K factor: a value of a
+// healthy job, which the exports write empty, as they write an unknown one, without taking it for damage.
+TEST(DamagedJob, ARoadsCurveBetweenEqualGradesIsNotTakenForDamage) {
+  test::ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection();
+  job.AddKeyinPoint("1", 6000, 1000, 100);
+  auto& road = job.Add<CSurveyFileRecordLnxRoad>();
+  road.m_Name = "Main";
+  CSurveyFileLnxVertAlignSeg curve;
+  curve.m_Type = LnxVerticalType::Parabola;
+  curve.m_KeyinMethod = LnxVerticalKeyin::IntersectionPoint;
+  curve.m_IntersectionPoint = {.station = 50, .elevation = 100};
+  curve.m_GradeIn = curve.m_GradeOut = 0;
+  curve.m_Length = 40;
+  curve.m_KFactor = std::numeric_limits<double>::infinity();
+  road.m_verticalElements = {curve};
+  job.Save();
+  for (const auto& [convert, target] :
+       {std::pair{Export{cvqwfConvertFiles}, "out/Lot 7.qwf"}, {ToRaw, "out/Lot 7.raw"}}) {
+    SCOPED_TRACE(target);
+    const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile(target, {}));
+    ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+    EXPECT_EQ(outcome.messages, QStringList{});
+  }
+}
+
 // A file that reads whole but holds a reference to nothing, or a point placed at NaN or infinity: both exports leave
 // out that point alone and say so, where before the first refused the whole job and the second wrote an empty north.
 TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone) {

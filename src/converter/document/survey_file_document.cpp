@@ -58,8 +58,13 @@ bool IsValueThatNoJobHolds(double value) {
   return !std::isfinite(value) || value >= kBeyondAnyValue;
 }
 
+/// A road's vertical curve between equal grades has an infinite K factor, its length over its change of grade: a
+/// value of a healthy job, which the writers write empty.
+constexpr std::string_view kKFactorField = "m_KFactor";
+
 bool HoldsValueThatNoJobHolds(const FieldValue& field) {
-  if (const auto* value = std::get_if<double>(&field.value)) return IsValueThatNoJobHolds(*value);
+  if (const auto* value = std::get_if<double>(&field.value))
+    return field.name != kKFactorField && IsValueThatNoJobHolds(*value);
   const auto* group = std::get_if<FieldValue::List>(&field.value);
   return group && std::ranges::any_of(*group, [](const FieldValue& item) { return HoldsValueThatNoJobHolds(item); });
 }
