@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -871,6 +872,33 @@ TEST_F(RoadScreens, TheElementListsLabelEveryLengthAndTheKFactor) {
       // From the end of the parabola at 120 to the point at 200.
       EXPECT_EQ(values(3), length + FormatDistance(80) + " m");
       surveyor.Picture("road_vertical_elements");
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMenu(kViewVertical);
+    surveyor.Click(kCommands);
+    surveyor.Cancel();
+  });
+}
+
+// A parabola between equal grades, as a design's profile may hold at a PVI on a level stretch, has no K factor to
+// give: the list shows its length alone, where it showed "K:inf".
+TEST_F(RoadScreens, AParabolaBetweenEqualGradesShowsNoKFactor) {
+  CSurveyFileRecordLnxRoad road = RampRoad();
+  CSurveyFileLnxVertAlignSeg& level = road.m_verticalElements[1];
+  level.m_Type = LnxVerticalType::Parabola;
+  level.m_Length = 40;
+  level.m_KFactor = std::numeric_limits<double>::infinity();
+  level.m_StartPoint = {80, 100};
+  level.m_EndPoint = {120, 100};
+  Store(road);
+  ViewRoad("Ramp", [&] {
+    surveyor.Expect(kElementsLayout, [&] { surveyor.Cancel(); });
+    surveyor.ExpectMenu(kViewHorizontal);
+    surveyor.Click(kCommands);
+    surveyor.Expect(kElementsLayout, [&] {
+      const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kElements));
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->GetItemText(2, list->GetColumnCount() - 1), "Length:" + FormatDistance(40) + " m");
       surveyor.Cancel();
     });
     surveyor.ExpectMenu(kViewVertical);

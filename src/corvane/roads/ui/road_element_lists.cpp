@@ -123,7 +123,8 @@ constexpr int kKFactorDecimals = 6;
 }
 
 [[nodiscard]] QString KPart(double kFactor) {
-  if (!IsSet(kFactor)) return {};
+  // A curve between equal grades has no K factor to give: its length over no change of grade is infinite.
+  if (!IsSet(kFactor) || !std::isfinite(kFactor)) return {};
   // The suffix brings its own blank.
   return QString("%1:%2%3").arg(Text(kKFactor), FormatNumber(MetersToDisplayDistance(kFactor), kKFactorDecimals),
                                 GetDistanceUnitSuffix());
