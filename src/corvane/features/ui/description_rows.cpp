@@ -154,7 +154,7 @@ void CCompoundSmartDescCtrl::TakeTextOfMode(ScrollItemType mode) {
   // A description is no code, nor a code a description: each mode keeps its own text.
   QString left = GetDlgItemText(GetEditId());
   QString taken = m_otherModeText.value_or(QString{});
-  if (!m_otherModeText) {
+  if (!m_otherModeText && !m_bApartFromInstrumentTexts) {
     if (const CCorvaneDoc* job = GetJobDocument()) {
       const NextPointNames& names = job->NextNames();
       taken = mode == ScrollItemType::FeatureCode ? names.lastFeatureCode : names.lastDescription;

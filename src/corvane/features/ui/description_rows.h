@@ -62,6 +62,9 @@ class CCompoundSmartDescCtrl : public CCompoundControl {
   CCompoundSmartDescCtrl& operator=(const CCompoundSmartDescCtrl&) = delete;
 
   [[nodiscard]] bool IsFeatureCodeMode() const { return GetValueKind() == ScrollItemType::FeatureCode; }
+  /// The row of a GNSS screen, whose points are remembered apart: switched to the other mode it starts empty, and
+  /// takes neither the codes nor the descriptions of the instrument's screens.
+  void KeepApartFromInstrumentTexts() { m_bApartFromInstrumentTexts = true; }
   /// Shows the text and takes it as the row's value.
   void SetDescriptionText(const QString& text);
   /// The text as the surveyor left it, a description or feature codes, and which of the two it is.
@@ -105,6 +108,7 @@ class CCompoundSmartDescCtrl : public CCompoundControl {
   CSmartDescriptionEdit m_edit;
   /// Set once the row shows its screen's text, after which a switch of mode is the surveyor's.
   bool m_bShown = false;
+  bool m_bApartFromInstrumentTexts = false;
   /// The text of the mode not shown, once the row has held one.
   std::optional<QString> m_otherModeText;
 };

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "corvane/cogo/ui/cogo_commands.h"
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_wrapper.h"
 #include "corvane/document/gnss_observation.h"
@@ -104,10 +105,18 @@ TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
 // description of the last GNSS point, and measuring one leaves the instrument's description as it was.
 TEST_F(GnssDataCollection, TheRowOffersTheLastGnssPointsDescriptionNotTheInstruments) {
   GetJobDocument()->NextNames().lastDescription = "Traverse station";
+  GetJobDocument()->NextNames().lastFeatureCode = "KERB";
+  const ::test::ControlPath mode{kDescription, kRowOptionButton};
   for (const char* typed : {"Fence", ""}) {
     surveyor.Expect(kSolutionDialog, [&] {
       EXPECT_EQ(surveyor.Text(kDescription), typed == QString("Fence") ? "" : "Fence");
-      if (QString(typed).isEmpty()) return surveyor.Cancel();
+      if (QString(typed).isEmpty()) {
+        surveyor.Click(mode);
+        EXPECT_EQ(surveyor.Text(kDescription), "") << "switched to codes, it takes none of the instrument's";
+        surveyor.Click(mode);
+        EXPECT_EQ(surveyor.Text(kDescription), "Fence");
+        return surveyor.Cancel();
+      }
       surveyor.Type(kDescription, typed);
       surveyor.Expect(kOccupation, [&] {
         WaitForPosition();

@@ -87,6 +87,7 @@ GpsPostProcessScreen::GpsPostProcessScreen(const JobHandle& job, DialogId layout
                                            const QString& suggestedName)
     : CDialogCE(layout, parent), m_job(job), m_pointRow(suggestedName), m_descriptionRow(suggestedName) {
   ShowCancelButton();
+  m_descriptionRow.KeepApartFromInstrumentTexts();
   OnClick(kChangeAntenna, [this] { ChangeAntenna(); });
   OnClick(kAntennaButton, [this] { ChangeAntenna(); });
   OnClick(kStatus, [this] { ShowStatusDetails(); });

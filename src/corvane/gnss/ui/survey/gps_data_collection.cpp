@@ -75,6 +75,7 @@ CGpsDataCollection::CGpsDataCollection(const JobHandle& job, const QString& poin
       m_monitor(m_position, m_measurementKind),
       m_builder(job.Document()) {
   ShowSettingsButton();
+  m_descriptionRow.KeepApartFromInstrumentTexts();
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kStoreNow, [this] { OnStoreCurrentPosition(); });

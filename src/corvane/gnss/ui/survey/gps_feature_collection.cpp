@@ -107,6 +107,7 @@ CGpsDataFeatureCollection::CGpsDataFeatureCollection(const JobHandle& job, const
       m_pointRow(pointName),
       m_pointName(pointName) {
   ShowSettingsButton();
+  m_descriptionRow.KeepApartFromInstrumentTexts();
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnSelect(kMethod, [this] { OnMethodChanged(); });
   OnClick(kIdSettings, [this] {
