@@ -266,8 +266,8 @@ TEST_F(MorwickTest, AVectorsVarianceBelowNothingOrInfiniteIsNone) {
 // An output in pages is taken only with all its pages in turn: with one lost, its records ran on from one page into
 // the bytes of the next, and a position whose height was on the lost page was taken at a height of 5e-265 m.
 TEST_F(MorwickTest, AnOutputThatLostAPageIsNotTaken) {
-  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
-  // The latitude of each output that the board's reader takes in, as it completes it.
+  // The latitude of each output that the board's reader takes in, as it completes it. The reader's thread calls the
+  // notifier, so it is set before the port opens and cleared after it closes.
   std::mutex lock;
   std::vector<double> latitudes;
   Technology().SetNotifier([&](TechnologyNotice notice) {
@@ -277,6 +277,7 @@ TEST_F(MorwickTest, AnOutputThatLostAPageIsNotTaken) {
     const std::scoped_lock taken(lock);
     latitudes.push_back(known ? value.Get<CRtkPosition>()->GetLatLngHt().latitude : kUnset);
   });
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   const auto taken = [&] {
     const std::scoped_lock reading(lock);
     return latitudes;
@@ -295,8 +296,8 @@ TEST_F(MorwickTest, AnOutputThatLostAPageIsNotTaken) {
   m_board.Send(page(0, 2, gapped.first(30)) + page(2, 2, gapped.sliced(38)) + page(0, 0, records(0.3)));
   ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !taken().empty() && taken().back() == 0.3; }));
   EXPECT_EQ(taken(), (std::vector<double>{0.8, 0.3})) << "the output without its second page was taken";
-  Technology().SetNotifier({});
   std::ignore = m_receiver.CloseCom();
+  Technology().SetNotifier({});
 }
 
 TEST_F(MorwickTest, EachPositionComesWithTheSolutionAndPrecisionOfItsOwnEpoch) {
