@@ -50,6 +50,11 @@ SmallVolume::SmallVolume(const QString& folder, std::uint64_t bytes)
   m_isMounted = true;
 }
 
+bool SmallVolume::MakeReadOnly() {
+  return m_isMounted &&
+         ::mount(nullptr, QFile::encodeName(m_path).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 SmallVolume::~SmallVolume() {
   if (m_isMounted) ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
 }

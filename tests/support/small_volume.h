@@ -27,6 +27,9 @@ class SmallVolume {
   [[nodiscard]] const QString& WhyNotMounted() const { return m_whyNot; }
   /// The folder's path, with a separator at its end.
   [[nodiscard]] const QString& Path() const { return m_path; }
+  /// From now on no one can change what the volume holds, a system administrator neither, as on a card whose lock
+  /// is slid shut or a share mounted read-only.
+  [[nodiscard]] bool MakeReadOnly();
 
  private:
   QString m_path;

@@ -1,8 +1,11 @@
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/ui/save_job_as.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -13,6 +16,7 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/survey_file.h"
 #include "support/program/running_program.h"
+#include "support/small_volume.h"
 
 namespace corvane {
 namespace {
@@ -21,6 +25,10 @@ constexpr ControlId kSaveAs{57604};
 constexpr DialogId kFileChooser{15000};
 constexpr ControlId kFileName{15003};
 constexpr TextId kCopyOverBasemap{1282};
+constexpr TextId kCannotCreate{2217};
+constexpr TextId kNotCopied{4223};
+constexpr TextId kNameUnusable{15018};
+constexpr TextId kOverwrite{15021};
 
 class JobSaveAs : public testing::Test {
  protected:
@@ -40,6 +48,19 @@ class JobSaveAs : public testing::Test {
   }
 
   static void SaveAs(const QString& path) { corvane::SaveJobAs(path); }
+
+  /// Save As from its command, with the full path typed as the name, as a surveyor names a card: `answers` expects
+  /// what follows the chooser's OK, and `afterwards` acts on the chooser once OK was pressed.
+  void SaveAsFromTheCommand(const QString& path, const std::function<void()>& answers,
+                            const std::function<void()>& afterwards = {}) {
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, path);
+      answers();
+      program.Ok();
+      if (afterwards) afterwards();
+    });
+    program.RunCommand(kSaveAs);
+  }
 
   static QByteArray Moved(const QString& name) { return test::ReadFile(GetProgramFolder() + "Moved/" + name); }
 
@@ -149,6 +170,49 @@ TEST_F(JobSaveAs, NoLinkedFileIsCopiedOverTheJobItWasSavedAs) {
   EXPECT_EQ(Moved("aerial.png"), "image aerial.png");
   EXPECT_THAT(QDir(GetProgramFolder() + "Moved").entryList(QDir::Files),
               testing::UnorderedElementsAre("Copy.survey", "aerial.png"));
+}
+
+// The job's feature library goes along to the new folder; one of its name there that another program holds open as its
+// job is not copied over, which would leave that program writing to a file that had lost its name.
+TEST_F(JobSaveAs, NoFeatureLibraryIsCopiedOverAJobThatAnotherProgramHasOpen) {
+  test::WriteFile(oldFolder.mid(GetProgramFolder().size()) + "Codes.kdl",
+                  R"(<FeatureLibrary><Features><Feature code="TREE"/></Features></FeatureLibrary>)");
+  ASSERT_TRUE(Document().FeatureRecords().LoadFeatureLibrary("Codes.kdl"));
+  const QString held = GetProgramFolder() + "Moved/Codes.kdl";
+  CSurveyFile other;
+  ASSERT_TRUE(other.Create(held));
+  const QByteArray before = test::ReadFile(held);
+
+  SaveAsFromTheCommand(GetProgramFolder() + "Moved/Copy.survey",
+                       [&] { program.ExpectMessage(FormatResourceStringValue(kNotCopied, "Codes.kdl")); });
+
+  EXPECT_EQ(Document().GetJobFilePath(), GetProgramFolder() + "Moved/Copy.survey");
+  EXPECT_EQ(test::ReadFile(held), before);
+  EXPECT_TRUE(other.IsOpen());
+}
+
+// A card whose lock is slid shut: the chooser refuses a new name on it, and a job already there is kept as it was,
+// with the job still open where it was and still taking what is stored.
+TEST_F(JobSaveAs, AReadOnlyCardIsRefusedInWordsAndNothingChanges) {
+  test::SmallVolume card("Card", 256 * 1024);
+  if (!card.IsMounted()) GTEST_SKIP() << card.WhyNotMounted().toStdString();
+  const QString earlier = test::WriteFile("Card/Earlier.survey", "an earlier job");
+  ASSERT_TRUE(card.MakeReadOnly());
+  const QString job = Document().GetJobFilePath();
+
+  SaveAsFromTheCommand(
+      card.Path() + "New", [&] { program.ExpectMessage(FormatResourceToString(kNameUnusable, "New.survey")); },
+      [&] { program.Cancel(); });
+  EXPECT_EQ(Document().GetJobFilePath(), job);
+
+  SaveAsFromTheCommand(card.Path() + "Earlier", [&] {
+    program.ExpectMessage(FormatResourceToString(kOverwrite, "Earlier.survey"), DialogResult::Yes);
+    program.ExpectMessage(FormatResourceStringValue(kCannotCreate, earlier));
+  });
+  EXPECT_EQ(Document().GetJobFilePath(), job);
+  EXPECT_EQ(test::ReadFile(earlier), "an earlier job");
+  EXPECT_THAT(QDir(card.Path()).entryList(QDir::Files | QDir::Hidden), testing::ElementsAre("Earlier.survey"));
+  EXPECT_TRUE(JobPointStore(Document()).StorePoint(CNewKeyinPoint(Document(), "1", "pin", {5000, 5000, 100})));
 }
 
 TEST_F(JobSaveAs, AJpegTakesEitherOfItsWorldFiles) {

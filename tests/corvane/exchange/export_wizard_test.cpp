@@ -11,10 +11,12 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/survey_file.h"
 #include "support/program/running_program.h"
+#include "support/small_volume.h"
 
 namespace corvane {
 namespace {
@@ -334,6 +336,44 @@ TEST_F(ExportWizard, RefusesToWriteOverAJobThatAnotherProgramHasOpen) {
   EXPECT_EQ(test::ReadFile(held), before);
   EXPECT_TRUE(other.IsOpen());
   EXPECT_THAT(QDir(JobFolder()).entryList({"temp[0-9]*"}), testing::IsEmpty());
+}
+
+// A card whose lock is slid shut, holding an earlier export: the chooser asks to replace it, the export that cannot
+// even begin its copy there says so, and the card keeps what it held.
+TEST_F(ExportWizard, AnExportToAReadOnlyCardIsToldAndTheCardKeepsItsFile) {
+  test::SmallVolume card("Card", 256 * 1024);
+  if (!card.IsMounted()) GTEST_SKIP() << card.WhyNotMounted().toStdString();
+  const QString earlier = test::WriteFile("Card/earlier.survey", "an earlier export");
+  const QString earlierCsv = test::WriteFile("Card/earlier.csv", "an earlier export");
+  ASSERT_TRUE(card.MakeReadOnly());
+  struct Case {
+    const char* format;
+    int pages;  // after the format's
+    QString refusal;
+  };
+  const Case cases[] = {{"Job file", 0, LoadResourceString(TextId{2491})},
+                        {"CSV file", 2, FormatResourceStringValue(TextId{3447}, earlierCsv)}};
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.format);
+    program.Expect(kFormatPage, [&] {
+      program.Choose(kFormat, each.format);
+      program.Type(kPoints, "2");
+      for (int page = 0; page < each.pages; ++page) program.Next();
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, card.Path() + "earlier");
+        program.ExpectMessage(TextId{15021}, DialogResult::Yes);
+        program.Ok();
+      });
+      program.ExpectMessage(each.refusal);
+      program.Finish();
+      program.Cancel();
+    });
+    program.RunCommand(kExport);
+  }
+  EXPECT_EQ(test::ReadFile(earlier), "an earlier export");
+  EXPECT_EQ(test::ReadFile(earlierCsv), "an earlier export");
+  EXPECT_THAT(QDir(card.Path()).entryList(QDir::Files | QDir::Hidden),
+              testing::UnorderedElementsAre("earlier.survey", "earlier.csv"));
 }
 
 TEST_F(ExportWizard, WritesTheWholeJobAsRawBesideALegacyJob) {
