@@ -17,6 +17,12 @@ namespace {
 constexpr int kWorldFileNumbers = 6;
 constexpr qsizetype kExtensionLength = 3;
 constexpr std::array kWorldFileExtensions{u"tfw", u"jgw", u"jpw"};
+/// Farther than any map reaches from its origin, in any unit, as the drawing readers hold it.
+constexpr double kFarthestReach = 1e12;
+
+bool IsWithinReach(const CPoint2D& point) {
+  return std::abs(point.x()) <= kFarthestReach && std::abs(point.y()) <= kFarthestReach;  // false for NaN
+}
 
 // International foot, statute mile, international nautical mile and yard are exact by definition; the US survey foot
 // is 1200/3937 m.
@@ -249,6 +255,21 @@ bool CImage::WriteWorldFile(const QString& path, const CAffine& affine) {
     text += QString::asprintf("%f\r\n", value).toLatin1();
   }
   return platform::ReplaceFile(path, text);
+}
+
+bool CImage::PlacesOnTheMap(const CAffine& affine) const {
+  const double columns = GetNumColumns();
+  const double rows = GetNumRows();
+  for (const auto& [column, row] : {std::pair{0.0, 0.0}, {columns, 0.0}, {columns, rows}, {0.0, rows}}) {
+    const std::optional<CPoint2D> corner = Forward(affine, column, row);
+    if (!corner || !IsWithinReach(*corner)) return false;
+    const std::optional<CPoint2D> back = affine.ReverseTransform(*corner);
+    if (!back || !std::isfinite(back->x()) || !std::isfinite(back->y())) return false;
+  }
+  // The area of a pixel on the map, from the matrix's linear part.
+  const auto& m = affine.GetForward().elements;
+  const double pixelArea = m[0] * m[4] - m[1] * m[3];
+  return std::isfinite(pixelArea) && pixelArea != 0;
 }
 
 void CImage::ApplyUnitConversion(CAffine& affine) const {

@@ -221,6 +221,10 @@ class CImage {
  protected:
   /// The georeference in the image's map unit, converted to metres when the unit is not metres.
   void ApplyUnitConversion(CAffine& affine) const;
+  /// Whether a georeference places the image on a map: every corner at a finite place within reach of a drawing's
+  /// origin, and every pixel a patch of ground rather than a point or a line, so that map positions lead back to
+  /// pixels. A damaged tag or world file gives NaN, 1e300 or a matrix of zeros, which is no place.
+  [[nodiscard]] bool PlacesOnTheMap(const CAffine& affine) const;
   std::optional<std::pair<CPoint2D, CPoint2D>> MiddlePixelOnMap() const;
   /// The name after the last separator, of either kind, since paths from a job may hold backslashes.
   static QString FileNameOf(const QString& path);

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <QFileInfo>
 
 #include "image_fixtures.h"
@@ -140,6 +142,10 @@ const WorldFile kWorldFiles[] = {
     {"too_large", "tfw", "0.5\n0\n0\n-0.5\n1e400\n2000\n", false},
     {"blanks_around_the_numbers", "tfw", " 0.5 \n\t0\n0\n -0.5\r\n1000 \n2000\n", true},
     {"zero_scale", "tfw", "0\n0\n0\n-0.5\n1000\n2000\n", false},
+    // Numbers that a damaged file can hold: the image would lie beyond any map, where the view cannot follow it.
+    {"origin_beyond_any_map", "tfw", "0.5\n0\n0\n-0.5\n1e300\n2000\n", false},
+    {"scale_beyond_any_map", "tfw", "1e300\n0\n0\n-1e300\n1000\n2000\n", false},
+    {"far_corner_beyond_any_map", "tfw", "1e11\n0\n0\n-0.5\n1000\n2000\n", false},
     {"none", "txt", "0.5\n0\n0\n-0.5\n1000\n2000\n", false},
 };
 
@@ -220,6 +226,45 @@ TEST(Georeference, ATiePointWithPixelScaleMapsColumnsAndRows) {
   ASSERT_TRUE(twoTies.Open(two, false));
   EXPECT_FALSE(twoTies.GetImageToMapAffine(affine));
 }
+
+struct PlacingTags {
+  const char* name;
+  std::vector<double> transformation;
+  std::vector<double> tiePoints;
+  std::vector<double> pixelScale;
+};
+
+class DamagedGeoTiffTags : public testing::TestWithParam<PlacingTags> {};
+
+// Each set of tags gives positions of NaN, infinity or 1e300, or squeezes the image to a point: such an image is
+// refused as one without a georeference, where it was drawn nowhere, or everywhere.
+TEST_P(DamagedGeoTiffTags, PlaceNothing) {
+  const PlacingTags& tags = GetParam();
+  test::TiffBuilder builder(48, 32);
+  if (!tags.transformation.empty()) builder.Doubles(34264, tags.transformation);
+  if (!tags.tiePoints.empty()) builder.Doubles(33922, tags.tiePoints);
+  if (!tags.pixelScale.empty()) builder.Doubles(33550, tags.pixelScale);
+  const QString path = builder.Write("damaged.tif");
+  const ImagingPlugin plugin;
+  EXPECT_EQ(plugin.Open(path), -1);
+  EXPECT_EQ(plugin.ff.getLastError(), int(FFImageError::NoGeoreference));
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+const PlacingTags kDamagedTags[] = {
+    {"matrix_of_nan", {kNaN, 0, 0, 100, 0, -2, 0, 200, 0, 0, 0, 0, 0, 0, 0, 1}, {}, {}},
+    {"matrix_beyond_any_map", {1e300, 0, 0, 100, 0, -1e300, 0, 200, 0, 0, 0, 0, 0, 0, 0, 1}, {}, {}},
+    {"matrix_of_zeros", {0, 0, 0, 100, 0, 0, 0, 200, 0, 0, 0, 0, 0, 0, 0, 1}, {}, {}},
+    {"matrix_onto_a_line", {1, 2, 0, 100, 2, 4, 0, 200, 0, 0, 0, 0, 0, 0, 0, 1}, {}, {}},
+    {"tie_point_of_nan", {}, {0, 0, 0, kNaN, 4000, 0}, {1, 1, 0}},
+    {"tie_point_beyond_any_map", {}, {0, 0, 0, 1e300, 4000, 0}, {1, 1, 0}},
+    {"pixel_scale_of_infinity", {}, {0, 0, 0, 7000, 4000, 0}, {kInfinity, 1, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Georeference, DamagedGeoTiffTags, testing::ValuesIn(kDamagedTags),
+                         [](const testing::TestParamInfo<PlacingTags>& info) { return std::string(info.param.name); });
 
 struct Unit {
   LINEAR_UNITS units;

@@ -171,7 +171,7 @@ bool CJpegFile::GetImageToMapAffine(CAffine& affine) const {
     CAffine computed;
     computed.SetToIdentity();
     m_georeference.emplace();
-    if (ReadWorldFile(computed)) *m_georeference = computed;
+    if (ReadWorldFile(computed) && PlacesOnTheMap(computed)) *m_georeference = computed;
   }
   if (!*m_georeference) return false;
   affine = **m_georeference;

@@ -470,7 +470,7 @@ bool TIFFImage::GetImageToMapAffine(CAffine& affine) const {
   if (!m_georeference) {
     CAffine computed;
     m_georeference.emplace();
-    if (ComputeGeoreference(computed)) *m_georeference = computed;
+    if (ComputeGeoreference(computed) && PlacesOnTheMap(computed)) *m_georeference = computed;
   }
   if (!*m_georeference) return false;
   affine = **m_georeference;

@@ -330,6 +330,43 @@ TEST_F(BasemapScreens, AnImageComesIntoTheJobFolderWithItsWorldFile) {
   EXPECT_TRUE(Names().isEmpty());
 }
 
+/// A grey image of 2 by 2 pixels, uncompressed, written by hand.
+QByteArray TinyTiff() {
+  constexpr std::uint16_t kShort = 3;
+  constexpr std::uint16_t kLong = 4;
+  const std::vector<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>> entries = {
+      {256, kShort, 2},  {257, kShort, 2}, {258, kShort, 8}, {259, kShort, 1}, {262, kShort, 1},
+      {273, kLong, 122}, {277, kShort, 1}, {278, kLong, 2},  {279, kLong, 4}};
+  QByteArray bytes("II*\0\x08\0\0\0", 8);
+  const auto add = [&](auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  add(std::uint16_t(entries.size()));
+  for (const auto& [tag, type, value] : entries) {
+    add(tag);
+    add(type);
+    add(std::uint32_t{1});
+    add(value);  // a short's value lies in the field's first two bytes, as on a little-endian machine
+  }
+  add(std::uint32_t{0});
+  return bytes + QByteArray("\x10\x20\x30\x40", 4);
+}
+
+TEST_F(BasemapScreens, AnImageThatItsWorldFilePlacesNowhereIsRefusedInWords) {
+  ASSERT_EQ(TinyTiff().size(), 126);
+  ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "SITE.TIF", TinyTiff()));
+  ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "SITE.TFW", "0.5\n0\n0\n-0.5\n1000\n2000\n"));
+  ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, 0, "SITE.TIF", true, 0, false, 0, 0)),
+            nullptr);
+  LoadJobBasemaps(m_job);
+  ASSERT_EQ(GetBasemapSet(m_job).GetCount(), 1) << "the image and its world file are sound";
+
+  // A world file damaged to 1e300: the map would follow it out of reach of any job.
+  ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "SITE.TFW", "0.5\n0\n0\n-0.5\n1e300\n2000\n"));
+  m_job.Reopen();
+  m_surveyor.ExpectMessage("SITE.TIF has no georeference, or one that places it nowhere on a map");
+  LoadJobBasemaps(m_job);
+  EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 0);
+}
+
 TEST_F(BasemapScreens, TheLayersPageShowsAndPicksEveryLayer) {
   AddToJob("A.DXF");
   LoadJobBasemaps(m_job);
