@@ -131,6 +131,33 @@ TEST_F(ShpReader, PassesOverPointsThatAreNoPosition) {
   EXPECT_EQ(dynamic_cast<const geometry::CCADPoint&>(*read.elements[1]).m_Point.x(), 7);
 }
 
+// Damage that shapelib itself reads past: an index that ends before the file's records do, an index entry that points
+// into the file's head, and a record of no kind that a shape file holds. Each would lose a record without a word.
+TEST_F(ShpReader, RefusesAnIndexOrARecordThatWouldLoseRecords) {
+  const auto entry = [](int offsetWords) {
+    QByteArray bytes(8, '\0');
+    qToBigEndian<qint32>(offsetWords, bytes.data());
+    qToBigEndian<qint32>(10, bytes.data() + 4);
+    return bytes;
+  };
+  constexpr int kPointType = 1;
+  const QString path = WritePointFile("marks", {{1, 2}, {3, 4}, {5, 6}});
+  ASSERT_EQ(m_plugin.ReadAll(path).elements.size(), 3u);
+  const QString index = path.chopped(4) + ".shx";
+  const QByteArray sound = ::test::ReadFile(index);
+
+  ::test::WriteFile("marks.shx", ShapeHead(50 + 4, kPointType) + entry(50));
+  EXPECT_EQ(m_plugin.ReadAll(path).error, kNotUnderstood) << "the index lists one record of three";
+  ::test::WriteFile("marks.shx", ShapeHead(50 + 3 * 4, kPointType) + entry(0) + entry(64) + entry(78));
+  EXPECT_EQ(m_plugin.ReadAll(path).error, kNotUnderstood) << "the first entry points at the file's head";
+
+  ::test::WriteFile("marks.shx", sound);
+  QByteArray shapes = ::test::ReadFile(path);
+  qToLittleEndian<qint32>(99, shapes.data() + 100 + 28 + 8);  // the second record's kind
+  ::test::WriteFile("marks.shp", shapes);
+  EXPECT_EQ(m_plugin.ReadAll(path).error, kNotUnderstood) << "a record of kind 99";
+}
+
 TEST_F(ShpReader, RefusesAMissingIndexAndADamagedFile) {
   const QString base = m_lines.chopped(4);
   const QByteArray shapes = ::test::ReadFile(m_lines);

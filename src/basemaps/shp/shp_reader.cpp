@@ -2,7 +2,9 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -54,7 +56,27 @@ bool IsPlaced(const SHPObject& shape, int i) {
   return IsWithinReach(shape.padfX[i]) && IsWithinReach(shape.padfY[i]);
 }
 
-void AddShape(const SHPObject& shape, const QString& layer, Drawing& drawing) {
+/// A shape file's head, which every record follows.
+constexpr unsigned kHeadBytes = 100;
+constexpr unsigned kRecordHeadBytes = 8;
+
+/// Whether the index reaches every record that the shape file holds, and none of them lies in the file's head. A
+/// damaged index that lists fewer records would lose those past its last without a word; one that points into the
+/// head would read the head as a record.
+bool IndexReachesEveryRecord(const SHPInfo& shapes, const QString& path) {
+  std::uint64_t farthest = kHeadBytes;
+  for (int i = 0; i < shapes.nRecords; ++i) {
+    if (shapes.panRecOffset[i] < kHeadBytes) return false;
+    farthest = std::max<std::uint64_t>(farthest,
+                                       std::uint64_t{shapes.panRecOffset[i]} + kRecordHeadBytes + shapes.panRecSize[i]);
+  }
+  // Bytes past the last record count only where the file's own head says that they belong to it.
+  const auto held = std::min<std::uint64_t>(shapes.nFileSize, std::uint64_t(QFileInfo(path).size()));
+  return held <= farthest;
+}
+
+/// Adds the shape's points or parts; false for a record of no kind that a shape file holds, which is damage.
+bool AddShape(const SHPObject& shape, const QString& layer, Drawing& drawing) {
   const auto add = [&](std::unique_ptr<geometry::CCADElement> element) {
     element->SetLayerName(layer);
     drawing.push_back(std::move(element));
@@ -90,9 +112,13 @@ void AddShape(const SHPObject& shape, const QString& layer, Drawing& drawing) {
         if (placed && polyline->GetNumPoints() > 0) add(std::move(polyline));
       }
       break;
+    case SHPT_NULL:
+    case SHPT_MULTIPATCH:
+      break;  // nothing to draw
     default:
-      break;  // null shapes and multipatches
+      return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -115,15 +141,18 @@ bool ReadShapeFile(const QString& path, Drawing& drawing, VectorError& error) {
   int count = 0;
   int type = 0;
   SHPGetInfo(shapes.get(), &count, &type, nullptr, nullptr);
+  if (!IndexReachesEveryRecord(*shapes, path)) {
+    error = VectorError::NotUnderstood;
+    return false;
+  }
   const QString layer = file.completeBaseName();
   Drawing read;
   for (int i = 0; i < count; ++i) {
     const std::unique_ptr<SHPObject, ObjectDestroyer> shape(SHPReadObject(shapes.get(), i));
-    if (!shape) {
+    if (!shape || !AddShape(*shape, layer, read)) {
       error = VectorError::NotUnderstood;
       return false;
     }
-    AddShape(*shape, layer, read);
   }
   drawing = std::move(read);
   error = VectorError::None;
