@@ -46,6 +46,7 @@ constexpr TextId kPointsRenamed{5628};
 constexpr TextId kPointsSkipped{5629};
 constexpr TextId kRoadsStored{5757};
 constexpr TextId kNoRoadStored{7637};
+constexpr TextId kRoadNotBuilt{9781};
 constexpr TextId kLinesStored{5756};
 constexpr TextId kNoName{3837};
 constexpr TextId kInvalidName{3751};
@@ -293,9 +294,20 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QSt
   }
   const LandXmlRoadBuilder builder(UnitFactor(1.0), m_log);
   const QString name = alignment.GetAttribute("name");
+  // A road that is not stored is named in the log, with what the builders said of it, where the import would
+  // otherwise end as though it had nothing to say.
+  const qsizetype logged = m_log.size();
+  const auto notStored = [&](const QStringList& reasons) {
+    if (m_log.size() != logged) return false;
+    for (const QString& reason : reasons) {
+      if (!reason.isEmpty()) Log(reason);
+    }
+    Log(FormatResourceStringValue(kRoadNotBuilt, QuotedName(name)));
+    return false;
+  };
   const LandXmlRoadBuilder::Horizontal horizontal = builder.BuildRoadHorizontal(alignment);
   std::vector<CSurveyFileLnxVertAlignSeg> vertical;
-  if (!builder.BuildRoadVertical(alignment, vertical)) return false;
+  if (!builder.BuildRoadVertical(alignment, vertical)) return notStored({});
   const std::vector<CSurveyFileLnxStationEquation> equations = builder.BuildStationEquations(alignment);
 
   // The templates take their elevations from the road's own profile.
@@ -303,10 +315,10 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QSt
   FillRoadRecord(first, name, {}, horizontal, vertical, equations);
   CRoadRecord model;
   QStringList dropped;
-  if (!model.BuildFromLnxRecord(first, dropped)) return false;
+  if (!model.BuildFromLnxRecord(first, dropped)) return notStored(dropped);
   LandXmlRoadBuilder::Roads roads;
   bool warning = false;
-  if (!builder.BuildRoadTemplates(roads, alignment, warning, model) || roads.empty()) return false;
+  if (!builder.BuildRoadTemplates(roads, alignment, warning, model) || roads.empty()) return notStored({});
 
   const bool named = roads.size() > 1;
   int stored = 0;
@@ -322,7 +334,7 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QSt
     }
   }
   if (warning) MessageBoxById(kCentreOffProfile);
-  return stored > 0;
+  return stored > 0 || notStored({});
 }
 
 int CVDataFileLoadXML::FreeRoadNumber(const QString& name) const {

@@ -295,9 +295,10 @@ TEST_F(LandXmlRoadImport, AVerticalCurveAtAnEndOfTheProfileKeepsTheRoadOut) {
                             R"(<CircCurve length="40" radius="2000">200 104</CircCurve>)"}) {
     const QByteArray profile = QByteArray(R"(<PVI>0 100</PVI>)") + curve;
     SCOPED_TRACE(curve);
-    // The import's summary tells the surveyor what it stored; here the job is what is looked at.
+    // The import's summary tells the surveyor what it stored, and names the road that it could not.
     std::ignore = Import(road(profile));
     EXPECT_TRUE(Roads().empty());
+    EXPECT_THAT(log, Contains(FormatResourceStringValue(TextId{9781}, QString("'Main'"))));
   }
 }
 
