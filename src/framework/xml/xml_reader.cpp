@@ -42,11 +42,17 @@ pugi::xpath_node_set Evaluate(const pugi::xml_node& node, const QString& query) 
 }
 
 struct TextCollector : pugi::xml_tree_walker {
+  explicit TextCollector(QByteArrayView between = {}) : between(between) {}
+
   bool for_each(pugi::xml_node& node) override {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+    if (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata) return true;
+    if (!text.isEmpty()) text += between;
+    text += node.value();
     return true;
   }
 
+  /// Put between two pieces of text, which a comment, a processing instruction or a child element parted.
+  QByteArrayView between;
   QByteArray text;
 };
 
@@ -147,14 +153,22 @@ QString CXMLElement::GetTagName() const {
   return QString::fromUtf8(pugi::xml_node(m_node).name());
 }
 
-QString CXMLElement::GetText() const {
+QString CXMLElement::CollectText(QByteArrayView between) const {
   if (m_node == nullptr) return {};
   pugi::xml_node node(m_node);
-  TextCollector collector;
+  TextCollector collector(between);
   collector.for_each(node);
   node.traverse(collector);
   const QString text = QString::fromUtf8(collector.text);
   return m_tree->keepsWhiteSpace ? text : text.trimmed();
+}
+
+QString CXMLElement::GetText() const {
+  return CollectText({});
+}
+
+QString CXMLElement::GetListText() const {
+  return CollectText(" ");
 }
 
 std::optional<QString> CXMLElement::GetAttributeText(const QString& name) const {

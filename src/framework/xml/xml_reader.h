@@ -44,6 +44,10 @@ class CXMLElement {
   [[nodiscard]] QString GetTagName() const;
   /// The text of all descendants, trimmed unless the document keeps white space.
   [[nodiscard]] QString GetText() const;
+  /// The text of an element that holds a list of items apart by white space, such as coordinates: a comment or a
+  /// processing instruction between two numbers parts them as a blank does, as the file's author meant, where the
+  /// text alone would join them into one.
+  [[nodiscard]] QString GetListText() const;
 
   /// Nothing for an attribute that is missing or empty, or does not begin with a number of that kind.
   /// Nothing for an attribute that is absent or empty.
@@ -74,6 +78,8 @@ class CXMLElement {
   struct Tree;
 
   [[nodiscard]] CXMLElement Wrap(const pugi::xml_node& node) const;
+  /// The text of all descendants, with `between` put between each two of its pieces.
+  [[nodiscard]] QString CollectText(QByteArrayView between) const;
 
   std::shared_ptr<const Tree> m_tree;
   pugi::xml_node_struct* m_node = nullptr;

@@ -83,7 +83,7 @@ bool CLandXMLProfAlignComponent::Read(const CXMLElement& node, CLandXML* documen
 }
 
 std::optional<StationElevation> CLandXMLProfAlignComponent::GetStationElevation(double factor) const {
-  const QStringList tokens = SplitXmlList(GetText());
+  const QStringList tokens = SplitXmlList(GetListText());
   if (tokens.size() != 2) return std::nullopt;
   return StationElevation{ListNumber(*this, tokens[0]) * factor, ListNumber(*this, tokens[1]) * factor};
 }

@@ -93,7 +93,7 @@ bool CLandXMLPnt2DList::IsAcceptable(const CXMLElement& element) const {
 
 bool CLandXMLPnt2DList::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
-  m_tokens = SplitXmlList(GetText());
+  m_tokens = SplitXmlList(GetListText());
   // Checked whole here, so that a list that is no list refuses the file at once and not where it is drawn.
   for (const QString& token : m_tokens) {
     if (!CoordinateOrUnset(ListNumber(*this, token)))
@@ -326,7 +326,7 @@ bool CLandXMLCoordGeomSpiral::Read(const CXMLElement& node, CLandXML* document) 
 bool CLandXMLCoordGeomChain::IsAcceptable(const CXMLElement& element) const {
   if (element.GetTagName() != u"Chain") return false;
   const CLandXML* document = GetDocument();
-  const QStringList names = SplitXmlList(element.GetText());
+  const QStringList names = SplitXmlList(element.GetListText());
   if (names.isEmpty()) return true;
   if (!document || !document->IsLoaded()) return false;
   return std::ranges::all_of(names, [&](const QString& name) { return document->HoldsCgPoint(name); });
@@ -334,7 +334,7 @@ bool CLandXMLCoordGeomChain::IsAcceptable(const CXMLElement& element) const {
 
 bool CLandXMLCoordGeomChain::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
-  m_names = SplitXmlList(GetText());
+  m_names = SplitXmlList(GetListText());
   m_position = 0;
   return true;
 }

@@ -196,7 +196,7 @@ bool CLandXMLPointType::IsAcceptable(const CXMLElement& element) const {
 
 bool CLandXMLPointType::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
-  const QString text = GetText();
+  const QString text = GetListText();
   const std::optional<CLocation> own = ParseCoordinateText(text);
   const QString pntRef = GetPntRef().trimmed();
   if (pntRef.isEmpty()) {
@@ -224,7 +224,7 @@ bool CLandXMLPointType::Read(const CXMLElement& node, CLandXML* document) {
 }
 
 std::optional<CLocation> CLandXMLPointType::GetCoordinates(double factor) const {
-  if (const std::optional<CLocation> own = ParseCoordinateText(GetText())) return Scaled(*own, factor);
+  if (const std::optional<CLocation> own = ParseCoordinateText(GetListText())) return Scaled(*own, factor);
   return GetReferencedCoordinates(factor);
 }
 

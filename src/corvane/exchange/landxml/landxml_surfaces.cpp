@@ -71,7 +71,7 @@ QString SurfaceNameOf(const CXMLElement& face) {
 
 bool CLandXMLSurfaceF::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
-  const QStringList tokens = SplitXmlList(GetText());
+  const QStringList tokens = SplitXmlList(GetListText());
   if (tokens.size() < kLeastFacePoints || tokens.size() > kMostFacePoints) return false;
   for (qsizetype k = 0; k < tokens.size(); ++k) {
     // A fraction names none of the file's points, whose ids are whole; cut to a whole number it would name another.
@@ -129,7 +129,7 @@ bool CLandXMLSurfacePnts::Read(const CXMLElement& node, CLandXML* document) {
     const int id = point->GetId();
     const auto [kept, added] = m_pointIndex.try_emplace(id, std::move(point));
     // The same point written twice is one point; the blanks between its coordinates do not tell.
-    if (!added && !m_idAtTwoPlaces && kept->second->GetText().simplified() != point->GetText().simplified())
+    if (!added && !m_idAtTwoPlaces && kept->second->GetListText().simplified() != point->GetListText().simplified())
       m_idAtTwoPlaces = id;
   }
   return GetCount() >= kLeastSurfacePoints;

@@ -100,6 +100,27 @@ TEST(LandXmlImport, StoresPointsInNorthEastElevationOrderOnTheLayersOfTheirGroup
   }
 }
 
+// A note or an instruction inside a list of coordinates or of a line's points parts the numbers beside it, as its
+// author meant, where the element's text alone read "200<!-- z -->300" as an east of 200300.
+TEST(LandXmlImport, ACommentInsideAListOfNumbersPartsThem) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<CgPoints>
+      <CgPoint name="1">5000<!-- north -->4000<!-- east -->100</CgPoint>
+      <CgPoint name="2">5010 4020<?editor height follows?>12.5</CgPoint>
+      <CgPoint name="3">5020 <![CDATA[4040]]> 7</CgPoint></CgPoints>
+      <Parcels><Parcel name="Lot"><CoordGeom><Line><Start>0 0</Start><End>10<!-- -->20</End></Line>
+      </CoordGeom></Parcel></Parcels>)")));
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({4000, 5000, 100}));
+  EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({4020, 5010, 12.5}));
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({4040, 5020, 7}));
+  const std::vector<const CPolyRecord*> lines = importer.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  const CLocation end = lines.front()->GetEndLocation();
+  EXPECT_DOUBLE_EQ(end.x, 20);
+  EXPECT_DOUBLE_EQ(end.y, 10);
+}
+
 TEST(LandXmlImport, TakesTheCodeOrTheDescriptionAndOneLayerAsChosen) {
   JobBuilder job;
   const CDbId pegs = JobLayers(job).AddLayer("Pegs");
