@@ -178,6 +178,49 @@ TEST_F(ReceivedFiles, APacketRepeatedOutOfItsPlaceEndsTheReceive) {
   EXPECT_EQ(FolderEntries(), QStringList());
 }
 
+// Our Send-Init offers none of the protocol's capabilities, so a sender that asks for sliding windows, long packets,
+// attributes, a longer check, 8th-bit or repeat prefixes falls back to plain packets, and one that uses them anyway is
+// refused and leaves nothing in the folder.
+TEST_F(ReceivedFiles, ASenderThatAsksForWindowsLongPacketsOrAttributesSendsPlainOnesOrIsRefused) {
+  // MAXL 94, TIME 5, NPAD, PADC, EOL, QCTL, QBIN '&', CHKT 3, REPT '~', CAPAS with long packets, windows and
+  // attributes, WINDO 31, MAXLX 9024.
+  const QByteArray askingForEverything = "~% @-#&3~.?'%";
+  const QByteArray header = Standard('F', 1, "SITE.TXT");
+  const QByteArray first = Standard('D', 2, "ab#M#J");
+  const QByteArray second = Standard('D', 3, "cd#M#J");
+  const QByteArray end = Standard('Z', 4);
+  const Received fellBack =
+      Receive(Form::Standard, {Standard('S', 0, askingForEverything), header, first, second, end, Standard('B', 5)},
+              "SITE.TXT");
+  EXPECT_TRUE(fellBack.done) << fellBack.code;
+  EXPECT_EQ(test::ReadFile(m_folder + "/SITE.TXT"), "ab\ncd\n");
+  ASSERT_TRUE(QFile::remove(m_folder + "/SITE.TXT"));
+
+  // A long packet: a length of 0, then the extended length, its header check and the data with a type-1 check.
+  QByteArray longPacket = QByteArray(1, kSoh) + ToChar(0) + ToChar(2) + 'D' + ToChar(0) + ToChar(9);
+  longPacket += ToChar(BlockCheck(QByteArrayView(longPacket).sliced(1)));
+  longPacket += "cd#M#J";
+  longPacket += ToChar(BlockCheck(QByteArrayView(longPacket).sliced(1)));
+  longPacket += '\r';
+  struct Unasked {
+    const char* what;
+    std::vector<QByteArray> packets;
+  };
+  const Unasked unasked[] = {
+      {"a long packet", {Standard('S', 0, askingForEverything), header, first, longPacket, end}},
+      {"an attribute packet", {Standard('S', 0, askingForEverything), header, Standard('A', 2, "!#100"), first, end}},
+      {"a window of packets sent without waiting",
+       {Standard('S', 0, askingForEverything), header, first + second, Standard('Z', 4), Standard('B', 5)}},
+  };
+  for (const Unasked& given : unasked) {
+    SCOPED_TRACE(given.what);
+    const Received received = Receive(Form::Standard, given.packets, "SITE.TXT");
+    EXPECT_FALSE(received.done);
+    EXPECT_EQ(received.stored, QString());
+    EXPECT_EQ(FolderEntries(), QStringList());
+  }
+}
+
 // A file that was there before is replaced only by a whole one: a sender that gives up leaves it as it was.
 TEST(ReceivedOverAFile, AFileGivenUpLeavesTheOneThatWasThereAndWhatAKillLeftGoes) {
   const test::FastClock clock(10.0);
