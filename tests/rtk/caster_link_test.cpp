@@ -513,22 +513,34 @@ TEST_F(CasterLink, ACasterThatFallsSilentIsTakenAsGoneAndIsDialledAgain) {
   link->StopDataStream();
 }
 
-TEST_F(CasterLink, ASourceTableCutShortGivesOnlyItsWholeRecords) {
+// A caster that stops before the end line of its table has not listed every mount point: the surveyor is told and
+// offered none, where the records that had come whole were listed as if they were all the caster has.
+TEST_F(CasterLink, ASourceTableCutShortIsToldAndListsNothing) {
   const QByteArray whole = "STR;WHOLE;Munich;RTCM 3.2;1004(1);2;GPS;NET1;DEU;48.1;11.5;1;1;x;none;B;N;0;\r\n";
   const QByteArray cut = "STR;CUT;Munich;RTCM 3.2;1004(1);2;GPS;NET1;DEU;48.1;11.5;1";
   for (const QByteArray& head : {QByteArray("SOURCETABLE 200 OK\r\n\r\n"),
                                  QByteArray("HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\n")}) {
-    // The caster stops in the middle of the second record, before its solution and NMEA fields.
-    StandInCaster caster(head + whole + cut, {}, StandInCaster::Speaks::WhenAsked, StandInCaster::After::HangsUp);
-    CollectingReceiver receiver;
-    const auto link = LinkTo(receiver, caster.Port(), "user", "password");
-    CNTRIPServiceList services;
-    ASSERT_EQ(link->GetNTRIPServices(services), rtkReceiverError::Ok) << head.constData();
-    std::vector<CNTRIPServiceData> list(services.begin(), services.end());
-    ASSERT_EQ(list.size(), 1U) << head.constData();
-    EXPECT_EQ(list[0].GetServiceName(), "WHOLE");
-    EXPECT_EQ(list[0].GetNetworkMode(), RoverNetworkMode::Vrs);
+    // In the middle of the second record, before its solution and NMEA fields, and between two records.
+    for (const QByteArray& table : {whole + cut, whole}) {
+      StandInCaster caster(head + table, {}, StandInCaster::Speaks::WhenAsked, StandInCaster::After::HangsUp);
+      CollectingReceiver receiver;
+      const auto link = LinkTo(receiver, caster.Port(), "user", "password");
+      CNTRIPServiceList services;
+      EXPECT_EQ(link->GetNTRIPServices(services), rtkReceiverError::CasterCommandFailed) << head.constData();
+      EXPECT_TRUE(link->GetErrorText(rtkReceiverError::CasterCommandFailed)
+                      .contains("stopped sending its list of mount points before the list's end"));
+      EXPECT_EQ(services.GetServiceCount(), 0) << head.constData();
+    }
   }
+  StandInCaster caster("SOURCETABLE 200 OK\r\n\r\n" + whole + "ENDSOURCETABLE\r\n", {},
+                       StandInCaster::Speaks::WhenAsked, StandInCaster::After::HangsUp);
+  CollectingReceiver receiver;
+  const auto link = LinkTo(receiver, caster.Port(), "user", "password");
+  CNTRIPServiceList services;
+  ASSERT_EQ(link->GetNTRIPServices(services), rtkReceiverError::Ok);
+  ASSERT_EQ(services.GetServiceCount(), 1);
+  EXPECT_EQ(services.begin()->GetServiceName(), "WHOLE");
+  EXPECT_EQ(services.begin()->GetNetworkMode(), RoverNetworkMode::Vrs);
 }
 
 TEST_F(CasterLink, EachRefusalOfAVersion2CasterOrOfNoCasterIsToldInItsOwnWords) {

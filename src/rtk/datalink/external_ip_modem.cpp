@@ -132,6 +132,8 @@ rtkReceiverError CExternalIpNtripModem::GetNTRIPServices(CNTRIPServiceList& serv
   } else if (ChunkDecoder chunks; !chunks.Feed(body, table)) {
     return Fail(CasterProblem::NotACaster);
   }
+  // A table without its end line is cut: some mount points did not come.
+  if (!IsSourceTableComplete(table)) return Fail(CasterProblem::TableCut);
   ParseSourceTable(table, caster, services);
   return rtkReceiverError::Ok;
 }

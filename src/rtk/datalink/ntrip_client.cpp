@@ -19,6 +19,7 @@ constexpr TextId kLoginRefused{15303};
 constexpr TextId kUnknownMountPoint{15304};
 constexpr TextId kDropped{15305};
 constexpr TextId kTableTooLong{15309};
+constexpr TextId kTableCut{15310};
 constexpr qsizetype kMebibyte = 1024 * 1024;
 
 /// Each wait for the caster is this long, so that a closing thread or a passed deadline is seen soon.
@@ -164,6 +165,9 @@ rtkReceiverError CNtripClient::FetchSourceTable(const CasterAddress& caster, CNT
   }
   Close();
   if (table.size() > kLargestSourceTable) return Fail(CasterProblem::TableTooLong);
+  // A caster ends its table with its end line: one that stops before it has not listed every mount point, and the
+  // one the surveyor looks for may be among those that did not come.
+  if (!IsSourceTableComplete(table)) return Fail(CasterProblem::TableCut);
   ParseSourceTable(table, caster, services);
   return rtkReceiverError::Ok;
 }
@@ -244,6 +248,8 @@ QString CasterProblemText(CasterProblem problem, const QString& host, int port, 
       return FormatResourceStringValue(kDropped, ShownName(mountPoint), host);
     case CasterProblem::TableTooLong:
       return FormatResourceStringValue(kTableTooLong, host, CNtripClient::kLargestSourceTable / kMebibyte);
+    case CasterProblem::TableCut:
+      return FormatResourceStringValue(kTableCut, host);
   }
   return {};
 }

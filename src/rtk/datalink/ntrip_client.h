@@ -23,6 +23,8 @@ enum class CasterProblem {
   Dropped,
   /// The caster's table of mount points is longer than the client reads.
   TableTooLong,
+  /// The caster stopped before the end of its table of mount points.
+  TableCut,
 };
 
 /// The surveyor's words for a problem with the caster at that address.

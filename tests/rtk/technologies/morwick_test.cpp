@@ -557,6 +557,21 @@ TEST_F(MorwickIpModemTest, AVersion2CastersTableInChunksThroughAnExternalIpModem
   std::ignore = m_receiver.CloseCom();
 }
 
+// A caster that closes before its table's end line has not listed every mount point, and says so.
+TEST_F(MorwickIpModemTest, ACastersTableCutShortThroughAnExternalIpModemIsTold) {
+  const ::test::FastClock fast;
+  const QByteArray record = "STR;VRS;Pullach;RTCM 3.2;1004(1);2;GPS;NET;DEU;48.1;11.5;1;1;x;none;B;N;0;\r\n";
+  auto modem = std::make_shared<ScriptedIpModem>("SOURCETABLE 200 OK\r\n\r\n" + record + "STR;CUT;Pull");
+  CExternalIpNtripModem link(&m_receiver);
+  ASSERT_NO_FATAL_FAILURE(OpenThrough(modem, link));
+  CNTRIPServiceList services;
+  EXPECT_EQ(link.GetNTRIPServices(services), rtkReceiverError::CasterCommandFailed);
+  EXPECT_TRUE(link.GetErrorText(rtkReceiverError::CasterCommandFailed).contains("before the list's end"))
+      << link.GetErrorText(rtkReceiverError::CasterCommandFailed).toStdString();
+  EXPECT_EQ(services.GetServiceCount(), 0);
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, ABaseSetupSendsItsStationAndRtcmMessages) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   CRtkReceiverInfo info;
