@@ -513,6 +513,24 @@ TEST_F(NovatelOemvTest, EveryPositionTypeGivesItsSolutionKindAndReceiverMode) {
   EXPECT_DOUBLE_EQ(*value.Get<double>(), 1.5);
 }
 
+// A binary log whose length damage made larger takes in the logs behind it before its CRC fails: they are looked
+// for again behind its start, where they were thrown away with it and the position they held never came.
+TEST_F(NovatelOemvTest, ALogWhoseLengthGrewLeavesTheLogsBehindIt) {
+  constexpr qsizetype kMessageLengthAt = 8;
+  constexpr std::uint32_t kSingle = 16;
+  for (const bool behindIsBinary : {false, true}) {
+    SCOPED_TRACE(behindIsBinary ? "a binary log behind" : "a text log behind");
+    QByteArray grown = BuildOemvBinaryCommand(COemvBestpos::kId, BestposBody(kSingle));
+    grown[kMessageLengthAt] = static_cast<char>(grown[kMessageLengthAt] + 40);
+    const QByteArray behind = behindIsBinary ? BuildOemvBinaryCommand(COemvBestpos::kId, BestposBody(50))
+                                             : Bestpos("NARROW_INT", "51.5,-0.125,45.25");
+    m_device.Send(grown + behind);
+    EXPECT_TRUE(AwaitParameter<int>(m_board, RtkParameters::SolutionType, [](int kind) { return kind == 5; }));
+    m_device.Send(Bestpos("SINGLE", "51.5,-0.125,45.25"));
+    ASSERT_TRUE(AwaitParameter<int>(m_board, RtkParameters::SolutionType, [](int kind) { return kind == 2; }));
+  }
+}
+
 TEST_F(NovatelOemvTest, DopsSatellitesAndTheDataLinkComeFromTheirOwnLogs) {
   const QByteArray header = ",COM1,0,60.0,FINESTEERING,1500,2.500,00000000,0,4000;";
   m_device.Send(AsciiLog("PSRDOPA" + header + "2.5,2.0,1.2,1.9,1.0,10.0,2,3,40"));

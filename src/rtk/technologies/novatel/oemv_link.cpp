@@ -80,7 +80,7 @@ OemvFramer::OemvFramer() {
 void OemvFramer::Append(QByteArrayView bytes) {
   m_buffer.append(bytes);
   if (const qsizetype excess = m_buffer.size() - kCapacity; excess > 0) {
-    m_buffer.remove(0, excess);
+    Consume(0, excess);
     m_scanned = 0;
     ForgetMessage();
   }
@@ -88,6 +88,7 @@ void OemvFramer::Append(QByteArrayView bytes) {
 
 void OemvFramer::Clear() {
   m_buffer.clear();
+  m_suspect = 0;
   m_scanned = 0;
   ForgetMessage();
 }
@@ -109,7 +110,7 @@ OemvFramer::Result OemvFramer::Extract(OemvFrame& frame) {
       // No message has begun; only the bytes that may begin one, with what comes next, are kept.
       const qsizetype kept =
           m_patterns.empty() ? 0 : std::ranges::max(m_patterns, {}, &CPatternMatch::Matched).Matched();
-      m_buffer.remove(0, m_buffer.size() - std::min(kept, m_buffer.size()));
+      Consume(0, m_buffer.size() - std::min(kept, m_buffer.size()));
       m_scanned = m_buffer.size();
       return Result::Incomplete;
     }
@@ -119,7 +120,7 @@ OemvFramer::Result OemvFramer::Extract(OemvFrame& frame) {
       m_kind = pattern.GetKind();
       pattern.Reset();
       // The message begins with its pattern; what lay before it is no message.
-      m_buffer.remove(0, m_scanned - pattern.Pattern().size());
+      Consume(0, m_scanned - pattern.Pattern().size());
       m_scanned = pattern.Pattern().size();
       m_started = platform::Clock::now();
       break;
@@ -161,20 +162,42 @@ OemvFramer::Result OemvFramer::Finish(OemvFrame& frame) {
     }
   }
 
-  frame = OemvFrame{};
-  frame.kind = m_kind;
-  frame.bytes = m_buffer.first(length);
-  frame.received = platform::Clock::now();
-  m_buffer.remove(0, length);
+  OemvFrame taken;
+  taken.kind = m_kind;
+  taken.bytes = m_buffer.first(length);
+  taken.received = platform::Clock::now();
+  // A line with no check of its own that begins among the bytes of a message that failed its check may be binary
+  // data whose byte looks like a line's start.
+  const bool unchecked = m_kind == OemvMessageKind::CompanionText || m_kind == OemvMessageKind::AbbreviatedReply;
+  if (unchecked && m_suspect > 0) return DropStart();
+  // A binary length that damage made larger, or a start byte inside binary data taken for a line's, took in the
+  // messages behind: they are looked for again behind the start rather than thrown away with it.
+  if (!NameAndCheck(taken)) {
+    m_suspect = std::max(m_suspect, length);
+    return DropStart();
+  }
+  frame = std::move(taken);
+  Consume(0, length);
   m_scanned = 0;
   ForgetMessage();
-  return NameAndCheck(frame) ? Result::Message : Result::Dropped;
+  return Result::Message;
 }
 
 OemvFramer::Result OemvFramer::WaitOrDrop(std::chrono::milliseconds timeout) {
   if (platform::Clock::now() - m_started <= timeout) return Result::Incomplete;
-  // The rest never came: search again behind the start.
-  m_buffer.remove(0, 1);
+  // The rest never came. What came of a binary message is binary data, in which no line is looked for.
+  if (m_kind == OemvMessageKind::Binary) m_suspect = std::max(m_suspect, m_buffer.size());
+  return DropStart();
+}
+
+void OemvFramer::Consume(qsizetype at, qsizetype count) {
+  m_buffer.remove(at, count);
+  if (at < m_suspect) m_suspect -= std::min(count, m_suspect - at);
+}
+
+OemvFramer::Result OemvFramer::DropStart() {
+  // The search begins again behind the start of the message that failed.
+  Consume(0, 1);
   m_scanned = 0;
   ForgetMessage();
   return Result::Dropped;
@@ -202,7 +225,7 @@ OemvFramer::Cut OemvFramer::CutInterruptingLine(qsizetype length, OemvFrame& lin
     line.kind = pattern.GetKind();
     line.bytes = m_buffer.mid(*start, lineLength);
     line.received = platform::Clock::now();
-    m_buffer.remove(*start, lineLength);
+    Consume(*start, lineLength);
     ++m_repairsDone;
     if (NameAndCheck(line)) return Cut::Line;
   }

@@ -71,6 +71,10 @@ class OemvFramer {
   Result Finish(OemvFrame& frame);
   /// Incomplete while the rest of the message may still come in time, else the message is dropped.
   Result WaitOrDrop(std::chrono::milliseconds timeout);
+  /// Gives up the message begun at the buffer's start and searches again from its second byte.
+  Result DropStart();
+  /// Removes bytes of the buffer, and as many of them from the suspect bytes as were among them.
+  void Consume(qsizetype at, qsizetype count);
   /// Cuts the first text line that the next unused repair pattern finds inside the binary message of that length.
   Cut CutInterruptingLine(qsizetype length, OemvFrame& line);
   void ForgetMessage();
@@ -86,6 +90,9 @@ class OemvFramer {
   /// The message under way: its kind, and when its start was seen.
   OemvMessageKind m_kind = OemvMessageKind::None;
   platform::Clock::time_point m_started;
+  /// The bytes at the buffer's start that belonged to a message that failed: a line without a check of its own is
+  /// not taken from among them.
+  qsizetype m_suspect = 0;
 };
 
 /// The conversation with one OEMV board over its port. A reading thread frames what the board sends every
