@@ -90,6 +90,26 @@ constexpr auto kBlinkMarker = " ! ";
 constexpr int kStoreAutonomousDefault = 1;
 constexpr int kStoreAutonomousLegacy = 2;
 
+/// A precision or dilution of precision is known when the receiver gave one: its library marks one it did not give
+/// as negative.
+bool IsKnown(double value) {
+  return value >= 0;
+}
+
+/// Whether a value fails its limit: one equal to the limit passes, and one that the receiver did not give is not known
+/// to be within any.
+bool FailsLimit(double value, double limit) {
+  return !(IsKnown(value) && value <= limit);
+}
+
+QString PrecisionText(double metres, TextForm form = {}) {
+  return IsKnown(metres) ? FormatPrecision(metres, form) : FormatUnset(form);
+}
+
+QString DilutionText(double dilution) {
+  return IsKnown(dilution) ? Format("%.2lf", dilution) : FormatUnset({});
+}
+
 double TiltLimit() {
   return std::fmod(kTiltLimitGon * std::numbers::pi / 200, 2 * std::numbers::pi);
 }
@@ -352,9 +372,9 @@ bool CGpsCriteriaMonitor::MeetsCriteria(bool checkDuration) const {
 
   if (checkDuration && UseDuration() && !(m_occupying && GetEpochsCounted() >= GetDuration())) return false;
   // A value equal to its limit passes.
-  if (UseHrms() && GetHrmsLimit() < m_position.m_horizontalPrecision) return false;
-  if (UseVrms() && GetVrmsLimit() < m_position.m_verticalPrecision) return false;
-  if (UsePdop() && GetPdopLimit() < m_position.m_pdop) return false;
+  if (UseHrms() && FailsLimit(m_position.m_horizontalPrecision, GetHrmsLimit())) return false;
+  if (UseVrms() && FailsLimit(m_position.m_verticalPrecision, GetVrmsLimit())) return false;
+  if (UsePdop() && FailsLimit(m_position.m_pdop, GetPdopLimit())) return false;
   if (UseMinSv() && ComparedSatellites() < GetMinSv()) return false;
   if (IsCorrectionServiceMode() || type == SolutionType::CorrectionService) return true;
   return m_position.HasValidBasePosition();
@@ -514,13 +534,12 @@ std::vector<FailedCriterion> CGpsCriteriaMonitor::GetFailedCriteria(bool tilt, b
     failed.push_back({colon(kDurationLabel), Format("%0d %s", GetEpochsCounted(), LoadResourceString(kSecondsUnit)),
                       LoadResourceString(kDurationLimit)});
   }
-  if (UseHrms() && GetHrmsLimit() < m_position.m_horizontalPrecision)
-    failed.push_back(
-        {LoadResourceString(kHrmsLabel), FormatPrecision(m_position.m_horizontalPrecision), precisionLimit});
-  if (UseVrms() && GetVrmsLimit() < m_position.m_verticalPrecision)
-    failed.push_back({LoadResourceString(kVrmsLabel), FormatPrecision(m_position.m_verticalPrecision), precisionLimit});
-  if (UsePdop() && GetPdopLimit() < m_position.m_pdop)
-    failed.push_back({colon(kPdopLabel), Format("%.2lf", m_position.m_pdop), precisionLimit});
+  if (UseHrms() && FailsLimit(m_position.m_horizontalPrecision, GetHrmsLimit()))
+    failed.push_back({LoadResourceString(kHrmsLabel), PrecisionText(m_position.m_horizontalPrecision), precisionLimit});
+  if (UseVrms() && FailsLimit(m_position.m_verticalPrecision, GetVrmsLimit()))
+    failed.push_back({LoadResourceString(kVrmsLabel), PrecisionText(m_position.m_verticalPrecision), precisionLimit});
+  if (UsePdop() && FailsLimit(m_position.m_pdop, GetPdopLimit()))
+    failed.push_back({colon(kPdopLabel), DilutionText(m_position.m_pdop), precisionLimit});
   if (UseMinSv() && ComparedSatellites() < GetMinSv()) {
     const QString label = m_position.m_qualityControl.IsValid()
                               ? LoadResourceString(kQualityControlLabel) + u' ' + colon(kSatellitesLabel)
@@ -566,11 +585,11 @@ CGpsCriteriaMonitor::StatusTexts CGpsCriteriaMonitor::GetStatusTexts(bool plainS
                              (IsOtherDifferential(type) && GetMeasureMode() == AcceptedSolutions::FixedOnly);
   StatusTexts texts;
   texts.solution = mark(GetSolutionTypeText(type), solutionFails);
-  texts.hrms = mark(FormatPrecision(m_position.m_horizontalPrecision, precisionForm),
-                    UseHrms() && GetHrmsLimit() < m_position.m_horizontalPrecision);
-  texts.vrms = mark(FormatPrecision(m_position.m_verticalPrecision, precisionForm),
-                    UseVrms() && GetVrmsLimit() < m_position.m_verticalPrecision);
-  texts.pdop = mark(Format("%.02lf", m_position.m_pdop), UsePdop() && GetPdopLimit() < m_position.m_pdop);
+  texts.hrms = mark(PrecisionText(m_position.m_horizontalPrecision, precisionForm),
+                    UseHrms() && FailsLimit(m_position.m_horizontalPrecision, GetHrmsLimit()));
+  texts.vrms = mark(PrecisionText(m_position.m_verticalPrecision, precisionForm),
+                    UseVrms() && FailsLimit(m_position.m_verticalPrecision, GetVrmsLimit()));
+  texts.pdop = mark(DilutionText(m_position.m_pdop), UsePdop() && FailsLimit(m_position.m_pdop, GetPdopLimit()));
   texts.satellites = mark(GetSatelliteCountText(plainSatellites), UseMinSv() && ComparedSatellites() < GetMinSv());
   return texts;
 }

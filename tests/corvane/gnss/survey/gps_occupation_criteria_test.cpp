@@ -88,6 +88,19 @@ TEST_F(OccupationCriteria, TheCriteriaPromptOfALoggingGoesOnMeasuringOrEndsIt) {
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("k1")) << "nothing was accepted";
 }
 
+// A receiver that gives no PDOP or no precision with its fixed solution has not shown the position to be within the
+// limits: the logging waits and asks, where the position was stored at once as if it met them.
+TEST_F(OccupationCriteria, AFixWithoutPrecisionOrPdopWaitsForTheCriteria) {
+  for (const bool withoutPdop : {true, false}) {
+    SCOPED_TRACE(withoutPdop ? "no PDOP" : "no horizontal precision");
+    rover->m_solution = SolutionType::Fixed;
+    rover->m_pdop = withoutPdop ? -1 : 1.5;
+    rover->m_horizontalPrecision = withoutPdop ? 0.01 : -1;
+    LogKerbs([&] { StopWaiting([&] { surveyor.Click(kEndMeasuring); }); });
+    EXPECT_FALSE(job.GetPointDatabase().FindPointByName("k1"));
+  }
+}
+
 TEST_F(OccupationCriteria, APositionAcceptedAfterTheWaitIsStoredAtOnce) {
   LogKerbs([&] {
     StopWaiting([&] { surveyor.Click(kAcceptPosition); });

@@ -36,9 +36,9 @@ class PlacedReceiver : public rtk::test::TestReceiver {
     const rtkReceiverError result = TestReceiver::ReturnGpsPosition(position);
     position.m_position = m_position;
     position.m_solutionType = m_solution;
-    position.m_horizontalPrecision = 0.01;
+    position.m_horizontalPrecision = m_horizontalPrecision;
     position.m_verticalPrecision = 0.02;
-    position.m_pdop = 1.5;
+    position.m_pdop = m_pdop;
     position.m_satellitesUsed = 10;
     if (m_base) {
       // A baseline from the base, which the observation of a point measured against a base needs.
@@ -70,6 +70,9 @@ class PlacedReceiver : public rtk::test::TestReceiver {
 
   LatLngHt m_position{0.5, 0.25, 100};
   SolutionType m_solution = SolutionType::Fixed;
+  /// Negative where the receiver gives none.
+  double m_horizontalPrecision = 0.01;
+  double m_pdop = 1.5;
   /// Without one, the positions come from no base.
   std::optional<LatLngHt> m_base;
   /// The earth-centred vector from the base's antenna to the rover's that a position from the base carries. A job
