@@ -12,6 +12,7 @@ namespace {
 
 using testing::DoubleNear;
 using testing::ElementsAre;
+using testing::UnorderedElementsAre;
 using Nmea = ReceiverLibraryTest;
 
 constexpr double kDegree = std::numbers::pi / 180;
@@ -263,6 +264,37 @@ TEST_F(Nmea, ASetOfSatellitesIsShownOnlyWhenEachOfItsSentencesCameInTurn) {
     EXPECT_THAT(satellitesAfter(sentences), ElementsAre(4, 5, 6, 7, 8)) << what;
   EXPECT_THAT(satellitesAfter(Sent("$GPGSV,1,1,02,14,45,180,40,15,10,000,30")), ElementsAre(14, 15))
       << "a whole set after a broken one is taken";
+  rtkCloseCom(handle);
+}
+
+// A receiver of several constellations gives each a GSA of its own in every epoch: the satellites used are those of
+// them all, where the last GSA's alone were, and GPS satellites in the solution were shown as not used.
+TEST_F(Nmea, TheSatellitesUsedAreThoseOfEveryGsaOfTheEpoch) {
+  ASSERT_TRUE(rtkCreateNMEADriver(0, kPort, 9600, Parity::None));
+  const ReceiverHandle handle = rtkGetInstrument("The NMEA Receiver");
+  ::test::FakeDevice device(kPort);
+  double marker = 1;
+  const QByteArray gga = Sent("$GNGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,");
+  const QByteArray inView =
+      Sent("$GPGSV,1,1,03,04,45,180,40,05,10,000,30,06,20,090,35") + Sent("$GLGSV,1,1,02,70,30,270,33,71,60,045,41");
+  const auto usedAfter = [&](const QByteArray& sentences) {
+    // Each epoch's sentences end with the GSA of GPS satellite 4 that tells them read.
+    std::ignore = PositionAfter(device, handle, sentences, marker);
+    CRtkSvOutputData satellites;
+    EXPECT_EQ(rtkReturnSatInfo(handle, satellites), rtkReceiverError::Ok);
+    std::vector<int> used;
+    for (const CSvInfo& satellite : satellites.m_satellites)
+      if (satellite.m_used) used.push_back(satellite.m_number);
+    EXPECT_EQ(satellites.m_satellitesUsed, static_cast<int>(used.size()));
+    return used;
+  };
+  device.Stream(gga);
+  ASSERT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
+  EXPECT_THAT(usedAfter(inView + gga + Sent("$GPGSA,A,3,05,,,,,,,,,,,,2.5,1.3,2.1") +
+                        Sent("$GLGSA,A,3,70,71,,,,,,,,,,,2.5,1.3,2.1")),
+              UnorderedElementsAre(4, 5, 70, 71));
+  EXPECT_THAT(usedAfter(gga + Sent("$GLGSA,A,3,71,,,,,,,,,,,,2.5,1.3,2.1")), UnorderedElementsAre(4, 71))
+      << "the next epoch's alone";
   rtkCloseCom(handle);
 }
 

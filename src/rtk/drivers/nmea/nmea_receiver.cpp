@@ -151,11 +151,12 @@ void CNMEA::ParseGsvSentence(const NmeaSentence& sentence, NmeaSentenceKind kind
   switch (kind) {
     case NmeaSentenceKind::Gga:
       // A sentence cut short tells nothing, so the last position ages as it would on a silent line.
+      m_gsaBeginsEpoch = true;
       if (ReadGga(sentence, m_position) == GgaReading::CutShort) break;
       m_position.m_timeStamp = m_positionTick = tick;
       break;
     case NmeaSentenceKind::Gsa:
-      ReadGsa(sentence, m_position, m_usedSatellites);
+      TakeGsa(sentence);
       break;
     case NmeaSentenceKind::Gst:
       ReadGst(sentence, m_position);
@@ -184,12 +185,24 @@ void CNMEA::ParseGsvSentence(const NmeaSentence& sentence, NmeaSentenceKind kind
   }
 }
 
+void CNMEA::TakeGsa(const NmeaSentence& gsa) {
+  std::vector<int> used;
+  ReadGsa(gsa, m_position, used);
+  // A receiver of several constellations gives each of them a GSA of its own in every epoch: the epoch uses the
+  // satellites of them all, where the last GSA's alone were counted as used.
+  if (std::exchange(m_gsaBeginsEpoch, false)) m_usedSatellites.clear();
+  for (const int number : used) {
+    if (std::ranges::count(m_usedSatellites, number) == 0) m_usedSatellites.push_back(number);
+  }
+}
+
 int CNMEA::ResetParsedData() {
   const std::scoped_lock lock(m_parsedLock);
   m_position.InitData();
   m_position.m_error = rtkReceiverError::NotEnoughData;
   m_positionTick = 0;
   m_usedSatellites.clear();
+  m_gsaBeginsEpoch = true;
   m_satellites.clear();
   m_incomingSatellites.clear();
   return 0;

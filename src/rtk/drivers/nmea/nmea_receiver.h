@@ -58,6 +58,8 @@ class CNMEA : public CRtkReceiver {
   void NmeaReaderThread(const std::stop_token& stop);
   void StopReader();
   [[nodiscard]] bool HasFreshSentence() const;
+  /// Adds a GSA's satellites to those of its epoch. Called with the parsed lock held.
+  void TakeGsa(const NmeaSentence& gsa);
 
   std::jthread m_reader;
   std::atomic<bool> m_readerRunning = false;
@@ -68,7 +70,10 @@ class CNMEA : public CRtkReceiver {
   mutable std::mutex m_parsedLock;
   CRtkPositionOutputData m_position;
   std::uint32_t m_positionTick = 0;
+  /// The satellites that the GSA sentences of the epoch use, by number.
   std::vector<int> m_usedSatellites;
+  /// The next GSA is the first of its epoch: a GGA has come since the last.
+  bool m_gsaBeginsEpoch = true;
   /// The satellites in view by talker, each set complete when its last sentence has come.
   std::map<QString, std::vector<CSvInfo>> m_satellites;
   /// A set of satellites still arriving: its count of sentences, the number of the one due next, and what came.
