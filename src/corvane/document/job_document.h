@@ -86,6 +86,7 @@ struct NextPointNames {
   QString lastFeatureCode;      ///< What a feature-code row last gave a stored point, kept apart from the descriptions.
   QString lastGnssPoint;        ///< From which GNSS screens number on.
   QString lastGnssDescription;  ///< Of the last GNSS point, which the GNSS screens offer apart from the other.
+  QString lastGnssFeatureCode;  ///< What a GNSS screen's feature-code row last gave a stored point.
 
   /// Remembers what a stored point was given where the rows of its kind look for it: the codes that a feature-code row
   /// gave it apart from a description, so that neither row is offered the other's text.

@@ -211,6 +211,7 @@ void ProposeNextPointNames(CCorvaneDoc& document) {
   document.NextNames().lastDescription.clear();
   document.NextNames().lastFeatureCode.clear();
   document.NextNames().lastGnssDescription.clear();
+  document.NextNames().lastGnssFeatureCode.clear();
   const CPointRecord* last = document.GetPointBefore({});
   document.m_lastPointName = last ? document.IncrementPointName(last->GetName(), true) : kFirstPointName.toString();
 }

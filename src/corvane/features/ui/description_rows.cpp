@@ -33,6 +33,14 @@ std::vector<CCompoundSmartDescCtrl*>& LiveRows() {
   return rows;
 }
 
+/// The codes or the description remembered for the rows of the given points; a template so that it serves both a
+/// job's names to read and to write.
+template <typename Names>
+auto& RememberedText(Names& names, RowTexts whose, bool codes) {
+  if (whose == RowTexts::Gnss) return codes ? names.lastGnssFeatureCode : names.lastGnssDescription;
+  return codes ? names.lastFeatureCode : names.lastDescription;
+}
+
 }  // namespace
 
 void CSmartDescriptionEdit::focusOutEvent(QFocusEvent* event) {
@@ -154,10 +162,10 @@ void CCompoundSmartDescCtrl::TakeTextOfMode(ScrollItemType mode) {
   // A description is no code, nor a code a description: each mode keeps its own text.
   QString left = GetDlgItemText(GetEditId());
   QString taken = m_otherModeText.value_or(QString{});
-  if (!m_otherModeText && !m_bApartFromInstrumentTexts) {
-    if (const CCorvaneDoc* job = GetJobDocument()) {
-      const NextPointNames& names = job->NextNames();
-      taken = mode == ScrollItemType::FeatureCode ? names.lastFeatureCode : names.lastDescription;
+  if (!m_otherModeText) {
+    if (CCorvaneDoc* job = GetJobDocument()) {
+      const RowTexts whose = m_bApartFromInstrumentTexts ? RowTexts::Gnss : RowTexts::Instrument;
+      taken = RememberedText(job->NextNames(), whose, mode == ScrollItemType::FeatureCode);
     }
   }
   m_otherModeText = std::move(left);
@@ -212,12 +220,12 @@ void TakeRowCodes(CNewRecordData& point, CCompoundSmartDescCtrl& row) {
   point.m_rowCodesForNextPoint = row.IsFeatureCodeMode() ? row.TextForNextPoint(row.m_strText) : QString{};
 }
 
-const QString& RememberedRowText(const NextPointNames& names) {
-  return GetSettings().m_features.useKdlInsteadOfDesc ? names.lastFeatureCode : names.lastDescription;
+const QString& RememberedRowText(const NextPointNames& names, RowTexts whose) {
+  return RememberedText(names, whose, GetSettings().m_features.useKdlInsteadOfDesc);
 }
 
-void RememberRowText(NextPointNames& names, const QString& text) {
-  (GetSettings().m_features.useKdlInsteadOfDesc ? names.lastFeatureCode : names.lastDescription) = text;
+void RememberRowText(NextPointNames& names, const QString& text, RowTexts whose) {
+  RememberedText(names, whose, GetSettings().m_features.useKdlInsteadOfDesc) = text;
 }
 
 QString& CurrentFeatureCodeText() {

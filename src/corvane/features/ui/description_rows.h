@@ -62,8 +62,8 @@ class CCompoundSmartDescCtrl : public CCompoundControl {
   CCompoundSmartDescCtrl& operator=(const CCompoundSmartDescCtrl&) = delete;
 
   [[nodiscard]] bool IsFeatureCodeMode() const { return GetValueKind() == ScrollItemType::FeatureCode; }
-  /// The row of a GNSS screen, whose points are remembered apart: switched to the other mode it starts empty, and
-  /// takes neither the codes nor the descriptions of the instrument's screens.
+  /// The row of a GNSS screen, whose points are remembered apart: switched to the other mode it takes the GNSS points'
+  /// codes or description, never those of the instrument's screens.
   void KeepApartFromInstrumentTexts() { m_bApartFromInstrumentTexts = true; }
   /// Shows the text and takes it as the row's value.
   void SetDescriptionText(const QString& text);
@@ -142,11 +142,15 @@ void TakeKdlAttributesFromControl(KdlFeatureCodeInfoList& list, CCompoundSmartDe
 /// them.
 void TakeRowCodes(CNewRecordData& point, CCompoundSmartDescCtrl& row);
 
+/// Whose points a row's remembered texts are: the instrument's and keyed-in points', or the GNSS points', which the
+/// GNSS screens keep apart.
+enum class RowTexts { Instrument, Gnss };
+
 /// What the rows offer the first point of a screen: the codes that a feature-code row last gave a stored point while
 /// the rows take codes, the last stored description while they take descriptions.
-[[nodiscard]] const QString& RememberedRowText(const NextPointNames& names);
+[[nodiscard]] const QString& RememberedRowText(const NextPointNames& names, RowTexts whose = RowTexts::Instrument);
 /// Remembers what a screen's row offers its next point, as the codes or the description that the rows take.
-void RememberRowText(NextPointNames& names, const QString& text);
+void RememberRowText(NextPointNames& names, const QString& text, RowTexts whose = RowTexts::Instrument);
 
 /// The feature code that the description rows last took, which the point stores read.
 QString& CurrentFeatureCodeText();

@@ -175,7 +175,7 @@ TEST_P(GnssCodeRow, GoesOnWithItsCodeAndNotThePromptsDescription) {
   EXPECT_EQ(FormatPointFeatureCodes(job, "100"), "EOP1") << "the description given at the prompt is no code";
   EXPECT_EQ(job.Point("101").GetDescription(), "EOP1");
   EXPECT_EQ(FormatPointFeatureCodes(job, "101"), "EOP1");
-  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssDescription, "EOP1");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssFeatureCode, "EOP1");
   EXPECT_THAT(DrawnLines(job), testing::ElementsAre(testing::EndsWith(": 100 101")))
       << "the second point continues the line of the first";
 }

@@ -4,10 +4,12 @@
 
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_document.h"
+#include "corvane/features/point_code_summaries.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/stake_handover.h"
@@ -24,6 +26,7 @@
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/ui/theme.h"
+#include "support/program/coded_screens.h"
 
 namespace corvane {
 namespace {
@@ -389,6 +392,62 @@ TEST_F(GpsStakingScreen, StoreDoesNotNameThePointAsABase) {
   });
   EXPECT_EQ(proposed, "2");
   EXPECT_NE(job.GetPointDatabase().FindPointByName("2"), nullptr);
+}
+
+// A code typed into the GNSS collection's code row stays a code: a point stored where the rover stands at a stake,
+// which has no row, is described with the last GNSS description and takes no code, and the collection's row
+// switched back to descriptions offers that description, not the code. Nothing of it outlives the job.
+TEST_F(GpsStakingScreen, APointStoredHereTakesTheLastGnssDescriptionAndNeverTheCodeRowsCode) {
+  constexpr DialogId kCollection{1898};
+  constexpr ControlId kCollectionDescription{456};
+  constexpr ControlId kMeasure{819};
+  constexpr DialogId kOccupation{1932};
+  constexpr ControlId kAccept{807};
+  ASSERT_TRUE(LoadRoadEdgeLibrary(job));
+  const auto collect = [&](bool codes, const QString& typed) {
+    GetSettings().m_features.useKdlInsteadOfDesc = codes;
+    surveyor.Expect(kCollection, [&] {
+      surveyor.Type(kCollectionDescription, typed);
+      surveyor.Expect(kOccupation, [&] {
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+        // The start of a line asks for the code's attributes.
+        if (codes) surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+        surveyor.Click(kAccept);
+      });
+      surveyor.Click(kMeasure);
+      surveyor.Cancel();
+    });
+    RunGpsDataCollection({job, GetSettings()});
+  };
+  collect(false, "Fence");
+  collect(true, "EOP1 st");
+  const CLocation here = RoverGrid();
+  job.AddPoint("D1", here.Add({1, 1, 0}));
+  StakeDesignPoint("D1", [&] {
+    WaitForGuidance();
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStoreHere);
+    surveyor.Cancel();
+  });
+  const QString staked = GetJobDocument()->NextNames().lastGnssPoint;
+  EXPECT_EQ(job.Point(staked).GetDescription(), "Fence");
+  EXPECT_EQ(FormatPointFeatureCodes(job, staked), "---") << "a description is no code";
+
+  const auto rowOffers = [&](bool codes) {
+    GetSettings().m_features.useKdlInsteadOfDesc = codes;
+    QString text;
+    surveyor.Expect(kCollection, [&] {
+      text = surveyor.Text(kCollectionDescription);
+      surveyor.Cancel();
+    });
+    RunGpsDataCollection({job, GetSettings()});
+    return text;
+  };
+  EXPECT_EQ(rowOffers(false), "Fence");
+  EXPECT_EQ(rowOffers(true), "EOP1");
+  job.Reopen();
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssFeatureCode, "");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssDescription, "");
 }
 
 // The surveyor walks with the receiver looking at the indicator and the distances, never scrolling to them: on the

@@ -124,6 +124,26 @@ TEST_F(GnssSurfaceStaking, ShowsTheCutAgainstTheSurfaceAndStoresTheStakedPoint) 
   EXPECT_THAT(staked->GetGridLocation(), IsAt(here, 1e-3));
 }
 
+// The staked point is a GNSS point: it is described as the last GNSS point was, not as the last traverse station, and
+// leaves the instrument's description as it was.
+TEST_F(GnssSurfaceStaking, TheStakedPointTakesTheLastGnssDescriptionNotTheInstruments) {
+  NextPointNames& names = GetJobDocument()->NextNames();
+  names.lastDescription = "Traverse station";
+  names.lastGnssDescription = "Fence";
+  QStringList stored;
+  StakeFromTheTile([&] {
+    surveyor.Next();
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    stored = dynamic_cast<const CStakeDTMCLWizard&>(surveyor.Front()).m_storedNames;
+    surveyor.Cancel();
+  });
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(job.Point(stored.front()).GetDescription(), "Fence");
+  EXPECT_EQ(names.lastDescription, "Traverse station");
+}
+
 // The measured position stands under the names of its own coordinates, in the order that the surveyor reads them.
 TEST_F(GnssSurfaceStaking, TheMeasuredPositionIsLabelledInTheSurveyorsOrderOfCoordinates) {
   constexpr ControlId kFirstAxis{3399};

@@ -69,7 +69,7 @@ bool MeasuresExistingPoint(ExistingPointAction action) {
 
 CGpsDataCollection::CGpsDataCollection(const JobHandle& job, const QString& pointName, Window* owner)
     : CGpsRoutinePage(job, kLayout, owner),
-      m_description(job.Document().NextNames().lastGnssDescription),
+      m_description(RememberedRowText(job.Document().NextNames(), RowTexts::Gnss)),
       m_pointRow(pointName),
       m_pointName(pointName),
       m_monitor(m_position, m_measurementKind),
@@ -227,7 +227,7 @@ void CGpsDataCollection::OnMeasure() {
     if (m_job.Settings().m_descriptions.addNewDescription)
       m_job.Document().GetDescriptionDatabase().AddDescription(occupation.m_description);
     m_description = m_descriptionRow.TextForNextPoint(occupation.m_description);
-    m_job.Document().NextNames().lastGnssDescription = m_description;
+    RememberRowText(m_job.Document().NextNames(), m_description, RowTexts::Gnss);
   }
   ResumeAfterScreen();
 }
@@ -313,7 +313,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
 
   NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
-  names.lastGnssDescription = m_description;
+  RememberRowText(names, m_description, RowTexts::Gnss);
   // The next offset point is offered the code of the point just stored.
   GetOffsetPointCode() = m_description;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);

@@ -172,7 +172,8 @@ CGpsDataOccupy::CGpsDataOccupy(const JobHandle& job, bool requireLevel, const QS
       m_pointName(pointName),
       m_description(description),
       m_map(std::make_unique<CTrackGpsActiveMapCtrl>(this)),
-      m_descriptionControl(descriptionControl) {
+      m_descriptionControl(descriptionControl),
+      m_codesFromRow(descriptionControl && descriptionControl->IsFeatureCodeMode()) {
   m_newPoint.m_name = pointName;
   if (closeButton) {
     ShowCloseButton();
@@ -616,7 +617,7 @@ bool CGpsDataOccupy::StorePosition() {
   NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);
-  if (m_occupationKind != OccupationKind::MeasureAndStoreQuickCode) names.lastGnssDescription = m_description;
+  if (m_occupationKind != OccupationKind::MeasureAndStoreQuickCode) RememberStoredText();
   CloseWithResult(DialogResult::Ok);
   return false;
 }
@@ -706,6 +707,17 @@ void CGpsDataOccupy::ContinueLoggedLine() {
   for (CFeatureCodeInfoItem& item : m_newPoint.m_attributes) item.lineworkCommand.clear();
 }
 
+void CGpsDataOccupy::RememberStoredText() {
+  NextPointNames& names = m_job.Document().NextNames();
+  if (!m_codesFromRow) {
+    names.lastGnssDescription = m_description;
+    return;
+  }
+  // The description a code row's point was given at its prompt is the point's alone: the row goes on with its codes,
+  // without the linework command typed for that point. Points logged after the first keep its codes, which it left.
+  if (m_descriptionControl) names.lastGnssFeatureCode = m_descriptionControl->TextForNextPoint(m_description);
+}
+
 bool CGpsDataOccupy::StoreAndContinue() {
   if (!StorePoint()) return false;
   if (!m_logging) StartLogging();
@@ -715,7 +727,7 @@ bool CGpsDataOccupy::StoreAndContinue() {
   if (m_storedNames) m_storedNames->append(m_pointName);
   NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
-  names.lastGnssDescription = m_description;
+  RememberStoredText();
   m_pointName = m_job.Document().GetNextPointName(m_pointName);
   ClearPosition(true);
   m_map->RedrawAll();

@@ -119,6 +119,8 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   bool TakeCodesOfRow();
   /// After a logged point: the next one continues its line.
   void ContinueLoggedLine();
+  /// Remembers what the point stored last offers the next GNSS point: a code row's codes, apart from a description.
+  void RememberStoredText();
   [[nodiscard]] bool RequiresLevel() const { return m_occupationKind == OccupationKind::LogByTimeWhileLevel; }
   [[nodiscard]] double SecondsSince(Clock::time_point start) const;
 
@@ -130,6 +132,8 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   QString m_valueText;
   QString m_bubbleText;
   CCompoundSmartDescCtrl* m_descriptionControl;
+  /// Whether the points take their codes from the row, which stays so after the first logged point lets it go.
+  bool m_codesFromRow = false;
   OccupationKind m_occupationKind = OccupationKind::MeasureAndStore;
   Clock::time_point m_intervalStart = Clock::now();
   Clock::time_point m_stationarySince{};

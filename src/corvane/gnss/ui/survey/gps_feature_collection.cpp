@@ -103,7 +103,7 @@ bool IsByDistance(OccupationKind kind) {
 CGpsDataFeatureCollection::CGpsDataFeatureCollection(const JobHandle& job, const QString& pointName, Window* owner)
     : CSolutionInput(kLayout, owner),
       m_job(job),
-      m_description(job.Document().NextNames().lastGnssDescription),
+      m_description(RememberedRowText(job.Document().NextNames(), RowTexts::Gnss)),
       m_pointRow(pointName),
       m_pointName(pointName) {
   ShowSettingsButton();
@@ -343,7 +343,7 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
   if (results) results->AutoSizeColumns();
   NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
-  names.lastGnssDescription = m_description;
+  RememberRowText(names, m_description, RowTexts::Gnss);
   m_pointName = m_job.Document().GetNextPointName(m_pointName);
   if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
   LoadControls();

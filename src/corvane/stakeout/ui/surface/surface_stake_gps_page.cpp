@@ -73,7 +73,7 @@ CStakeDTMCLGpsDlg::CStakeDTMCLGpsDlg(CStakeDTMCLWizard& wizard)
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Stakeout);
   // The cut follows the rod as it walks: the receiver is read on every tick.
   m_updateInterval = kTick;
-  m_description = m_wizard.Job().Document().NextNames().lastDescription;
+  m_description = m_wizard.Job().Document().NextNames().lastGnssDescription;
   m_texts = m_solution.BuildTexts(nullptr, nullptr);
   OnClick(kStore, [this] { OnStore(); });
   OnSelect(kMeasureMode, [this] { OnMeasureModeChosen(); });
@@ -354,7 +354,7 @@ void CStakeDTMCLGpsDlg::StoreBuilder(CNewGpsStakeoutPoint& point) {
   m_wizard.m_storedNames += point.m_name;
   m_description = point.m_description;
   m_pointName = m_wizard.Job().Document().GetNextPointName(point.m_name);
-  m_wizard.Job().Document().NextNames().lastDescription = m_description;
+  m_wizard.Job().Document().NextNames().lastGnssDescription = m_description;
   if (IsCollecting()) {
     m_modeItem = kIdle;
     Item<CCustomComboBox>(kMeasureMode).SetCurSel(kIdle);
