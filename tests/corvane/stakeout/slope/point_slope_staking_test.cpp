@@ -262,9 +262,19 @@ TEST_F(PointSlopeStaking, ASideshotAsksForItsNameAndDescriptionButNotForTheRodHe
       surveyor.Ok();
     });
     surveyor.Click(kStoreSideshot);
+    // Stored again with the description that tells this shot's place: the next point is not offered it.
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type(kPromptName, "TOE8");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreSideshot);
     surveyor.CloseWindow();
   });
   job.SetScreens(nullptr);
+  EXPECT_EQ(GetJobDocument()->NextNames().lastDescription, "Toe");
+  ASSERT_TRUE(job.GetPointDatabase().FindPointByName("TOE8"));
+  EXPECT_TRUE(job.Point("TOE8").GetDescription().startsWith("Sideshot"))
+      << job.Point("TOE8").GetDescription().toStdString();
   const CPointRecord* hinge = job.GetPointDatabase().FindPointByName("H");
   ASSERT_TRUE(hinge);
   EXPECT_EQ(hinge->GetEasting(), 1000.0) << "the hinge keeps its design position";

@@ -484,6 +484,8 @@ TEST_F(SlopeStaking, TheMeasuredRodCanBeStoredAsASideshot) {
   ShotPromptScreens screens;
   job.SetScreens(&screens);
   GetSettings().m_surveying.promptDesc = true;
+  GetJobDocument()->NextNames().lastDescription = "Fence";
+  QString rememberedAfterShot;
   StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
     GiveSectionAndStation();
     surveyor.ExpectMessage(kNoSideshotDistance);
@@ -496,8 +498,17 @@ TEST_F(SlopeStaking, TheMeasuredRodCanBeStoredAsASideshot) {
     });
     surveyor.Click(kStoreSideshot);
     EXPECT_TRUE(surveyor.IsOpen(kGunPage)) << "staking goes on";
+    rememberedAfterShot = GetJobDocument()->NextNames().lastDescription;
+    // A description the surveyor gives the shot is the one the next point is offered.
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type(kPromptDescription, "Hub");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreSideshot);
     surveyor.Cancel();
   });
+  EXPECT_EQ(rememberedAfterShot, "Fence") << "the shot's station and offset describe no other point";
+  EXPECT_EQ(GetJobDocument()->NextNames().lastDescription, "Hub");
   job.SetScreens(nullptr);
   const auto points = job.GetPointDatabase().Points();
   const auto sideshot = std::ranges::find_if(

@@ -169,8 +169,8 @@ void PointSlopeMeasuringPage<InstrumentPage>::StoreSideshot() {
   }
   if (!this->CheckTargetHeight()) return;
   CCorvaneDoc& job = m_wizard.Job().Document();
-  CNewTrssPoint point(job, job.GetNextPointName(job.NextNames().currentPoint),
-                      m_data.FormatDescription(LoadResourceString(kSideshotCaption)), shot);
+  const QString described = m_data.FormatDescription(LoadResourceString(kSideshotCaption));
+  CNewTrssPoint point(job, job.GetNextPointName(job.NextNames().currentPoint), described, shot);
   point.m_target = job.GetCurrentSetup().GetCurrentTarget();
   // The surveyor names the ground shot and says what it is; its rod height is the one just measured with. A name
   // already in the job is refused: the design points beside the slope must not be overwritten by a ground shot.
@@ -178,7 +178,10 @@ void PointSlopeMeasuringPage<InstrumentPage>::StoreSideshot() {
   point.m_prompts.description = true;
   point.m_prompts.target = false;
   point.m_allowExistingName = false;
-  if (JobPointStore(job).PromptForPointData(point) && !JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
+  if (!JobPointStore(job).PromptForPointData(point)) return;
+  // What describes this ground shot's place is its own: the next point is offered no other shot's place.
+  point.m_rememberDescription = point.m_description != described;
+  if (!JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
 }
 
 template <class InstrumentPage>

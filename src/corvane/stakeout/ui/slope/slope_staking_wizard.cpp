@@ -794,10 +794,13 @@ void SlopeStakingMeasuringPage<InstrumentPage>::StoreSideshot() {
   }
   if (!this->CheckTargetHeight()) return;
   CCorvaneDoc& job = this->m_wizard.Job().Document();
-  CNewTrssPoint point(job, job.GetNextPointName(job.NextNames().currentPoint),
-                      this->m_wizard.BuildStakeDescription(LoadResourceString(kSideshotCaption)), m_shot);
+  const QString described = this->m_wizard.BuildStakeDescription(LoadResourceString(kSideshotCaption));
+  CNewTrssPoint point(job, job.GetNextPointName(job.NextNames().currentPoint), described, m_shot);
   point.m_target = job.GetCurrentSetup().GetCurrentTarget();
-  if (JobPointStore(job).PromptForPointData(point) && !JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
+  if (!JobPointStore(job).PromptForPointData(point)) return;
+  // The station and offset that describe this shot are its own: the next point is offered no other shot's place.
+  point.m_rememberDescription = point.m_description != described;
+  if (!JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
 }
 
 template <class InstrumentPage>
