@@ -73,6 +73,7 @@ class BothEnds : public RoutineFixture {
 
 TEST_F(BothEnds, TheNewPointIsTheMeanOfBothEndsAndTheNextStation) {
   const CDbId setup = job.GetCurrentSetup().GetStationSetupRecordId();
+  GetJobDocument()->NextNames().lastDescription = "Fence";
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Type(kSetCount, "2");
     AnswerPointings(Sight(mark), 2);
@@ -89,6 +90,8 @@ TEST_F(BothEnds, TheNewPointIsTheMeanOfBothEndsAndTheNextStation) {
   });
   RunShootFromBothEnds({job, GetSettings()});
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(mark));
+  EXPECT_EQ(job.Point("3").GetDescription(), "Traverse station");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastDescription, "Fence") << "the next sideshot is no traverse station";
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionSet>().size(), 4u);
   ASSERT_FALSE(job.CurrentTraverse().Stations().empty());
   EXPECT_EQ(job.CurrentTraverse().Stations().back().m_occupiedPoint->GetName(), "3");

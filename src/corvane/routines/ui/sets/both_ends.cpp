@@ -111,7 +111,10 @@ void CShootFromBothEnds::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kDescription, m_description);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
   if (dx.IsSaving()) {
-    m_job.Document().NextNames().lastDescription = m_description;
+    // What the surveyor typed is offered the next point; the page's own "Traverse station" belongs to its new
+    // station, as its point does not remember it, and would describe the next sideshot wrongly.
+    if (m_description != LoadResourceString(kTraverseStation))
+      m_job.Document().NextNames().lastDescription = m_description;
     RememberedSetupChoices().repetitionSets = m_setCount;
   }
 }
