@@ -31,6 +31,11 @@ QString GetGnssCollectionNameAfter(const CJobFileDoc& job, const QString& last) 
   return IsReservedGnssStartName(next) ? job.GetNextPointName(kRestartName.toString()) : next;
 }
 
+QString GetGnssStoreNameAfterLast(const CCorvaneDoc& job) {
+  const NextPointNames& names = job.NextNames();
+  return GetGnssCollectionNameAfter(job, names.lastGnssPoint.isEmpty() ? names.currentPoint : names.lastGnssPoint);
+}
+
 QString MakeGnssStakePointName(const CCorvaneDoc& job, const QString& designName) {
   const QString name = MakeDerivedPointName(job, designName, job.NextNames().currentPoint);
   // A prefix, suffix or increment that the surveyor chose makes the name from the design's on purpose.

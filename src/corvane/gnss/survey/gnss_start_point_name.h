@@ -16,6 +16,9 @@ class CJobFileDoc;
 /// The same after a given name: the job's next free point name after it, or after "1" when that is a name of a base or
 /// a correction station.
 [[nodiscard]] QString GetGnssCollectionNameAfter(const CJobFileDoc& job, const QString& last);
+/// The name under which a GNSS screen stores its next point: after the last GNSS point, or, before the job has one,
+/// after the point stored last, so that a job opened again does not go on into the series last in name order.
+[[nodiscard]] QString GetGnssStoreNameAfterLast(const CCorvaneDoc& job);
 /// The name proposed in the job for a point staked with GNSS: the stake naming rule's name for the design point, or,
 /// where that rule proposes the next free name and it is a base's or a correction station's, the next free name after
 /// "1".

@@ -450,6 +450,36 @@ TEST_F(GpsStakingScreen, APointStoredHereTakesTheLastGnssDescriptionAndNeverTheC
   EXPECT_EQ(GetJobDocument()->NextNames().lastGnssDescription, "");
 }
 
+// A job opened again before any GNSS point: a point stored where the rover stands goes on from the points stored in
+// it, not into the series of its control that comes last in name order.
+TEST_F(GpsStakingScreen, InAJobOpenedAgainAPointStoredHereGoesOnFromItsPointsNotFromItsControl) {
+  const CLocation here = RoverGrid();
+  for (const char* control : {"K1", "K2", "K3", "K4"}) job.AddPoint(control, here.Add({30, 30, 0}));
+  job.AddPoint("D1", here.Add({1, 1, 0}));
+  job.AddPoint("1", here.Add({5, 5, 0}));
+  job.AddPoint("2", here.Add({6, 6, 0}));
+  GnssSetup& before = job.GetCurrentSetup().GetGnssSetup();
+  const CAntenna antenna = before.m_roverAntenna;
+  job.Reopen();
+  // The survey goes on with the same rover in the job opened again.
+  job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
+  gnss.m_roverAntenna = antenna;
+  QString proposed;
+  StakeDesignPoint("D1", [&] {
+    WaitForGuidance();
+    surveyor.Expect(kPointPrompt, [&] {
+      proposed = surveyor.Text(kPointName);
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreHere);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(proposed, "3");
+}
+
 // The surveyor walks with the receiver looking at the indicator and the distances, never scrolling to them: on the
 // smallest screen the indicator stands beside the distances, and below them again once the screen has the room.
 TEST_F(GpsStakingScreen, TheIndicatorAndTheDistancesAreInSightAtEverySize) {

@@ -256,7 +256,7 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_location = *grid;
   NextPointNames& names = parts.job.NextNames();
-  builder.m_name = GetGnssCollectionNameAfter(parts.job, names.lastGnssPoint);
+  builder.m_name = GetGnssStoreNameAfterLast(parts.job);
   builder.m_description = names.lastGnssDescription;
   if (!JobPointStore(parts.job).StoreGnssPosition(builder, parts.storedPosition, true, nullptr)) {
     builder.ReportIfNotWritten();
