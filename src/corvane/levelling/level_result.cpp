@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/level_replay.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
@@ -43,8 +45,21 @@ double Difference(double first, double second) {
   return first - second;
 }
 
+/// Below this part of the job's last decimal a value is taken to lie on it.
+constexpr double kOnTheDecimal = 1e-6;
+
 QString MeanText(double value, int count) {
   return IsSet(value) ? platform::Format("%s(%d)", FormatElevation(value), count) : kNoResidual;
+}
+
+/// A mean of readings taken to the job's decimals often falls between them (1.8745 of 1.874 and 1.875): it is shown
+/// to one more, so that the backsight and foresight means shown add up to the rise and the elevation shown.
+QString ReadingMeanText(double value, int count) {
+  if (!IsSet(value)) return kNoResidual;
+  const int decimals = GetFormatSettings().m_elevation;
+  const double lastDecimals = MetersToDisplayDistance(value) * std::pow(10.0, decimals);
+  const bool between = std::abs(lastDecimals - std::round(lastDecimals)) > kOnTheDecimal;
+  return platform::Format("%s(%d)", FormatLength(value, between ? decimals + 1 : decimals), count);
 }
 
 /// The ten values in which the loop takes a raw reading.
@@ -129,9 +144,9 @@ bool LevelResult::UpdateResultFields() {
     if (IsSet(m_foresightWorstResidual)) m_texts.foresightResidual = FormatElevation(m_foresightWorstResidual);
   }
 
-  m_texts.backsightReading = MeanText(set.m_meanBacksightReading, set.m_backsightReadingCount);
+  m_texts.backsightReading = ReadingMeanText(set.m_meanBacksightReading, set.m_backsightReadingCount);
   m_texts.backsightDistance = MeanText(set.m_meanBacksightDistance, set.m_backsightDistanceCount);
-  m_texts.foresightReading = MeanText(set.m_meanForesightReading, set.m_foresightReadingCount);
+  m_texts.foresightReading = ReadingMeanText(set.m_meanForesightReading, set.m_foresightReadingCount);
   m_texts.foresightDistance = MeanText(set.m_meanForesightDistance, set.m_foresightDistanceCount);
 
   if (!IsSet(set.m_foresightReadingMeanForHeights)) {

@@ -45,6 +45,29 @@ TEST_F(LevelReadings, TheWorstReadingIsShownAndCanBeLeftOut) {
   });
 }
 
+// Means between the job's last decimals are shown to one more, so that they add up to the elevation shown: 2.4705 of
+// 2.470 and 2.471 from the height of instrument 101.234 gives 98.7635, where 2.470 shown would give 98.764 against
+// 98.763; a mean on the decimals keeps them.
+struct MeanCase {
+  std::vector<std::pair<QString, QString>> readings;
+  const char* mean;
+};
+
+class LevelMeanReading : public LevelReadings, public testing::WithParamInterface<MeanCase> {};
+
+TEST_P(LevelMeanReading, BetweenTheLastDecimalsIsShownToOneMore) {
+  OnSideshotScreen(GetParam().readings, [&] {
+    EXPECT_EQ(surveyor.Text(kMeanReading), GetParam().mean);
+    surveyor.ExpectMessage(kLeaveReadings, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, LevelMeanReading,
+                         testing::Values(MeanCase{{{"2.470", "10"}, {"2.471", "10"}}, "2.4705(2)"},
+                                         MeanCase{{{"2.470", "10"}, {"2.471", "10"}, {"2.471", "10"}}, "2.4707(3)"},
+                                         MeanCase{{{"2.470", "10"}, {"2.472", "10"}}, "2.471(2)"}));
+
 // The second reading of 2.050 is 0.050 from the first, beyond the tolerance of 0.020: read again gives 2.004, within
 // it. Accepting a departure is remembered for the setup's foresights.
 TEST_F(LevelReadings, AReadingFarFromTheMeanIsQuestioned) {
