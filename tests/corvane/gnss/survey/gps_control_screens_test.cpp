@@ -154,6 +154,8 @@ class ControlCollection : public PlacedReceiverTest {
           surveyor.Resize(size);
           surveyor.Picture(QString("%1_%2").arg(picture).arg(size.width()));
         }
+        // No is the answer that Enter gives, as a far pairing is taken only on purpose.
+        if (*answer == DialogResult::No) return surveyor.Press(Qt::Key_Return);
         surveyor.Answer(*answer);
       });
     }
@@ -309,8 +311,9 @@ TEST_F(ControlCollection, AZoneWithASiteCalibrationJudgesAFarMeasurementAsThePla
     surveyor.Expect(kOccupation, [&] {
       WaitForPosition();
       const QString distance = FormatDistance(GroundDistanceFromHere(NearHere(0, -3000, 41)), {.withUnit = true});
+      // Enter answers No: a far pairing is taken only on purpose.
       surveyor.ExpectMessage("GRID lies " + distance + " from the point's own known position",
-                             [&] { surveyor.Answer(DialogResult::No); });
+                             [&] { surveyor.Press(Qt::Key_Return); });
       surveyor.Click(kStore);
       surveyor.Cancel();
     });

@@ -76,6 +76,12 @@ double DistanceFromKnownPosition(const JobHandle& job, const CPointRecord& contr
   return DistanceOnTheEarth({known->first, known->second}, measured);
 }
 
+/// A warning whose Yes is taken only on purpose: Enter answers No.
+bool AskNoByDefault(const QString& text) {
+  constexpr MessageStyle kNoByDefault = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
+  return MessageBoxTextType(text, kNoByDefault) == DialogResult::Yes;
+}
+
 /// Asks before a far measurement is paired with the control point; true to pair it. Far is from the point's own
 /// position or, for a pair that is to serve the plan, from the site calibration in force, which the pair would stretch
 /// over that distance. One question is enough: a measurement far from its own point is asked about for that alone.
@@ -83,15 +89,15 @@ bool AcceptFarMeasurement(const JobHandle& job, const CPointRecord& control, con
                           bool horizontal) {
   const double distance = DistanceFromKnownPosition(job, control, position);
   if (IsSet(distance) && distance > kFarFromKnownMetres) {
-    return AskYesNo(FormatResourceStringValue(kFarFromKnownPosition, control.GetName(),
-                                              FormatDistance(distance, {.withUnit = true})));
+    return AskNoByDefault(FormatResourceStringValue(kFarFromKnownPosition, control.GetName(),
+                                                    FormatDistance(distance, {.withUnit = true})));
   }
   if (!horizontal) return true;
   const std::optional<double> fromCalibration =
       FindFarFromCalibration(job.Document(), {position.m_position.latitude, position.m_position.longitude});
   if (!fromCalibration) return true;
-  return AskYesNo(FormatResourceStringValue(kFarFromCalibration, control.GetName(),
-                                            FormatDistance(*fromCalibration, {.withUnit = true})));
+  return AskNoByDefault(FormatResourceStringValue(kFarFromCalibration, control.GetName(),
+                                                  FormatDistance(*fromCalibration, {.withUnit = true})));
 }
 
 }  // namespace
