@@ -392,6 +392,38 @@ TEST(VolumePage, ASurfaceOverPointsOfAnotherPlaceIsToldOfAsItIsMadeAndItsVolumes
 }
 
 // The page opens on the surface last chosen in the surface list, not on the one that its last computation used.
+// A point far off, such as a GNSS base set up elsewhere, leaves the surface in sight on the map when the page opens
+// and when another surface is chosen, at both sizes.
+TEST(VolumePage, ItsMapOpensOnTheSurfaceChosenNotOnTheWholeJob) {
+  constexpr ControlId kMap{578};
+  constexpr ControlId kVolume{33396};
+  JobBuilder job;
+  job.AddPoint("BASE", {1000, 500'000, 10});
+  CurrentSurfaceId() = AddRamp(job, "Ground", 0).GetRecordId();
+  AddSurface(job, "Pad", {{100, 0, 90}, {120, 0, 90}, {120, 20, 90}, {100, 20, 90}});
+  test::Surveyor surveyor;
+  const auto expectInSight = [&](double west, double east, const char* what) {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_NE(map, nullptr);
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      const WorldWindow& window = map->GetView().GetWindow();
+      EXPECT_LE(window.west, west) << what << size.width();
+      EXPECT_GE(window.east, east) << what << size.width();
+      EXPECT_LT(window.north - window.south, 1000) << what << size.width();
+    }
+  };
+  surveyor.Expect(kSolutionDialog, [&] {
+    expectInSight(1000, 1010, "Ground ");
+    surveyor.Choose({kFirstSurface, kSurfaceCombo}, "Pad");
+    expectInSight(1100, 1120, "Pad ");
+    surveyor.Cancel();
+  });
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  commands.Run(kVolume);
+}
+
 TEST(VolumePage, OpensOnTheSurfaceChosenInTheListSinceItsLastComputation) {
   constexpr ControlId kSurfaceList{539};
   constexpr ControlId kVolume{33396};

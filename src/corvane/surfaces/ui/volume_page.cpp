@@ -72,6 +72,17 @@ void CDtmVolumeCalc::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   OnModeChanged();
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ClearPreviewAndRedraw(true);
+  ShowChosenSurface();
+}
+
+void CDtmVolumeCalc::ShowChosenSurface() {
+  // Before a computation the map shows the surface chosen, as it does after one, not the whole job: a point far off,
+  // such as a GNSS base set up elsewhere, would leave the surface a dot. A surface not yet built waits for the
+  // computation, which builds it and says why when it cannot.
+  for (const CDtm* surface : GetDtmDatabase(m_job.Document()).Surfaces()) {
+    if (surface->GetRecordId() == m_firstSurface && !surface->GetTriangles().empty())
+      return ShowSurfaces(*surface, nullptr);
+  }
 }
 
 void CDtmVolumeCalc::OnModeChanged() {
@@ -85,6 +96,7 @@ void CDtmVolumeCalc::OnFirstSurfaceChanged() {
   if (!m_firstRow.UpdateDataWithMode(false)) return;
   m_firstSurface = m_firstRow.m_surfaceId;
   CurrentSurfaceId() = m_firstSurface;
+  ShowChosenSurface();
 }
 
 void CDtmVolumeCalc::OnCompute() {

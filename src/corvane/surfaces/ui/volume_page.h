@@ -37,6 +37,8 @@ class CDtmVolumeCalc : public CSolutionInput {
   /// Under the volumes, the word of each surface whose points fall into groups far apart, across which it measures.
   void ListSurfaceGaps(std::initializer_list<const CDtm*> surfaces);
   void ShowSurfaces(const CDtm& first, const CDtm* second);
+  /// The first surface on the map, when it is built.
+  void ShowChosenSurface();
 
   JobHandle m_job;
   CCompoundDtmControl m_firstRow;
