@@ -34,6 +34,60 @@ bool IsLineEnd(char byte) {
   return byte == '\n' || byte == '\r';
 }
 
+/// Code pages of two bytes a letter, whose pairs can pass for UTF-8 and so are never taken apart.
+bool IsDoubleByteCodePage(int codePage) {
+  constexpr int kJapanese = 932;
+  constexpr int kSimplifiedChinese = 936;
+  constexpr int kKorean = 949;
+  constexpr int kTraditionalChinese = 950;
+  return codePage == kJapanese || codePage == kSimplifiedChinese || codePage == kKorean ||
+         codePage == kTraditionalChinese;
+}
+
+/// How many bytes the UTF-8 sequence that starts with `lead` takes; 0 for a byte that starts none.
+int Utf8SequenceLength(unsigned char lead) {
+  constexpr unsigned char kTwoBytes = 0xC2;
+  constexpr unsigned char kThreeBytes = 0xE0;
+  constexpr unsigned char kFourBytes = 0xF0;
+  constexpr unsigned char kBeyondUnicode = 0xF5;
+  if (lead < kTwoBytes) return 0;
+  if (lead < kThreeBytes) return 2;
+  if (lead < kFourBytes) return 3;
+  return lead < kBeyondUnicode ? 4 : 0;
+}
+
+/// The whole UTF-8 sequence at the start of the bytes, or none.
+std::optional<QString> Utf8SequenceAt(QByteArrayView bytes) {
+  const int length = Utf8SequenceLength(static_cast<unsigned char>(bytes.front()));
+  if (length == 0 || length > bytes.size()) return std::nullopt;
+  return DecodeWholeUtf8(bytes.first(length));
+}
+
+/// A line that holds UTF-8 letters beside bytes that are none, as one damaged byte leaves it: each letter is read as
+/// UTF-8 and each other byte in the code page, so that the damage costs one letter, where each UTF-8 letter of the
+/// line became two of the code page. A line without a UTF-8 letter is of the code page, whole.
+QString DecodeLineOfBoth(QByteArrayView line, int codePage) {
+  const auto hasUtf8Letter = [&] {
+    for (qsizetype at = 0; at < line.size(); ++at) {
+      if (static_cast<unsigned char>(line[at]) >= kFirstBeyondAscii && Utf8SequenceAt(line.sliced(at))) return true;
+    }
+    return false;
+  };
+  if (IsDoubleByteCodePage(codePage) || !hasUtf8Letter()) return DecodeText(line, codePage);
+  QString text;
+  for (qsizetype at = 0; at < line.size();) {
+    if (static_cast<unsigned char>(line[at]) < kFirstBeyondAscii) {
+      text += QLatin1Char(line[at++]);
+    } else if (const std::optional<QString> letter = Utf8SequenceAt(line.sliced(at))) {
+      text += *letter;
+      at += Utf8SequenceLength(static_cast<unsigned char>(line[at]));
+    } else {
+      text += DecodeText(line.sliced(at++, 1), codePage);
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 QByteArray EncodeText(QStringView text, int codePage) {
@@ -62,7 +116,11 @@ QString DecodeUtf8OrCodePage(QByteArrayView bytes, int codePage) {
     while (end < bytes.size() && IsLineEnd(bytes[end])) ++end;
     QByteArrayView line = bytes.sliced(start, end - start);
     if (line.startsWith(kUtf8Mark)) line = line.sliced(kUtf8Mark.size());
-    text += DecodeWholeUtf8(line).value_or(DecodeText(line, codePage));
+    if (std::optional<QString> whole = DecodeWholeUtf8(line)) {
+      text += *whole;
+    } else {
+      text += DecodeLineOfBoth(line, codePage);
+    }
     start = end;
   }
   return text;

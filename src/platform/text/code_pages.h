@@ -15,8 +15,9 @@ QByteArray EncodeText(QStringView text, int codePage = kCodePageWestern);
 QString DecodeText(QByteArrayView bytes, int codePage = kCodePageWestern);
 /// Text that is UTF-8 as its bytes are, and otherwise line by line: a line of whole UTF-8 sequences is UTF-8, which
 /// 8-bit text almost never is ("Ã©" for "é"), and any other line is of the code page, so that a file put together
-/// from both keeps the letters of each. A UTF-8 mark that begins a line, as a second file joined to the first leaves,
-/// is dropped.
+/// from both keeps the letters of each. In a line that holds UTF-8 letters beside other bytes, as one damaged byte
+/// leaves it, each letter is UTF-8 and each other byte of a one-byte code page. A UTF-8 mark that begins a line, as a
+/// second file joined to the first leaves, is dropped.
 QString DecodeUtf8OrCodePage(QByteArrayView bytes, int codePage);
 
 }  // namespace platform

@@ -558,6 +558,13 @@ TEST(AsciiImport, AFileWithoutAMarkIsReadAsUtf8WhenItIsAndInTheCodePageOtherwise
        u"Caf\u00e9 \u201cA\u201d \u20ac5"_qs},
       {"Caf\xC3", u"Caf\u00c3"_qs},
       {"Cafe", u"Cafe"_qs},
+      // A UTF-8 line that holds one letter of the code page, or one damaged byte, keeps its UTF-8 letters, where it
+      // was read in the code page whole ("CafÃ©").
+      {"Caf\xC3\xA9 \xE2\x80\x9C"
+       "A\xE2\x80\x9D Stra\xDF"
+       "e",
+       u"Caf\u00e9 \u201cA\u201d Stra\u00dfe"_qs},
+      {"M\xC3\xBC\xFFhle Caf\xC3\xA9", u"M\u00fc\u00ffhle Caf\u00e9"_qs},
   };
   const AsciiImportOptions options = NumberedNorthEastDescription();
   for (const Case& test : kCases) {
