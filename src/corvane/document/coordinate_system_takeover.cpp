@@ -30,6 +30,7 @@ constexpr TextId kTakenFromLegacyReference{7772};
 constexpr TextId kLegacyJobSystemNotUsed{5972};
 constexpr TextId kLegacyReferenceSystemNotUsed{7775};
 constexpr TextId kNotStored{8984};
+constexpr TextId kCannotBeBuilt{9782};
 
 /// The program's own form of a coordinate system; without a record, none.
 CCvanProjectionRecord ToJobRecord(const CMorwickProjectionRecord& record, int horizontalMode, int verticalMode) {
@@ -40,14 +41,19 @@ CCvanProjectionRecord ToJobRecord(const CMorwickProjectionRecord& record, int ho
   return job;
 }
 
-CCvanProjectionRecord ToJobRecord(CSurveyFileRecordProjection record) {
+/// The other job's coordinate system in the program's own form; none when its record cannot be built into one, as
+/// when a file's system lacks its names or a record that it needs.
+std::optional<CCvanProjectionRecord> ToJobRecord(CSurveyFileRecordProjection record) {
   CMorwickProjectionRecord built;
-  if (Failed(BuildFromJobFileRecord(record, built)) ||
-      Failed(built.SetZoneGroupName(record.m_recordName, record.m_zoneGroupName))) {
-    built.ReleaseRecord();
+  CCvanProjectionRecord job;
+  if (Failed(BuildFromJobFileRecord(record, built)) || !built.HasRecord() ||
+      Failed(built.SetZoneGroupName(record.m_recordName, record.m_zoneGroupName)) ||
+      Failed(CopyToJobRecord(built, job))) {
+    return std::nullopt;
   }
-  return ToJobRecord(built, static_cast<int>(record.m_horizontalProjectionMode),
-                     static_cast<int>(record.m_verticalProjectionMode));
+  job.m_wHvnProjectionH = record.m_horizontalProjectionMode;
+  job.m_wHvnProjectionV = record.m_verticalProjectionMode;
+  return job;
 }
 
 bool HasCoordinateSystem(const CCvanProjectionRecord& record) {
@@ -82,10 +88,17 @@ bool CoordinateSystemTakeover::FromJobFile(const QString& path, const CSurveyFil
   if (!record) return false;
   if (record->m_projectionType == CSurveyFileRecordProjection::kNoProjection) return true;
   CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
-  const CCvanProjectionRecord other = ToJobRecord(*record);
+  const std::optional<CCvanProjectionRecord> built = ToJobRecord(*record);
   const CCvanProjectionRecord own = CurrentJobRecord(engine);
   const QString otherJob = LoadResourceString(reference ? kReferenceFile : textChoice ? kControlFile : kImportedJob);
-  if (!HasCoordinateSystem(other)) return true;
+  // The file describes a system that does not make one, as when it lacks its names or a record that it needs: its
+  // points come without it, and the surveyor is told so, where the system was dropped without a word and geodetic
+  // points stood nowhere.
+  if (!built || !HasCoordinateSystem(*built)) {
+    MessageBoxTextType(FormatResourceStringValue(kCannotBeBuilt, otherJob), MessageStyle::Warning);
+    return true;
+  }
+  const CCvanProjectionRecord& other = *built;
 
   if (HasCoordinateSystem(own)) return other == own || ConfirmDifferentSystems(otherJob);
   if (ask && !AskToTakeOver(otherJob)) return true;

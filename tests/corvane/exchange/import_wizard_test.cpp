@@ -15,6 +15,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "platform/ui/theme.h"
 #include "support/program/job_lines.h"
@@ -578,6 +579,57 @@ TEST_F(ImportWizard, ADcFileWhoseCoordinateSystemCannotBeIsRefusedNamingItsLine)
   // Five and a half million metres up the central meridian at 0.9996: the meridian arc of 49.6525° on that ellipsoid.
   EXPECT_NEAR(Point("DC1")->GetLatitude() * 180 / std::numbers::pi, 49.6525, 1e-4);
   EXPECT_NEAR(Point("DC1")->GetLongitude() * 180 / std::numbers::pi, 9, 1e-9);
+}
+
+// A DC file whose coordinate system lacks the names of its zone and datum, or the record of its datum, describes a
+// system that cannot be made: the import dropped it without a word, and geodetic points came without a place.
+TEST_F(ImportWizard, ADcFileWhoseCoordinateSystemLacksItsNamesOrARecordIsSaidSo) {
+  const auto fields = [](std::initializer_list<double> values) {
+    QString text;
+    for (const double value : values) text += QString::number(value, 'g', 12).rightJustified(16);
+    return text;
+  };
+  const QString header = QString("00NM%1%2%3111111").arg("", 16).arg("0000").arg("V10.70", -16);
+  const QString zone = "64KI3" + fields({0, 9, 0, 0, 500000, 0, 0.9996, 0, 0});
+  const QString shift = "49KI2" + fields({0, 0, 0, 0, 0, 0, 0});
+  const QString figure = "65KI" + fields({6378137, 298.257223563});
+  const QString noNames = QString("C8KI1%1").arg("", 96);
+  const struct {
+    QStringList system;
+    const char* point;
+  } cases[] = {
+      {{zone, shift, noNames, figure}, "DC1"},
+      {{zone, shift, figure}, "DC2"},
+      {{zone, QString("C8KI1%1%2%3").arg("Trial", -32).arg("Zone 9", -32).arg("Trial datum", -32), figure}, "DC3"},
+  };
+  int count = 0;
+  for (const auto& [system, name] : cases) {
+    SCOPED_TRACE(system.join('|').toStdString());
+    const QString fileName = QString("nameless%1.dc").arg(++count);
+    const QStringList lines =
+        QStringList{header} + system + QStringList{QString("69KI%1").arg(name, -16) + fields({5500000, 500000, 5})};
+    test::WriteFile(Folder() + fileName, (lines.join("\r\n") + "\r\n").toLatin1());
+    QStringList shown;
+    program.Expect(kChooser, [&] {
+      program.Choose(kMethods, "DC file (*.dc)");
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, fileName);
+        program.Ok();
+      });
+      program.Expect(kLayerDialog, [&] { program.Ok(); });
+      program.ExpectMessage(framework::FormatResourceStringValue(TextId{9782}, QString("imported job")));
+      program.Expect(kMessages, [&] {
+        shown = program.Entries(ControlId{539});
+        program.Cancel();
+      });
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+    EXPECT_THAT(shown, testing::Contains(QString("Points stored: 1")));
+    ASSERT_TRUE(Point(name));
+    EXPECT_DOUBLE_EQ(Point(name)->GetGridLocation().y, 5500000) << "the grid point is kept as the file gives it";
+    EXPECT_FALSE(GetJobDocument()->GetCurrentSetup().GetProjectionEngine().HasProjection());
+  }
 }
 
 }  // namespace
