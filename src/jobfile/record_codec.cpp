@@ -226,9 +226,16 @@ std::optional<RecordHead> DecodeRecordHead(QByteArrayView bytes) {
   return reader.Ok() ? std::optional(head) : std::nullopt;
 }
 
+bool AreWrittenFlags(RecordFlags flags) {
+  return flags == RecordFlags() || flags == RecordFlag::Deleted || flags == kPurged;
+}
+
 std::unique_ptr<CSurveyFileRecord> DecodeRecord(QByteArrayView bytes, SurplusBytes surplus) {
   const std::optional<RecordHead> head = DecodeRecordHead(bytes);
   if (!head || head->number == 0 || head->GetRecordSize() > bytes.size()) return nullptr;
+  // A record is only ever marked deleted, or purged, which is both: any other flags are damage, which would otherwise
+  // drop a record without a word. A later version of the format may have flags of its own.
+  if (surplus == SurplusBytes::AreDamage && !AreWrittenFlags(head->flags)) return nullptr;
   const Codec* codec = FindCodec(head->type);
   if (!codec) return nullptr;
 

@@ -62,6 +62,9 @@ qsizetype EncodeRecordInto(const CSurveyFileRecord& record, platform::ByteWriter
 /// The head with which the bytes begin; nothing if they are too few.
 [[nodiscard]] std::optional<RecordHead> DecodeRecordHead(QByteArrayView bytes);
 
+/// Whether the program writes these flags: none, deleted, or purged.
+[[nodiscard]] bool AreWrittenFlags(RecordFlags flags);
+
 /// The record with which the bytes begin; null if it is cut short, damaged or of an unknown type.
 [[nodiscard]] std::unique_ptr<CSurveyFileRecord> DecodeRecord(QByteArrayView bytes,
                                                               SurplusBytes surplus = SurplusBytes::AreDamage);

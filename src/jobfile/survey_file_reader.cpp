@@ -46,8 +46,13 @@ LoadResult SurveyFileReader::Load() {
   while (progress.position < m_contents->size()) {
     if (std::unique_ptr<CSurveyFileRecord> record = DecodeAt(progress.position)) {
       progress.position += record->GetSizeOnDisk();
-      CountRecord(progress.counts, record->GetTypeId(), record->GetRecordFlags());
-      Keep(std::move(record));
+      if (TakesNumberOfAnotherKind(*record)) {
+        m_index.AddDeadBytes(record->GetSizeOnDisk());
+        result = LoadResult::GotPastDamage;
+      } else {
+        CountRecord(progress.counts, record->GetTypeId(), record->GetRecordFlags());
+        Keep(std::move(record));
+      }
     } else if (!DropUnfinishedWriteAt(progress.position)) {
       const FilePosition resumed = SkipDamage(progress.position);
       m_index.AddDeadBytes(resumed - progress.position);
@@ -81,7 +86,7 @@ std::unique_ptr<CSurveyFileRecord> SurveyFileReader::DecodeAt(FilePosition posit
 /// Stricter than decoding, since here any bytes at all are tried as a record.
 bool SurveyFileReader::IsCredibleRecordAt(FilePosition position) const {
   const std::optional<RecordHead> head = DecodeRecordHead(BytesFrom(position));
-  return head && IsKnownRecordType(head->type) && IsCredibleTime(head->time) && !head->flags.testAnyFlags(~kPurged) &&
+  return head && IsKnownRecordType(head->type) && IsCredibleTime(head->time) && AreWrittenFlags(head->flags) &&
          DecodeAt(position);
 }
 
@@ -122,7 +127,7 @@ bool SurveyFileReader::IsUnfinishedRecordAt(FilePosition position) const {
   // every flag lies in the first byte. The time and the number are judged once they are whole.
   head.resize(RecordHead::kSize, '\0');
   const RecordHead fields = *DecodeRecordHead(head);
-  if (!IsKnownRecordType(fields.type) || fields.flags.testAnyFlags(~kPurged)) return false;
+  if (!IsKnownRecordType(fields.type) || !AreWrittenFlags(fields.flags)) return false;
   if (present >= RecordHead::kNumberOffset && !IsCredibleTime(fields.time)) return false;
   if (present >= RecordHead::kFlagsOffset && fields.number == 0) return false;
   if (present < RecordHead::kSize) return true;
@@ -132,6 +137,13 @@ bool SurveyFileReader::IsUnfinishedRecordAt(FilePosition position) const {
   const auto length = static_cast<std::uint32_t>(tail.size() - RecordHead::kSize);
   qToLittleEndian(length, fitted.data() + RecordHead::kLengthOffset);
   return !DecodeRecord(fitted, SurplusBytes::AreIgnored);
+}
+
+/// A record is changed under its own number, never into one of another type: one of the two numbers was damaged, and
+/// the later record would replace, or purge, the earlier without a word. The earlier one stays.
+bool SurveyFileReader::TakesNumberOfAnotherKind(const CSurveyFileRecord& record) const {
+  const CSurveyFileRecord* earlier = m_index.Find(record.GetId());
+  return earlier && earlier->GetTypeId() != record.GetTypeId();
 }
 
 void SurveyFileReader::Keep(std::unique_ptr<CSurveyFileRecord> record) {

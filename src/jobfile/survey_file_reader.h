@@ -66,6 +66,7 @@ class SurveyFileReader {
   bool DropUnfinishedWriteAt(FilePosition position);
   bool IsUnfinishedRecordAt(FilePosition position) const;
   FilePosition SkipDamage(FilePosition damage) const;
+  [[nodiscard]] bool TakesNumberOfAnotherKind(const CSurveyFileRecord& record) const;
   void Keep(std::unique_ptr<CSurveyFileRecord> record);
   void DropPurged(const CSurveyFileRecord& purged);
   CDbId FindLastWritten(RecordType type) const;

@@ -19,8 +19,11 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/selection.h"
+#include "corvane/roads/job_roads.h"
+#include "corvane/roads/sample_roads.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/road_records.h"
 #include "support/job_file_records.h"
 #include "support/program/running_program.h"
 #include "support/program/station_job.h"
@@ -316,6 +319,70 @@ TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARec
     const QByteArray rawText = test::ReadFile(QFileInfo(path).path() + "/Site.raw");
     EXPECT_TRUE(rawText.contains("111") && rawText.contains("113"));
     EXPECT_FALSE(rawText.contains("112"));
+  }
+}
+
+// Damage to a record's head that gave it flags which nothing writes, as a purge mark without its deletion, or the
+// number of a record of another kind, is damage that the opening tells of, where the road was purged, or replaced point
+// 1, or point 3 was deleted, without a word.
+TEST(DamagedJobOfShots, ARecordHeadThatWouldDropARecordWithoutAWordIsDamage) {
+  const auto flagsOf = [](RecordType type, std::uint16_t flags) {
+    return [=](QByteArray& bytes) {
+      const qsizetype start = StartOfRecord(bytes, type, {});
+      bytes[start + RecordHead::kFlagsOffset] = char(flags & 0xFF);
+      bytes[start + RecordHead::kFlagsOffset + 1] = char(flags >> 8);
+    };
+  };
+  constexpr std::uint16_t kEveryFlag = 0xFFFF;
+  constexpr std::uint16_t kSupersededAlone = 0x4;
+  constexpr std::uint16_t kDeletedAndNoFlag = 0x3;
+  const QByteArray firstName("1\0", 2);
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&)> make;
+    bool roadStays;
+    QStringList points;
+  } cases[] = {
+      {"the road's flags all set", flagsOf(RecordType::LnxRoad, kEveryFlag), false, {"1", "2", "3"}},
+      {"the road purged without being deleted", flagsOf(RecordType::LnxRoad, kSupersededAlone), false, {"1", "2", "3"}},
+      {"point 3's position deleted with a flag of no meaning",
+       [&](QByteArray& bytes) {
+         // Point 3's reduction is the last one, and follows its name record.
+         qsizetype reduction = -1;
+         for (const qsizetype start : test::RecordStarts(bytes)) {
+           if (DecodeRecordHead(QByteArrayView(bytes).sliced(start))->type == RecordType::PointReduction)
+             reduction = start;
+         }
+         bytes[reduction + RecordHead::kFlagsOffset] = char(kDeletedAndNoFlag);
+       },
+       true,
+       {"1", "2"}},
+      {"the road numbered as point 1's name",
+       [&](QByteArray& bytes) {
+         const qsizetype road = StartOfRecord(bytes, RecordType::LnxRoad, {});
+         const qsizetype name = StartOfRecord(bytes, RecordType::PointMetaData, firstName);
+         bytes.replace(road + RecordHead::kNumberOffset, 4, bytes.mid(name + RecordHead::kNumberOffset, 4));
+       },
+       false,
+       {"1", "2", "3"}},
+  };
+  for (const auto& [damage, make, roadStays, points] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    StationJob job;
+    job.AddPoint("1", {5000, 2000, 100});
+    job.AddPoint("2", {5100, 2000, 100});
+    job.Occupy("1", "2");
+    job.Shoot("3", {5030, 2040, 101});
+    ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+    surveyor.ExpectMessage(kJobWasDamaged);
+    DamageAndReopen(job, make);
+    EXPECT_EQ(GetJobRoads(job).Roads().size(), roadStays ? 1U : 0U);
+    QStringList names;
+    for (const char* name : {"1", "2", "3"}) {
+      if (job.GetPointDatabase().FindPointByName(name)) names << name;
+    }
+    EXPECT_EQ(names, points);
   }
 }
 
