@@ -213,6 +213,26 @@ TEST_F(DamagedJobExport, ALandXmlFileGivesNoNameToTheGroupOfALayerWithoutOne) {
   EXPECT_FALSE(written.contains("name=\"\""));
 }
 
+// A point whose description damage gave a control character, as a flipped bit in a letter does, opens with the job:
+// the LandXML file writes a blank for it, where the character made the file one that no XML reader opens.
+TEST_F(DamagedJobExport, ALandXmlFileOfAPointWhoseDescriptionHoldsAControlCharacterIsXml) {
+  CNewKeyinPoint kerb(*GetJobDocument(), "4", "kerb", {1004, 2000, 30});
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(kerb));
+  const auto utf16 = [](const QString& text) {
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  };
+  Reopen([&](QByteArray& bytes) {
+    ASSERT_EQ(bytes.count(utf16("kerb")), 1);
+    bytes.replace(utf16("kerb"), utf16("k\x01rb"));
+  });
+  const QString file = QFileInfo(path).path() + "/site.xml";
+  CVDataFileSaveXML writer;
+  ASSERT_EQ(writer.Write(file, 0, *GetJobDocument()), LandXmlFileWrite::Written);
+  const QByteArray written = test::ReadFile(file);
+  EXPECT_TRUE(written.contains("desc=\"k rb\"")) << written.toStdString();
+  EXPECT_FALSE(written.contains('\x01'));
+}
+
 /// Closes the job, lets `change` damage the bytes of its file and opens it as the program does.
 void DamageAndReopen(CCorvaneDoc& job, const std::function<void(QByteArray&)>& change) {
   const QString path = job.GetJobFilePath();

@@ -24,6 +24,7 @@
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"
+#include "framework/xml/xml_writer.h"
 #include "platform/files/file.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
@@ -172,12 +173,9 @@ void CVSaveXML::SetOptions(bool parcelsFromLayer, QString layerName) {
   m_parcelLayer = std::move(layerName);
 }
 
+// A control character that damage left in a name or description would make the file unreadable as XML.
 CXmlAttribute CVSaveXML::MakeAttribute(const QString& name, const QString& value) {
-  QString escaped = value;
-  escaped.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"));
-  escaped.replace(u'>', QStringLiteral("&gt;")).replace(u'\'', QStringLiteral("&apos;"));
-  escaped.replace(u'"', QStringLiteral("&quot;"));
-  return {name, escaped};
+  return {name, framework::XmlEscapeText(value)};
 }
 
 CXmlAttribute CVSaveXML::MakeNumberAttribute(const QString& name, double value) {
