@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "corvane/surfaces/dtm.h"
+#include "framework/files/path_names.h"
 #include "framework/text/locale_settings.h"
 #include "framework/xml/xml_writer.h"
 #include "platform/files/file.h"
@@ -94,7 +95,7 @@ bool CollectVertices(const CDtm& surface, SurfaceCorners& corners) {
 }
 
 QString SurfaceExportFileName(const QString& jobPath, const QString& surfaceName) {
-  return QFileInfo(jobPath).completeBaseName() + u'_' + QFileInfo(surfaceName.trimmed()).completeBaseName();
+  return framework::RecordExportFileName(QFileInfo(jobPath).completeBaseName(), surfaceName);
 }
 
 QByteArray LandXmlSurfaceText(const CDtm& surface, const SurfaceCorners& corners, const QString& jobPath,
@@ -122,8 +123,11 @@ QByteArray LandXmlSurfaceText(const CDtm& surface, const SurfaceCorners& corners
   add(2, QStringLiteral(R"(<Author createdBy="Team Corvane"/>)"));
   add(1, QStringLiteral("</Application>"));
   add(1, QStringLiteral("<Surfaces>"));
-  // The name is the surveyor's text: escaped, so that no character of it can break the file.
-  add(2, platform::Format(R"(<Surface name="%s">)", framework::XmlEscapeText(surface.GetName().trimmed())));
+  // The name is the surveyor's text: escaped, so that no character of it can break the file. A surface must be named
+  // to be read again; one whose name damage left blank takes the job's, as the file it is offered in does.
+  const QString name = framework::XmlEscapeText(surface.GetName()).trimmed();
+  const QString jobTitle = framework::XmlEscapeText(QFileInfo(jobPath).completeBaseName());
+  add(2, platform::Format(R"(<Surface name="%s">)", name.isEmpty() ? jobTitle : name));
   add(3, platform::Format(R"(<Definition surfType="TIN" elevMax="%s" elevMin="%s">)", Number(corners.highest),
                           Number(corners.lowest)));
   add(4, QStringLiteral("<Pnts>"));

@@ -64,6 +64,13 @@ QString ReplaceForbiddenCharacters(QString name) {
   return name;
 }
 
+QString RecordExportFileName(const QString& jobTitle, const QString& recordName) {
+  QString name = RemoveFileExtension(platform::PlainFileName(ReplaceForbiddenCharacters(recordName)));
+  // A name that ends in a dot or a blank cannot be written to a memory card.
+  while (name.endsWith(u'.') || name.endsWith(u' ')) name.chop(1);
+  return name.isEmpty() ? jobTitle : jobTitle + u'_' + name;
+}
+
 void MakeSafeFileName(QString& path) {
   const QString baseName = RemoveFileExtension(GetFileNameFromPath(path));
   const QString safeName = ReplaceForbiddenCharacters(baseName);

@@ -27,6 +27,10 @@ void EnsureFileExtension(QString& path, const QString& extension);
 
 /// The name with "_" for each character that field computers refuse in one, separators included.
 [[nodiscard]] QString ReplaceForbiddenCharacters(QString name);
+/// The file name that an export of a job's record proposes: the job's title, then the record's name without its
+/// extension, as far as it can be part of a file name (ReplaceForbiddenCharacters, no control characters, no blanks
+/// round it, no dot at its end); the title alone for a name of which nothing is left.
+[[nodiscard]] QString RecordExportFileName(const QString& jobTitle, const QString& recordName);
 /// ReplaceForbiddenCharacters for the base name of a path.
 void MakeSafeFileName(QString& path);
 

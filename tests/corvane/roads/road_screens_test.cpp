@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "corvane/document/job_coordinate_system.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/angle_format.h"
@@ -622,6 +623,37 @@ TEST_F(RoadScreens, ExportsTheChosenRoadAndDeletesRoadsOnlyWhenTheSurveyorAgrees
   job.Reopen();
   ASSERT_EQ(GetJobRoads(job).Roads().size(), 1u);
   EXPECT_EQ(GetJobRoads(job).Roads().front()->GetName(), "Main");
+}
+
+// A road whose name damage to the job filled with a control character, a separator or blanks offers a file name that
+// can be written where the export starts, where it offered "Test_M\x01in", a name in a folder "Test_a" that is not
+// there, or "Test_".
+TEST_F(RoadScreens, TheExportOfARoadWhoseNameDamageSpoiltOffersAPlainFileName) {
+  const QString path = job.GetJobFilePath();
+  const auto utf16 = [](const QString& text) {
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  };
+  for (const auto& [damaged, offered] :
+       {std::pair{QString("M\x01in"), "Test_Min"}, {"a/b\\", "Test_a_b_"}, {"    ", "Test"}, {"C:..", "Test_C_"}}) {
+    SCOPED_TRACE(offered);
+    Store(sample::StraightRoad("Main"));
+    job.DeleteContents();
+    QByteArray bytes = test::ReadFile(path);
+    ASSERT_EQ(bytes.count(utf16("Main")), 1);
+    test::WriteFile(path, bytes.replace(utf16("Main"), utf16(damaged)));
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+    RunManager([&] {
+      surveyor.Expect(kFileChooser, [&] {
+        EXPECT_EQ(surveyor.Text(kFileName), offered);
+        surveyor.Ok();
+      });
+      surveyor.Click(kExport);
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(path).dir().filePath(QString(offered) + ".lnx")));
+    CRoadRecord* road = GetJobRoads(job).Roads().front();
+    ASSERT_TRUE(GetJobRoads(job).Delete(road));
+  }
 }
 
 // A job whose azimuths count from south exports them so: the road runs due north, azimuth 0 from north, 180 from

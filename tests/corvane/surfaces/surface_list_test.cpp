@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -344,6 +345,51 @@ TEST_F(SurfaceList, ASurfaceThatDamageLeftUnbuildableIsToldOfAsTheJobOpensAndIts
     ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
     EXPECT_TRUE(Names().isEmpty());
     EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordDtm>().size(), 1U);
+  }
+}
+
+// A surface whose name damage to the job filled with a control character, separators or blanks offers a file name
+// that can be written where the export starts, where it offered "Site_gr\x01und", a name in a folder "Site_a" that is
+// not there, or "Site_"; and the file names the surface, where a surface of no name was written as name="", which no
+// import reads.
+TEST_F(SurfaceList, TheExportOfASurfaceWhoseNameDamageSpoiltOffersAPlainFileName) {
+  const auto utf16 = [](const QString& text) {
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  };
+  const struct {
+    QString damaged;
+    const char* offered;
+    const char* named;
+  } cases[] = {{"gr\x01und.dtm", "Site_grund", R"(<Surface name="gr und.dtm">)"},
+               {"a/b\\c.dtmx", "Site_a_b_c", R"(<Surface name="a/b\c.dtmx">)"},
+               {"          ", "Site", R"(<Surface name="Site">)"}};
+  for (const auto& [damaged, offered, named] : cases) {
+    SCOPED_TRACE(offered);
+    job.StartJob("Site");
+    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+    QString error;
+    ASSERT_TRUE(surface->ImportDtmBytes(SurfaceFile(), "ground.dtm", SurfaceFileUnit::Metres, error));
+    ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
+    const QString path = job.GetJobFilePath();
+    job.DeleteContents();
+    QByteArray bytes = test::ReadFile(path);
+    ASSERT_EQ(bytes.count(utf16("ground.dtm")), 1);
+    test::WriteFile(path, bytes.replace(utf16("ground.dtm"), utf16(damaged)));
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+
+    ManageSurfaces(surveyor, [&] {
+      surveyor.Choose(kList, 0);
+      surveyor.Expect(kFileChooser, [&] {
+        EXPECT_EQ(surveyor.Text(kFileName), offered);
+        surveyor.Ok();
+      });
+      surveyor.Click(kExport);
+      surveyor.Cancel();
+    });
+    // The surface is named in the file, which could not be read again without, by what is left of its name or else
+    // by the job's.
+    const QByteArray written = test::ReadFile(QFileInfo(path).dir().filePath(QString(offered) + ".xml"));
+    EXPECT_TRUE(written.contains(named)) << written.left(1000).toStdString();
   }
 }
 

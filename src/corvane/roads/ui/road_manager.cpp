@@ -238,7 +238,7 @@ void CLnxManageRoads::OnExport() {
   if (!data) return;
   const CCorvaneDoc& job = m_job.Document();
   const QString jobTitle = framework::RemoveFileExtension(framework::GetFileNameFromPath(job.GetJobFilePath()));
-  const QString name = jobTitle + "_" + framework::RemoveFileExtension(data->m_Name.trimmed());
+  const QString name = framework::RecordExportFileName(jobTitle, data->m_Name);
   CFileDialogCE dialog(/*open=*/false, "lnx", name,
                        FileDialogFlags::AskBeforeOverwriting | FileDialogFlags::FolderMustExist,
                        framework::LoadResourceString(kRoadXmlFilter) + "|");
