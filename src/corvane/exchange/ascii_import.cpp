@@ -32,6 +32,7 @@ constexpr TextId kLineWithoutValue{5005};
 constexpr TextId kLineWithBadName{7978};
 constexpr TextId kLineWithControlInDescription{9482};
 constexpr TextId kMoreSkippedLines{5006};
+constexpr TextId kLineWithMoreColumns{9783};
 
 constexpr int kScannedLines = 10;
 constexpr qsizetype kFieldsOfATypicalLine = 16;
@@ -289,7 +290,9 @@ bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& opt
 QStringList DescribeLinesWithText(const std::vector<AsciiLineWithText>& lines) {
   QStringList described;
   for (const AsciiLineWithText& line : lines | std::views::take(kMostLinesNamed)) {
-    if (line.field.isEmpty()) {
+    if (line.columns > 0) {
+      described.append(FormatResourceStringValue(kLineWithMoreColumns, line.line, line.columns));
+    } else if (line.field.isEmpty()) {
       described.append(FormatResourceStringValue(kLineWithoutValue, line.line));
     } else if (line.name) {
       described.append(FormatResourceStringValue(kLineWithBadName, line.line, line.column, line.field));
@@ -320,6 +323,16 @@ std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOp
   const auto wanted = std::ranges::count_if(options.columns, [](int column) { return column > 0; });
   QStringList unquoted;
   const auto fields = SplitAsciiFields(line, options.separator, unquoted);
+  // A line of more columns than the file's lines hold would be read shifted: "5,000.5" or a decimal comma in a file
+  // parted by commas puts each value after it into the column beyond. Empty columns at the end shift nothing.
+  const auto filled =
+      std::distance(fields.begin(), std::ranges::find_if(fields.rbegin(), fields.rend(), [](QStringView field) {
+                                      return !field.trimmed().isEmpty();
+                                    }).base());
+  if (options.columnCount > 0 && filled > options.columnCount) {
+    if (refused) refused->columns = static_cast<int>(filled);
+    return std::nullopt;
+  }
   PointFields point;
   int found = 0;
   for (int column = 1; column <= options.columnCount && column <= fields.size() && found < wanted; ++column) {

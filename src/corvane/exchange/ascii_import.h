@@ -59,6 +59,9 @@ struct AsciiLineWithText {
   QString readAs;            ///< The heading of what the column is read as.
   bool name = false;         ///< The field is a point name that no point can have rather than a number.
   bool description = false;  ///< The field is a description holding a control character rather than a number.
+  /// The columns of a line that holds more than the file's lines do, as a decimal comma or a thousands separator in
+  /// a file parted by commas gives it; 0 for any other line.
+  int columns = 0;
 };
 
 /// Reads the lines of a file one after the other, for a preview or an import.

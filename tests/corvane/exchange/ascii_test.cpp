@@ -9,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -576,6 +577,28 @@ TEST(AsciiImport, AFileWithoutAMarkIsReadAsUtf8WhenItIsAndInTheCodePageOtherwise
     EXPECT_EQ(job.PointNames(), "1 2");
     EXPECT_EQ(job.Point("2").GetDescription(), test.read) << test.description.toStdString();
   }
+}
+
+// A thousands separator or a decimal comma in a file parted by commas gives the line one column more than the file's
+// lines hold, and each value after it lands in the column beyond: "5,000.5,6000,kerb" was stored at a north of 5 and
+// an east of 0.5. The import counts the columns as the wizard does, from the file's first lines.
+TEST(AsciiImport, ALineOfMoreColumnsThanTheFilesIsSkippedAndNamed) {
+  QByteArray bytes;
+  for (int line = 1; line <= 11; ++line) bytes += QByteArray::number(5000 + line) + ",6000,kerb\r\n";
+  bytes += "5,000.5,6000,kerb\r\n5020,6020,gate,\r\n5030,6030,5,5\r\n";
+  const QString path = test::WriteFile("shifted.csv", bytes);
+  AsciiImportOptions options = NumberedNorthEastDescription();
+  const std::optional<AsciiColumnScan> scan = ScanAsciiColumns(path, u',', false);
+  ASSERT_TRUE(scan);
+  options.columnCount = scan->count;
+  JobBuilder job;
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(counts.stored, 12) << "an empty column at a line's end shifts nothing";
+  EXPECT_EQ(counts.skipped, 2);
+  EXPECT_THAT(counts.problems, testing::Contains(framework::FormatResourceStringValue(TextId{9783}, 12, 4)));
+  EXPECT_THAT(counts.problems, testing::Contains(framework::FormatResourceStringValue(TextId{9783}, 14, 4)));
+  EXPECT_THAT(job.Point("12").GetGridLocation(), IsAt({6020, 5020}));
 }
 
 // A file put together from two: a line of UTF-8 in a file with another in the code page was read in the code page
