@@ -58,6 +58,11 @@ class LevelMeanReading : public LevelReadings, public testing::WithParamInterfac
 TEST_P(LevelMeanReading, BetweenTheLastDecimalsIsShownToOneMore) {
   OnSideshotScreen(GetParam().readings, [&] {
     EXPECT_EQ(surveyor.Text(kMeanReading), GetParam().mean);
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+      surveyor.Picture(QString("level_mean_%1").arg(size.width()));
+    }
     surveyor.ExpectMessage(kLeaveReadings, DialogResult::Yes);
     surveyor.Cancel();
   });

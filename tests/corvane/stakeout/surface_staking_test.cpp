@@ -95,6 +95,36 @@ class SurfaceStaking : public StakeWizardTest {
     surveyor.Click(kCentreLineButton);
   }
 
+  /// Makes the job's point the GNSS setup's base.
+  void SetUpGnssBaseOn(const QString& name) {
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(1.5);
+    ASSERT_TRUE(gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase(name, {}, false));
+  }
+
+  /// Stores a point 500 km north of the surface, on a layer of its own, as a GNSS base set up elsewhere stands.
+  void StoreFarPoint(const QString& name) {
+    CNewKeyinPoint far(job, name, "", {990, 500'000, 10});
+    far.m_layerId = job.FindOrCreateLayer(name, /*shown=*/true, /*isDefault=*/false);
+    ASSERT_TRUE(JobPointStore(job).StorePoint(far));
+  }
+
+  /// At both sizes the map's window holds the surface, 50 by 70 m, with a margin, far short of a point 500 km off.
+  void ExpectTheSurfaceInSight(ControlId mapId) {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(mapId));
+    ASSERT_NE(map, nullptr);
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      const WorldWindow& window = map->GetView().GetWindow();
+      EXPECT_LE(window.west, 990) << size.width();
+      EXPECT_GE(window.east, 1040) << size.width();
+      EXPECT_LE(window.south, 990) << size.width();
+      EXPECT_GE(window.north, 1060) << size.width();
+      EXPECT_LT(window.north - window.south, 1000) << size.width();
+    }
+  }
+
   [[nodiscard]] std::vector<CSurveyFileRecordStakeoutLine*> LineStakes() const {
     return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
   }
@@ -258,10 +288,7 @@ TEST_F(SurfaceStaking, TheMapShowsTheGnssBaseBesideTheSetup) {
   constexpr ControlId kMap{578};
   constexpr IconId kBaseSymbol{15065};
   job.AddPoint("BASE", {1010, 1010, Design(1010)});
-  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
-  CAntenna antenna;
-  antenna.SetUnknownAntenna(1.5);
-  ASSERT_TRUE(gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+  SetUpGnssBaseOn("BASE");
   StakeSurface(surveyor, [&] {
     surveyor.Choose({kSurface, kSurfaceList}, "Design");
     // The box is remembered from the last run, which may have used a centre line.
@@ -282,29 +309,14 @@ TEST_F(SurfaceStaking, TheMapShowsTheGnssBaseBesideTheSetup) {
 // base 500 km off shrank the site to a dot.
 TEST_F(SurfaceStaking, BeforeAShotTheMapOpensOnTheSiteNotOnAFarGnssBase) {
   constexpr ControlId kMap{578};
-  CNewKeyinPoint base(job, "BASE", "", {990, 500'000, 10});
-  base.m_layerId = job.FindOrCreateLayer("Base", /*shown=*/true, /*isDefault=*/false);
-  ASSERT_TRUE(JobPointStore(job).StorePoint(base));
-  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
-  CAntenna antenna;
-  antenna.SetUnknownAntenna(1.5);
-  ASSERT_TRUE(gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+  StoreFarPoint("BASE");
+  SetUpGnssBaseOn("BASE");
   StakeSurface(surveyor, [&] {
     surveyor.Choose({kSurface, kSurfaceList}, "Design");
     surveyor.Check(kUseCentreLine, false);
     surveyor.Next();
-    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
-    ASSERT_NE(map, nullptr);
-    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
-      surveyor.Resize(size);
-      const WorldWindow& window = map->GetView().GetWindow();
-      // The surface spans 50 by 70 m beside the station at 1000, 1000.
-      EXPECT_LE(window.west, 990) << size.width();
-      EXPECT_GE(window.east, 1040) << size.width();
-      EXPECT_LE(window.south, 990) << size.width();
-      EXPECT_GE(window.north, 1060) << size.width();
-      EXPECT_LT(window.north - window.south, 1000) << size.width();
-    }
+    // The surface lies beside the station at 1000, 1000.
+    ExpectTheSurfaceInSight(kMap);
     surveyor.Cancel();
   });
 }
@@ -347,24 +359,13 @@ TEST_F(SurfaceStaking, TheCutOrFillIsInSightOnTheResultTabsWithoutScrolling) {
 // left the job's points a dot.
 TEST_F(SurfaceStaking, TheFirstRunsSetupPageShowsTheSurfaceItOffersWhateverElseTheJobHolds) {
   constexpr ControlId kSetupMap{4035};
-  CNewKeyinPoint far(job, "FAR", "", {990, 500'000, 10});
-  far.m_layerId = job.FindOrCreateLayer("Far", /*shown=*/true, /*isDefault=*/false);
-  ASSERT_TRUE(JobPointStore(job).StorePoint(far));
+  StoreFarPoint("FAR");
   CurrentSurfaceId() = {};
   StakeSurface(surveyor, [&] {
     const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kSetupMap));
     ASSERT_NE(map, nullptr);
     EXPECT_FALSE(map->GetPreviewItems().lines.empty()) << "the surface's triangles";
-    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
-      surveyor.Resize(size);
-      const WorldWindow& window = map->GetView().GetWindow();
-      // The surface spans 50 by 70 m: the window holds it with a margin, far short of the point 500 km off.
-      EXPECT_LE(window.west, 990) << size.width();
-      EXPECT_GE(window.east, 1040) << size.width();
-      EXPECT_LE(window.south, 990) << size.width();
-      EXPECT_GE(window.north, 1060) << size.width();
-      EXPECT_LT(window.north - window.south, 1000) << size.width();
-    }
+    ExpectTheSurfaceInSight(kSetupMap);
     surveyor.Cancel();
   });
   EXPECT_TRUE(CurrentSurfaceId()) << "the surface offered is the one used last";

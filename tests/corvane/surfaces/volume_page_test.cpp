@@ -411,6 +411,7 @@ TEST(VolumePage, ItsMapOpensOnTheSurfaceChosenNotOnTheWholeJob) {
       EXPECT_LE(window.west, west) << what << size.width();
       EXPECT_GE(window.east, east) << what << size.width();
       EXPECT_LT(window.north - window.south, 1000) << what << size.width();
+      surveyor.Picture(QString("volume_map_%1%2").arg(what).arg(size.width()).simplified().remove(' '));
     }
   };
   surveyor.Expect(kSolutionDialog, [&] {

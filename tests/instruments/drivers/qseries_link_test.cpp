@@ -1592,6 +1592,27 @@ FakeServer::Instrument TrackerCollimatingInstrument(bool refusesFaceChange,
   };
 }
 
+/// Collimates the tracker from the settings screen through its first pointing, after which `expectEnd` takes the
+/// message that ends the collimation: the correction was measured once and none was stored.
+void CollimateTheTrackerToItsEnd(FakeServer& server, const std::function<void(test::Surveyor&)>& expectEnd) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTracker{5173};
+  constexpr DialogId kPointingPrompt{5077};
+  constexpr ControlId kMeasure{5095};
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kMeasure); });
+    expectEnd(surveyor);
+    surveyor.Click(kTracker);
+    surveyor.Cancel();
+  });
+  // The screen closes either way: what it did is read from the requests that reached the instrument.
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  const std::vector<std::uint16_t> requests = server.Requests();
+  EXPECT_EQ(std::ranges::count(requests, F_MEASURE_CORRECTION), 1);
+  EXPECT_EQ(std::ranges::count(requests, F_STORE_CORRECTION), 0);
+}
+
 TEST_F(QSeriesLinkTest, TheTrackerCollimationShowsTheOffsetsTheInstrumentReportedBeforeTheyAreStored) {
   ASSERT_TRUE(BecomesConnected());
   constexpr DialogId kSettingsScreen{148};
@@ -1637,24 +1658,9 @@ TEST_F(QSeriesLinkTest, TheTrackerCollimationShowsTheOffsetsTheInstrumentReporte
 // The second pointing is made in face two: an instrument that does not turn over ends the collimation unstored.
 TEST_F(QSeriesLinkTest, ATrackerCollimationWhoseFaceChangeIsRefusedEndsWithoutTheSecondPointing) {
   ASSERT_TRUE(BecomesConnected());
-  constexpr DialogId kSettingsScreen{148};
-  constexpr ControlId kTracker{5173};
-  constexpr DialogId kPointingPrompt{5077};
-  constexpr ControlId kMeasure{5095};
   Server().Event(EV_DATA, TrackerPointing().Payload());
   Server().SetInstrument(TrackerCollimatingInstrument(true));
-
-  test::Surveyor surveyor;
-  surveyor.Expect(kSettingsScreen, [&] {
-    surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kMeasure); });
-    surveyor.ExpectMessage(TextId{1251});
-    surveyor.Click(kTracker);
-    surveyor.Cancel();
-  });
-  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
-  const std::vector<std::uint16_t> requests = Server().Requests();
-  EXPECT_EQ(std::ranges::count(requests, F_MEASURE_CORRECTION), 1);
-  EXPECT_EQ(std::ranges::count(requests, F_STORE_CORRECTION), 0);
+  CollimateTheTrackerToItsEnd(Server(), [](test::Surveyor& surveyor) { surveyor.ExpectMessage(TextId{1251}); });
   Server().SetInstrument(nullptr);
 }
 
@@ -1662,26 +1668,14 @@ TEST_F(QSeriesLinkTest, ATrackerCollimationWhoseFaceChangeIsRefusedEndsWithoutTh
 // the surveyor was asked whether to go on with a target "0.000 m" away.
 TEST_F(QSeriesLinkTest, ATrackerPointingWhoseDistanceIsCutShortEndsTheCollimation) {
   ASSERT_TRUE(BecomesConnected());
-  constexpr DialogId kSettingsScreen{148};
-  constexpr ControlId kTracker{5173};
-  constexpr DialogId kPointingPrompt{5077};
-  constexpr ControlId kMeasure{5095};
   for (const char* cut : {"0000", "0000001bb7"}) {
     SCOPED_TRACE(cut);
     Server().Event(EV_DATA, TrackerPointing().Payload());
     Server().SetInstrument(TrackerCollimatingInstrument(false, QByteArray::fromHex(cut)));
     Server().Forget();
-    test::Surveyor surveyor;
-    surveyor.Expect(kSettingsScreen, [&] {
-      surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kMeasure); });
+    CollimateTheTrackerToItsEnd(Server(), [](test::Surveyor& surveyor) {
       surveyor.ExpectMessage("The instrument measured no distance to the target");
-      surveyor.Click(kTracker);
-      surveyor.Cancel();
     });
-    (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
-    const std::vector<std::uint16_t> requests = Server().Requests();
-    EXPECT_EQ(std::ranges::count(requests, F_MEASURE_CORRECTION), 1);
-    EXPECT_EQ(std::ranges::count(requests, F_STORE_CORRECTION), 0);
   }
   Server().SetInstrument(nullptr);
 }

@@ -475,6 +475,20 @@ class QuickStartSurvey : public GnssSurvey {
                                        .m_baudRate = 9600}));
   }
 
+  /// Expects the collection that the quick start opens, to measure one point there and leave.
+  void MeasureOnePointInTheCollection() {
+    static constexpr DialogId kCollectionOccupation{1932};
+    static constexpr ControlId kMeasure{819};
+    surveyor.Expect(kSolutionDialog, [this] {
+      surveyor.Expect(kCollectionOccupation, [this] {
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kOccupationAccept); }));
+        surveyor.Click(kOccupationAccept);
+      });
+      surveyor.Click(kMeasure);
+      surveyor.Cancel();
+    });
+  }
+
   /// Connects the receiver of that name in the connection prompt.
   void Connect(const QString& name) {
     auto* list = dynamic_cast<CInfoBarControl*>(surveyor.Find(kReceivers));
@@ -1870,8 +1884,6 @@ TEST_F(QuickStartSurvey, TheQuickStartCollectsOnFromTheJobsLastGnssPoint) {
 // set up, with its distance on the earth from the nearest calibration point, once for the survey; a base among the
 // calibration's points is set up silently.
 TEST_F(QuickStartSurvey, ABaseHeardFarFromTheSiteCalibrationIsToldOnceWithItsDistance) {
-  constexpr DialogId kCollectionOccupation{1932};
-  constexpr ControlId kMeasure{819};
   constexpr double kSquareDegrees = 0.004;  // the calibration's four points, some 450 m apart across
   CMorwickProjectionRecord calibrated = ::test::RecordsOf(::test::Utm32());
   ASSERT_EQ(calibrated.SetHorizontalAdjustment({}), ResultCode::Ok);
@@ -1904,14 +1916,7 @@ TEST_F(QuickStartSurvey, ABaseHeardFarFromTheSiteCalibrationIsToldOnceWithItsDis
       surveyor.ExpectMessage(told, DialogResult::Ok);
       surveyor.Finish();
     });
-    surveyor.Expect(kSolutionDialog, [&] {
-      surveyor.Expect(kCollectionOccupation, [&] {
-        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kOccupationAccept); }));
-        surveyor.Click(kOccupationAccept);
-      });
-      surveyor.Click(kMeasure);
-      surveyor.Cancel();
-    });
+    MeasureOnePointInTheCollection();
     RunCommand(kQuickStartCommand);
   };
 
@@ -2199,8 +2204,6 @@ TEST_F(QuickStartSurvey, ARoverWaitsForTheDatumThatComesWithTheCorrections) {
 // A network's datum shifts a position by its height as well: the job's grid, taken there and back with the height that
 // was measured, returns the point to where it was, and a point measured at the datum's own origin is stored silently.
 TEST_F(QuickStartSurvey, APointMeasuredOnTheNetworksDatumIsNotToldOutsideTheProjection) {
-  constexpr DialogId kCollectionOccupation{1932};
-  constexpr ControlId kMeasure{819};
   StartANetworkRoverThatWaitsForTheDatum();
   surveyor.Expect(kRoverPage, [&] {
     dynamic_cast<QuickStartReceiver&>(*rtk::ReceiverLibrary().FindReceiver("Field")).BroadcastDatum();
@@ -2209,14 +2212,7 @@ TEST_F(QuickStartSurvey, APointMeasuredOnTheNetworksDatumIsNotToldOutsideTheProj
     surveyor.Next();
     surveyor.Finish();
   });
-  surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Expect(kCollectionOccupation, [&] {
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kOccupationAccept); }));
-      surveyor.Click(kOccupationAccept);
-    });
-    surveyor.Click(kMeasure);
-    surveyor.Cancel();
-  });
+  MeasureOnePointInTheCollection();
   RunCommand(kQuickStartCommand);
   ASSERT_TRUE(job.GetCurrentSetup().GetProjectionEngine().HasRtdFileName()) << "the job took the datum from the stream";
   EXPECT_NE(job.GetPointDatabase().FindPointByName("100"), nullptr);

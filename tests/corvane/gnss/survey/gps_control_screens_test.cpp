@@ -108,8 +108,10 @@ class ControlCollection : public PlacedReceiverTest {
   }
 
   /// Measures the control point from the screen. A point with a partner is asked about, and `partner` answers:
-  /// Yes averages, No replaces. The script works the occupation and must close it.
-  void Occupy(const QString& name, std::optional<DialogResult> partner, const ::test::Surveyor::Script& occupation) {
+  /// Yes averages, No replaces. The script works the occupation and must close it; `told`, where given, expects what
+  /// the store then tells.
+  void Occupy(const QString& name, std::optional<DialogResult> partner, const ::test::Surveyor::Script& occupation,
+              const ::test::Surveyor::Script& told = {}) {
     OnTheScreen([&] {
       ChooseControlPoint(name);
       if (partner) {
@@ -118,6 +120,7 @@ class ControlCollection : public PlacedReceiverTest {
         surveyor.ExpectMessage(kMeasureControl);
       }
       surveyor.Expect(kOccupation, occupation);
+      if (told) told();
       surveyor.Click(kMeasure);
     });
   }
@@ -277,17 +280,16 @@ TEST_F(ControlCollection, AMeasurementFarFromThePointsOwnPositionIsAskedAboutBef
   for (const Case& test : {Case{"GRID", DialogResult::No, false, gridDistance}, Case{"NEAR", std::nullopt, true, {}},
                            Case{"GEO", DialogResult::Yes, true, "637,7"}}) {
     const int messagesBefore = std::ssize(surveyor.Messages());
-    OnTheScreen([&] {
-      ChooseControlPoint(test.name);
-      surveyor.ExpectMessage(kMeasureControl);
-      surveyor.Expect(kOccupation, [&] {
-        WaitForPosition();
-        StoreAnswering(test.answer, kAsked.toString(), "gnss_control_far_from_its_own_position");
-      });
-      // Paired after NEAR, GEO is also far from where NEAR places it.
-      if (test.name == "GEO") surveyor.ExpectMessage("the other control points place");
-      surveyor.Click(kMeasure);
-    });
+    Occupy(
+        test.name, std::nullopt,
+        [&] {
+          WaitForPosition();
+          StoreAnswering(test.answer, kAsked.toString(), "gnss_control_far_from_its_own_position");
+        },
+        [&] {
+          // Paired after NEAR, GEO is also far from where NEAR places it.
+          if (test.name == "GEO") surveyor.ExpectMessage("the other control points place");
+        });
     EXPECT_EQ(job.Point(test.name).IsCalibrationPoint(), test.paired) << test.name.toStdString();
     const QStringList told = surveyor.Messages().mid(messagesBefore).filter(kAsked.toString());
     ASSERT_EQ(told.size(), test.answer ? 1 : 0) << test.name.toStdString();
@@ -305,19 +307,14 @@ TEST_F(ControlCollection, AZoneWithASiteCalibrationJudgesAFarMeasurementAsThePla
   ASSERT_TRUE(job.CoordinateSystem().StoreProjection(calibrated, {}));
   ASSERT_TRUE(job.GetCurrentSetup().GetProjectionEngine().IsSiteRecord());
   job.AddPoint("GRID", NearHere(0, -3000, 41));
-  OnTheScreen([&] {
-    ChooseControlPoint("GRID");
-    surveyor.ExpectMessage(kMeasureControl);
-    surveyor.Expect(kOccupation, [&] {
-      WaitForPosition();
-      const QString distance = FormatDistance(GroundDistanceFromHere(NearHere(0, -3000, 41)), {.withUnit = true});
-      // Enter answers No: a far pairing is taken only on purpose.
-      surveyor.ExpectMessage("GRID lies " + distance + " from the point's own known position",
-                             [&] { surveyor.Press(Qt::Key_Return); });
-      surveyor.Click(kStore);
-      surveyor.Cancel();
-    });
-    surveyor.Click(kMeasure);
+  Occupy("GRID", std::nullopt, [&] {
+    WaitForPosition();
+    const QString distance = FormatDistance(GroundDistanceFromHere(NearHere(0, -3000, 41)), {.withUnit = true});
+    // Enter answers No: a far pairing is taken only on purpose.
+    surveyor.ExpectMessage("GRID lies " + distance + " from the point's own known position",
+                           [&] { surveyor.Press(Qt::Key_Return); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
   });
   EXPECT_FALSE(job.Point("GRID").IsCalibrationPoint());
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("GRID_GNSS"), nullptr);
@@ -357,16 +354,11 @@ TEST_F(ControlCollection, AMeasurementFarFromTheSiteCalibrationIsAskedAboutWithI
                            Case{"FAR2", true, DialogResult::Yes, true}, Case{"NEAR", true, std::nullopt, true}}) {
     job.AddPoint(test.name, NearHere(0, 0, 41));
     const int messagesBefore = std::ssize(surveyor.Messages());
-    OnTheScreen([&] {
-      ChooseControlPoint(test.name);
-      surveyor.ExpectMessage(kMeasureControl);
-      surveyor.Expect(kOccupation, [&] {
-        WaitForPosition();
-        surveyor.Check(kUseHorizontal, test.horizontal);
-        surveyor.Check(kUseVertical, !test.horizontal);
-        StoreAnswering(test.answer, asked, "gnss_control_far_from_the_calibration");
-      });
-      surveyor.Click(kMeasure);
+    Occupy(test.name, std::nullopt, [&] {
+      WaitForPosition();
+      surveyor.Check(kUseHorizontal, test.horizontal);
+      surveyor.Check(kUseVertical, !test.horizontal);
+      StoreAnswering(test.answer, asked, "gnss_control_far_from_the_calibration");
     });
     EXPECT_EQ(job.Point(test.name).IsCalibrationPoint(), test.paired) << test.name.toStdString();
     const QStringList messages = surveyor.Messages().mid(messagesBefore).filter(asked);
@@ -409,18 +401,13 @@ TEST_F(ControlCollection, AControlPointFarFromWhereTheOthersPlaceItIsSaidSo) {
     const QString name = test.warned ? "C2" : "CP3";
     job.AddPoint(name, {here.x + test.eastOff, here.y, here.z});
     const int messagesBefore = std::ssize(surveyor.Messages());
-    OnTheScreen([&] {
-      ChooseControlPoint(name);
-      surveyor.ExpectMessage(kMeasureControl);
-      surveyor.Expect(kOccupation, StoreUsing(true, false));
+    Occupy(name, std::nullopt, StoreUsing(true, false), [&] {
       // CP3, 0.02 m off, is within what a calibration point may be, and shifts where the others place C2 by 0.01.
-      if (test.warned) {
-        surveyor.ExpectMessage("the other control points place", [&] {
-          surveyor.Picture("gnss_control_far_from_the_others");
-          surveyor.Press(Qt::Key_Return);
-        });
-      }
-      surveyor.Click(kMeasure);
+      if (!test.warned) return;
+      surveyor.ExpectMessage("the other control points place", [&] {
+        surveyor.Picture("gnss_control_far_from_the_others");
+        surveyor.Press(Qt::Key_Return);
+      });
     });
     EXPECT_TRUE(job.Point(name).IsCalibrationPoint()) << "the pair is stored all the same";
     const QStringList told = surveyor.Messages().mid(messagesBefore);

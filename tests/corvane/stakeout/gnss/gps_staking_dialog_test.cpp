@@ -102,6 +102,21 @@ class GpsStakingScreen : public GnssStaking {
     commands.Run(kDefineLocation);
   }
 
+  /// Stakes the design point and stores the point where the rover stands: the name that the store proposes.
+  QString NameProposedForAStoreHere(const QString& design) {
+    QString proposed;
+    StakeDesignPoint(design, [&] {
+      WaitForGuidance();
+      surveyor.Expect(kPointPrompt, [&] {
+        proposed = surveyor.Text(kPointName);
+        surveyor.Ok();
+      });
+      surveyor.Click(kStoreHere);
+      surveyor.Cancel();
+    });
+    return proposed;
+  }
+
   /// The staking screen in front.
   [[nodiscard]] CGpsStakingDlg& Screen() const { return dynamic_cast<CGpsStakingDlg&>(surveyor.Front()); }
 
@@ -380,17 +395,7 @@ TEST_F(GpsStakingScreen, StoreDoesNotNameThePointAsABase) {
   job.AddPoint("1", here.Add({5, 5, 0}));
   job.AddPoint("BASE_1", here.Add({9, 9, 0}));
   GetJobDocument()->NextNames().lastGnssPoint = "BASE_1";
-  QString proposed;
-  StakeDesignPoint("D1", [&] {
-    WaitForGuidance();
-    surveyor.Expect(kPointPrompt, [&] {
-      proposed = surveyor.Text(kPointName);
-      surveyor.Ok();
-    });
-    surveyor.Click(kStoreHere);
-    surveyor.Cancel();
-  });
-  EXPECT_EQ(proposed, "2");
+  EXPECT_EQ(NameProposedForAStoreHere("D1"), "2");
   EXPECT_NE(job.GetPointDatabase().FindPointByName("2"), nullptr);
 }
 
@@ -467,17 +472,7 @@ TEST_F(GpsStakingScreen, InAJobOpenedAgainAPointStoredHereGoesOnFromItsPointsNot
   GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
   ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
   gnss.m_roverAntenna = antenna;
-  QString proposed;
-  StakeDesignPoint("D1", [&] {
-    WaitForGuidance();
-    surveyor.Expect(kPointPrompt, [&] {
-      proposed = surveyor.Text(kPointName);
-      surveyor.Ok();
-    });
-    surveyor.Click(kStoreHere);
-    surveyor.Cancel();
-  });
-  EXPECT_EQ(proposed, "3");
+  EXPECT_EQ(NameProposedForAStoreHere("D1"), "3");
 }
 
 // The surveyor walks with the receiver looking at the indicator and the distances, never scrolling to them: on the
