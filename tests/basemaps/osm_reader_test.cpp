@@ -68,7 +68,14 @@ TEST_F(OsmReader, RefusesWhatIsNoStreetMap) {
   twoPlaces.replace(R"(<node id="4" lat="51.5000")", R"(<node id="2" lat="51.5000")");
   QByteArray notANumber = kStreets;
   notANumber.replace(R"(lon="-0.1200")", R"(lon="west")");
+  QByteArray latitudeTwice = kStreets;
+  latitudeTwice.replace(R"(<node id="3" lat="51.5010")", R"(<node id="3" lat="51.5010" lat="15.5")");
+  QByteArray referenceTwice = kStreets;
+  referenceTwice.replace(R"(<nd ref="3"/><nd ref="4"/><nd ref="1"/>)",
+                         R"(<nd ref="3" ref="2"/><nd ref="4"/><nd ref="1"/>)");
   const std::map<const char*, QByteArray> damaged{
+      {"a latitude given twice", latitudeTwice},
+      {"a way's node given twice", referenceTwice},
       {"cut off", kStreets.left(kStreets.size() / 2)},
       {"another kind of file", "<gpx><trk/></gpx>"},
       {"a latitude past the pole", badLatitude},

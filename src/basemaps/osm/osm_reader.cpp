@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -33,6 +34,17 @@ std::optional<QString> MainTag(const pugi::xml_node& feature) {
   return QString::fromUtf8(first.attribute("k").value());
 }
 
+/// An attribute given twice, such as two "lat" of one node or two "ref" of one way's node, leaves it to chance which
+/// the file's author meant.
+bool GivesAnAttributeTwice(const pugi::xml_node& element) {
+  for (pugi::xml_attribute first = element.first_attribute(); first; first = first.next_attribute()) {
+    for (pugi::xml_attribute later = first.next_attribute(); later; later = later.next_attribute()) {
+      if (std::strcmp(first.name(), later.name()) == 0) return true;
+    }
+  }
+  return false;
+}
+
 std::optional<double> Coordinate(const pugi::xml_node& node, const char* name, double limit) {
   const std::optional<double> value = platform::ReadWholeDouble(QString::fromUtf8(node.attribute(name).value()));
   if (!value || std::abs(*value) > limit) return std::nullopt;
@@ -51,6 +63,7 @@ bool ReadOsmDrawing(const QByteArray& text, Drawing& drawing, VectorError& error
   std::unordered_map<std::string, CPoint3D> positions;
   Drawing read;
   for (const pugi::xml_node node : root.children("node")) {
+    if (GivesAnAttributeTwice(node)) return false;
     const std::optional<double> latitude = Coordinate(node, "lat", kMostLatitude);
     const std::optional<double> longitude = Coordinate(node, "lon", kMostLongitude);
     if (!latitude || !longitude) return false;
@@ -66,6 +79,7 @@ bool ReadOsmDrawing(const QByteArray& text, Drawing& drawing, VectorError& error
   for (const pugi::xml_node way : root.children("way")) {
     auto polyline = std::make_unique<geometry::CCADPolyline>();
     for (const pugi::xml_node reference : way.children("nd")) {
+      if (GivesAnAttributeTwice(reference)) return false;
       const auto position = positions.find(reference.attribute("ref").value());
       if (position != positions.end()) polyline->AddPoint(position->second);
     }
