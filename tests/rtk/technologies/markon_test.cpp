@@ -431,6 +431,7 @@ TEST_F(MarkonTest, ARoverOffTheEarthAndDilutionsOrPrecisionsBelowNothingAreNoVal
     bool hasPosition;
     double pdop;
     double verticalPrecision;
+    double horizontalPrecision = 0.05;
   };
   const std::vector<Case> cases{
       {"whole", position(u"101.5", u"3,4,5"), statistics, true, 3, 0.05},
@@ -439,6 +440,11 @@ TEST_F(MarkonTest, ARoverOffTheEarthAndDilutionsOrPrecisionsBelowNothingAreNoVal
       {"dilutions below 0", position(u"101.5", u"-1.5,-4,-5"), statistics, true, kUnset, 0.05},
       {"dilutions of 0", position(u"101.5", u"0,0,0"), statistics, true, kUnset, 0.05},
       {"deviations below 0", position(u"101.5", u"3,4,5"), "$GPGST,120000.00,0.6,1,1,0,-0.03,-0.04,-0.05", true, 3,
+       kUnset, kUnset},
+      // Where the plan's precision took the square of a deviation below 0, or of none, for a measured one.
+      {"a latitude deviation below 0", position(u"101.5", u"3,4,5"), "$GPGST,120000.00,0.6,1,1,0,-0.03,0.04,0.05", true,
+       3, 0.05, kUnset},
+      {"no longitude deviation", position(u"101.5", u"3,4,5"), "$GPGST,120000.00,0.6,1,1,0,0.03,,0.05", true, 3, 0.05,
        kUnset},
   };
   for (const Case& test : cases) {
@@ -447,6 +453,7 @@ TEST_F(MarkonTest, ARoverOffTheEarthAndDilutionsOrPrecisionsBelowNothingAreNoVal
     EXPECT_EQ(output.HasValidPosition(), test.hasPosition) << test.name;
     EXPECT_EQ(output.m_pdop, test.pdop) << test.name;
     EXPECT_EQ(output.m_verticalPrecision, test.verticalPrecision) << test.name;
+    EXPECT_NEAR(output.m_horizontalPrecision, test.horizontalPrecision, 1e-12) << test.name;
     if (test.pdop == kUnset) EXPECT_EQ(output.m_hdop, kUnset) << test.name;
     if (test.hasPosition) EXPECT_NEAR(output.m_position.latitude, 45.5 * kDegree, 1e-12) << test.name;
   }

@@ -1425,8 +1425,12 @@ std::optional<CRtkParameter> CMarkonTechnology::GetParameterValue(RtkParameters 
     case Key::Pdop:
       return fromPosition([](const CMarkonPOS& p) { return CRtkParameter(p.Extra(15)); });
     case Key::HorizontalPrecision:
-      return fromStatistics(
-          [](const CMarkonGST& s) { return CRtkParameter(std::hypot(s.m_latitudeDeviation, s.m_longitudeDeviation)); });
+      return fromStatistics([](const CMarkonGST& s) {
+        // Both deviations or none: the square of one below 0, or of none, would pass for a precision.
+        const bool measured = platform::IsSet(s.m_latitudeDeviation) && s.m_latitudeDeviation >= 0 &&
+                              platform::IsSet(s.m_longitudeDeviation) && s.m_longitudeDeviation >= 0;
+        return CRtkParameter(measured ? std::hypot(s.m_latitudeDeviation, s.m_longitudeDeviation) : kUnset);
+      });
     case Key::VerticalPrecision:
       return fromStatistics([](const CMarkonGST& s) { return CRtkParameter(s.m_heightDeviation); });
     case Key::SatellitesUsed:
