@@ -228,6 +228,13 @@ TEST_F(MorwickTest, ARoverOffTheEarthADilutionBelowNothingOrATimePastItsWeekReac
   EXPECT_TRUE(result.HasValidPosition());
   EXPECT_EQ(result.m_pdop, kUnset);
 
+  // A deviation below 0 is damage, whose square would pass for a precision of its size.
+  result = positionOf(FixedSolution(kDops, -0.01F, {0.5, -0.1, 123.25}), 0.5);
+  ASSERT_EQ(result.m_error, rtkReceiverError::Ok);
+  EXPECT_TRUE(result.HasValidPosition());
+  EXPECT_LT(result.m_horizontalPrecision, 0) << "none";
+  EXPECT_LT(result.m_verticalPrecision, 0) << "none";
+
   // The time of the week in milliseconds follows the transmission's three bytes and the record's two.
   QByteArray pastItsWeek = FixedSolution(kDops, 0.01F, {0.6, -0.1, 123.25});
   pastItsWeek.replace(5, 4, QByteArray::fromHex("ffffffff"));

@@ -525,6 +525,12 @@ rtkReceiverError CHandRmsCalculator::Compute(const CZwokPdopInfo& pdop, const CZ
                                              const QString& version, SolutionType solution, bool statusBit3) {
   if (sigma.ReceivedTick() == m_sigmaTick && IsValid()) return rtkReceiverError::Ok;
   if (!pdop.IsValid() || !sigma.IsValid()) return rtkReceiverError::Failed;
+  // A deviation below 0, or none, is damage, whose square would pass for a deviation of its size.
+  const auto deviation = [](double value) { return platform::IsSet(value) && std::isfinite(value) && value >= 0; };
+  if (!deviation(sigma.m_sigmaEast) || !deviation(sigma.m_sigmaNorth) || !deviation(sigma.m_sigmaUp)) {
+    m_horizontalPrecision = m_verticalPrecision = m_varianceScale = m_errorScale = kUnset;
+    return rtkReceiverError::Failed;
+  }
   double scale = 1;
   double ratio = 1;
   double p = pdop.m_pdop;
