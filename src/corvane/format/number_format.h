@@ -34,6 +34,8 @@ inline constexpr int kMaxNumberLength = 29;
 
 /// Anything lower is unset. The limit itself is shown, since range messages name it.
 inline constexpr double kLowestShownValue = -9.99e7;
+/// The largest coordinate or signed value, in the unit shown, that a field takes.
+inline constexpr double kMaxCoordinate = 1e10;
 
 /// Whether formatters show the value as missing.
 [[nodiscard]] bool ShowsAsUnset(double value);

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "corvane/core/units.h"
+#include "corvane/format/number_format.h"
 #include "framework/system/profile.h"
 
 namespace corvane {
@@ -16,6 +17,13 @@ constexpr std::array kUnitSuffixes{"_m", "_ift", "_usft"};
 constexpr double kDefaultCoordinate = 5000;
 constexpr double kDefaultElevation = 100;
 
+/// A coordinate that the first point's fields could have held: none, or one from the lowest shown to the largest. One
+/// beyond, from a damaged or hand-edited profile, would put the new job's first point off the earth without a word.
+bool IsRememberedCoordinate(double metres, double metresPerUnit) {
+  const double inUnit = metres / metresPerUnit;
+  return metres == kUnset || (inUnit >= kLowestShownValue && inUnit <= kMaxCoordinate);
+}
+
 std::size_t UnitIndex(DistanceUnit unit) {
   const auto index = static_cast<std::size_t>(unit);
   return index < kUnitSuffixes.size() ? index : 0;
@@ -27,7 +35,8 @@ CLocation GetNewProjectStartLocation(DistanceUnit unit) {
   const std::size_t index = UnitIndex(unit);
   const double metresPerUnit = MetresPerUnit(static_cast<DistanceUnit>(index));
   const auto read = [&](const char* key, double fallback) {
-    return GetProfileDouble(kSection, key + QString(kUnitSuffixes[index]), fallback * metresPerUnit);
+    const double remembered = GetProfileDouble(kSection, key + QString(kUnitSuffixes[index]), fallback * metresPerUnit);
+    return IsRememberedCoordinate(remembered, metresPerUnit) ? remembered : fallback * metresPerUnit;
   };
   return {read("Easting", kDefaultCoordinate), read("Northing", kDefaultCoordinate),
           read("Elevation", kDefaultElevation)};

@@ -19,6 +19,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/profile.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/running_program.h"
@@ -228,6 +229,55 @@ TEST_F(NewJobWizard, FinishingAtOnceInUsSurveyFeetGivesTheirOwnFirstPoint) {
   EXPECT_NEAR(point.y, 1524.003048, 1e-6);
   EXPECT_NEAR(point.x, 1524.003048, 1e-6);
   EXPECT_NEAR(point.z, 30.480061, 1e-6);
+}
+
+// The remembered first point comes from the profile, which damage or a hand may have changed: a new job made at once
+// takes only what the first point's fields could have held, and the defaults in place of the rest.
+TEST_F(NewJobWizard, ARememberedFirstPointThatNoFieldCouldHoldGivesWayToTheDefaults) {
+  const QString kDefaultDescription = LoadResourceString(TextId{3596});
+  struct Case {
+    const char* what;
+    QString name;
+    QString description;
+    double coordinate;
+    QString expectedName;
+    QString expectedDescription;
+    double expectedNorth;
+  };
+  const Case cases[] = {
+      {"as typed", "CP7", "iron pin", -1234.5, "CP7", "iron pin", -1234.5},
+      {"a name with blanks around it", " 12 ", "", 0, "12", "", 0},
+      {"an empty name", "", "iron pin", 1e10, "1", "iron pin", 1e10},
+      {"a name with a tab and a line break", "a\tb\nc", "iron pin", 5, "1", "iron pin", 5},
+      {"a name longer than the field", QString(33, u'7'), "iron pin", 5, "1", "iron pin", 5},
+      {"a description longer than the field", "9", QString(257, u'd'), 5, "9", kDefaultDescription, 5},
+      {"a description over two lines", "9", "fence\npost", 5, "9", kDefaultDescription, 5},
+      {"a coordinate off the earth", "9", "pin", 1e308, "9", "pin", 5000},
+      {"a coordinate beyond the largest", "9", "pin", 1.0001e10, "9", "pin", 5000},
+      {"a coordinate below the lowest shown", "9", "pin", -1e9, "9", "pin", 5000},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    ASSERT_TRUE(WriteProfileString("New Project", "Name", each.name));
+    ASSERT_TRUE(WriteProfileString("New Project", "Description", each.description));
+    for (const char* key : {"Northing_m", "Easting_m", "Elevation_m"}) {
+      ASSERT_TRUE(WriteProfileDouble("New Project", key, each.coordinate));
+    }
+    RunWizard([&] {
+      program.Type(kJobName, QString("Remembered %1").arg(&each - cases));
+      program.Click(kFinishNow);
+    });
+    const auto& points = GetJobDocument()->GetPointDatabase();
+    EXPECT_EQ(points.GetCount(), 1);
+    const CPointRecord* point = points.FindPointByName(each.expectedName);
+    EXPECT_NE(point, nullptr);
+    if (!point) continue;
+    EXPECT_EQ(point->GetDescription(), each.expectedDescription);
+    const double expectedOther = each.expectedNorth == 5000 ? 100.0 : each.expectedNorth;
+    EXPECT_EQ(point->GetGridLocation().y, each.expectedNorth);
+    EXPECT_EQ(point->GetGridLocation().x, each.expectedNorth);
+    EXPECT_EQ(point->GetGridLocation().z, expectedOther);
+  }
 }
 
 TEST_F(NewJobWizard, TickingChooseACoordinateSystemTakesNoZoneUntilTheSurveyorPicksOne) {

@@ -20,7 +20,6 @@ namespace {
 constexpr TextId kNotAnElevation{2446};
 constexpr TextId kStationNotInZone{3226};
 
-constexpr double kMaxCoordinate = 1e10;
 constexpr double kMaxHeightDifferenceMetres = 1e5;
 constexpr double kMaxSmallDistance = 99;
 constexpr double kMaxLimitedAntennaMetres = 6.5;

@@ -1,5 +1,6 @@
 #include "corvane/frame/new_job/new_job_answers.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include <QDate>
@@ -8,6 +9,7 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/format/project_start_location.h"
 #include "corvane/frame/job_files.h"
+#include "corvane/jobdata/point_names.h"
 #include "corvane/settings/settings.h"
 #include "framework/files/path_names.h"
 #include "framework/system/profile.h"
@@ -43,6 +45,26 @@ template <class Choice>
 Choice ReadChoice(const char* key, Choice fallback, Choice last) {
   const int stored = GetProfileInt(kSection, key, static_cast<int>(fallback));
   return stored >= 0 && stored <= static_cast<int>(last) ? static_cast<Choice>(stored) : fallback;
+}
+
+/// As long as the first point's description field takes.
+constexpr qsizetype kMaxFirstPointDescription = 256;
+
+/// The remembered name and description of the first point, when its fields could have held them: one beyond, from a
+/// damaged or hand-edited profile, would be given to the new job's first point as no surveyor could have typed it.
+QString ReadFirstPointName() {
+  const QString fallback = QStringLiteral("1");
+  const QString name = GetProfileString(kSection, "Name", fallback).trimmed();
+  return IsValidPointName(name) ? name : fallback;
+}
+
+QString ReadFirstPointDescription() {
+  const QString fallback = LoadResourceString(kDefaultDescription);
+  const QString description = GetProfileString(kSection, "Description", fallback);
+  const bool isTypable =
+      description.size() <= kMaxFirstPointDescription &&
+      std::ranges::none_of(description, [](QChar each) { return each.category() == QChar::Other_Control; });
+  return isTypable ? description : fallback;
 }
 
 bool ReadFlag(const char* key, bool fallback) {
@@ -86,8 +108,8 @@ NewJobAnswers NewJobAnswers::Recall() {
   answers.selectProjection = ReadFlag("SelectProjectionForNewJob", false);
 
   answers.enterFirstPoint = ReadFlag("EnterPoint", true);
-  answers.firstPointName = GetProfileString(kSection, "Name", "1");
-  answers.firstPointDescription = GetProfileString(kSection, "Description", LoadResourceString(kDefaultDescription));
+  answers.firstPointName = ReadFirstPointName();
+  answers.firstPointDescription = ReadFirstPointDescription();
   for (const DistanceUnit unit : kFirstPointUnits)
     answers.firstPoints.at(IndexOf(unit)) = GetNewProjectStartLocation(unit);
   return answers;
