@@ -190,6 +190,33 @@ TEST_F(FileTransfer, ReceivesAFileThatTheOtherOneSendsIntoTheJobFolder) {
   EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD.XML"), road);
 }
 
+// A card that fills as the file comes: the surveyor is told, the file of that name in the job folder keeps what it held
+// and nothing of the new one stays beside it.
+TEST_F(FileTransfer, AFileThatFillsTheCardAsItComesIsToldAndTheOneThereStays) {
+  const QByteArray road = RandomBytes(20000);
+  const QString path = test::WriteFile("other/ROAD.XML", road);
+  test::WriteFile(JobFolder() + "ROAD.XML", "the road before");
+  End sender(kOtherPort, m_other);
+  TransferCode sent = TransferCode::Failed;
+  std::thread sending;
+  {
+    const test::FullDisk disk(4000);
+    OnTheScreen([&] {
+      program.Expect(kFileChooser, [&] {
+        program.ExpectMessage(TextId{15021}, DialogResult::Yes);
+        program.Ok();
+      });
+      program.ExpectMessage(TextId{6236});
+      sending = std::thread([&] { sent = ExtendedKermit(sender.run).SendFile(path, {}); });
+      program.Click(kReceive);
+      sending.join();
+    });
+  }
+  EXPECT_NE(sent, TransferCode::Success);
+  EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD.XML"), "the road before");
+  EXPECT_EQ(QDir(JobFolder()).entryList({"ROAD.XML*"}, QDir::Files | QDir::Hidden), QStringList{"ROAD.XML"});
+}
+
 TEST_F(FileTransfer, CancelWhileWaitingForTheOtherOneStopsTheWaitWithoutAWord) {
   // Nothing is at the other end of the cable, so only the surveyor's Cancel ends the wait: a wait that ran on to its
   // time limit would tell them that nothing came, which the script does not expect.

@@ -24,6 +24,7 @@
 #include "jobfile/record_index.h"
 #include "jobfile/survey_file.h"
 #include "jobfile/survey_file_reader.h"
+#include "kermit/incoming_file.h"
 #include "platform/files/file_changes.h"
 #include "platform/files/home.h"
 #include "platform/system/registry.h"
@@ -82,7 +83,8 @@ enum class Operation {
   SaveSettings,
   SaveOverOlderCopyOnCard,
   ImportPointsIntoJob,
-  MergeJobFromCard
+  MergeJobFromCard,
+  ReceiveFileCutOffIntoJobFolder
 };
 
 constexpr const char* kChangeVariable = "CORVANE_KILL_AT_CHANGE";
@@ -93,6 +95,8 @@ constexpr const char* kCardFolder = "card";
 constexpr const char* kExportName = "Export.txt";
 constexpr const char* kExchangeName = "Export.jxl";
 constexpr const char* kImportName = "Import.csv";
+constexpr const char* kReceivedName = "Killed notes.txt";
+constexpr int kReceivedBytes = 64 * 1024;
 constexpr int kImportedPoints = 2000;
 constexpr const char* kSettingsKey = "Software\\Killed";
 constexpr int kSettingsValues = 200;
@@ -162,6 +166,15 @@ bool RunOperation(Operation operation, CCorvaneDoc& job, const QString& jobPath)
     case Operation::MergeJobFromCard:
       return JobLifeCycle(job).OpenJob(jobPath) &&
              JobFileMerge(job, ImportOptions{}).Merge(CardPathOf(jobPath), QFileInfo(jobPath).fileName());
+    case Operation::ReceiveFileCutOffIntoJobFolder: {
+      // A file from another data collector, half of it come when the battery goes.
+      kermit::IncomingFile received;
+      if (!received.Create(QFileInfo(jobPath).dir().filePath(kReceivedName))) return false;
+      const QByteArray half(kReceivedBytes / 2, 'r');
+      if (received.Writing().write(half) != half.size() || !received.Writing().flush()) return false;
+      ::raise(SIGKILL);
+      return false;
+    }
     case Operation::SaveSettings:
       // The settings of the test's own home.
       qputenv("CORVANE_HOME", qgetenv(kHomeVariable));
@@ -322,6 +335,7 @@ class KilledBackups : public testing::Test {
     test::WriteFile(jobPath, jobBytes);
     if (hasBackupFile) test::WriteFile(backupPath, backupBytes);
     test::WriteFile(folder.filePath("Codes.kdl"), "codes of the job");
+    for (const auto& [name, bytes] : otherFiles) test::WriteFile(folder.filePath(name), bytes);
   }
 
   /// The files of this job's folder that belong to it or to a program's temporary files.
@@ -430,6 +444,8 @@ class KilledBackups : public testing::Test {
   QByteArray backupBytes;
   Backups backups;
   bool hasBackupFile = true;
+  /// Files of the job's folder besides its job, backup and feature library, by name, as they were before each run.
+  std::map<QString, QByteArray> otherFiles;
 };
 
 TEST_F(KilledBackups, BackingUpIntoTheFirstEntryKeepsEveryBackupWhole) {
@@ -629,6 +645,66 @@ TEST_F(KilledBackups, ASaveOfTheSettingsKeepsTheOldOrTheNewAndLeavesNothing) {
               QStringList({"UserRegistry.json"}));
     test::WriteFile(settings, old);
   });
+}
+
+// A backup that holds a road and its template beside the job and its feature library, from a controller that kept
+// them: the restore puts every one of them back or none, however it is stopped.
+TEST_F(KilledBackups, ARestoreOfRoadsAndTemplatesPutsAllOfThemBackOrNone) {
+  AddFeatureLibraryToSecondBackup();
+  const std::map<QString, std::pair<BackupRecordType, QByteArray>> roadFiles{
+      {"Killed Main.RD5", {BackupRecordType::Road, "road backed up"}},
+      {"Killed Main.TP5", {BackupRecordType::Template, "template backed up"}}};
+  {
+    CBackupFile file;
+    ASSERT_TRUE(file.OpenExisting(backupPath));
+    CBackupArchive archive = file.ReadArchive(file.Entries().at(1)).value();
+    for (const auto& [name, record] : roadFiles) {
+      archive.AddRecord({record.first, name, CArithmeticPacker::Pack(record.second).value()});
+      otherFiles[name] = "of the job " + name.toUtf8();
+    }
+    ASSERT_TRUE(file.WriteArchive(1, archive));
+    ASSERT_TRUE(file.Close());
+    backupBytes = test::ReadFile(backupPath);
+    backups = ReadBackups(backupPath);
+  }
+  PutBack();
+  // Which of the files hold what the backup gave.
+  const auto restoredOnes = [&] {
+    std::vector<bool> restored{test::ReadFile(folder.filePath("Codes.kdl")) == "codes backed up"};
+    for (const auto& [name, record] : roadFiles)
+      restored.push_back(test::ReadFile(folder.filePath(name)) == record.second);
+    return restored;
+  };
+  KillAtEachChange(
+      Operation::RestoreSecondEntry,
+      [&](int) {
+        EXPECT_EQ(test::ReadFile(backupPath), backupBytes);
+        for (const auto& [name, record] : roadFiles) {
+          EXPECT_THAT(test::ReadFile(folder.filePath(name)), testing::AnyOf(otherFiles.at(name), record.second));
+        }
+      },
+      [&] {
+        ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath));
+        const bool isOld = job.PointNames() == jobPoints;
+        EXPECT_EQ(job.PointNames(), isOld ? jobPoints : pointsBackedUp.at("Two"));
+        ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+        EXPECT_EQ(restoredOnes(), std::vector<bool>(1 + roadFiles.size(), !isOld));
+      });
+}
+
+// A file from another data collector cut off part way leaves the file of its name as it was, and the job's next
+// opening takes away what came of it.
+TEST_F(KilledBackups, AFileReceivedIntoTheJobFolderAndCutOffLeavesNothingOnceTheJobOpens) {
+  otherFiles[kReceivedName] = "notes before";
+  PutBack();
+  const QStringList before = Listing();
+  ASSERT_FALSE(RunKilledAt(kMostChanges, Operation::ReceiveFileCutOffIntoJobFolder, jobPath));
+  EXPECT_EQ(test::ReadFile(folder.filePath(kReceivedName)), "notes before");
+  ASSERT_NE(Listing(), before) << "The part received was not left beside the file";
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath));
+  ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+  EXPECT_EQ(Listing(), before);
+  EXPECT_EQ(test::ReadFile(folder.filePath(kReceivedName)), "notes before");
 }
 
 // Another job of the folder, opened first as the surveyor may after a flat battery, takes nothing of the restore.
