@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "platform/files/bytes.h"
 #include "platform/files/file.h"
@@ -107,6 +108,27 @@ TEST(File, MovesThatNoProcessHoldsAreFinishedWhoeverHasTheirMakersNumber) {
   FinishMovesBeside(job);
   EXPECT_EQ(test::ReadFile(job), "new job");
   EXPECT_EQ(QDir(HomePath("restarted")).entryList(QDir::Files), QStringList({"Job.survey"}));
+}
+
+// What a stopped writer leaves is removed once its process has ended; a file of the surveyor's that only looks like it,
+// a copy named after its job with a date, stays.
+TEST(File, LeftoversOfEndedWritersGoAndTheSurveyorsLookalikesStay) {
+  constexpr const char* kEnded = "2147483646";
+  const QString job = test::WriteFile("day/Site.survey", "job");
+  const QString exported = test::WriteFile("day/Site.QWF", "exchange");
+  for (const QString& left : {QString("Site.survey.%1-1.tmp"), QString("Site.QWF.%1-2.tmp.QWF")}) {
+    test::WriteFile("day/" + left.arg(kEnded), "left");
+  }
+  const QStringList surveyors{"Site.survey.20240611-1.survey", "Site.QWF.20240611-1.QWF", "Site.survey.7-1.tmp.QWF"};
+  for (const QString& name : surveyors) test::WriteFile("day/" + name, "the surveyor's");
+  EXPECT_EQ(LeftBesideWhat(QFileInfo(UniqueNameBeside(job)).fileName()), "Site.survey");
+  EXPECT_EQ(LeftBesideWhat(QFileInfo(UniqueNameBesideKeepingExtension(exported)).fileName()), "Site.QWF");
+  for (const QString& name : surveyors) EXPECT_EQ(LeftBesideWhat(name), std::nullopt) << name.toStdString();
+  RemoveLeftoversBeside(job);
+  RemoveLeftoversBeside(exported);
+  QStringList left = surveyors + QStringList{"Site.survey", "Site.QWF"};
+  left.sort();
+  EXPECT_EQ(QDir(HomePath("day")).entryList(QDir::Files), left);
 }
 
 TEST(File, LockKeepsASecondWriterOutUntilClosed) {

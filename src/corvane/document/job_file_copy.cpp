@@ -97,16 +97,13 @@ void RemoveLeftoverCopies(const QString& folder) {
     // A leftover that cannot go costs only its space, and is tried again next time.
     if (copy.Open(entry.filePath(), OpenMode::ReadWrite) && copy.TryLock()) std::ignore = RemoveFile(entry.filePath());
   }
-  // A file written beside the one it replaces, such as a restored job, feature library or road, or a second name that
-  // a restore kept of one, is left under the number of its process by a kill, and removed here once that process has
-  // ended. Restores once wrote each file through a second temporary beside a copy of the first. An export is written
-  // under a name that keeps its target's extension.
-  static const QRegularExpression kWrittenBeside("^(.+)\\.[0-9]+-[0-9]+\\.([^.]+)$");
+  // A file written beside the one it replaces, such as a restored job, feature library or road, a second name that a
+  // restore kept of one, or an export under a name that keeps its target's extension, is left under the number of its
+  // process by a kill, and removed here once that process has ended. A file of the surveyor's that only looks like
+  // one, as "Site.survey.20240611-1.survey", is no such file.
   for (const QFileInfo& entry : QDir(ResolvePath(folder)).entryInfoList(plainFiles)) {
-    const QRegularExpressionMatch match = kWrittenBeside.match(entry.fileName());
-    const QString ending = match.captured(2);
-    if (match.hasMatch() && (ending == u"tmp" || ending == QFileInfo(match.captured(1)).suffix())) {
-      RemoveLeftoversBeside(entry.dir().filePath(match.captured(1)));
+    if (const std::optional<QString> target = platform::LeftBesideWhat(entry.fileName())) {
+      RemoveLeftoversBeside(entry.dir().filePath(*target));
     }
   }
 }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
@@ -92,13 +91,10 @@ bool IsCompanionType(BackupRecordType type) {
          type == BackupRecordType::FeatureLibrary;
 }
 
-/// Whether the name has the form of what a writer leaves beside the file it replaces, "<file>.<process>-<serial>.<the
-/// file's extension>", which the restore's own opening of the job removes as a leftover once that process has ended. A
-/// name such as "Roads.2024-06.kdl" is no such form.
+/// Whether the name has the form of what a writer leaves beside the file it replaces, which the restore's own opening
+/// of the job removes as a leftover once that process has ended. A name such as "Roads.2024-06.kdl" is no such form.
 bool IsNamedAsLeftBeside(const QString& name) {
-  static const QRegularExpression kLeftBeside(QStringLiteral(R"(^(.+)\.\d+-\d+\.([^.]+)$)"));
-  const QRegularExpressionMatch match = kLeftBeside.match(name);
-  return match.hasMatch() && match.captured(2) == QFileInfo(match.captured(1)).suffix();
+  return LeftBesideWhat(name).has_value();
 }
 
 /// Where the record of a restore goes, or nothing for a record that no backup of this job holds. The first is the job,

@@ -160,15 +160,23 @@ QSet<QString> HeldForMoves(const QDir& folder) {
 }  // namespace
 
 QString UniqueNameBesideKeepingExtension(const QString& path) {
-  QString name = UniqueNameBeside(path);
-  name.chop(kLeftoverEnding.size());
-  return name + u'.' + QFileInfo(path).suffix();
+  return UniqueNameBeside(path) + u'.' + QFileInfo(path).suffix();
+}
+
+std::optional<QString> LeftBesideWhat(const QString& name) {
+  // "<file>.<process>-<serial>.tmp", or the same followed by the file's own extension.
+  static const QRegularExpression kLeftBeside(QStringLiteral(R"(^(.+)\.\d+-\d+\.tmp(?:\.([^.]+))?$)"));
+  const QRegularExpressionMatch match = kLeftBeside.match(name);
+  if (!match.hasMatch()) return std::nullopt;
+  const QString target = match.captured(1);
+  if (match.hasCaptured(2) && match.captured(2) != QFileInfo(target).suffix()) return std::nullopt;
+  return target;
 }
 
 void RemoveLeftoversBeside(const QString& path) {
   QFileInfoList leftovers = FindLeftByEndedProcesses(path, kLeftoverEnding);
-  if (const QString extension = QFileInfo(path).suffix(); !extension.isEmpty() && u'.' + extension != kLeftoverEnding) {
-    leftovers += FindLeftByEndedProcesses(path, QString(u'.' + extension));
+  if (const QString extension = QFileInfo(path).suffix(); !extension.isEmpty()) {
+    leftovers += FindLeftByEndedProcesses(path, QString(kLeftoverEnding.toString() + u'.' + extension));
   }
   if (leftovers.isEmpty()) return;
   const QSet<QString> held = HeldForMoves(QFileInfo(path).absoluteDir());

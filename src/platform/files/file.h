@@ -71,8 +71,12 @@ class File {
 /// A name beside the path, for a file that is to take its place, that no other file of this or another process has.
 [[nodiscard]] QString UniqueNameBeside(const QString& path);
 /// As UniqueNameBeside(), for a file whose writer is told by its extension what to write: the name ends in the path's
-/// own extension.
+/// own extension, after the ".tmp" that marks it as no file of the surveyor's.
 [[nodiscard]] QString UniqueNameBesideKeepingExtension(const QString& path);
+/// The name of the file beside which UniqueNameBeside() or UniqueNameBesideKeepingExtension() gave this name, as
+/// "Site.survey" for "Site.survey.123-4.tmp"; nothing for a name of another form, such as the surveyor's own
+/// "Site.survey.20240611-1.survey".
+[[nodiscard]] std::optional<QString> LeftBesideWhat(const QString& name);
 /// Removes the files beside the path that UniqueNameBeside() or UniqueNameBesideKeepingExtension() named for a process
 /// that has ended, and that a kill or a power cut left there. Those of running processes are theirs to finish or
 /// remove.

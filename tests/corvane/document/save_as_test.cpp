@@ -6,6 +6,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/ui/save_job_as.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -213,6 +214,19 @@ TEST_F(JobSaveAs, AReadOnlyCardIsRefusedInWordsAndNothingChanges) {
   EXPECT_EQ(test::ReadFile(earlier), "an earlier job");
   EXPECT_THAT(QDir(card.Path()).entryList(QDir::Files | QDir::Hidden), testing::ElementsAre("Earlier.survey"));
   EXPECT_TRUE(JobPointStore(Document()).StorePoint(CNewKeyinPoint(Document(), "1", "pin", {5000, 5000, 100})));
+}
+
+// A copy named with the job's own name and a date, as "Site.survey.20240611-1", has the shape of what a stopped writer
+// leaves beside a file; it is the surveyor's job all the same, and stays when it or another job of its folder opens.
+TEST_F(JobSaveAs, ACopyNamedAfterTheJobWithADateStaysWhenJobsOfItsFolderOpen) {
+  const QString site = Document().GetJobFilePath();
+  SaveAsFromTheCommand(oldFolder + "Site.survey.20240611-1", [] {});
+  const QString copy = oldFolder + "Site.survey.20240611-1.survey";
+  ASSERT_EQ(Document().GetJobFilePath(), copy);
+  ASSERT_TRUE(JobLifeCycle(Document()).OpenJob(copy));
+  EXPECT_TRUE(QFileInfo::exists(copy)) << "the job opened was removed as a leftover";
+  ASSERT_TRUE(JobLifeCycle(Document()).OpenJob(site));
+  EXPECT_TRUE(QFileInfo::exists(copy)) << "another job's opening removed it as a leftover";
 }
 
 TEST_F(JobSaveAs, AJpegTakesEitherOfItsWorldFiles) {
