@@ -74,6 +74,17 @@ class FileTransfer : public testing::Test {
     program.RunCommand(kFileTransferCommand);
   }
 
+  /// Taps Receive while the other one sends the file from its folder; what the other one made of it.
+  TransferCode ReceiveAsTheOtherOneSends(const QString& path) {
+    End sender(kOtherPort, m_other);
+    TransferCode sent = TransferCode::Failed;
+    // The other one keeps announcing its file until this one listens.
+    std::thread sending([&] { sent = ExtendedKermit(sender.run).SendFile(path, {}); });
+    program.Click(kReceive);
+    sending.join();
+    return sent;
+  }
+
   /// The other data collector serves from its folder while the test lives.
   void OtherOneServes() {
     m_otherEnd = std::make_unique<End>(kOtherPort, m_other);
@@ -175,16 +186,11 @@ TEST_F(FileTransfer, ACancelledNameSendsNothingAndAFileWithAShortNameGoesWithout
 TEST_F(FileTransfer, ReceivesAFileThatTheOtherOneSendsIntoTheJobFolder) {
   const QByteArray road = RandomBytes(5000);
   const QString path = test::WriteFile("other/ROAD.XML", road);
-  End sender(kOtherPort, m_other);
   TransferCode sent = TransferCode::Failed;
-  std::thread sending;
 
   OnTheScreen([&] {
     program.ExpectMessage("ROAD.XML was received and stored in the job folder.");
-    // The other one keeps announcing its file until this one listens.
-    sending = std::thread([&] { sent = ExtendedKermit(sender.run).SendFile(path, {}); });
-    program.Click(kReceive);
-    sending.join();
+    sent = ReceiveAsTheOtherOneSends(path);
   });
   EXPECT_EQ(sent, TransferCode::Success);
   EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD.XML"), road);
@@ -196,9 +202,7 @@ TEST_F(FileTransfer, AFileThatFillsTheCardAsItComesIsToldAndTheOneThereStays) {
   const QByteArray road = RandomBytes(20000);
   const QString path = test::WriteFile("other/ROAD.XML", road);
   test::WriteFile(JobFolder() + "ROAD.XML", "the road before");
-  End sender(kOtherPort, m_other);
   TransferCode sent = TransferCode::Failed;
-  std::thread sending;
   {
     const test::FullDisk disk(4000);
     OnTheScreen([&] {
@@ -207,9 +211,7 @@ TEST_F(FileTransfer, AFileThatFillsTheCardAsItComesIsToldAndTheOneThereStays) {
         program.Ok();
       });
       program.ExpectMessage(TextId{6236});
-      sending = std::thread([&] { sent = ExtendedKermit(sender.run).SendFile(path, {}); });
-      program.Click(kReceive);
-      sending.join();
+      sent = ReceiveAsTheOtherOneSends(path);
     });
   }
   EXPECT_NE(sent, TransferCode::Success);
@@ -230,9 +232,7 @@ TEST_F(FileTransfer, AReceivedFileThatTheJobFolderHoldsIsStoredUnderTheNameTheSu
   const QByteArray road = RandomBytes(1500);
   const QString path = test::WriteFile("other/ROAD.XML", road);
   test::WriteFile(JobFolder() + "ROAD.XML", "the old road");
-  End sender(kOtherPort, m_other);
   TransferCode sent = TransferCode::Failed;
-  std::thread sending;
 
   OnTheScreen([&] {
     program.Expect(kFileChooser, [&] {
@@ -241,9 +241,7 @@ TEST_F(FileTransfer, AReceivedFileThatTheJobFolderHoldsIsStoredUnderTheNameTheSu
       program.Ok();
     });
     program.ExpectMessage("ROAD2.XML was received and stored in the job folder.");
-    sending = std::thread([&] { sent = ExtendedKermit(sender.run).SendFile(path, {}); });
-    program.Click(kReceive);
-    sending.join();
+    sent = ReceiveAsTheOtherOneSends(path);
   });
   EXPECT_EQ(sent, TransferCode::Success);
   EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD2.XML"), road);
