@@ -17,11 +17,12 @@ constexpr std::array kUnitSuffixes{"_m", "_ift", "_usft"};
 constexpr double kDefaultCoordinate = 5000;
 constexpr double kDefaultElevation = 100;
 
-/// A coordinate that the first point's fields could have held: none, or one from the lowest shown to the largest. One
-/// beyond, from a damaged or hand-edited profile, would put the new job's first point off the earth without a word.
+/// A coordinate that the first point's fields could have held: none, which is any at or below the lowest shown, or one
+/// up to the largest. One beyond, from a damaged or hand-edited profile, would put the new job's first point off the
+/// earth without a word.
 bool IsRememberedCoordinate(double metres, double metresPerUnit) {
   const double inUnit = metres / metresPerUnit;
-  return metres == kUnset || (inUnit >= kLowestShownValue && inUnit <= kMaxCoordinate);
+  return !IsSet(metres) || (inUnit >= kLowestShownValue && inUnit <= kMaxCoordinate);
 }
 
 std::size_t UnitIndex(DistanceUnit unit) {
@@ -38,8 +39,11 @@ CLocation GetNewProjectStartLocation(DistanceUnit unit) {
     const double remembered = GetProfileDouble(kSection, key + QString(kUnitSuffixes[index]), fallback * metresPerUnit);
     return IsRememberedCoordinate(remembered, metresPerUnit) ? remembered : fallback * metresPerUnit;
   };
-  return {read("Easting", kDefaultCoordinate), read("Northing", kDefaultCoordinate),
-          read("Elevation", kDefaultElevation)};
+  const CLocation remembered{read("Easting", kDefaultCoordinate), read("Northing", kDefaultCoordinate),
+                             read("Elevation", kDefaultElevation)};
+  // The first point's page takes no point without a northing or an elevation, and neither does a job made at once.
+  if (IsSet(remembered.y) || IsSet(remembered.z)) return remembered;
+  return {kDefaultCoordinate * metresPerUnit, kDefaultCoordinate * metresPerUnit, kDefaultElevation * metresPerUnit};
 }
 
 void SetNewProjectStartLocation(const CLocation& location, DistanceUnit unit) {

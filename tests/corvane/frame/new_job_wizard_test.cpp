@@ -235,34 +235,45 @@ TEST_F(NewJobWizard, FinishingAtOnceInUsSurveyFeetGivesTheirOwnFirstPoint) {
 // takes only what the first point's fields could have held, and the defaults in place of the rest.
 TEST_F(NewJobWizard, ARememberedFirstPointThatNoFieldCouldHoldGivesWayToTheDefaults) {
   const QString kDefaultDescription = LoadResourceString(TextId{3596});
+  const CLocation kDefault{5000, 5000, 100};
+  constexpr double kNone = -1e9;  // at or below the lowest shown: a field left empty
   struct Case {
     const char* what;
     QString name;
     QString description;
-    double coordinate;
+    CLocation stored;
     QString expectedName;
     QString expectedDescription;
-    double expectedNorth;
+    CLocation expected;
   };
   const Case cases[] = {
-      {"as typed", "CP7", "iron pin", -1234.5, "CP7", "iron pin", -1234.5},
-      {"a name with blanks around it", " 12 ", "", 0, "12", "", 0},
-      {"an empty name", "", "iron pin", 1e10, "1", "iron pin", 1e10},
-      {"a name with a tab and a line break", "a\tb\nc", "iron pin", 5, "1", "iron pin", 5},
-      {"a name longer than the field", QString(33, u'7'), "iron pin", 5, "1", "iron pin", 5},
-      {"a description longer than the field", "9", QString(257, u'd'), 5, "9", kDefaultDescription, 5},
-      {"a description over two lines", "9", "fence\npost", 5, "9", kDefaultDescription, 5},
-      {"a coordinate off the earth", "9", "pin", 1e308, "9", "pin", 5000},
-      {"a coordinate beyond the largest", "9", "pin", 1.0001e10, "9", "pin", 5000},
-      {"a coordinate below the lowest shown", "9", "pin", -1e9, "9", "pin", 5000},
+      {"as typed", "CP7", "iron pin", {-1234.5, 2e3, 1e10}, "CP7", "iron pin", {-1234.5, 2e3, 1e10}},
+      {"without an elevation", "CP7", "", {1, 2, kNone}, "CP7", "", {1, 2, kUnset}},
+      {"with an elevation alone", "CP7", "", {kNone, kNone, 3}, "CP7", "", {kUnset, kUnset, 3}},
+      {"a name with blanks around it", " 12 ", "pin", {1, 2, 3}, "12", "pin", {1, 2, 3}},
+      {"an empty name", "", "pin", {1, 2, 3}, "1", "pin", {1, 2, 3}},
+      {"a name with a tab and a line break", "a\tb\nc", "pin", {1, 2, 3}, "1", "pin", {1, 2, 3}},
+      {"a name longer than the field", QString(33, u'7'), "pin", {1, 2, 3}, "1", "pin", {1, 2, 3}},
+      {"a description longer than the field", "9", QString(257, u'd'), {1, 2, 3}, "9", kDefaultDescription, {1, 2, 3}},
+      {"a description over two lines", "9", "fence\npost", {1, 2, 3}, "9", kDefaultDescription, {1, 2, 3}},
+      {"a northing off the earth", "9", "pin", {1, 1e308, 3}, "9", "pin", {1, 5000, 3}},
+      {"coordinates beyond the largest", "9", "pin", {1.0001e10, -1e308, 2e10}, "9", "pin", {5000, kUnset, 100}},
+      {"no position at all", "9", "pin", {kNone, kNone, kNone}, "9", "pin", kDefault},
+  };
+  const auto expectCoordinate = [](double found, double expected) {
+    if (IsSet(expected)) {
+      EXPECT_EQ(found, expected);
+    } else {
+      EXPECT_FALSE(IsSet(found)) << found;
+    }
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
     ASSERT_TRUE(WriteProfileString("New Project", "Name", each.name));
     ASSERT_TRUE(WriteProfileString("New Project", "Description", each.description));
-    for (const char* key : {"Northing_m", "Easting_m", "Elevation_m"}) {
-      ASSERT_TRUE(WriteProfileDouble("New Project", key, each.coordinate));
-    }
+    ASSERT_TRUE(WriteProfileDouble("New Project", "Easting_m", each.stored.x));
+    ASSERT_TRUE(WriteProfileDouble("New Project", "Northing_m", each.stored.y));
+    ASSERT_TRUE(WriteProfileDouble("New Project", "Elevation_m", each.stored.z));
     RunWizard([&] {
       program.Type(kJobName, QString("Remembered %1").arg(&each - cases));
       program.Click(kFinishNow);
@@ -273,10 +284,10 @@ TEST_F(NewJobWizard, ARememberedFirstPointThatNoFieldCouldHoldGivesWayToTheDefau
     EXPECT_NE(point, nullptr);
     if (!point) continue;
     EXPECT_EQ(point->GetDescription(), each.expectedDescription);
-    const double expectedOther = each.expectedNorth == 5000 ? 100.0 : each.expectedNorth;
-    EXPECT_EQ(point->GetGridLocation().y, each.expectedNorth);
-    EXPECT_EQ(point->GetGridLocation().x, each.expectedNorth);
-    EXPECT_EQ(point->GetGridLocation().z, expectedOther);
+    const CLocation found = point->GetGridLocation();
+    expectCoordinate(found.x, each.expected.x);
+    expectCoordinate(found.y, each.expected.y);
+    expectCoordinate(found.z, each.expected.z);
   }
 }
 
