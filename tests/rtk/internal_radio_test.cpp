@@ -165,6 +165,31 @@ TEST_F(Radio, ProgrammingSendsCheckedFramesAndSaysWhyAChannelIsRefused) {
   EXPECT_TRUE(sensitivity);
 }
 
+// A reply whose check byte fails is no answer of the radio's: a refusal damaged into an acknowledgement on the way,
+// or a damaged acknowledgement of the stored settings, is not taken for the channel set or the settings kept.
+TEST_F(Radio, AnAcknowledgementWhoseCheckFailsIsNoneAndTheSurveyorIsTold) {
+  RadioOnPort radio;
+  radio.Answer(3, QByteArray::fromHex("0283007b"));
+  radio.Answer(41, QByteArray::fromHex("02a90056"));
+  radio.Answer(30, QByteArray::fromHex("029e0061"));
+  const auto receiver = ReceiverWithRadio();
+  ::test::FastClock fast(2);
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage("The radio is being programmed");
+  surveyor.ExpectMessage("channel could not be set");
+  bool channel = true, sensitivity = false;
+  EXPECT_EQ(receiver->ProgramRadio(channel, sensitivity), rtkReceiverError::Ok);
+  EXPECT_FALSE(channel) << "the radio refused the channel: its reply's status byte was damaged";
+  EXPECT_TRUE(sensitivity);
+
+  radio.Answer(3, QByteArray::fromHex("0283007c"));
+  radio.Answer(30, QByteArray::fromHex("029e0062"));
+  surveyor.ExpectMessage("The radio is being programmed");
+  surveyor.ExpectMessage("could not store its settings");
+  EXPECT_EQ(receiver->ProgramRadio(channel, sensitivity), rtkReceiverError::BadChecksum);
+  EXPECT_FALSE(channel || sensitivity);
+}
+
 TEST_F(Radio, ASilentRadioIsNotReportedAsProgrammed) {
   RadioOnPort radio;
   const auto receiver = ReceiverWithRadio();

@@ -166,11 +166,14 @@ rtkReceiverError CRtkReceiver::ProgramRadio(bool& channelSet, bool& sensitivityS
   }
   // A command that did not go out is the port's failure, not the radio's refusal: the caller reports it.
   if (result == rtkReceiverError::SendFailed) return result;
-  channelSet = IsAcknowledged(reply, command::kSetChannel);
+  // Only a reply whose check byte holds is the radio's answer: a refusal damaged on the way may read as an
+  // acknowledgement.
+  channelSet = result == rtkReceiverError::Ok && IsAcknowledged(reply, command::kSetChannel);
   if (!channelSet) {
     QString reason;
-    if (reply.size() >= kUsableReply && ReplyByte(reply, 2) == 1) reason = LoadResourceString(kChannelNotOffered);
-    if (reply.size() >= kUsableReply && ReplyByte(reply, 2) == 2) reason = LoadResourceString(kChannelNotAllowed);
+    const bool answered = result == rtkReceiverError::Ok && reply.size() >= kUsableReply;
+    if (answered && ReplyByte(reply, 2) == 1) reason = LoadResourceString(kChannelNotOffered);
+    if (answered && ReplyByte(reply, 2) == 2) reason = LoadResourceString(kChannelNotAllowed);
     Show(kChannelNotSet, reason);
   }
   settingDelay();
@@ -180,7 +183,7 @@ rtkReceiverError CRtkReceiver::ProgramRadio(bool& channelSet, bool& sensitivityS
     channelSet = false;
     return result;
   }
-  sensitivitySet = IsAcknowledged(reply, command::kSetSensitivity);
+  sensitivitySet = result == rtkReceiverError::Ok && IsAcknowledged(reply, command::kSetSensitivity);
   if (!sensitivitySet) Show(kSensitivityNotSet);
   settingDelay();
   result = send({command::kStoreSettings}, kStoreTimeout, reply);
@@ -188,7 +191,7 @@ rtkReceiverError CRtkReceiver::ProgramRadio(bool& channelSet, bool& sensitivityS
     channelSet = sensitivitySet = false;
     return result;
   }
-  if (!IsAcknowledged(reply, command::kStoreSettings)) {
+  if (result != rtkReceiverError::Ok || !IsAcknowledged(reply, command::kStoreSettings)) {
     Show(kSettingsNotStored);
     channelSet = sensitivitySet = false;
   }
