@@ -298,9 +298,10 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QSt
   // otherwise end as though it had nothing to say.
   const qsizetype logged = m_log.size();
   const auto notStored = [&](const QStringList& reasons) {
-    if (m_log.size() != logged) return false;
-    for (const QString& reason : reasons) {
-      if (!reason.isEmpty()) Log(reason);
+    if (m_log.size() == logged) {
+      for (const QString& reason : reasons) {
+        if (!reason.isEmpty()) Log(reason);
+      }
     }
     Log(FormatResourceStringValue(kRoadNotBuilt, QuotedName(name)));
     return false;

@@ -32,6 +32,7 @@ constexpr TextId kVerticalOffsetName{4704};
 constexpr TextId kLeftName{1160};
 constexpr TextId kRightName{3417};
 constexpr TextId kCentreOffProfile{6454};
+constexpr TextId kCurvesOverlap{9784};
 
 /// Points closer than this are one; a centre point lies within it of the centre line.
 constexpr double kSamePlace = 0.001;
@@ -400,7 +401,26 @@ bool LandXmlRoadBuilder::BuildRoadVertical(const CLandXMLAlignment& alignment,
     }
     elements.push_back(element);
   }
-  return true;
+  return !HasOverlappingCurves(elements);
+}
+
+// Where a vertical curve reaches past the next point or into the next curve, the profile gives two elevations to the
+// stations that both cover, and the road's design would step from one to the other.
+bool LandXmlRoadBuilder::HasOverlappingCurves(const std::vector<CSurveyFileLnxVertAlignSeg>& elements) const {
+  const auto reach = [](const CSurveyFileLnxVertAlignSeg& element) {
+    const double pvi = element.m_IntersectionPoint.station;
+    return element.m_Type == LnxVerticalType::Point
+               ? std::pair{pvi, pvi}
+               : std::pair{element.m_StartPoint.station, element.m_EndPoint.station};
+  };
+  for (std::size_t index = 1; index < elements.size(); ++index) {
+    if (reach(elements[index - 1]).second <= reach(elements[index]).first + kSamePlace) continue;
+    m_log.append(FormatResourceStringValue(kCurvesOverlap,
+                                           FormatStation(elements[index - 1].m_IntersectionPoint.station),
+                                           FormatStation(elements[index].m_IntersectionPoint.station)));
+    return true;
+  }
+  return false;
 }
 
 std::vector<CSurveyFileLnxStationEquation> LandXmlRoadBuilder::BuildStationEquations(

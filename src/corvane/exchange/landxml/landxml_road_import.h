@@ -45,6 +45,9 @@ class LandXmlRoadBuilder {
                                         const CRoadRecord& model) const;
 
  private:
+  /// Whether a vertical curve reaches past its neighbour, which it names in the log.
+  [[nodiscard]] bool HasOverlappingCurves(const std::vector<CSurveyFileLnxVertAlignSeg>& elements) const;
+
   double m_factor;
   QStringList& m_log;
 };

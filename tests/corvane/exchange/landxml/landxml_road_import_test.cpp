@@ -8,6 +8,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/landxml/landxml_import.h"
 #include "corvane/exchange/landxml_options.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
@@ -300,6 +301,28 @@ TEST_F(LandXmlRoadImport, AVerticalCurveAtAnEndOfTheProfileKeepsTheRoadOut) {
     EXPECT_TRUE(Roads().empty());
     EXPECT_THAT(log, Contains(FormatResourceStringValue(TextId{9781}, QString("'Main'"))));
   }
+}
+
+// Two vertical curves that overlap, or one that reaches past the next point of the profile, give the stations they
+// share two elevations, and the road's design stepped from one to the other. Curves that meet end to end are sound.
+TEST_F(LandXmlRoadImport, VerticalCurvesThatOverlapKeepTheRoadOutAndAreNamed) {
+  const auto road = [](const QByteArray& profile) {
+    return LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="200" staStart="0">)"
+                   R"(<CoordGeom><Line><Start>0 0</Start><End>0 200</End></Line></CoordGeom>)"
+                   R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI>)" +
+                   profile + R"(<PVI>200 100</PVI></ProfAlign></Profile><CrossSects>)" +
+                   Section("0", "Finished", kCrowned) + "</CrossSects></Alignment></Alignments>");
+  };
+  std::ignore = Import(road(R"(<ParaCurve length="80">60 101</ParaCurve><ParaCurve length="80">120 100</ParaCurve>)"));
+  EXPECT_TRUE(Roads().empty());
+  EXPECT_THAT(log, Contains(FormatResourceStringValue(TextId{9784}, FormatStation(60), FormatStation(120))));
+  EXPECT_THAT(log, Contains(FormatResourceStringValue(TextId{9781}, QString("'Main'"))));
+
+  std::ignore = Import(road(R"(<ParaCurve length="130">60 101</ParaCurve>)"));
+  EXPECT_TRUE(Roads().empty()) << "a curve that starts before the profile does";
+
+  ASSERT_TRUE(Import(road(R"(<ParaCurve length="60">60 101</ParaCurve><ParaCurve length="60">120 100</ParaCurve>)")));
+  EXPECT_EQ(Roads().size(), 1u);
 }
 
 // A profile whose stations turn back, or whose first lies beyond the earth, stops the import, where the road's
