@@ -168,11 +168,16 @@ TEST_F(RemoteStaking, ASideshotIsNamedAndDescribedInItsPrompt) {
   job.AddPoint("T3", {1030, 1040, 11});
   job.m_lastPointName = "C6";
   job.NextNames().currentPoint = "T3";
+  // The rows take codes: the sideshot, which has no row, is offered the last description and never the last code.
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  job.NextNames().lastDescription = "Fence";
+  job.NextNames().lastFeatureCode = "EOP1";
   WalkTo({1021, 1031, 11.2});
   StakePoint20([&] {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) != "---"; }));
     surveyor.Expect(kPointPrompt, [&] {
       EXPECT_EQ(surveyor.Text(kPromptName), "T4") << "the next free name after the point last stored";
+      EXPECT_EQ(surveyor.Text(kPromptDescription), "Fence");
       EXPECT_TRUE(surveyor.IsVisible(kPromptName));
       EXPECT_TRUE(surveyor.IsVisible(kPromptDescription));
       EXPECT_FALSE(surveyor.IsVisible(kPromptTarget));
@@ -185,6 +190,7 @@ TEST_F(RemoteStaking, ASideshotIsNamedAndDescribedInItsPrompt) {
     surveyor.Cancel();
   });
   job.SetScreens(nullptr);
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
   const CPointRecord* kerb = job.GetPointDatabase().FindPointByName("KERB3");
   ASSERT_TRUE(kerb) << "the sideshot takes the name typed for it";
   EXPECT_EQ(kerb->GetDescription(), "Kerb");
