@@ -62,6 +62,10 @@ std::optional<CoordinateRecord> ReadCoordinateLine(QByteArrayView line) {
     *value = read->value;
     rest = rest.sliced(read->length);
   }
+  // The elevation ends the line or comes before the description: anything else beside it is a line damaged on the
+  // way, whose description and the rest of whose elevation would be lost.
+  if (!rest.isEmpty() && !rest.startsWith(u',') && !rest.startsWith(u'\r') && !rest.startsWith(u'\n'))
+    return std::nullopt;
   if (record.elevation == kShortNoElevation || record.elevation == kWireNoElevation)
     record.elevation = platform::kUnset;
 
