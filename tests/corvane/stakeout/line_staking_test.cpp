@@ -307,6 +307,37 @@ TEST_F(LineStaking, StoringWithoutAMeasurementALineCodeAsksForItsAttributes) {
   EXPECT_EQ(stored, coded.answer);
 }
 
+// While the rows take feature codes the row offers the code that a code row last gave, not the stake's description,
+// which a switch to description mode gives back and the point then keeps.
+TEST_F(LineStaking, StoringWithoutAMeasurementWhileTheRowsTakeCodesShowsTheStakeDescriptionOnlyAsADescription) {
+  constexpr DialogId kStoreWithoutShot{2036};
+  constexpr ControlId kName{559};
+  constexpr ControlId kDescription{336};
+  const test::ControlPath mode{kDescription, kRowOptionButton};
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  job.NextNames().lastFeatureCode = "FENCE";
+  QString stakeDescription;
+  StakeLine([&] {
+    GiveLineFromPoints();
+    GiveStationAndOffset("30", "2");
+    surveyor.Next();
+    stakeDescription = Wizard().m_description;
+    surveyor.Expect(kStoreWithoutShot, [&] {
+      EXPECT_EQ(surveyor.Text(kDescription), "FENCE") << "the code row's own text";
+      surveyor.Click(mode);
+      EXPECT_EQ(surveyor.Text(kDescription), stakeDescription) << "the description row's";
+      surveyor.Type(kName, "7D");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  job.NextNames().lastFeatureCode.clear();
+  ASSERT_FALSE(stakeDescription.isEmpty());
+  EXPECT_EQ(job.Point("7D").GetDescription(), stakeDescription);
+}
+
 TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
   StakeLine([&] {
     GiveLineFromPoints();

@@ -21,6 +21,8 @@ CStorePointNoShotDlg::CStorePointNoShotDlg(QString pointName, QString descriptio
       m_description(std::move(description)),
       m_elevation(elevation),
       m_descriptionRow(m_pointName) {
+  // The stake's description is no feature code: a row taking codes offers the last code and keeps it for a switch.
+  m_description = m_descriptionRow.StartWithDescription(std::move(m_description));
   ShowCancelButton();
   ShowOkButton();
   SetStartControl(kDescription);

@@ -172,6 +172,13 @@ void CCompoundSmartDescCtrl::TakeTextOfMode(ScrollItemType mode) {
   SetDescriptionText(taken);
 }
 
+QString CCompoundSmartDescCtrl::StartWithDescription(QString description) {
+  if (ProgramMode() != ScrollItemType::FeatureCode) return description;
+  m_otherModeText = std::move(description);
+  const CCorvaneDoc* job = GetJobDocument();
+  return job ? job->NextNames().lastFeatureCode : QString{};
+}
+
 QString CCompoundSmartDescCtrl::TextForNextPoint(const QString& stored) const {
   if (!IsFeatureCodeMode()) return stored;
   const QString typed = m_strText.trimmed();

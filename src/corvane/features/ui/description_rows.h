@@ -67,6 +67,10 @@ class CCompoundSmartDescCtrl : public CCompoundControl {
   void KeepApartFromInstrumentTexts() { m_bApartFromInstrumentTexts = true; }
   /// Shows the text and takes it as the row's value.
   void SetDescriptionText(const QString& text);
+  /// The text the row starts with when its screen gives it a description of its own, a stake's say. A code row keeps
+  /// the description for a switch to description mode and starts on the codes that a code row last gave, so that the
+  /// description is neither shown nor stored as codes; a description row starts on the description.
+  [[nodiscard]] QString StartWithDescription(QString description);
   /// The text as the surveyor left it, a description or feature codes, and which of the two it is.
   [[nodiscard]] QString GetDescriptionText(ScrollItemType& mode) const {
     mode = GetValueKind();
