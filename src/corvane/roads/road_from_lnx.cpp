@@ -28,6 +28,7 @@ constexpr TextId kHorizontalWithoutRadius{5704};
 constexpr TextId kVerticalWithoutLength{5638};
 constexpr TextId kSpiralTypeBetweenArcs{7541};
 constexpr TextId kValueOffTheEarth{9695};
+constexpr TextId kProfileAtOddsWithGrades{9696};
 /// A horizontal element this short that starts where it ends is a placeholder, not a segment.
 constexpr double kEmptyElement = 1e-12;
 /// Radii and lengths below this are missing.
@@ -97,6 +98,32 @@ constexpr std::string_view kKFactorField = "m_KFactor";
   return element.m_Type == LnxVerticalType::Point ? element.m_IntersectionPoint : element.m_EndPoint;
 }
 
+/// How far the elevation at a tangent's end may lie from where its grade leads: a grade given to two decimals of a per
+/// cent reaches 0.1 m in 2 km; a profile that damage or a fault moved by more gives designs that many metres off.
+constexpr double kTangentMisclosure = 1.0;
+/// The grade out of an element and into the next are one tangent's: the same number, however the file rounds it.
+constexpr double kSameGradePerCent = 1e-6;
+
+/// Whether each tangent between two elements of the profile leads, at the grade that both of them give it, from the
+/// first one's end to the next one's start. A grade given on one side only, or unset as a LandXML profile leaves it,
+/// is not judged.
+[[nodiscard]] bool AreTangentsAtTheirGrades(const std::vector<CSurveyFileLnxVertAlignSeg>& elements) {
+  for (std::size_t next = 1; next < elements.size(); ++next) {
+    const CSurveyFileLnxVertAlignSeg& before = elements[next - 1];
+    const double grade = before.m_GradeOut;
+    if (!IsSet(grade) || !IsSet(elements[next].m_GradeIn) ||
+        std::abs(grade - elements[next].m_GradeIn) > kSameGradePerCent) {
+      continue;
+    }
+    const LnxProfilePoint from = EndOf(before);
+    const LnxProfilePoint to = StartOf(elements[next]);
+    if (!IsSet(from.station) || !IsSet(from.elevation) || !IsSet(to.station) || !IsSet(to.elevation)) continue;
+    const double reached = from.elevation + grade / 100 * (to.station - from.station);
+    if (std::abs(reached - to.elevation) > kTangentMisclosure) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CRoadRecord::ClearRoad() {
@@ -118,6 +145,9 @@ bool CRoadRecord::BuildFromLnxRecord(const CSurveyFileRecordLnxRoad& record, QSt
   };
   // A value that damage put off the earth would give every design of the road from it.
   if (HoldsValueOffTheEarth(DescribeRecord(record))) return fail(LoadResourceString(kValueOffTheEarth));
+  // A profile's elevations and grades are stored apart: a tangent that no longer meets its grade gives every design
+  // elevation along it wrong, metres off, without another sign.
+  if (!AreTangentsAtTheirGrades(record.m_verticalElements)) return fail(LoadResourceString(kProfileAtOddsWithGrades));
 
   // Segments are moved into their chain from the point of beginning, so it is placed first, at the elevation where
   // the profile starts. The record gives every station, so none is recomputed.

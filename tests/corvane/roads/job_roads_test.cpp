@@ -129,6 +129,37 @@ TEST_F(JobRoads, ARecordThatDamageGaveAValueOffTheEarthIsNotBuiltAsTheJobOpens) 
   EXPECT_TRUE(GetJobRoads(job).Roads().empty());
 }
 
+// A road whose profile damage to the job moved, as a flipped bit in an elevation, a station or a grade does, while the
+// number still fits, is not built as the job opens, and named: the tangents' grades no longer lead to their
+// elevations. The station and offset page gave a centreline design at station 150 of 13106 m or 51 m, where it is
+// 101 m. A change that the grades cannot tell apart from rounding stays.
+TEST_F(JobRoads, ARoadWhoseProfileDamageMovedFromItsGradesIsNotBuiltAsTheJobOpens) {
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  // The profile rises 2 % from station 100 to 200, to the job's only elevation of 102 m.
+  constexpr double kEndElevation = 102;
+  const struct {
+    double damaged;
+    bool isBuilt;
+  } cases[] = {{26112, false}, {2.0625, false}, {102.5, true}, {kEndElevation + 1.5, false}};
+  for (const auto& [damaged, isBuilt] : cases) {
+    SCOPED_TRACE(damaged);
+    ASSERT_TRUE(Store(sample::StraightRoad("Main")));
+    const QString path = job.GetJobFilePath();
+    job.DeleteContents();
+    QByteArray bytes = test::ReadFile(path);
+    ASSERT_EQ(bytes.count(doubleBytes(kEndElevation)), 1);
+    test::WriteFile(path, bytes.replace(doubleBytes(kEndElevation), doubleBytes(damaged)));
+
+    test::Surveyor surveyor;
+    if (!isBuilt) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Main"));
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+    ASSERT_EQ(GetJobRoads(job).Roads().size(), isBuilt ? 1U : 0U);
+    if (isBuilt) {
+      ASSERT_TRUE(GetJobRoads(job).Delete(GetJobRoads(job).Roads().front()));
+    }
+  }
+}
+
 // An older job's road follows an alignment of the job: edited in the alignment list to start at station 500 at another
 // place, the road begins there, also once the job is opened again.
 TEST_F(JobRoads, AnEditedCentreLineIsWrittenIntoTheRoadOfAnOlderJob) {
