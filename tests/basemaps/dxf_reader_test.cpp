@@ -169,7 +169,14 @@ TEST_F(DxfReader, RefusesAMissingOrDamagedFile) {
   lowestColour.replace("\r\n62\r\n1\r\n", "\r\n62\r\n-2147483648\r\n");
   QByteArray noSeqend = kDrawing;
   noSeqend.replace("0\r\nSEQEND\r\n8\r\nKERBS\r\n", "");
+  // A polyline that lost a vertex, and a block that lost its definition, would be drawn without them.
+  QByteArray vertexLost = kDrawing;
+  vertexLost.replace("10\r\n10\r\n20\r\n0\r\n10\r\n10\r\n20\r\n10\r\n", "10\r\n10\r\n20\r\n10\r\n");
+  QByteArray blockLost = kDrawing;
+  blockLost.replace("2\r\nMARK\r\n10\r\n100\r\n", "2\r\nMARKS\r\n10\r\n100\r\n");
   const std::map<const char*, QByteArray> damaged{
+      {"a polyline of fewer vertices than it says", vertexLost},
+      {"an insert of a block that the file lacks", blockLost},
       {"a decimal comma", notANumber},
       {"a group code that is no number", badCode},
       {"vertices without their end", noSeqend},

@@ -25,6 +25,7 @@ enum DxfGroupCode : int {
   kColor = 62,
   kAttributesFollow = 66,
   kFlags = 70,
+  kVertexCount = 90,
   kTrueColor = 420,
 };
 

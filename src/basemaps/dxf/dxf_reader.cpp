@@ -333,6 +333,10 @@ class DxfParser {
         bulges.back() = number();
       }
     }
+    // A polyline that holds fewer or more vertices than it says lost some of them, or took another's.
+    if (Find(entity, kVertexCount) && std::cmp_not_equal(Integer(entity, kVertexCount), points.size())) {
+      m_damaged = true;
+    }
     if (Integer(entity, kFlags) & kClosed && points.size() > 1) points.push_back(points.front());
     polyline->m_Polyline.SetPoints(points, bulges);
     return polyline;
@@ -398,6 +402,8 @@ class DxfParser {
     QString layer = Text(entity, kLayer).trimmed();
     if (layer.isEmpty() || (depth > 0 && layer == kDefaultLayer)) layer = outer.layer;
     const Inherited inherited{layer, ColorOf(entity, layer, outer)};
+    // A block that the file does not define leaves out what the drawing places there.
+    if (block == m_blocks.cend()) m_damaged = true;
     if (block != m_blocks.cend()) {
       const double sx = Real(entity, kScaleX, 1);
       const double sy = Real(entity, kScaleX + 1, 1);
