@@ -281,23 +281,25 @@ TEST_F(LandXmlRoadImport, ASpiralIntoACurveGivesTheRoadItsKindAndAnEntryElement)
   EXPECT_NEAR(spiral.m_EndRadius, 250, 1e-9);
 }
 
+/// A road due east over 200 m with the profile given and one crowned section at its start.
+QByteArray RoadDueEast(const QByteArray& profile) {
+  return LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="200" staStart="0">)"
+                 R"(<CoordGeom><Line><Start>0 0</Start><End>0 200</End></Line></CoordGeom>)"
+                 R"(<Profile><ProfAlign name="P">)" +
+                 profile + R"(</ProfAlign></Profile><CrossSects>)" + Section("0", "Finished", kCrowned) +
+                 "</CrossSects></Alignment></Alignments>");
+}
+
 // A vertical curve joins two grades: one that ends the profile has a grade on one side only, and no road is made of
 // it, where its far end would lie at the unset elevation.
 TEST_F(LandXmlRoadImport, AVerticalCurveAtAnEndOfTheProfileKeepsTheRoadOut) {
-  const auto road = [](const QByteArray& profile) {
-    return LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="200" staStart="0">)"
-                   R"(<CoordGeom><Line><Start>0 0</Start><End>0 200</End></Line></CoordGeom>)"
-                   R"(<Profile><ProfAlign name="P">)" +
-                   profile + R"(</ProfAlign></Profile><CrossSects>)" + Section("0", "Finished", kCrowned) +
-                   "</CrossSects></Alignment></Alignments>");
-  };
   for (const char* curve : {R"(<ParaCurve length="40">200 104</ParaCurve>)",
                             R"(<UnsymParaCurve lengthIn="20" lengthOut="30">200 104</UnsymParaCurve>)",
                             R"(<CircCurve length="40" radius="2000">200 104</CircCurve>)"}) {
     const QByteArray profile = QByteArray(R"(<PVI>0 100</PVI>)") + curve;
     SCOPED_TRACE(curve);
     // The import's summary tells the surveyor what it stored, and names the road that it could not.
-    std::ignore = Import(road(profile));
+    std::ignore = Import(RoadDueEast(profile));
     EXPECT_TRUE(Roads().empty());
     EXPECT_THAT(log, Contains(FormatResourceStringValue(TextId{9781}, QString("'Main'"))));
   }
@@ -306,12 +308,8 @@ TEST_F(LandXmlRoadImport, AVerticalCurveAtAnEndOfTheProfileKeepsTheRoadOut) {
 // Two vertical curves that overlap, or one that reaches past the next point of the profile, give the stations they
 // share two elevations, and the road's design stepped from one to the other. Curves that meet end to end are sound.
 TEST_F(LandXmlRoadImport, VerticalCurvesThatOverlapKeepTheRoadOutAndAreNamed) {
-  const auto road = [](const QByteArray& profile) {
-    return LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="200" staStart="0">)"
-                   R"(<CoordGeom><Line><Start>0 0</Start><End>0 200</End></Line></CoordGeom>)"
-                   R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI>)" +
-                   profile + R"(<PVI>200 100</PVI></ProfAlign></Profile><CrossSects>)" +
-                   Section("0", "Finished", kCrowned) + "</CrossSects></Alignment></Alignments>");
+  const auto road = [](const QByteArray& curves) {
+    return RoadDueEast(QByteArray(R"(<PVI>0 100</PVI>)") + curves + R"(<PVI>200 100</PVI>)");
   };
   std::ignore = Import(road(R"(<ParaCurve length="80">60 101</ParaCurve><ParaCurve length="80">120 100</ParaCurve>)"));
   EXPECT_TRUE(Roads().empty());
