@@ -1391,8 +1391,15 @@ TEST_F(LeicaTest, AGsiBatteryThatIsNoChargeIsNotShown) {
   PlayGsi(wire);
   for (const char* command : {"QUORBANT\r\n", "SET/178/1\r\n", "SET/179/1\r\n"}) wire.On(command, "?\r\n");
   wire.On("CONF/177\r\n", "177/0001\r\n");
-  ExpectOnlyAChargeShown(wire, "CONF/90\r\n", {"90/00180\r\n", "90/00-5\r\n", "90/008x\r\n", "90/0080 5\r\n"},
-                         "90/0080\r\n");
+  ExpectOnlyAChargeShown(wire, "CONF/90\r\n",
+                         {"90/00180\r\n", "90/00-5\r\n", "90/008x\r\n", "90/0080 5\r\n", "90/9980\r\n"}, "90/0080\r\n");
+  // The charge is the word's whole value: a full battery is not read from its last two digits as 0 %.
+  wire.On("CONF/90\r\n", "90/0100\r\n");
+  platform::Clock::Advance(std::chrono::seconds(121));  // a good reading stands for two minutes
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 100");
+  EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 100);
   iEnableRemoteControl(false);
 }
 

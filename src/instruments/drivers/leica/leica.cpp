@@ -529,20 +529,19 @@ QString CLeica::GetBatteryStatus() {
 }
 
 bool CLeica::ReadBatteryStatus() {
-  constexpr int kGsiValueOffset = 5;
+  const QString gsiWord = "90/";
   std::optional<std::int64_t> level;
   QString text;
 
   if (UsesGsi()) {
     QString reply;
-    if (SendCommand(ReadMode::UntilMarker, "CONF/90", 10'000ms, &reply, "90/", 3)) {
-      const qsizetype start = reply.indexOf("90/") + kGsiValueOffset;
-      if (start < reply.size()) {
-        const QString value = reply.mid(start).section('\r', 0, 0).trimmed();
-        if (const auto number = ReadBatteryPercent(value)) {
-          level = *number;
-          text = LoadResourceString(kBattery) + value;
-        }
+    if (SendCommand(ReadMode::UntilMarker, "CONF/90", 10'000ms, &reply, gsiWord, 3)) {
+      // The charge is the whole four-digit value of the word: read from its third digit on, as "0100" gave 0 % and
+      // "9980" 80 %.
+      const QString value = reply.mid(reply.indexOf(gsiWord) + gsiWord.size()).section('\r', 0, 0).trimmed();
+      if (const auto number = ReadBatteryPercent(value)) {
+        level = *number;
+        text = Format("%s%ld", LoadResourceString(kBattery), *level);
       }
     }
   } else {
