@@ -651,6 +651,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RadioSetupFailure{"+++>\r|ATS101>255 0.", "ATS101\r", false, 1, 0},
                     // Channel 3 is bit 4 of the lower channels.
                     RadioSetupFailure{"+++>\r|ATS101>251 0.6\r", "ATS101\r", true, 1, 0},
+                    // A mask that is not wholly a number is no mask, its leading 4 allowing channel 3.
+                    RadioSetupFailure{"+++>\r|ATS101>4x 0.6\r", "ATS101\r", false, 1, 0},
+                    RadioSetupFailure{"+++>\r|ATS101>-4 0.6\r", "ATS101\r", false, 1, 0},
                     RadioSetupFailure{"+++>\r|ATS101>4 0.6\r|PASS=WEKS>OK\r|ATS102=23>OK\r|ATS119=3>OK\r|"
                                       "ATS217=1>\r|ATD1>\r|AT$$W>OK\r|ATZ>",
                                       "AT$$W\rATZ\r", false, 0, 0},

@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 constexpr double kShortestDistance = 0.01;
 constexpr TextId kLevelFailed{1370};
 constexpr qsizetype kShortestLevelReading = 80;
+constexpr std::int64_t kWidestChannelMask = 0xFFFF;  // a radio register
 
 }  // namespace
 
@@ -226,8 +227,15 @@ CZeiss::RadioSetup CZeiss::ConfigureRadio(const ZeissSettings& settings) {
   Clock::Sleep(250ms);
   const PortReply mask = instruments::ReadMarkedReply(*this, "\r", "0.6\r");
   if (!mask) return RadioSetup::Failed;
+  // The mask is the reply's first field, wholly a number: the leading digits of a damaged one, 4 of 4x, would allow
+  // a channel the radio may not have.
+  const auto allowed = platform::ReadWholeInteger(mask.m_text.trimmed().section(' ', 0, 0));
+  if (!allowed || *allowed < 0 || *allowed > kWidestChannelMask) {
+    RefuseReply(mask.m_text);
+    return RadioSetup::Failed;
+  }
   const int channelBit = 1 << (upperChannels ? settings.m_channel - 9 : settings.m_channel - 1);
-  if ((ToInt(mask.m_text) & channelBit) == 0) return RadioSetup::ChannelNotAllowed;
+  if ((*allowed & channelBit) == 0) return RadioSetup::ChannelNotAllowed;
 
   Clock::Sleep(250ms);
   SetPortTimeout(*this, 1000ms);
