@@ -49,6 +49,14 @@ std::optional<int> ReadBatteryPercent(QStringView text) {
   return percent ? std::optional(static_cast<int>(*percent)) : std::nullopt;
 }
 
+std::optional<int> ReadAveragingCount(const QString& reply, qsizetype position) {
+  constexpr std::int64_t kLargestCount = 99;
+  static const QString kValueEnds = QStringLiteral(" \x03\x04\r\n");
+  const std::optional<std::int64_t> count =
+      platform::ReadIntegerNumber(TokenAt(reply, kValueEnds, position), 0, kLargestCount).value;
+  return count ? std::optional(static_cast<int>(*count)) : std::nullopt;
+}
+
 bool VerifyNmeaChecksum(const QString& sentence) {
   const qsizetype start = sentence.indexOf('$');
   const qsizetype star = sentence.indexOf('*');

@@ -23,6 +23,10 @@ namespace instruments {
 /// reply damaged or no instrument's, not a charge.
 [[nodiscard]] std::optional<int> ReadBatteryPercent(QStringView text);
 
+/// An instrument's averaging count, the value that starts at the position up to a blank or the frame's end, wholly a
+/// count of two digits at most: the leading digit of a damaged 3x is no count.
+[[nodiscard]] std::optional<int> ReadAveragingCount(const QString& reply, qsizetype position);
+
 /// Whether the characters between "$" and "*" give the checksum that follows them.
 [[nodiscard]] bool VerifyNmeaChecksum(const QString& sentence);
 

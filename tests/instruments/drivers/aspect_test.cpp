@@ -260,6 +260,23 @@ TEST_F(AspectTest, ACountOfOneMeasuresTwiceAndNeverAsksForTheAverage) {
   EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$DNX", "?AVE", "!TGTP", "$MSR", "!TGTP", "$MSR", "$DOF"}));
 }
 
+// A count that is not wholly one is no count: the shot is refused, where the leading 3 of 3x averaged three readings
+// whatever the instrument's own count.
+TEST_F(AspectTest, AnAveragingCountThatCannotBeReadRefusesTheShot) {
+  AspectWire wire(aspect::kAspect4, {"DistAverage=1"});
+  const QByteArray reading = Reply("SD 0012345 HA 00000000 VA 09000000");
+  for (const char* count : {"AV 3x", "AV -3", "AV 100", "AV 3.5"}) {
+    SCOPED_TRACE(count);
+    wire.Answer("?AVE", {Reply(count)});
+    wire.Answer("$MSR", {reading, reading, reading});
+    wire.Answer("?SDS", {reading});
+    wire.ClearReceived();
+    std::ignore = test::ExpectRefusedShot(wire, count);
+    EXPECT_TRUE(wire.WaitFor(Reply("$DOF"))) << "the distance meter is switched off all the same";
+    EXPECT_FALSE(wire.Commands().contains("?SDS"));
+  }
+}
+
 TEST_F(AspectTest, TheGuideLightBracketsTheDistance) {
   AspectWire wire(aspect::kAspect7, {"LumiGuide=1"});
   wire.Answer("$MSR", {Reply("SD 0012345 HA 00000000 VA 09000000")});

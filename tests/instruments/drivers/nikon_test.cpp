@@ -276,6 +276,26 @@ TEST_F(NikonTest, AnInstrumentsOwnAveragingCountIsAskedForAndCounted) {
   EXPECT_TRUE(wire.Received().contains(askDistance));
 }
 
+// A count that is not wholly one is no count: the shot is refused, where the leading 3 of 3x averaged three readings
+// whatever the instrument's own count.
+TEST_F(NikonTest, AnAveragingCountThatCannotBeReadRefusesTheShot) {
+  NikonWire wire(CNikon::kTopGun, {"DistAverage=1"});
+  const QByteArray askCount(
+      "\x01"
+      "CT\x02?AVE\x03"
+      "W\x04\r\n");
+  wire.On(kMeasure, kOk + kShot);
+  wire.On(kAckFrame, kShot);
+  wire.On(NikonFrame("?SDS"), kOk + kShot);
+  for (const char* count : {"AV:3x", "AV:-3", "AV:100", "AV:"}) {
+    SCOPED_TRACE(count);
+    wire.On(askCount, kOk + NikonFrame(count));
+    wire.ClearReceived();
+    std::ignore = test::ExpectRefusedShot(wire, count);
+    EXPECT_TRUE(wire.WaitFor(kDistanceOff)) << "the distance meter is switched off all the same";
+  }
+}
+
 // An averaged shot whose cable is pulled between its distances tells the surveyor at once that the instrument has gone,
 // where it waited for the distances still to come on the closed port until the shot was cancelled.
 TEST_F(NikonTest, AnAveragedShotWhoseCableIsPulledEndsAtOnce) {

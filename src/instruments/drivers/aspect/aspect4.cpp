@@ -11,6 +11,7 @@
 #include "instruments/library_settings.h"
 #include "instruments/messages.h"
 #include "instruments/port_io.h"
+#include "instruments/reply_parsing.h"
 #include "instruments/units.h"
 #include "instruments/worker.h"
 #include "platform/files/bytes.h"
@@ -415,7 +416,7 @@ void CAspect4::StartGuideLight() {
   Clock::Sleep(kGuideLightSettle);
 }
 
-int CAspect4::AskAveragingCount() {
+std::optional<int> CAspect4::AskAveragingCount() {
   // The reply decides; a closed port leaves the count at 0.
   std::ignore = SendPacket("?AVE", kCommandTimeout);
   QString reply;
@@ -423,7 +424,10 @@ int CAspect4::AskAveragingCount() {
     std::ignore = ReadReply(reply, "AV", kDistanceReplyTimeout);
   } while (reply.size() <= kShortReply && !reply.isEmpty() && !IsCancelled());
   const qsizetype tag = reply.indexOf("AV");
-  return tag < 0 ? 0 : ToInt(QStringView(reply).mid(tag + kValueOffset));
+  if (tag < 0) return 0;
+  const std::optional<int> count = ReadAveragingCount(reply, tag + kValueOffset);
+  if (!count) RefuseReply(reply);
+  return count;
 }
 
 QString CAspect4::ReadAveragedReadings(int count) {
@@ -464,7 +468,10 @@ bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
       // The distance meter was started, and the guide light with it: they go off with the refused shot.
       if (!SendPacket(Format("!AVE%02d", count).toLatin1(), kCommandTimeout)) return EndDistance(guideLight, false);
     } else {
-      count = AskAveragingCount();
+      const std::optional<int> asked = AskAveragingCount();
+      // A count that cannot be read would average other readings than the instrument's own.
+      if (!asked) return EndDistance(guideLight, false);
+      count = *asked;
     }
     // The replies read next decide.
     std::ignore = SendTargetType();

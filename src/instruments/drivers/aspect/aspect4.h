@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 
 #include "instruments/brands.h"
 #include "instruments/drivers/aspect/aspect_settings.h"
@@ -86,7 +87,8 @@ class CAspect4 : public CInstrument {
   bool MeasureDistance(std::uint32_t& flags, CShotData& shot);
   /// Switches the distance meter off, and the guide light when it was on, and answers what was measured.
   bool EndDistance(bool guideLight, bool measured);
-  int AskAveragingCount();
+  /// The instrument's own averaging count; nothing, named in the communications log, when its reply cannot be read.
+  std::optional<int> AskAveragingCount();
   QString ReadAveragedReadings(int count);
   QString ReadDistanceReply();
   bool MeasureAngle(std::uint32_t bit, const char* query, const char* tag, std::uint32_t& flags, CShotData& shot);

@@ -8,6 +8,7 @@
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/messages.h"
 #include "instruments/port_io.h"
+#include "instruments/reply_parsing.h"
 #include "instruments/units.h"
 #include "instruments/worker.h"
 #include "platform/files/bytes.h"
@@ -23,6 +24,7 @@ using namespace std::chrono_literals;
 constexpr char kAck = 0x06;
 constexpr char kNak = 0x15;
 constexpr char kEot = 0x04;
+constexpr qsizetype kTagAndSeparator = 3;  // "AV:"
 
 constexpr std::int32_t kProfileVersion = 3;
 constexpr int kFastBaudRate = 38'400;
@@ -370,7 +372,12 @@ bool CNikon::MeasureDistance(CShotData& shot, std::uint32_t& wanted, int& averag
     } else {
       const std::optional<QString> count = SendNikonCommand("?AVE") ? ReadGoodReply("AV", kReplyTimeout) : std::nullopt;
       if (!count) return finish(false);
-      averaged = ToInt(QStringView(*count).sliced(std::min(count->indexOf("AV") + 3, count->size())));
+      const std::optional<int> instruments = ReadAveragingCount(*count, count->indexOf("AV") + kTagAndSeparator);
+      if (!instruments) {
+        RefuseReply(*count);
+        return finish(false);
+      }
+      averaged = *instruments;
     }
     if (averaged >= 2) {
       if (!SetTarget() || !SendNikonCommand(start)) return finish(false);
