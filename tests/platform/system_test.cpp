@@ -223,6 +223,32 @@ TEST(Clock, StandsStillWhileHeldAndMovesOnlyAsFarAsItIsAdvanced) {
   EXPECT_EQ(Clock::now() - start, 400ms);
 }
 
+// A stretch of a test run at another pace hands the clock back as it found it, where it was left in real time.
+TEST(Clock, TheTestKitsClocksNest) {
+  const test::FastClock fast(50);
+  const double speed = Clock::Speed();  // less under a sanitizer
+  {
+    const test::FastClock realTime(1);
+    EXPECT_EQ(Clock::Speed(), 1);
+    {
+      const test::HeldClock held;
+      EXPECT_TRUE(Clock::IsHeld());
+    }
+    EXPECT_FALSE(Clock::IsHeld());
+    EXPECT_EQ(Clock::Speed(), 1);
+  }
+  EXPECT_EQ(Clock::Speed(), speed);
+  const test::HeldClock held;
+  {
+    const test::FastClock inner(20);
+    EXPECT_FALSE(Clock::IsHeld());
+  }
+  EXPECT_TRUE(Clock::IsHeld());
+  const Clock::time_point start = Clock::now();
+  std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(Clock::now(), start) << "held again";
+}
+
 TEST(ThreadPriority, IsLoweredForTheCallingThreadAlone) {
   const auto niceness = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
   const int before = niceness();

@@ -69,6 +69,13 @@ QByteArray WithoutSealedSecrets(QByteArray bytes) {
   return bytes;
 }
 
+ClockPace::ClockPace() : m_speed(platform::Clock::Speed()), m_held(platform::Clock::IsHeld()) {}
+
+ClockPace::~ClockPace() {
+  platform::Clock::SetSpeed(m_speed);
+  if (m_held) platform::Clock::Hold();
+}
+
 FastClock::FastClock(double factor) {
   // A sanitizer slows the program several times over, and CORVANE_TEST_SLOWDOWN says by how much: the clock is then
   // sped up less, never below real time.
@@ -77,16 +84,8 @@ FastClock::FastClock(double factor) {
   platform::Clock::SetSpeed(factor);
 }
 
-FastClock::~FastClock() {
-  platform::Clock::SetSpeed(1.0);
-}
-
 HeldClock::HeldClock() {
   platform::Clock::Hold();
-}
-
-HeldClock::~HeldClock() {
-  platform::Clock::SetSpeed(1.0);
 }
 
 void HeldClock::Advance(std::chrono::milliseconds time) const {

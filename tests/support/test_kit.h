@@ -32,20 +32,39 @@ QByteArray ReadFile(const QString& path);
 /// the random digits of a sealed one.
 QByteArray WithoutSealedSecrets(QByteArray bytes);
 
-/// While it lives, the platform's clock runs faster, so that time-outs take a moment.
+/// The pace of the platform's clock when it was made, to which it sets the clock back when it ends: clocks of the kit
+/// nest, so that a stretch of a test run at another pace leaves the rest of it at its own.
+class ClockPace {
+ public:
+  ClockPace();
+  ~ClockPace();
+  ClockPace(const ClockPace&) = delete;
+  ClockPace& operator=(const ClockPace&) = delete;
+
+ private:
+  double m_speed;
+  bool m_held;
+};
+
+/// While it lives, the platform's clock runs faster, so that time-outs take a moment; a factor of 1 runs it in real
+/// time, for a stretch whose waits the machine's load must not shorten.
 class FastClock {
  public:
   explicit FastClock(double factor = 20.0);
-  ~FastClock();
+
+ private:
+  ClockPace m_before;
 };
 
 /// While it lives, the platform's clock stands still but for `Advance`, so that a test decides what time it is.
 class HeldClock {
  public:
   HeldClock();
-  ~HeldClock();
 
   void Advance(std::chrono::milliseconds time) const;
+
+ private:
+  ClockPace m_before;
 };
 
 /// While it lives, the C library and Qt write one and a half as "1,5".

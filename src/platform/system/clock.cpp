@@ -64,6 +64,18 @@ void Clock::Hold() {
   pace.held = true;
 }
 
+double Clock::Speed() {
+  Pace& pace = ThePace();
+  const std::scoped_lock lock(pace.mutex);
+  return pace.speed;
+}
+
+bool Clock::IsHeld() {
+  Pace& pace = ThePace();
+  const std::scoped_lock lock(pace.mutex);
+  return pace.held;
+}
+
 void Clock::Advance(duration time) {
   Pace& pace = ThePace();
   const std::scoped_lock lock(pace.mutex);

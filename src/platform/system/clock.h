@@ -26,6 +26,9 @@ struct Clock {
   static void Hold();
   /// For tests: moves a held clock on by `time`.
   static void Advance(duration time);
+  /// For tests: how fast the clock runs, or ran before it was held, and whether it is held.
+  static double Speed();
+  static bool IsHeld();
 };
 
 /// A time limit that starts when it is made.

@@ -2362,7 +2362,10 @@ TEST_F(QSeriesLinkTest, AFaceChangeTheInstrumentRefusesLeavesTheLaserPointerOnAs
     return true;
   });
   Server().Forget();
-  EXPECT_FALSE(iFlipScope(instrument));
+  {
+    const test::FastClock realTime{1};  // the zenith shot waits for a record as long as in the field, whatever the load
+    EXPECT_FALSE(iFlipScope(instrument));
+  }
   EXPECT_EQ(std::ranges::count(Server().Requests(), F_SWITCH_FACE), 1);
   EXPECT_EQ(std::ranges::count(Server().Requests(), F_SET_LASER_POINTER), 2) << "off for the face change and on again";
   EXPECT_EQ(Server().PayloadOf(F_SET_LASER_POINTER), QByteArray::fromHex("01"));
@@ -2389,7 +2392,10 @@ TEST_F(QSeriesLinkTest, AFaceChangeAfterTheLiveValuesWerePausedReachesTheInstrum
   test::FinishAsyncOperation(instrument);
   iAsyncOpStopped(instrument);
   Server().Forget();
-  EXPECT_TRUE(iFlipScope(instrument));
+  {
+    const test::FastClock realTime{1};  // the zenith shot waits for a record as long as in the field, whatever the load
+    EXPECT_TRUE(iFlipScope(instrument));
+  }
   EXPECT_EQ(std::ranges::count(Server().Requests(), F_SWITCH_FACE), 1);
   records.request_stop();
   records.join();
