@@ -561,6 +561,26 @@ TEST_F(SokkiaTest, ADamagedBatteryReadingEndsTheStatusModeAndIsNotShown) {
   EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, -1);
 }
 
+// Nor is a line whose sum agrees but whose charge is none, as 180 or 8x, where those were shown as Battery: 180 and 8.
+TEST_F(SokkiaTest, ABatteryReadingThatIsNoChargeIsNotShown) {
+  BatterySokkiaWire wire;
+  for (const char* charge : {"180", "8x", "-5", "7.5", ""}) {
+    SCOPED_TRACE(charge);
+    const QString checked = QStringLiteral("*ST1 2,%1,0,0,0,0,0,0,0,0,0,0,").arg(QLatin1StringView(charge));
+    wire.On("*ST1\r\n", (checked + SokkiaChecksum(checked) + "\r\n").toLatin1());
+    {
+      const test::HeldClock held;
+      held.Advance(std::chrono::seconds(61));
+    }
+    wire.ClearReceived();
+    CShotData shot;
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    EXPECT_TRUE(wire.WaitFor("*ST1\r\n*ST0\r\n")) << "the status mode is ended all the same";
+    EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, -1);
+    EXPECT_EQ(iGetBatteryStatus(wire), "");
+  }
+}
+
 // A battery reading answered by something other than the status line, as one cut short, may still have put the
 // instrument into its status mode, which it is told to end; one left unanswered is not held up by that too.
 struct BatteryAnswer {

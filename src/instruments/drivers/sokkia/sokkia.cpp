@@ -9,6 +9,7 @@
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/model_names.h"
 #include "instruments/port_io.h"
+#include "instruments/reply_parsing.h"
 #include "platform/files/bytes.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
@@ -336,9 +337,13 @@ QString CSokkia::GetBatteryStatus() {
   // A status line that came damaged still leaves the instrument sending its status until it is told to stop, and
   // the tracking stream stopped for it is started again either way.
   EndStatusModeAfterBattery();
+  // A charge that is not wholly one of 0 to 100 %, as 180 or 8x, is no reading, though the line's sum agrees: a sum
+  // is blind to digits that changed places or made up for each other.
+  const std::optional<int> charge =
+      intact ? ReadBatteryPercent(status.mid(QLatin1StringView("*ST1 2,").size()).section(',', 0, 0)) : std::nullopt;
   QString text;
-  if (intact) {
-    const int level = ToInt(QStringView(status).sliced(QLatin1StringView("*ST1 2,").size()));
+  if (charge) {
+    const int level = *charge;
     text = Format("%s %d", LoadResourceString(kBattery).trimmed(), level);
     m_status.Update([&](CStatusData& data) {
       data.m_batteryLevel = level;
