@@ -161,6 +161,18 @@ TEST_F(RangemarkTest, TheRadioIsSetUpFromTheRadioPage) {
   EXPECT_EQ(iGetLastError(wire), InstError::SettingsNotSent);
 }
 
+// The first shot sends the mode from the settings, and waits for its values as that mode allows: a shot that no screen
+// chose a mode for, of an instrument that stays silent, ends by itself as failed, where it waited for 49 days.
+TEST_F(RangemarkTest, AShotThatIsNeverAnsweredEndsByItself) {
+  const test::FastClock fast{400};
+  RangemarkWire wire;
+  wire.On(Command("RG"), {});
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(test::AsyncOperationEnds(wire));
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+}
+
 TEST_F(RangemarkTest, ADistanceShotTriggersTheDistanceMeterAndReadsGons) {
   RangemarkWire wire;
   wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5 32=5\x04");

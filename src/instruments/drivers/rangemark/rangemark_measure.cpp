@@ -180,6 +180,9 @@ bool CRangemark::ApplyEdmAndLightSettings() {
     if (settings.m_edmMode2 == 1) m_modeCode = kLabelTrackingCode;
   } else if (IsParameterModel()) {
     bool sent = SelectEdmMode(EdmModeCode(settings.m_edmMode2));
+    // The wait for a shot's values is the mode's, as when a screen chooses it: until then it had no end, and a shot
+    // of an instrument that stayed silent waited for the surveyor's cancel.
+    SetResultTimeout();
     if (settings.m_trackLight != RangemarkSettings::kAutomaticTrackLight) {
       sent = TrackLight(settings.m_trackLight > 0) && sent;
     }
