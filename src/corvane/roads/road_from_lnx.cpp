@@ -98,9 +98,12 @@ constexpr std::string_view kKFactorField = "m_KFactor";
   return element.m_Type == LnxVerticalType::Point ? element.m_IntersectionPoint : element.m_EndPoint;
 }
 
-/// How far the elevation at a tangent's end may lie from where its grade leads: a grade given to two decimals of a per
-/// cent reaches 0.1 m in 2 km; a profile that damage or a fault moved by more gives designs that many metres off.
+/// How far the elevation at a tangent's end may lie from where its grade leads, beyond what the grade's rounding
+/// explains: a profile that damage or a fault moved by more gives designs that many metres off.
 constexpr double kTangentMisclosure = 1.0;
+/// A design program may give a grade to a tenth of a per cent while the elevations hold the design: half of that,
+/// 0.5 mm a metre, is how far the grade alone may lead off along a tangent of any length.
+constexpr double kGradeRounding = 0.05 / 100;
 /// The grade out of an element and into the next are one tangent's: the same number, however the file rounds it.
 constexpr double kSameGradePerCent = 1e-6;
 
@@ -119,7 +122,8 @@ constexpr double kSameGradePerCent = 1e-6;
     const LnxProfilePoint to = StartOf(elements[next]);
     if (!IsSet(from.station) || !IsSet(from.elevation) || !IsSet(to.station) || !IsSet(to.elevation)) continue;
     const double reached = from.elevation + grade / 100 * (to.station - from.station);
-    if (std::abs(reached - to.elevation) > kTangentMisclosure) return false;
+    const double rounding = kGradeRounding * std::abs(to.station - from.station);
+    if (std::abs(reached - to.elevation) > kTangentMisclosure + rounding) return false;
   }
   return true;
 }

@@ -369,6 +369,53 @@ TEST_F(RoadScreens, AParabolaIsReadWithItsEndsAndKFactorAndRefusedWithoutThem) {
   EXPECT_NEAR(elevationAt(1500), 5202, 1e-6);
 }
 
+// A design program gives a tangent's grade rounded: to two decimals of a per cent over a tangent of 30 km, or to
+// one over 3 km, the grade leads a metre and more from the elevation at the tangent's end, where the design is the
+// elevations'. The road is imported and comes back with the job.
+TEST_F(RoadScreens, ARoadXmlFileWhoseGradesAreRoundedOverALongTangentIsImportedAndKept) {
+  const struct {
+    double length;
+    double rise;
+    const char* grade;
+  } cases[] = {{30000, 370.35, "1.23"}, {3000, 25.2, "0.8"}};
+  for (const auto& [length, rise, grade] : cases) {
+    SCOPED_TRACE(grade);
+    const QString end = QString::number(length, 'f', 0);
+    const QString top = QString::number(100 + rise, 'f', 3);
+    WriteBesideTheJob(
+        "Long.lnx",
+        QString(R"(<?xml version="1.0"?><MorwickRoad><Name>Long</Name><StationInterval>50</StationInterval>)"
+                R"(<Type>Road</Type><HorizontalAlignment><StartStation>0</StartStation><EndStation>%1</EndStation>)"
+                R"(<StartPoint><KeyinMethod>UserDefinedCoordinates</KeyinMethod><StartStation>0</StartStation>)"
+                R"(<StartCoordinate><North>5000</North><East>1000</East></StartCoordinate></StartPoint><Straight>)"
+                R"(<KeyinMethod>AzimuthAndLength</KeyinMethod><StartStation>0</StartStation><StartAzimuth>90)"
+                R"(</StartAzimuth><StartCoordinate><North>5000</North><East>1000</East></StartCoordinate>)"
+                R"(<Length>%1</Length><EndStation>%1</EndStation><EndAzimuth>90</EndAzimuth><EndCoordinate>)"
+                R"(<North>5000</North><East>%4</East></EndCoordinate></Straight></HorizontalAlignment>)"
+                R"(<VerticalAlignment><StartStation>0</StartStation><EndStation>%1</EndStation><VerticalPoint>)"
+                R"(<KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>0</Station><Elevation>100</Elevation>)"
+                R"(</IntersectionPoint><GradeIn/><GradeOut>%3</GradeOut></VerticalPoint><VerticalPoint><KeyinMethod>)"
+                R"(VPI</KeyinMethod><IntersectionPoint><Station>%1</Station><Elevation>%2</Elevation>)"
+                R"(</IntersectionPoint><GradeIn>%3</GradeIn><GradeOut/></VerticalPoint></VerticalAlignment>)"
+                R"(</MorwickRoad>)")
+            .arg(end, top, QString(grade), QString::number(1000 + length, 'f', 0))
+            .toUtf8());
+    RunManager([&] {
+      ChooseFile(QFileInfo(job.GetJobFilePath()).dir().filePath("Long.lnx"));
+      surveyor.Click(kImport);
+      surveyor.Cancel();
+    });
+    EXPECT_THAT(screens.shown, testing::IsEmpty());
+    job.Reopen();
+    CRoadRecord* road = GetJobRoads(job).FindNamed("Long");
+    ASSERT_TRUE(road);
+    const std::optional<ProfilePoint> middle = road->GetAlignment().ElevationAtStation(length / 2);
+    ASSERT_TRUE(middle);
+    EXPECT_NEAR(middle->elevation, 100 + rise / 2, 1e-6);
+    ASSERT_TRUE(GetJobRoads(job).Delete(road));
+  }
+}
+
 TEST_F(RoadScreens, SideSlopesFlatterThanARoadHasAreReadAsTheSurveyorSays) {
   constexpr TextId kAskFileUnit{7605};
   constexpr TextId kAskSideSlopeForm{7611};
