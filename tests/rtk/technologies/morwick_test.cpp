@@ -1111,6 +1111,28 @@ TEST_F(MorwickTest, AMarkon700sChargeBeyondAFullOneIsNone) {
   std::ignore = markon.CloseCom();
 }
 
+// The larger of the Meridia 50's two batteries is its charge; one beyond a full one is none, where 200 % was shown.
+TEST_F(MorwickTest, AMeridia50sChargeBeyondAFullOneIsNone) {
+  COrvalisPrecisionBrand meridia50("Fifty", 2);
+  meridia50.SetComPort(kPort);
+  ASSERT_EQ(meridia50.OpenPort(true), rtkReceiverError::Ok);
+  const auto charge = [&](std::uint8_t first, std::uint8_t second) -> std::optional<int> {
+    m_board.Change([&](MorwickBoard& board) {
+      board.m_meridia50Status =
+          QByteArray(1, static_cast<char>(first)) + static_cast<char>(second) + QByteArray(3, '\0');
+    });
+    CRtkParameterContainer value;
+    if (meridia50.GetTechnology()->GetParameter(RtkParameters::Battery, value) != rtkReceiverError::Ok)
+      return std::nullopt;
+    return *value.Get<int>();
+  };
+  EXPECT_EQ(charge(40, 90), 90);
+  EXPECT_EQ(charge(100, 0), 100);
+  EXPECT_EQ(charge(200, 40), std::nullopt);
+  EXPECT_EQ(charge(40, 101), std::nullopt);
+  std::ignore = meridia50.CloseCom();
+}
+
 TEST_F(MorwickTest, AMarkon700TellsTheDayItsCorrectionServiceEnds) {
   constexpr std::uint16_t kExpiryDays = 17000;  // 23 July 2026, counted from 6 January 1980
   m_board.Change([&](MorwickBoard& board) {

@@ -120,6 +120,9 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
       if (data.startsWith(QByteArray::fromHex("0aaa")) && m_companionCharge) {
         return Packet(153, QByteArray::fromHex("0aab000000") + static_cast<char>(*m_companionCharge));
       }
+      if (data.startsWith(QByteArray::fromHex("0a02")) && m_meridia50Status) {
+        return Packet(153, QByteArray::fromHex("0a02") + *m_meridia50Status);
+      }
       if (data.startsWith(QByteArray::fromHex("0a01"))) {
         return Packet(153, QByteArray::fromHex("0a01") + QByteArray("M50").leftJustified(16, '\0') +
                                QByteArray("5012345").leftJustified(16, '\0') + QByteArray::fromHex("030104"));

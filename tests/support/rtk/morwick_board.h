@@ -67,6 +67,9 @@ class MorwickBoard {
   /// The charge in percent that the Markon 700's companion processor reports of its power; none while it answers
   /// no power query.
   std::optional<std::uint8_t> m_companionCharge;
+  /// The Meridia 50's status from its companion processor, five bytes whose first two are the charges of its two
+  /// batteries; none while it answers no status query.
+  std::optional<QByteArray> m_meridia50Status;
   /// Where the base that the rover hears stands, earth-centred, in metres.
   std::array<double, 3> m_baseEcef{4000000.0, 500000.0, 4900000.0};
   /// Its name, as eight bytes at most, and its antenna height in metres.

@@ -303,7 +303,8 @@ rtkReceiverError CMeridia50::ReadBatteryPercent(int& percent) {
   }
   if (status.size() < 2) return rtkReceiverError::BadReply;
   percent = std::max(static_cast<std::uint8_t>(status[0]), static_cast<std::uint8_t>(status[1]));
-  return rtkReceiverError::Ok;
+  // A charge beyond a full one is none, as the Markon 700's.
+  return percent <= CRecstat1::kFullCharge ? rtkReceiverError::Ok : rtkReceiverError::BadReply;
 }
 
 QString CMeridia50::GetBrandOptionName(int index) const {
