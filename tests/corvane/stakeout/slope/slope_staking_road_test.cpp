@@ -5,6 +5,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
@@ -138,6 +139,23 @@ TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFr
 }
 
 // The station remembered from the road staked before lies on that road; another road picked is staked from its start.
+TEST_F(RoadSlopeStaking, TheRoadIsNotLeftAsTheLineThatTheLineRoutinesOffer) {
+  // A fence line given to a line routine before; the road staked after it is no figure for the predetermined area.
+  job.AddPoint("A", {1000, 1000, 10});
+  job.AddPoint("B", {1100, 1000, 10});
+  CPolyRecord fence(PolyKind::Polyline, PolyStorage::Temporary);
+  ASSERT_EQ(fence.BuildFromText(job, "A-B"), PointListResult::Built);
+  RememberedLine().ShareData(fence);
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
+    PickRoadAndStation("50");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(RememberedLine().SharesDataWith(fence));
+  EXPECT_FALSE(RememberedLine().SharesDataWith(GetJobRoads(job).FindNamed("Main")->GetAlignment()));
+}
+
 TEST_F(RoadSlopeStaking, AnotherRoadPickedIsStakedFromItsStart) {
   CSurveyFileRecordLnxRoad ramp = sample::StraightRoad("Ramp");
   ramp.m_HAL_StartStation = ramp.m_VAL_StartStation = 1000;

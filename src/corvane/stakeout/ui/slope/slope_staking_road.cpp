@@ -565,7 +565,11 @@ CSlopeStakingRoadWizardBase::CSlopeStakingRoadWizardBase(const JobHandle& job) :
   m_station = GetJobRoads(job.Document()).RoadStation();
 }
 
-CSlopeStakingRoadWizardBase::~CSlopeStakingRoadWizardBase() = default;
+CSlopeStakingRoadWizardBase::~CSlopeStakingRoadWizardBase() {
+  // The road's alignment belongs to the road, which the road rows remember apart: the routines that take a line go on
+  // offering the one that the surveyor gave them last, not a road to cut an area from.
+  m_line.CreateNewData();
+}
 
 QString CSlopeStakingRoadWizardBase::GetTitleText() const {
   return Text(kTitle);
