@@ -73,6 +73,10 @@ const QByteArray kHorizontalAsHr(
     "\x01"
     "CT\x02HR:24528100\x03"
     "&\x04\r\n");
+const QByteArray kAskCount(
+    "\x01"
+    "CT\x02?AVE\x03"
+    "W\x04\r\n");
 const QByteArray kZenithReply(
     "\x01"
     "CT\x02VA:09015300\x03"
@@ -243,10 +247,6 @@ TEST_F(NikonTest, AveragedDistancesAreCountedAndThenAskedFor) {
 // The models before the Nivo keep their own averaging count, which the shot asks for.
 TEST_F(NikonTest, AnInstrumentsOwnAveragingCountIsAskedForAndCounted) {
   NikonWire wire(CNikon::kTopGun, {"DistAverage=1"});
-  const QByteArray askCount(
-      "\x01"
-      "CT\x02?AVE\x03"
-      "W\x04\r\n");
   const QByteArray count(
       "\x01"
       "CT\x02"
@@ -259,7 +259,7 @@ TEST_F(NikonTest, AnInstrumentsOwnAveragingCountIsAskedForAndCounted) {
       "\x01"
       "CT\x02SD:001234560 HA:24528100 VA:09015300\x03"
       "N\x04\r\n");
-  wire.On(askCount, kOk + count);
+  wire.On(kAskCount, kOk + count);
   wire.On(kMeasure, kOk + kShot);
   wire.On(kAckFrame, {});
   wire.Once(kAckFrame, {});
@@ -270,7 +270,7 @@ TEST_F(NikonTest, AnInstrumentsOwnAveragingCountIsAskedForAndCounted) {
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
   EXPECT_NEAR(shot.m_slopeDistance, 123.456, 1e-9);
-  EXPECT_TRUE(wire.Received().startsWith(kDistanceOn + askCount + kAckFrame + kMeasure))
+  EXPECT_TRUE(wire.Received().startsWith(kDistanceOn + kAskCount + kAckFrame + kMeasure))
       << "this model is sent no target";
   EXPECT_EQ(wire.Received().count(kAckFrame), 5) << "the count, three distances and the average";
   EXPECT_TRUE(wire.Received().contains(askDistance));
@@ -280,16 +280,12 @@ TEST_F(NikonTest, AnInstrumentsOwnAveragingCountIsAskedForAndCounted) {
 // whatever the instrument's own count.
 TEST_F(NikonTest, AnAveragingCountThatCannotBeReadRefusesTheShot) {
   NikonWire wire(CNikon::kTopGun, {"DistAverage=1"});
-  const QByteArray askCount(
-      "\x01"
-      "CT\x02?AVE\x03"
-      "W\x04\r\n");
   wire.On(kMeasure, kOk + kShot);
   wire.On(kAckFrame, kShot);
   wire.On(NikonFrame("?SDS"), kOk + kShot);
   for (const char* count : {"AV:3x", "AV:-3", "AV:100", "AV:"}) {
     SCOPED_TRACE(count);
-    wire.On(askCount, kOk + NikonFrame(count));
+    wire.On(kAskCount, kOk + NikonFrame(count));
     wire.ClearReceived();
     std::ignore = test::ExpectRefusedShot(wire, count);
     EXPECT_TRUE(wire.WaitFor(kDistanceOff)) << "the distance meter is switched off all the same";
