@@ -36,6 +36,9 @@ constexpr TextId kCurvesOverlap{9784};
 
 /// Points closer than this are one; a centre point lies within it of the centre line.
 constexpr double kSamePlace = 0.001;
+/// Curves designed to meet end to end overlap by up to 1.5 cm where the file gives their stations and lengths to a
+/// centimetre; the design steps there by the overlap's rise on the tangent, under 2 mm on a grade of 10 %.
+constexpr double kCurvesMeet = 0.02;
 
 double Percent(double grade) {
   return IsSet(grade) ? grade * 100 : kUnset * 100;
@@ -414,7 +417,7 @@ bool LandXmlRoadBuilder::HasOverlappingCurves(const std::vector<CSurveyFileLnxVe
                : std::pair{element.m_StartPoint.station, element.m_EndPoint.station};
   };
   for (std::size_t index = 1; index < elements.size(); ++index) {
-    if (reach(elements[index - 1]).second <= reach(elements[index]).first + kSamePlace) continue;
+    if (reach(elements[index - 1]).second <= reach(elements[index]).first + kCurvesMeet) continue;
     m_log.append(FormatResourceStringValue(kCurvesOverlap,
                                            FormatStation(elements[index - 1].m_IntersectionPoint.station),
                                            FormatStation(elements[index].m_IntersectionPoint.station)));

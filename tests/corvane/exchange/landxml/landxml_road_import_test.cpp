@@ -323,6 +323,27 @@ TEST_F(LandXmlRoadImport, VerticalCurvesThatOverlapKeepTheRoadOutAndAreNamed) {
   EXPECT_EQ(Roads().size(), 1u);
 }
 
+// Curves designed to meet end to end, whose lengths the file gives to two decimals, overlap by the rounding: the
+// design along them keeps to the tangent where they meet, to the millimetre it is staked to, and the road is stored.
+TEST_F(LandXmlRoadImport, VerticalCurvesThatMeetAsTheFileRoundsThemAreStored) {
+  ASSERT_TRUE(
+      Import(LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="200" staStart="0">)"
+                     R"(<CoordGeom><Line><Start>0 0</Start><End>0 200</End></Line></CoordGeom>)"
+                     R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI><ParaCurve length="60.01">60 101</ParaCurve>)"
+                     R"(<ParaCurve length="60.01">120.00 100</ParaCurve><PVI>200 100</PVI></ProfAlign></Profile>)"
+                     R"(<CrossSects>)" +
+                     Section("0", "Finished", kCrowned) + "</CrossSects></Alignment></Alignments>")));
+  const CRoadRecord* road = GetJobRoads(job).FindNamed("Main");
+  ASSERT_TRUE(road);
+  // Where the curves meet they lie on the tangent from (60, 101) to (120, 100).
+  for (const double station : {89.99, 90.0, 90.01}) {
+    SCOPED_TRACE(station);
+    const std::optional<ProfilePoint> design = road->GetAlignment().ElevationAtStation(station);
+    ASSERT_TRUE(design);
+    EXPECT_NEAR(design->elevation, 101 - (station - 60) / 60, 0.001);
+  }
+}
+
 // A profile whose stations turn back, or whose first lies beyond the earth, stops the import, where the road's
 // templates were held to a profile ending before it began and the program stopped.
 TEST_F(LandXmlRoadImport, AProfileThatTurnsBackIsRefused) {
