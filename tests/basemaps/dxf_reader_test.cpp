@@ -147,6 +147,17 @@ TEST_F(DxfReader, PlacesABlockWhereItIsInsertedWithItsAttributes) {
   EXPECT_NE(block.GetNearestPointElement({100, 102}), nullptr);
 }
 
+// A drawing's names are the same in any case: a program that writes the insert's name in another case than the
+// block's places the block.
+TEST_F(DxfReader, PlacesABlockInsertedUnderItsNameInAnotherCase) {
+  QByteArray drawing = kDrawing;
+  drawing.replace("2\r\nMARK\r\n10\r\n100\r\n", "2\r\nMark\r\n10\r\n100\r\n");
+  ASSERT_NE(drawing, kDrawing);
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("site.dxf", drawing));
+  ASSERT_EQ(read.elements.size(), 9u);
+  EXPECT_EQ(dynamic_cast<const geometry::CCADBlock&>(*read.elements[8]).GetNumElements(), 3);
+}
+
 TEST_F(DxfReader, FindsTheFileWhateverTheCaseOfItsPath) {
   const QString path = test::WriteFile("Jobs/Site.dxf", kDrawing);
   const QString windowsStyle = QString(path).toUpper().replace('/', '\\');

@@ -167,6 +167,8 @@ class DxfParser {
     const QString* value = Find(entity, code);
     return value ? *value : QString();
   }
+  /// A drawing's names are the same in any case: an insert of "Tree" places the block TREE.
+  static QString BlockKey(const QString& name) { return name.trimmed().toCaseFolded(); }
   CPoint3D Point(const Entity& entity, int offset = 0, double z = 0) {
     return {Real(entity, kX + offset), Real(entity, kY + offset), Real(entity, kZ + offset, z)};
   }
@@ -187,7 +189,7 @@ class DxfParser {
       if (entity.type != "BLOCK") return;
       Block block;
       block.base = Point(entity);
-      const QString name = Text(entity, kName).trimmed();
+      const QString name = BlockKey(Text(entity, kName));
       ForEachEntityUntil("ENDBLK", [&](const Entity& inner) { block.entities.push_back(ReadWithFollowers(inner)); });
       m_blocks.insert(name, std::move(block));
       // A block defined again, in this section or a later one, changes what every block that inserts it makes.
@@ -242,7 +244,7 @@ class DxfParser {
   /// would make them: counted before any is made, and no further than just past the bound.
   std::uint64_t CountInserted(const Compound& compound, int depth) {
     if (compound.entity.type != "INSERT" || depth >= kMostNestedInserts) return 0;
-    return std::min(CountBlock(Text(compound.entity, kName).trimmed(), depth) + compound.followers.size(),
+    return std::min(CountBlock(BlockKey(Text(compound.entity, kName)), depth) + compound.followers.size(),
                     kMostInsertedParts + 1);
   }
   /// The element itself and its vertices.
@@ -395,7 +397,7 @@ class DxfParser {
   std::unique_ptr<CCADElement> MakeInsert(const Compound& compound, const Inherited& outer, int depth) {
     if (depth >= kMostNestedInserts) return nullptr;
     const Entity& entity = compound.entity;
-    const auto block = m_blocks.constFind(Text(entity, kName).trimmed());
+    const auto block = m_blocks.constFind(BlockKey(Text(entity, kName)));
     const CPoint3D at = Point(entity);
     auto placed = std::make_unique<geometry::CCADBlock>(CPoint3D(at.x(), at.y(), 0));
 
