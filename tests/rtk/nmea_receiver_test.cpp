@@ -1,7 +1,9 @@
 #include "rtk/drivers/nmea/nmea_receiver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "support/fake_device.h"
 #include "support/rtk/test_receiver.h"
@@ -12,7 +14,6 @@ namespace {
 
 using testing::DoubleNear;
 using testing::ElementsAre;
-using testing::UnorderedElementsAre;
 using Nmea = ReceiverLibraryTest;
 
 constexpr double kDegree = std::numbers::pi / 180;
@@ -277,23 +278,33 @@ TEST_F(Nmea, TheSatellitesUsedAreThoseOfEveryGsaOfTheEpoch) {
   const QByteArray gga = Sent("$GNGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,");
   const QByteArray inView =
       Sent("$GPGSV,1,1,03,04,45,180,40,05,10,000,30,06,20,090,35") + Sent("$GLGSV,1,1,02,70,30,270,33,71,60,045,41");
-  const auto usedAfter = [&](const QByteArray& sentences) {
-    // Each epoch's sentences end with the GSA of GPS satellite 4 that tells them read.
+  // The device sends the epoch over and over, so between two readings the program may already hold the next one's
+  // first GSA: what it shows is read until it is the whole epoch's set.
+  const auto usedOnceShown = [&](const QByteArray& sentences, const std::vector<int>& expected) {
     std::ignore = PositionAfter(device, handle, sentences, marker);
-    CRtkSvOutputData satellites;
-    EXPECT_EQ(rtkReturnSatInfo(handle, satellites), rtkReceiverError::Ok);
     std::vector<int> used;
-    for (const CSvInfo& satellite : satellites.m_satellites)
-      if (satellite.m_used) used.push_back(satellite.m_number);
-    EXPECT_EQ(satellites.m_satellitesUsed, static_cast<int>(used.size()));
+    // The wait fails the test itself when the set never comes, and the caller's comparison shows the last one.
+    std::ignore = ::test::Surveyor::WaitUntil([&] {
+      CRtkSvOutputData satellites;
+      EXPECT_EQ(rtkReturnSatInfo(handle, satellites), rtkReceiverError::Ok);
+      used.clear();
+      for (const CSvInfo& satellite : satellites.m_satellites)
+        if (satellite.m_used) used.push_back(satellite.m_number);
+      EXPECT_EQ(satellites.m_satellitesUsed, static_cast<int>(used.size()));
+      std::ranges::sort(used);
+      return used == expected;
+    });
     return used;
   };
   device.Stream(gga);
   ASSERT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
-  EXPECT_THAT(usedAfter(inView + gga + Sent("$GPGSA,A,3,05,,,,,,,,,,,,2.5,1.3,2.1") +
-                        Sent("$GLGSA,A,3,70,71,,,,,,,,,,,2.5,1.3,2.1")),
-              UnorderedElementsAre(4, 5, 70, 71));
-  EXPECT_THAT(usedAfter(gga + Sent("$GLGSA,A,3,71,,,,,,,,,,,,2.5,1.3,2.1")), UnorderedElementsAre(4, 71))
+  const std::vector<int> everyConstellation{4, 5, 70, 71};
+  EXPECT_EQ(usedOnceShown(inView + gga + Sent("$GPGSA,A,3,05,,,,,,,,,,,,2.5,1.3,2.1") +
+                              Sent("$GLGSA,A,3,70,71,,,,,,,,,,,2.5,1.3,2.1"),
+                          everyConstellation),
+            everyConstellation);
+  const std::vector<int> nextEpoch{4, 71};
+  EXPECT_EQ(usedOnceShown(gga + Sent("$GLGSA,A,3,71,,,,,,,,,,,,2.5,1.3,2.1"), nextEpoch), nextEpoch)
       << "the next epoch's alone";
   rtkCloseCom(handle);
 }
