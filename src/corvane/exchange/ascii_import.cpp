@@ -5,6 +5,7 @@
 #include <ranges>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include "corvane/document/job_document.h"
@@ -316,6 +317,43 @@ bool MayBeMissing(std::optional<AsciiField> field) {
   return field == AsciiField::Description || field == AsciiField::Height || field == AsciiField::Elevation;
 }
 
+/// The fields up to the last that holds more than blanks: empty columns at a line's end shift nothing.
+int CountFilledFields(const auto& fields) {
+  const auto last = std::ranges::find_if(fields.rbegin(), fields.rend(),
+                                         [](QStringView field) { return !field.trimmed().isEmpty(); });
+  return static_cast<int>(std::distance(fields.begin(), last.base()));
+}
+
+bool IsNumberField(std::optional<AsciiField> field) {
+  return field && *field != AsciiField::Name && *field != AsciiField::Description;
+}
+
+/// Whether a number column's field and the one after it are the two halves of a number that a thousands separator
+/// parted, as "5" and "000.5" of "5,000.5". The second half is three digits; without a fraction, it could as well be a
+/// value of its own in the column beyond the last one read, as an elevation of 101 followed by a code of 301.
+bool IsPartedAtThousands(QStringView field, QStringView next, bool nextIsRead) {
+  static const QRegularExpression kLeadingGroup(QStringLiteral(R"(^[+-]?\d{1,3}$)"));
+  static const QRegularExpression kFollowingGroup(QStringLiteral(R"(^(\d{3})(\.\d*)?$)"));
+  const QRegularExpressionMatch following = kFollowingGroup.match(next.trimmed());
+  return kLeadingGroup.match(field.trimmed()).hasMatch() && following.hasMatch() &&
+         (nextIsRead || following.hasCaptured(2));
+}
+
+/// A line of more columns than the file's first lines would be read shifted where a thousands separator parts one of
+/// its numbers in a file parted by commas: each value after it lands in the column beyond, and "5,000.5" gives a north
+/// of 5 and an east of 0.5. Any other line of more columns, as one whose description or attributes go on past the
+/// columns of the first lines, is read in the columns that those lines have.
+bool IsReadShifted(const auto& fields, int filled, const AsciiImportOptions& options) {
+  if (options.columnCount <= 0 || filled <= options.columnCount) return false;
+  for (int column = 1; column <= options.columnCount && column < filled; ++column) {
+    if (IsNumberField(FieldInColumn(options.columns, column)) &&
+        IsPartedAtThousands(fields[column - 1], fields[column], column + 1 <= options.columnCount)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 /// The fields of a point that a line gives, or nothing for a line that counts as bad, whose refused field, if any,
 /// goes to `refused`.
 std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOptions& options,
@@ -323,14 +361,8 @@ std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOp
   const auto wanted = std::ranges::count_if(options.columns, [](int column) { return column > 0; });
   QStringList unquoted;
   const auto fields = SplitAsciiFields(line, options.separator, unquoted);
-  // A line of more columns than the file's lines hold would be read shifted: "5,000.5" or a decimal comma in a file
-  // parted by commas puts each value after it into the column beyond. Empty columns at the end shift nothing.
-  const auto filled =
-      std::distance(fields.begin(), std::ranges::find_if(fields.rbegin(), fields.rend(), [](QStringView field) {
-                                      return !field.trimmed().isEmpty();
-                                    }).base());
-  if (options.columnCount > 0 && filled > options.columnCount) {
-    if (refused) refused->columns = static_cast<int>(filled);
+  if (const int filled = CountFilledFields(fields); IsReadShifted(fields, filled, options)) {
+    if (refused) refused->columns = filled;
     return std::nullopt;
   }
   PointFields point;

@@ -579,13 +579,16 @@ TEST(AsciiImport, AFileWithoutAMarkIsReadAsUtf8WhenItIsAndInTheCodePageOtherwise
   }
 }
 
-// A thousands separator or a decimal comma in a file parted by commas gives the line one column more than the file's
-// lines hold, and each value after it lands in the column beyond: "5,000.5,6000,kerb" was stored at a north of 5 and
-// an east of 0.5. The import counts the columns as the wizard does, from the file's first lines.
-TEST(AsciiImport, ALineOfMoreColumnsThanTheFilesIsSkippedAndNamed) {
+// A thousands separator in a file parted by commas gives the line one column more than the file's lines hold, and
+// each value after it lands in the column beyond: "5,000.5,6000,kerb" was stored at a north of 5 and an east of 0.5.
+// A line whose description goes on past a comma, or whose attributes run past the first lines' columns, is a real
+// file's and keeps its point. The import counts the columns as the wizard does, from the file's first lines.
+TEST(AsciiImport, ALineOfMoreColumnsIsSkippedOnlyWhereAThousandsSeparatorShiftsIt) {
   QByteArray bytes;
   for (int line = 1; line <= 11; ++line) bytes += QByteArray::number(5000 + line) + ",6000,kerb\r\n";
-  bytes += "5,000.5,6000,kerb\r\n5020,6020,gate,\r\n5030,6030,5,5\r\n";
+  bytes +=
+      "5,000.5,6000,kerb\r\n5020,6020,gate,\r\n5030,6030,kerb, north side\r\n5,040,6040,kerb\r\n"
+      "5050,6050,tree,height,5\r\n";
   const QString path = test::WriteFile("shifted.csv", bytes);
   AsciiImportOptions options = NumberedNorthEastDescription();
   const std::optional<AsciiColumnScan> scan = ScanAsciiColumns(path, u',', false);
@@ -594,11 +597,24 @@ TEST(AsciiImport, ALineOfMoreColumnsThanTheFilesIsSkippedAndNamed) {
   JobBuilder job;
   ImportCounts counts;
   ASSERT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
-  EXPECT_EQ(counts.stored, 12) << "an empty column at a line's end shifts nothing";
+  EXPECT_EQ(counts.stored, 14) << "an empty column at a line's end shifts nothing";
   EXPECT_EQ(counts.skipped, 2);
   EXPECT_THAT(counts.problems, testing::Contains(framework::FormatResourceStringValue(TextId{9783}, 12, 4)));
-  EXPECT_THAT(counts.problems, testing::Contains(framework::FormatResourceStringValue(TextId{9783}, 14, 4)));
+  EXPECT_THAT(counts.problems, testing::Contains(framework::FormatResourceStringValue(TextId{9783}, 15, 4)));
   EXPECT_THAT(job.Point("12").GetGridLocation(), IsAt({6020, 5020}));
+  EXPECT_THAT(job.Point("13").GetGridLocation(), IsAt({6030, 5030}));
+  EXPECT_EQ(job.Point("13").GetDescription(), "kerb");
+  EXPECT_THAT(job.Point("14").GetGridLocation(), IsAt({6050, 5050}));
+  EXPECT_EQ(job.Point("14").GetDescription(), "tree");
+}
+
+// A number column's value of three digits may stand before a value of its own: only a second half of three digits
+// inside the columns read, or one with a fraction, is taken for a number parted at its thousands.
+TEST(AsciiImport, AnElevationBeforeACodeOfThreeDigitsIsNoNumberPartedAtItsThousands) {
+  AsciiImportOptions options = GridColumns(4);
+  EXPECT_THAT(ReadAsciiPoint(u"12,5010,6010,101,301", options)->GetGridLocation(), IsAt({6010, 5010, 101}));
+  EXPECT_EQ(ReadAsciiPoint(u"12,5010,6010,101,301.5", options), nullptr);
+  EXPECT_EQ(ReadAsciiPoint(u"12,5010,6,010,101", options), nullptr);
 }
 
 // A file put together from two: a line of UTF-8 in a file with another in the code page was read in the code page
