@@ -96,10 +96,11 @@ bool IsKnown(double value) {
   return value >= 0;
 }
 
-/// Whether a value fails its limit: one equal to the limit passes, and one that the receiver did not give is not known
-/// to be within any.
+/// Whether a value fails its limit: one equal to the limit passes. One that the receiver does not give, as a receiver
+/// of plain NMEA without GST gives no precision, fails none: the criteria list could only call it over the limit, and
+/// every shot of such a receiver would ask.
 bool FailsLimit(double value, double limit) {
-  return !(IsKnown(value) && value <= limit);
+  return limit < value;
 }
 
 QString PrecisionText(double metres, TextForm form = {}) {

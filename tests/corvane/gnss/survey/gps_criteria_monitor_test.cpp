@@ -1,7 +1,6 @@
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 
 #include <array>
-#include <limits>
 #include <numbers>
 
 #include "corvane/gnss/survey/gps_receiver_reads.h"
@@ -209,33 +208,30 @@ TEST_F(CriteriaMonitor, AFailingValueFlashesInTheStatusTexts) {
   Clock::SetSpeed(1);
 }
 
-// A value that the receiver did not give, which its library leaves negative, is not known to be within its limit: it
-// fails, is listed and flashes as unset, where it passed every limit.
-TEST_F(CriteriaMonitor, APrecisionOrPdopThatTheReceiverDidNotGiveFailsItsLimit) {
+// A value that the receiver does not give, which its library leaves negative, is judged by the solution alone, as a
+// receiver of plain NMEA without GST or GSA gives none: it passes and is shown as unset, never as -1.00.
+TEST_F(CriteriaMonitor, APrecisionOrPdopThatTheReceiverDoesNotGiveFailsNoLimitAndShowsAsUnset) {
   GiveJobABase();
   CGpsCriteriaMonitor judged(position, kind);
   double CRtkPositionOutputData::*const values[] = {&CRtkPositionOutputData::m_horizontalPrecision,
                                                     &CRtkPositionOutputData::m_verticalPrecision,
                                                     &CRtkPositionOutputData::m_pdop};
-  for (double CRtkPositionOutputData::*const value : values) {
-    for (const double unknown : {-1.0, kUnset, std::numeric_limits<double>::quiet_NaN()}) {
-      position = FixedPositionAgainstBase();
-      position.*value = unknown;
-      EXPECT_FALSE(judged.MeetsCriteria(true)) << unknown;
-      const std::vector<FailedCriterion> failed = judged.GetFailedCriteria(false, true);
-      ASSERT_EQ(failed.size(), 1U) << unknown;
-      EXPECT_EQ(failed[0].value, "---");
-    }
-  }
-  position = FixedPositionAgainstBase();
-  position.m_pdop = 0;
-  position.m_horizontalPrecision = 0;
-  EXPECT_TRUE(judged.MeetsCriteria(true)) << "none is a value";
-
-  position.m_pdop = -1;
   Clock::Hold();
   Clock::Advance(std::chrono::milliseconds(1500));
-  EXPECT_EQ(judged.GetStatusTexts(true).pdop, "--- ! ");
+  for (double CRtkPositionOutputData::*const value : values) {
+    for (const double unknown : {-1.0, kUnset}) {
+      position = FixedPositionAgainstBase();
+      position.*value = unknown;
+      EXPECT_TRUE(judged.MeetsCriteria(true)) << unknown;
+      EXPECT_THAT(judged.GetFailedCriteria(false, true), testing::IsEmpty()) << unknown;
+      const CGpsCriteriaMonitor::StatusTexts texts = judged.GetStatusTexts(true);
+      EXPECT_EQ(value == &CRtkPositionOutputData::m_pdop                  ? texts.pdop
+                : value == &CRtkPositionOutputData::m_horizontalPrecision ? texts.hrms
+                                                                          : texts.vrms,
+                "---")
+          << unknown;
+    }
+  }
   Clock::SetSpeed(1);
 }
 

@@ -88,16 +88,21 @@ TEST_F(OccupationCriteria, TheCriteriaPromptOfALoggingGoesOnMeasuringOrEndsIt) {
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("k1")) << "nothing was accepted";
 }
 
-// A receiver that gives no PDOP or no precision with its fixed solution has not shown the position to be within the
-// limits: the logging waits and asks, where the position was stored at once as if it met them.
-TEST_F(OccupationCriteria, AFixWithoutPrecisionOrPdopWaitsForTheCriteria) {
+// A receiver that gives no PDOP or no precision with its fixed solution, as one of plain NMEA without GSA or GST, is
+// judged by its solution: each position is stored without a question, where every one of them asked.
+TEST_F(OccupationCriteria, AFixWithoutPrecisionOrPdopIsStoredWithoutAQuestion) {
   for (const bool withoutPdop : {true, false}) {
     SCOPED_TRACE(withoutPdop ? "no PDOP" : "no horizontal precision");
+    const QString name = withoutPdop ? "k1" : "m1";
+    job.m_lastPointName = name;
     rover->m_solution = SolutionType::Fixed;
     rover->m_pdop = withoutPdop ? -1 : 1.5;
     rover->m_horizontalPrecision = withoutPdop ? 0.01 : -1;
-    LogKerbs([&] { StopWaiting([&] { surveyor.Click(kEndMeasuring); }); });
-    EXPECT_FALSE(job.GetPointDatabase().FindPointByName("k1"));
+    LogKerbs([&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName(name); }));
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(job.GetPointDatabase().FindPointByName(name));
   }
 }
 
