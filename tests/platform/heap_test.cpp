@@ -32,6 +32,17 @@ std::size_t ResidentPages(std::uintptr_t start, std::uintptr_t end) {
   return static_cast<std::size_t>(std::ranges::count_if(states, [](unsigned char state) { return state & 1; }));
 }
 
+/// How many of the blocks' own whole pages the system holds in memory. Not the pages between them: earlier work of the
+/// process leaves blocks of its own in use among these, which no heap can give back.
+std::size_t ResidentPagesOf(const std::vector<char*>& blocks, std::size_t blockSize) {
+  std::size_t pages = 0;
+  for (char* block : blocks) {
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    pages += ResidentPages(start, start + blockSize);
+  }
+  return pages;
+}
+
 TEST(Heap, GivesBackTheFreeMemoryBetweenBlocksInUseAndKeepsTheBlocks) {
 #if defined(PLATFORM_ADDRESS_SANITIZER) || defined(HEAP_TEST_THREAD_SANITIZER)
   GTEST_SKIP() << "the sanitizer's own allocator keeps freed memory apart from the C library's heap";
@@ -47,16 +58,12 @@ TEST(Heap, GivesBackTheFreeMemoryBetweenBlocksInUseAndKeepsTheBlocks) {
   }
   auto* kept = static_cast<char*>(std::malloc(kBlockSize));
   std::memset(kept, 2, kBlockSize);
-  const auto [lowest, highest] = std::ranges::minmax(blocks);
-  const auto start = reinterpret_cast<std::uintptr_t>(lowest);
-  const auto end = reinterpret_cast<std::uintptr_t>(highest) + kBlockSize;
-  ASSERT_LT(end - start, 2 * kBlocks * kBlockSize) << "the blocks do not lie together";
   for (char* block : blocks) std::free(block);
-  const std::size_t residentBefore = ResidentPages(start, end);
+  const std::size_t residentBefore = ResidentPagesOf(blocks, kBlockSize);
   ASSERT_GT(residentBefore, kBlocks) << "the freed blocks' pages already went back";
 
   EXPECT_TRUE(GiveBackFreeHeapMemory());
-  EXPECT_LT(ResidentPages(start, end), residentBefore / 8);
+  EXPECT_LT(ResidentPagesOf(blocks, kBlockSize), residentBefore / 8);
   EXPECT_TRUE(std::all_of(kept, kept + kBlockSize, [](char byte) { return byte == 2; }));
   std::free(kept);
 }
