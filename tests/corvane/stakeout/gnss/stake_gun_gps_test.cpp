@@ -92,7 +92,8 @@ TEST_F(GnssStakePage, ShowsTheAcceptedPositionWithTheMovesLeftAndStoresTheStaked
     EXPECT_EQ(surveyor.Text(kNorth), FormatCoordinate(here.y, kWithUnit));
     EXPECT_EQ(surveyor.Text(kEast), FormatCoordinate(here.x, kWithUnit));
     EXPECT_EQ(surveyor.Text(kStakedElevation), FormatElevation(here.z, kWithUnit));
-    EXPECT_EQ(surveyor.Text(kAntennaHeight), FormatDistanceDecimals(2, 3, {.withUnit = true}));
+    // The fixture's rover antenna stands 2 m high.
+    EXPECT_EQ(surveyor.Text(kAntennaHeight), "2.000 m");
     surveyor.Picture("stake_gun_gps");
     // The staked point's name is confirmed before it is stored.
     surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });

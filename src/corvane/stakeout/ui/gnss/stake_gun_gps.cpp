@@ -145,7 +145,7 @@ void CStakeGunGps::ShowAntennaHeight() {
   const ReceiverHandle receiver = rtkGetInstrument({});
   CAntenna antenna;
   if (!receiver || rtkGetReceiverAntenna(receiver, antenna) != rtkReceiverError::Ok || !antenna.IsSet()) return;
-  m_antennaHeight = FormatDistanceDecimals(antenna.m_measuredHeight, kAntennaDecimals, {.withUnit = true});
+  m_antennaHeight = FormatDistanceDecimalsWithUnit(antenna.m_measuredHeight, kAntennaDecimals, UnitText::JobUnit);
 }
 
 bool CStakeGunGps::IsPageAvailable(bool /*forward*/) {
