@@ -63,7 +63,9 @@ std::optional<CoordinateRecord> ReadCoordinateLine(QByteArrayView line) {
     rest = rest.sliced(read->length);
   }
   // The elevation ends the line or comes before the description: anything else beside it is a line damaged on the
-  // way, whose description and the rest of whose elevation would be lost.
+  // way, whose description and the rest of whose elevation would be lost. A peer that pads its numbers leaves blanks
+  // after the elevation, which are no damage.
+  while (rest.startsWith(u' ') || rest.startsWith(u'\t')) rest = rest.sliced(1);
   if (!rest.isEmpty() && !rest.startsWith(u',') && !rest.startsWith(u'\r') && !rest.startsWith(u'\n'))
     return std::nullopt;
   if (record.elevation == kShortNoElevation || record.elevation == kWireNoElevation)

@@ -28,6 +28,9 @@ TEST(LineConversionTest, ReadsCoordinateLinesAsTheOlderPeersWriteThem) {
       {"5,1.5,2.5,3.25x,PEG\n", false, 0, ""},
       {"5,1.5,2.5,3.25;PEG\n", false, 0, ""},
       {"5,1.5,2.5,3.2.5\n", false, 0, ""},
+      // Blanks that pad the elevation, before the line end or the description.
+      {"5,1.5,2.5,3.25  \r\n", true, 3.25, ""},
+      {"5,1.5,2.5,3.25\t,PEG\n", true, 3.25, "PEG"},
   };
   for (const Case& test : cases) {
     const auto record = ReadCoordinateLine(test.line);
