@@ -306,6 +306,14 @@ TEST_F(Nmea, TheSatellitesUsedAreThoseOfEveryGsaOfTheEpoch) {
   const std::vector<int> nextEpoch{4, 71};
   EXPECT_EQ(usedOnceShown(gga + Sent("$GLGSA,A,3,71,,,,,,,,,,,,2.5,1.3,2.1"), nextEpoch), nextEpoch)
       << "the next epoch's alone";
+  // From NMEA 4.10 on, GPS and Galileo satellites share numbers, and each GSA of the talker GN names its constellation:
+  // GPS 5 and Galileo 4 are used, not GPS 4 and Galileo 5 as well.
+  const std::vector<int> ofTheirConstellation{4, 5};
+  EXPECT_EQ(
+      usedOnceShown(inView + Sent("$GAGSV,1,1,02,04,50,100,38,05,15,200,31") + gga +
+                        Sent("$GNGSA,A,3,05,,,,,,,,,,,,2.5,1.3,2.1,1") + Sent("$GNGSA,A,3,04,,,,,,,,,,,,2.5,1.3,2.1,3"),
+                    ofTheirConstellation),
+      ofTheirConstellation);
   rtkCloseCom(handle);
 }
 

@@ -191,9 +191,21 @@ void CNMEA::TakeGsa(const NmeaSentence& gsa) {
   // A receiver of several constellations gives each of them a GSA of its own in every epoch: the epoch uses the
   // satellites of them all, where the last GSA's alone were counted as used.
   if (std::exchange(m_gsaBeginsEpoch, false)) m_usedSatellites.clear();
+  const rtkSvSystem system = SystemOfGsa(gsa);
   for (const int number : used) {
-    if (std::ranges::count(m_usedSatellites, number) == 0) m_usedSatellites.push_back(number);
+    const UsedSatellite satellite{system, number};
+    if (std::ranges::count(m_usedSatellites, satellite) == 0) m_usedSatellites.push_back(satellite);
   }
+}
+
+bool CNMEA::IsUsed(const CSvInfo& satellite) const {
+  // Satellites of two constellations may share a number, as GPS and Galileo do from NMEA 4.10 on: a GSA that names
+  // its constellation uses only that one's. One that does not, as the talker GN of older receivers, whose numbers
+  // differ between constellations, uses the number in each.
+  return std::ranges::any_of(m_usedSatellites, [&](const UsedSatellite& used) {
+    const bool eitherUnnamed = used.system == rtkSvSystem::Other || satellite.m_system == rtkSvSystem::Other;
+    return used.number == satellite.m_number && (eitherUnnamed || used.system == satellite.m_system);
+  });
 }
 
 int CNMEA::ResetParsedData() {
@@ -236,8 +248,7 @@ rtkReceiverError CNMEA::ReturnSatInfo(CRtkSvOutputData& satellites) {
   satellites = {};
   for (const auto& [talker, inView] : m_satellites) {
     for (CSvInfo satellite : inView) {
-      // GSA names the satellites it uses by number, without their constellation.
-      satellite.m_used = std::ranges::count(m_usedSatellites, satellite.m_number) != 0;
+      satellite.m_used = IsUsed(satellite);
       satellites.AddSatellite(satellite);
     }
   }

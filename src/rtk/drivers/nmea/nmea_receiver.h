@@ -60,6 +60,8 @@ class CNMEA : public CRtkReceiver {
   [[nodiscard]] bool HasFreshSentence() const;
   /// Adds a GSA's satellites to those of its epoch. Called with the parsed lock held.
   void TakeGsa(const NmeaSentence& gsa);
+  /// Whether the epoch's GSA sentences use the satellite. Called with the parsed lock held.
+  [[nodiscard]] bool IsUsed(const CSvInfo& satellite) const;
 
   std::jthread m_reader;
   std::atomic<bool> m_readerRunning = false;
@@ -70,8 +72,14 @@ class CNMEA : public CRtkReceiver {
   mutable std::mutex m_parsedLock;
   CRtkPositionOutputData m_position;
   std::uint32_t m_positionTick = 0;
-  /// The satellites that the GSA sentences of the epoch use, by number.
-  std::vector<int> m_usedSatellites;
+  /// A satellite that a GSA sentence of the epoch uses: its number, and its constellation where the sentence names it.
+  struct UsedSatellite {
+    rtkSvSystem system = rtkSvSystem::Other;
+    int number = 0;
+    friend bool operator==(const UsedSatellite&, const UsedSatellite&) = default;
+  };
+  /// The satellites that the GSA sentences of the epoch use.
+  std::vector<UsedSatellite> m_usedSatellites;
   /// The next GSA is the first of its epoch: a GGA has come since the last.
   bool m_gsaBeginsEpoch = true;
   /// The satellites in view by talker, each set complete when its last sentence has come.

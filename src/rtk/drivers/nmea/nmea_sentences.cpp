@@ -1,5 +1,6 @@
 #include "rtk/drivers/nmea/nmea_sentences.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -172,6 +173,17 @@ void ReadGsa(const NmeaSentence& gsa, CRtkPositionOutputData& position, std::vec
   position.m_pdop = Number(f, kPdop, kNonNegative).value_or(kNoValue);
   position.m_hdop = Number(f, kPdop + 1, kNonNegative).value_or(position.m_hdop);
   position.m_vdop = Number(f, kPdop + 2, kNonNegative).value_or(kNoValue);
+}
+
+rtkSvSystem SystemOfGsa(const NmeaSentence& gsa) {
+  const rtkSvSystem ofTalker = SystemOfTalker(gsa.talker);
+  if (ofTalker != rtkSvSystem::Other) return ofTalker;
+  // From NMEA 4.10 on, the talker GN gives the constellation in a field after the dilutions.
+  constexpr int kSystemId = 17;
+  constexpr std::array kSystems{rtkSvSystem::Gps, rtkSvSystem::Glonass, rtkSvSystem::Galileo, rtkSvSystem::BeiDou,
+                                rtkSvSystem::Qzss};
+  const std::optional<int> id = Integer(gsa.fields, kSystemId, 1, static_cast<int>(kSystems.size()));
+  return id ? kSystems[static_cast<std::size_t>(*id - 1)] : rtkSvSystem::Other;
 }
 
 void ReadGst(const NmeaSentence& gst, CRtkPositionOutputData& position) {

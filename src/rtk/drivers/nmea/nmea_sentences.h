@@ -30,6 +30,9 @@ struct NmeaSentence {
 
 /// The constellation of a talker; GN and unknown talkers give Other.
 [[nodiscard]] rtkSvSystem SystemOfTalker(const QString& talker);
+/// The constellation whose satellites a GSA sentence uses: its talker's, or the one that its system field names; Other
+/// for a sentence of the talker GN without one.
+[[nodiscard]] rtkSvSystem SystemOfGsa(const NmeaSentence& gsa);
 
 /// One GSV sentence: its number in its set (from 1), the set's size, and its satellites. A sentence whose numbers are
 /// damaged has message 0 and no satellites.
