@@ -49,15 +49,21 @@ double ExtentOf(const std::vector<geodesy::LatLon>& places) {
   return widest;
 }
 
-/// Where the GNSS points of the calibration's horizontal pairs were measured, while a calibration is in force.
-std::vector<geodesy::LatLon> CalibrationPlaces(CCorvaneDoc& document) {
+/// Where the GNSS points of the calibration's pairs that serve the adjustment in question were measured, while that
+/// adjustment is in force. The elevation is judged against every pair of the calibration in force, as a far pair for
+/// the elevation alone tilts the vertical plane over its distance from the site, or sets the constant of a site it
+/// does not lie on.
+std::vector<geodesy::LatLon> CalibrationPlaces(CCorvaneDoc& document, CalibrationUse use) {
   std::vector<geodesy::LatLon> places;
-  if (!document.GetCurrentSetup().GetProjectionEngine().HasHorizontalAdjustment()) return places;
+  const CProjectionEngine& engine = document.GetCurrentSetup().GetProjectionEngine();
+  const bool horizontalInForce = engine.HasHorizontalAdjustment();
+  const bool verticalInForce = use == CalibrationUse::Elevation && engine.HasVerticalAdjustment();
+  if (!horizontalInForce && !verticalInForce) return places;
   CHvnLocalizer calibration;
   JobCalibrationPairs(document).FillCalibrationPairs(calibration);
   for (const CCalibrationPoint& pair : calibration.GetPairs()) {
-    if (pair.useHorizontal && IsSet(pair.latitude) && IsSet(pair.longitude))
-      places.push_back({pair.latitude, pair.longitude});
+    const bool serves = (horizontalInForce && pair.useHorizontal) || (verticalInForce && pair.useVertical);
+    if (serves && IsSet(pair.latitude) && IsSet(pair.longitude)) places.push_back({pair.latitude, pair.longitude});
   }
   return places;
 }
@@ -170,8 +176,8 @@ std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const CPoint
   return FindFarFromCalibration(document, geodesy::LatLon{point.GetLatitude(), point.GetLongitude()});
 }
 
-std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const geodesy::LatLon& place) {
-  const std::vector<geodesy::LatLon> calibration = CalibrationPlaces(document);
+std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const geodesy::LatLon& place, CalibrationUse use) {
+  const std::vector<geodesy::LatLon> calibration = CalibrationPlaces(document, use);
   if (calibration.empty()) return std::nullopt;
   const double bound = std::max(kLeastFarMetres, kCalibrationExtentsBeyond * ExtentOf(calibration));
   const double distance = NearestOf(calibration, place);

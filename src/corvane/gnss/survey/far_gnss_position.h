@@ -15,13 +15,19 @@ class CPointRecord;
 /// true for a position of another continent, far beyond the job's zone.
 [[nodiscard]] double DistanceOnTheEarth(const geodesy::LatLon& from, const geodesy::LatLon& to);
 
+/// What a measurement paired with a control point is to serve: the plan is judged against the calibration's horizontal
+/// pairs, the elevation against every pair of the calibration in force.
+enum class CalibrationUse { Plan, Elevation };
+
 /// The distance in metres on the earth, along the geodesic on WGS 1984, from a GNSS point to where the nearest point of
 /// the site calibration in force was measured, where it lies beyond the area the calibration was made for: more than
 /// ten times the calibration's own extent and more than 10 km from its points. Empty where it lies within reach, or
 /// where no calibration is in force.
 [[nodiscard]] std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const CPointRecord& point);
-/// The same for a place on WGS 1984 in radians, such as a measurement about to be paired with a control point.
-[[nodiscard]] std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const geodesy::LatLon& place);
+/// The same for a place on WGS 1984 in radians, such as a measurement about to be paired with a control point for the
+/// given use.
+[[nodiscard]] std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const geodesy::LatLon& place,
+                                                           CalibrationUse use = CalibrationUse::Plan);
 
 /// Whether a GNSS point, in a job on a map projection without a site calibration, lies outside the area where the
 /// projection can serve: outside the zone's area of use, far beyond a transverse Mercator zone's band or a conic or

@@ -320,7 +320,8 @@ TEST_F(ControlCollection, AZoneWithASiteCalibrationJudgesAFarMeasurementAsThePla
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("GRID_GNSS"), nullptr);
 }
 
-TEST_F(ControlCollection, AMeasurementFarFromTheSiteCalibrationIsAskedAboutWithItsDistanceBeforeItServesThePlan) {
+TEST_F(ControlCollection,
+       AMeasurementFarFromTheSiteCalibrationIsAskedAboutWithItsDistanceBeforeItServesThePlanOrTheElevation) {
   // The calibration in force was made on two pairs 0.01 rad of latitude south of the rover, some 64 km, each grid point
   // where the zone puts its measurement.
   CMorwickProjectionRecord calibrated = ::test::RecordsOf(::test::Utm32());
@@ -348,9 +349,10 @@ TEST_F(ControlCollection, AMeasurementFarFromTheSiteCalibrationIsAskedAboutWithI
     std::optional<DialogResult> answer;  ///< none where nothing is to be asked
     bool paired;
   };
-  // Each control point is known where the zone puts the rover, so that only the calibration's place is far. Once FAR2
-  // is paired, the calibration reaches where the rover stands and NEAR is measured within it.
-  for (const Case& test : {Case{"FAR1", true, DialogResult::No, false}, Case{"HIGH", false, std::nullopt, true},
+  // Each control point is known where the zone puts the rover, so that only the calibration's place is far: paired for
+  // the elevation alone, HIGH would tilt the heights over that distance, and is asked about in words of its own. Once
+  // FAR2 is paired, the calibration reaches where the rover stands and NEAR is measured within it.
+  for (const Case& test : {Case{"FAR1", true, DialogResult::No, false}, Case{"HIGH", false, DialogResult::No, false},
                            Case{"FAR2", true, DialogResult::Yes, true}, Case{"NEAR", true, std::nullopt, true}}) {
     job.AddPoint(test.name, NearHere(0, 0, 41));
     const int messagesBefore = std::ssize(surveyor.Messages());
@@ -358,15 +360,20 @@ TEST_F(ControlCollection, AMeasurementFarFromTheSiteCalibrationIsAskedAboutWithI
       WaitForPosition();
       surveyor.Check(kUseHorizontal, test.horizontal);
       surveyor.Check(kUseVertical, !test.horizontal);
-      StoreAnswering(test.answer, asked, "gnss_control_far_from_the_calibration");
+      StoreAnswering(test.answer, asked,
+                     test.horizontal ? "gnss_control_far_from_the_calibration"
+                                     : "gnss_control_far_from_the_calibration_for_the_elevation");
     });
     EXPECT_EQ(job.Point(test.name).IsCalibrationPoint(), test.paired) << test.name.toStdString();
     const QStringList messages = surveyor.Messages().mid(messagesBefore).filter(asked);
     ASSERT_EQ(messages.size(), test.answer ? 1 : 0) << test.name.toStdString();
-    if (test.answer)
-      EXPECT_TRUE(messages.front().contains(test.name + " was measured " + told)) << messages.front().toStdString();
+    if (!test.answer) continue;
+    EXPECT_TRUE(messages.front().contains(test.name + " was measured " + told)) << messages.front().toStdString();
+    const QString serves = test.horizontal ? "for its plan" : "for its elevation";
+    EXPECT_TRUE(messages.front().contains(serves)) << messages.front().toStdString();
   }
-  EXPECT_EQ(job.GetPointDatabase().FindPointByName("FAR1_GNSS"), nullptr) << "nothing of the refused pair is stored";
+  for (const QString& refused : {"FAR1_GNSS", "HIGH_GNSS"})
+    EXPECT_EQ(job.GetPointDatabase().FindPointByName(refused), nullptr) << refused.toStdString();
 }
 
 TEST_F(FirstControlWithoutProjection, ALocalSitesArbitraryGridIsNotJudgedAsAPlace) {

@@ -35,6 +35,7 @@ constexpr TextId kPointNotStored{8931};
 constexpr TextId kPairNotStored{8991};
 constexpr TextId kFarFromKnownPosition{9491};
 constexpr TextId kFarFromCalibration{9741};
+constexpr TextId kFarFromCalibrationForElevation{9742};
 
 // How far a measurement may lie from its control point's own position before the surveyor is asked about the pair.
 // Beyond what an autonomous position and the largest shifts between WGS 1984 and a local datum (some hundreds of
@@ -83,21 +84,24 @@ bool AskNoByDefault(const QString& text) {
 }
 
 /// Asks before a far measurement is paired with the control point; true to pair it. Far is from the point's own
-/// position or, for a pair that is to serve the plan, from the site calibration in force, which the pair would stretch
-/// over that distance. One question is enough: a measurement far from its own point is asked about for that alone.
+/// position or from the site calibration in force: paired for the plan, the measurement would stretch the calibration
+/// over that distance; for the elevation alone, it would tilt the calibration's vertical plane over it. One question
+/// is enough: a measurement far from its own point is asked about for that alone.
 bool AcceptFarMeasurement(const JobHandle& job, const CPointRecord& control, const CRtkPositionOutputData& position,
-                          bool horizontal) {
+                          bool horizontal, bool vertical) {
   const double distance = DistanceFromKnownPosition(job, control, position);
   if (IsSet(distance) && distance > kFarFromKnownMetres) {
     return AskNoByDefault(FormatResourceStringValue(kFarFromKnownPosition, control.GetName(),
                                                     FormatDistance(distance, {.withUnit = true})));
   }
-  if (!horizontal) return true;
+  if (!horizontal && !vertical) return true;
+  const CalibrationUse use = horizontal ? CalibrationUse::Plan : CalibrationUse::Elevation;
   const std::optional<double> fromCalibration =
-      FindFarFromCalibration(job.Document(), {position.m_position.latitude, position.m_position.longitude});
+      FindFarFromCalibration(job.Document(), {position.m_position.latitude, position.m_position.longitude}, use);
   if (!fromCalibration) return true;
-  return AskNoByDefault(FormatResourceStringValue(kFarFromCalibration, control.GetName(),
-                                                  FormatDistance(*fromCalibration, {.withUnit = true})));
+  const TextId question = horizontal ? kFarFromCalibration : kFarFromCalibrationForElevation;
+  return AskNoByDefault(
+      FormatResourceStringValue(question, control.GetName(), FormatDistance(*fromCalibration, {.withUnit = true})));
 }
 
 }  // namespace
@@ -166,8 +170,8 @@ bool CGpsControlOccupy::StorePosition() {
     return false;
   }
   // Not refused, as the surveyor may mean it; on No the screen stays open to be left, as when no site can be placed.
-  if (m_controlPoint &&
-      !AcceptFarMeasurement(m_job, *m_controlPoint, m_position, m_useHorizontal && m_controlPoint->HasHorizontal()))
+  if (m_controlPoint && !AcceptFarMeasurement(m_job, *m_controlPoint, m_position,
+                                              m_useHorizontal && m_controlPoint->HasHorizontal(), m_useVertical))
     return false;
   if (m_kind == ControlOccupationKind::Pair && !DefineProjectionIfNone()) return false;
   if (!m_controlPoint || !StoreCalibrationPartner(m_job.Document(), *m_controlPoint, m_gnssName, m_measurementKind,
