@@ -54,6 +54,18 @@ constexpr IconId kOnTargetSignal{190};
 const QColor kScaleBarColour(255, 128, 64);
 const QColor kRoseColour(192, 192, 192);
 
+/// The scale label stands on the bar's bottom line to its right. Where it would run past the control's right edge
+/// there, as millions of feet do beside a small face, it stands just above the bar from the bar's left, moved left as
+/// far as it must to end within the control.
+QRect PlaceScaleLabel(const QRect& bar, QSize text, int controlWidth) {
+  QRect label(QPoint(bar.right() + kLabelGap, bar.bottom() - text.height()), text);
+  if (label.right() < controlWidth) return label;
+  label.moveBottomLeft(QPoint(bar.left(), bar.top() - 1));
+  if (label.right() >= controlWidth) label.moveRight(controlWidth - 1);
+  if (label.left() < 0) label.moveLeft(0);
+  return label;
+}
+
 bool IsGnssMode() {
   return GetSettings().m_general.operatingMode == OperatingMode::Gnss;
 }
@@ -216,6 +228,7 @@ void CStakeoutDirectionCtrl::DrawFace(QPainter& painter, bool drawHands) {
   CClockDirectionCtrl::DrawFace(painter, showHands);
   // Without hands the base leaves the radius as it was; the views below need it for this face.
   m_nFaceRadius = FaceRect().height() / 2;
+  m_scaleLabel = {};
 
   const QPoint centre(width() / 2, (height() - kLabelBand) / 2 + m_nBandHeight);
   DrawCornerSignals(painter);
@@ -293,8 +306,8 @@ void CStakeoutDirectionCtrl::DrawScaleBar(QPainter& painter, double metres) {
   painter.setFont(m_labelFont);
   painter.setPen(Qt::black);
   const QString label = FormatNumber(bar.value, bar.decimals) + ' ' + GetDistanceUnitName();
-  painter.drawText(QRect(QPoint(drawn.right() + kLabelGap, 0), QPoint(width(), height())),
-                   Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextDontClip, label);
+  m_scaleLabel = PlaceScaleLabel(drawn, painter.fontMetrics().size(Qt::TextSingleLine, label), width());
+  painter.drawText(m_scaleLabel, Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine, label);
   painter.setBrush(Qt::NoBrush);
 }
 

@@ -76,6 +76,9 @@ class CStakeoutDirectionCtrl : public CClockDirectionCtrl {
   /// Called before each drawing of the heading marks, so that the staking screen can settle its view first.
   void SetBeforeHeadingMarks(std::function<void()> callback) { m_beforeHeadingMarks = std::move(callback); }
 
+  /// Where the scale bar's label was last drawn, in the control's own pixels; empty where none was.
+  [[nodiscard]] QRect ScaleLabelRect() const { return m_scaleLabel; }
+
   bool m_bShowCornerSignals = true;
 
  protected:
@@ -104,6 +107,7 @@ class CStakeoutDirectionCtrl : public CClockDirectionCtrl {
   IconId m_targetIcon;
   IconId m_nearIcon;
   IconId m_onTargetIcon;
+  QRect m_scaleLabel;
   double m_distanceToTarget = -1.0;
   double m_referenceDistance = kUnset;
   double m_nearThreshold;

@@ -1,6 +1,7 @@
 #include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_document.h"
@@ -514,6 +515,29 @@ TEST_F(GpsStakingScreen, MovesInFeetAreReadWholeWithTheirUnitOnTheSmallestScreen
     EXPECT_TRUE(surveyor.Text(kCutFillValue).endsWith(" usft")) << surveyor.Text(kCutFillValue).toStdString();
     for (const ControlId control : {kFirstValue, kSecondValue, kCutFillValue, kIndicator})
       EXPECT_TRUE(InSight(surveyor.Find(control)->Widget())) << static_cast<int>(control);
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    surveyor.Cancel();
+  });
+}
+
+// With the rover thousands of miles off, the indicator's scale label is read whole within the indicator, and the
+// page does not scroll sideways on the smallest screen.
+TEST_F(GpsStakingScreen, AScaleOfMillionsOfFeetIsReadWholeWithinTheIndicatorOnTheSmallestScreen) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  job.AddPoint("FAR", RoverGrid().Add({-4'567'000, -5'851'000, 135}));
+  StakeDesignPoint("FAR", [&] {
+    WaitForGuidance();
+    surveyor.Resize(platform::kSmallestWindow);
+    ::test::Surveyor::Settle();
+    surveyor.Picture("gps_staking_far_480");
+    const auto& indicator = dynamic_cast<const CStakeoutDirectionCtrl&>(surveyor.Find(kIndicator)->Widget());
+    const QRect label = indicator.ScaleLabelRect();
+    EXPECT_FALSE(label.isEmpty());
+    EXPECT_TRUE(indicator.rect().contains(label)) << label.x() << ' ' << label.width() << ' ' << indicator.width();
+    EXPECT_TRUE(InSight(indicator));
+    for (const auto* scroller : surveyor.Front().Widget().window()->findChildren<QScrollArea*>()) {
+      if (scroller->isVisible()) EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
+    }
     EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
     surveyor.Cancel();
   });

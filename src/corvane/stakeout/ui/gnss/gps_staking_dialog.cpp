@@ -99,6 +99,9 @@ double ClockAngle(double direction) {
   return mod2PI(kHalfPi - direction);
 }
 
+// The narrowest that the indicator beside the readings becomes: its face and a scale label of millions stay readable.
+constexpr int kNarrowestIndicator = 96;
+
 /// Keeps the readings and the indicator in sight together: the indicator stands below the readings while the screen
 /// has the height for both, and the readings move beside it on a screen too low for that, so that the surveyor never
 /// scrolls to it.
@@ -128,7 +131,9 @@ class GuidanceArrangement : public QObject {
     column->insertWidget(at, m_box, m_growth);
     m_column = column;
     setParent(m_box);
+    m_indicatorWidth = indicator.minimumWidth();
     indicator.installEventFilter(this);
+    readings.installEventFilter(this);
     for (QWidget* up = m_box->parentWidget(); up; up = up->parentWidget()) {
       if (auto* scroller = qobject_cast<QScrollArea*>(up)) {
         m_scroller = scroller;
@@ -143,6 +148,8 @@ class GuidanceArrangement : public QObject {
     if (watched == &m_indicator && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
       ShowBox();
     if (event->type() == QEvent::Resize && m_scroller && watched == m_scroller->viewport()) Arrange();
+    // Readings that grow, as millions of feet do, narrow the indicator beside them.
+    if (event->type() == QEvent::LayoutRequest && watched == &m_readings) FitWidth();
     return false;
   }
 
@@ -159,6 +166,17 @@ class GuidanceArrangement : public QObject {
     } else if (room >= m_heightBelow) {
       SetBeside(false);
     }
+    FitWidth();
+  }
+
+  /// Beside readings too wide for the screen with it, the indicator gives up the width they lack, as far as its face
+  /// and scale stay readable, so that the page does not scroll sideways.
+  void FitWidth() {
+    if (!m_scroller) return;
+    m_indicator.setMinimumWidth(m_indicatorWidth);
+    if (!IsBeside()) return;
+    const int lacking = m_scroller->widget()->minimumSizeHint().width() - m_scroller->viewport()->width();
+    if (lacking > 0) m_indicator.setMinimumWidth(std::max(kNarrowestIndicator, m_indicatorWidth - lacking));
   }
 
   void SetBeside(bool beside) {
@@ -196,6 +214,7 @@ class GuidanceArrangement : public QObject {
   QBoxLayout* m_sideLayout = nullptr;
   QScrollArea* m_scroller = nullptr;
   int m_growth = 0;
+  int m_indicatorWidth = 0;
   int m_readingsAt = 0;
   int m_heightBelow = 0;
 };
