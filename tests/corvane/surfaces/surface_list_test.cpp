@@ -308,6 +308,17 @@ QByteArray SurfaceFile() {
   return writer.Bytes();
 }
 
+/// Imports the surface file into the job as "ground.dtm" and closes the job: the path of its file.
+QString StoreGroundSurfaceAndClose(JobBuilder& job) {
+  auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+  QString error;
+  EXPECT_TRUE(surface->ImportDtmBytes(SurfaceFile(), "ground.dtm", SurfaceFileUnit::Metres, error));
+  EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
+  const QString path = job.GetJobFilePath();
+  job.DeleteContents();
+  return path;
+}
+
 // Damage to the job file inside an imported surface's triangles keeps the surface from being built as the job opens:
 // a lost sector there, or a corner whose elevation a flipped byte made 1.6e6 m or NaN, which gave that ground as the
 // design. The surveyor is told which surface, and its record is kept, where it left the list without a word.
@@ -331,12 +342,7 @@ TEST_F(SurfaceList, ASurfaceThatDamageLeftUnbuildableIsToldOfAsTheJobOpensAndIts
   for (const auto& [damage, make] : cases) {
     SCOPED_TRACE(damage);
     job.StartJob(damage);
-    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
-    QString error;
-    ASSERT_TRUE(surface->ImportDtmBytes(SurfaceFile(), "ground.dtm", SurfaceFileUnit::Metres, error));
-    ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
-    const QString path = job.GetJobFilePath();
-    job.DeleteContents();
+    const QString path = StoreGroundSurfaceAndClose(job);
     QByteArray bytes = test::ReadFile(path);
     make(bytes);
     test::WriteFile(path, bytes);
@@ -366,12 +372,7 @@ TEST_F(SurfaceList, TheExportOfASurfaceWhoseNameDamageSpoiltOffersAPlainFileName
   for (const auto& [damaged, offered, named] : cases) {
     SCOPED_TRACE(offered);
     job.StartJob("Site");
-    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
-    QString error;
-    ASSERT_TRUE(surface->ImportDtmBytes(SurfaceFile(), "ground.dtm", SurfaceFileUnit::Metres, error));
-    ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
-    const QString path = job.GetJobFilePath();
-    job.DeleteContents();
+    const QString path = StoreGroundSurfaceAndClose(job);
     QByteArray bytes = test::ReadFile(path);
     ASSERT_EQ(bytes.count(utf16("ground.dtm")), 1);
     test::WriteFile(path, bytes.replace(utf16("ground.dtm"), utf16(damaged)));
