@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 #include <variant>
 
@@ -29,6 +30,7 @@ constexpr TextId kVerticalWithoutLength{5638};
 constexpr TextId kSpiralTypeBetweenArcs{7541};
 constexpr TextId kValueOffTheEarth{9695};
 constexpr TextId kProfileAtOddsWithGrades{9696};
+constexpr TextId kElementEndsElsewhere{9697};
 /// A horizontal element this short that starts where it ends is a placeholder, not a segment.
 constexpr double kEmptyElement = 1e-12;
 /// Radii and lengths below this are missing.
@@ -104,6 +106,11 @@ constexpr double kTangentMisclosure = 1.0;
 /// A design program may give a grade to a tenth of a per cent while the elevations hold the design: half of that,
 /// 0.5 mm a metre, is how far the grade alone may lead off along a tangent of any length.
 constexpr double kGradeRounding = 0.05 / 100;
+/// How far a horizontal element may end from the end that it gives, beyond what the rounding of its direction
+/// explains; coordinates given to a millimetre, and spirals worked out by another program's series, come far closer.
+constexpr double kElementMisclosure = 1.0;
+/// A design program may give a direction to a hundredth of a degree: half of that leads off 0.09 mm a metre.
+constexpr double kDirectionRounding = 0.005 * std::numbers::pi / 180;
 /// The grade out of an element and into the next are one tangent's: the same number, however the file rounds it.
 constexpr double kSameGradePerCent = 1e-6;
 
@@ -263,7 +270,18 @@ bool CRoadRecord::AddHorizontalElement(const CSurveyFileLnxHorzAlignSeg& element
   // An element of a kind this program does not know, as a later version may write, adds nothing.
   if (!segment) return true;
   GetAlignment().AppendAlignmentSegment(std::move(segment));
-  return GetAlignment().GetHorizontalSegmentCount() == built + 1;
+  if (GetAlignment().GetHorizontalSegmentCount() != built + 1) return false;
+  // The element gives its end as well as what leads there: where they part, damage moved one of them, and every
+  // station and offset from the element on would be worked out from it.
+  const CLocation end = GetAlignment().HorizontalSegments().back()->GetEndLocation();
+  const LnxCoordinate& stored = element.m_EndCoordinate;
+  const double rounding = IsSet(length) ? kDirectionRounding * std::abs(length) : 0.0;
+  if (IsSet(stored.north) && IsSet(stored.east) &&
+      std::hypot(end.x - stored.east, end.y - stored.north) > kElementMisclosure + rounding) {
+    message = framework::LoadResourceString(kElementEndsElsewhere);
+    return false;
+  }
+  return true;
 }
 
 bool CRoadRecord::AddVerticalElement(double previousStation, double previousElevation,

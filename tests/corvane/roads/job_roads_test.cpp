@@ -1,6 +1,7 @@
 #include "corvane/roads/job_roads.h"
 
 #include <algorithm>
+#include <numbers>
 
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/job_life_cycle.h"
@@ -149,6 +150,35 @@ TEST_F(JobRoads, ARoadWhoseProfileDamageMovedFromItsGradesIsNotBuiltAsTheJobOpen
     QByteArray bytes = test::ReadFile(path);
     ASSERT_EQ(bytes.count(doubleBytes(kEndElevation)), 1);
     test::WriteFile(path, bytes.replace(doubleBytes(kEndElevation), doubleBytes(damaged)));
+
+    test::Surveyor surveyor;
+    if (!isBuilt) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Main"));
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+    ASSERT_EQ(GetJobRoads(job).Roads().size(), isBuilt ? 1U : 0U);
+    if (isBuilt) {
+      ASSERT_TRUE(GetJobRoads(job).Delete(GetJobRoads(job).Roads().front()));
+    }
+  }
+}
+
+// A road whose straight damage to the job turned, as a flipped bit in its direction does, ends elsewhere than the end
+// it gives: it is not built as the job opens, and named, where the station and offset page measured the road along
+// the turned line, a point on the centreline at station 150 coming out a metre and a half off it. A turn that moves
+// the end less than rounding could stays.
+TEST_F(JobRoads, ARoadWhoseAlignmentDamageTurnedFromItsOwnEndIsNotBuiltAsTheJobOpens) {
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  // The straight runs 200 m north: its direction at the start is the first quarter turn after the last road name.
+  const QByteArray name(reinterpret_cast<const char*>(u"Main"), 8);
+  constexpr double kNorth = std::numbers::pi / 2;
+  for (const auto& [turn, isBuilt] : {std::pair{0.01, false}, {0.001, true}, {-0.5, false}}) {
+    SCOPED_TRACE(turn);
+    ASSERT_TRUE(Store(sample::StraightRoad("Main")));
+    const QString path = job.GetJobFilePath();
+    job.DeleteContents();
+    QByteArray bytes = test::ReadFile(path);
+    const qsizetype direction = bytes.indexOf(doubleBytes(kNorth), bytes.lastIndexOf(name));
+    ASSERT_GT(direction, 0);
+    test::WriteFile(path, bytes.replace(direction, 8, doubleBytes(kNorth + turn)));
 
     test::Surveyor surveyor;
     if (!isBuilt) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Main"));
