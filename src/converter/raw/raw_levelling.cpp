@@ -28,6 +28,10 @@ QString CRawWriter::RecordDateAndTime(const Record& record) {
 }
 
 CRawWriter::RecordOutcome CRawWriter::WriteLevelReducedRecord(const Reduced& reduced) {
+  if (!reduced.IsOfKnownKinds()) {
+    ReportError("Level reduced observation of no known sight or shot type", reduced);
+    return RecordOutcome::Reported;
+  }
   for (const CDbId& number : reduced.m_ObservationList) {
     const auto* reading = LookupRecord<CSurveyFileRecordLevelingObservation>(number);
     if (!reading) continue;

@@ -126,6 +126,8 @@ bool CQwfJobWriter::WriteLevelData(const Element& parent, const CSurveyFileRecor
 }
 
 bool CQwfJobWriter::WriteLevelPointRecord(const Element& fieldBook, const CSurveyFileRecordLevelingReduced& reduced) {
+  if (!reduced.IsOfKnownKinds())
+    return ReportRecordError("Level reduced observation of no known sight or shot type", reduced);
   // Stake-outs are written with their stakeout record, and peg tests as test results.
   if (reduced.m_eShotType == LevelShotType::Stakeout || reduced.m_eShotType == LevelShotType::PegTest) return true;
   const auto* loop = Lookup<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(reduced.m_LoopIdObserved);

@@ -62,6 +62,16 @@ struct CSurveyFileRecordLevelingReduced final
   double m_HD_FS = kUnset;
   double m_FSEL = kUnset;  ///< The elevation of the foresight point.
   double m_BSEL = kUnset;  ///< The elevation of the backsight point.
+
+  /// Whether the sight and the kind of shot are of the kinds that there are, as only damage to the file leaves others.
+  [[nodiscard]] bool IsOfKnownKinds() const {
+    const auto sight = static_cast<std::int32_t>(m_eBacksightOrForesight);
+    const auto shot = static_cast<std::int32_t>(m_eShotType);
+    return sight >= static_cast<std::int32_t>(LevelSight::None) &&
+           sight <= static_cast<std::int32_t>(LevelSight::Foresight) &&
+           shot >= static_cast<std::int32_t>(LevelShotType::None) &&
+           shot <= static_cast<std::int32_t>(LevelShotType::ControlBenchMark);
+  }
 };
 
 enum class LevelMethod : std::int32_t {

@@ -3,6 +3,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_layers.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
@@ -23,6 +24,7 @@
 #include "corvane/roads/sample_roads.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/level_records.h"
 #include "jobfile/records/road_records.h"
 #include "support/job_file_records.h"
 #include "support/program/running_program.h"
@@ -404,6 +406,59 @@ TEST(DamagedJobOfShots, ARecordHeadThatWouldDropARecordWithoutAWordIsDamage) {
     }
     EXPECT_EQ(names, points);
   }
+}
+
+// A level run whose foresight damage gave a sight of no kind, as a flipped top bit of its code does, is exported
+// without that sight and its point, named, where the RAW file wrote "BF-2147483648" and the exchange file a foresight.
+TEST(DamagedJobOfLevels, ASightOfNoKnownKindIsLeftOutOfBothExportsAndNamed) {
+  StationJob job;
+  job.AddPoint("BM1", {5000, 2000, 100});
+  job.AddPoint("BM2", {5400, 2100, 100});
+  JobLevelRecords levels(job);
+  const CDbId loop = levels.StoreLevelOpenLoop("Loop1", job.Point("BM1").GetMetaDataId(), "Drainage");
+  ASSERT_TRUE(loop);
+  const auto sight = [&](LevelSight side, const QString& point, double reading, double elevation) {
+    CSurveyFileRecordLevelingObservation staff;
+    staff.m_eMethod = LevelMethod::ElectronicLevel;
+    staff.SetElectronicReading(reading, 30);
+    CSurveyFileRecordLevelingReduced reduced;
+    reduced.m_LoopIdObserved = loop;
+    reduced.m_eBacksightOrForesight = side;
+    reduced.m_PointObserved = job.Point(point).GetMetaDataId();
+    reduced.m_eShotType = side == LevelSight::Backsight ? LevelShotType::ControlBenchMark : LevelShotType::SideShot;
+    reduced.m_ObservationList = {levels.StoreLevelingObservation(staff, nullptr, false)};
+    reduced.m_VD = reading;
+    reduced.m_ComputedHeightOfInstrument = 101.234;
+    (side == LevelSight::Backsight ? reduced.m_BSEL : reduced.m_FSEL) = elevation;
+    (side == LevelSight::Backsight ? reduced.m_HD_BS : reduced.m_HD_FS) = 30;
+    ASSERT_TRUE(levels.StoreLevelingReduced(reduced));
+  };
+  sight(LevelSight::Backsight, "BM1", 1.234, 100);
+  job.AddPoint("S1", {5100, 2000, kUnset});
+  sight(LevelSight::Foresight, "S1", 2.000, 99.234);
+  const QString path = job.GetJobFilePath();
+  DamageAndReopen(job, [](QByteArray& bytes) {
+    qsizetype foresight = -1;
+    for (const qsizetype start : test::RecordStarts(bytes)) {
+      if (DecodeRecordHead(QByteArrayView(bytes).sliced(start))->type == RecordType::LevelingReduced) foresight = start;
+    }
+    // The sight's code follows the number of its loop.
+    constexpr qsizetype kSightField = 4;
+    bytes[foresight + RecordHead::kSize + kSightField + 3] = char(0x80);
+  });
+
+  const QString exported = QFileInfo(path).path() + "/Site.qwf";
+  QStringList reasons;
+  ASSERT_EQ(ExportExchangeXml(job, exported, &reasons), ConverterExportResult::Written)
+      << reasons.join(" ").toStdString();
+  const QStringList leftOut{"Point S1 is left out: part of it was lost from the survey file."};
+  EXPECT_EQ(reasons, leftOut);
+  const ConverterRun raw = ConvertJobToRawFile(job, QFileInfo(path).path() + "/Site.raw", false);
+  ASSERT_TRUE(raw.converted) << raw.messages.join(" ").toStdString();
+  EXPECT_EQ(raw.messages, leftOut);
+  const QByteArray rawText = test::ReadFile(QFileInfo(path).path() + "/Site.raw");
+  EXPECT_TRUE(rawText.contains("PNBM1")) << rawText.toStdString();
+  EXPECT_FALSE(rawText.contains("BF-")) << rawText.toStdString();
 }
 
 // A job whose station setup or target was lost: the shots that refer to it cannot be written, so both exports leave
