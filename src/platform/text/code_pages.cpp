@@ -63,17 +63,31 @@ std::optional<QString> Utf8SequenceAt(QByteArrayView bytes) {
   return DecodeWholeUtf8(bytes.first(length));
 }
 
+/// Whether the line's UTF-8 letters outnumber its bytes beyond ASCII that start none, read as UTF-8 reads them.
+bool IsMostlyUtf8(QByteArrayView line) {
+  int letters = 0;
+  int others = 0;
+  for (qsizetype at = 0; at < line.size();) {
+    const auto byte = static_cast<unsigned char>(line[at]);
+    if (byte < kFirstBeyondAscii) {
+      ++at;
+    } else if (Utf8SequenceAt(line.sliced(at))) {
+      ++letters;
+      at += Utf8SequenceLength(byte);
+    } else {
+      ++others;
+      ++at;
+    }
+  }
+  return letters > others;
+}
+
 /// A line that holds UTF-8 letters beside bytes that are none, as one damaged byte leaves it: each letter is read as
 /// UTF-8 and each other byte in the code page, so that the damage costs one letter, where each UTF-8 letter of the
-/// line became two of the code page. A line without a UTF-8 letter is of the code page, whole.
+/// line became two of the code page. A line of the code page may hold a pair of its letters that passes for UTF-8, as
+/// "É»" of "«CAFÉ»" or "ß“" of "„Fuß“": it is of the code page, whole, unless its UTF-8 letters outnumber the rest.
 QString DecodeLineOfBoth(QByteArrayView line, int codePage) {
-  const auto hasUtf8Letter = [&] {
-    for (qsizetype at = 0; at < line.size(); ++at) {
-      if (static_cast<unsigned char>(line[at]) >= kFirstBeyondAscii && Utf8SequenceAt(line.sliced(at))) return true;
-    }
-    return false;
-  };
-  if (IsDoubleByteCodePage(codePage) || !hasUtf8Letter()) return DecodeText(line, codePage);
+  if (IsDoubleByteCodePage(codePage) || !IsMostlyUtf8(line)) return DecodeText(line, codePage);
   QString text;
   for (qsizetype at = 0; at < line.size();) {
     if (static_cast<unsigned char>(line[at]) < kFirstBeyondAscii) {

@@ -566,6 +566,12 @@ TEST(AsciiImport, AFileWithoutAMarkIsReadAsUtf8WhenItIsAndInTheCodePageOtherwise
        "e",
        u"Caf\u00e9 \u201cA\u201d Stra\u00dfe"_qs},
       {"M\xC3\xBC\xFFhle Caf\xC3\xA9", u"M\u00fc\u00ffhle Caf\u00e9"_qs},
+      // A line of the code page whose capital or sharp s stands before a quote mark holds a pair that passes for
+      // UTF-8: it stays of the code page.
+      {"\xAB"
+       "CAF\xC9\xBB \x84"
+       "Fu\xDF\x93",
+       u"\u00abCAF\u00c9\u00bb \u201eFu\u00df\u201c"_qs},
   };
   const AsciiImportOptions options = NumberedNorthEastDescription();
   for (const Case& test : kCases) {
