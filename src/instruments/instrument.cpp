@@ -116,6 +116,8 @@ bool CInstrument::CheckOpenCom() {
 
 bool CInstrument::TakeShot(CShotData& shot, bool recordMode) {
   if (IsCancelled()) return false;
+  // The reason that the shot before failed, a reply refused among them, is no reason of this one's.
+  ForgetEarlierShotReason();
 
   CShotData measured = WithZenithForDistance(shot);
   if (!(recordMode ? ShootRecordMode(measured) : Shoot(measured))) return false;

@@ -247,6 +247,36 @@ TEST_F(SokkiaTest, AnEaValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
   }
 }
 
+// A refused reply names its value in the log and says so; a shot after it that fails otherwise, by a reply cut short,
+// says what that shot's failure is, where it still said that a value was one no instrument measures.
+class SokkiaAfterARefusal : public SokkiaTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SokkiaAfterARefusal, AShotGivesItsOwnReason) {
+  const int model = GetParam();
+  SokkiaWire wire(model);
+  const QByteArray request = model == CSokkia::kEa ? QByteArray("Ea\r\n") : kDc1;
+  const QByteArray cut = model == CSokkia::kEa ? "Ea 0000,0,1.500,0,123.457\r\n" : "0123457 0901530\r\n";
+  const QByteArray refused =
+      model == CSokkia::kEa ? "Ea 0000,0,1.500,0,-123.457,90.1530,245.2810\r\n" : "-012345 0901530 2452810\r\n";
+  wire.On(request, cut);
+  CShotData first;
+  ASSERT_FALSE(iTakeShot(wire, first));
+  const InstError cutReason = iGetLastError(wire);
+  ASSERT_NE(cutReason, InstError::NoUsableValue);
+
+  wire.On(request, refused);
+  CShotData second;
+  ASSERT_FALSE(iTakeShot(wire, second));
+  ASSERT_EQ(iGetLastError(wire), InstError::NoUsableValue);
+
+  wire.On(request, cut);
+  CShotData third;
+  ASSERT_FALSE(iTakeShot(wire, third));
+  EXPECT_EQ(iGetLastError(wire), cutReason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SokkiaAfterARefusal, testing::Values(CSokkia::kBasic, CSokkia::kEa));
+
 // What is left of a reply cut short runs into the next one on the line: each field would take the place of another,
 // where a distance's field before a whole basic reply made the distance the zenith and the zenith the horizontal angle,
 // and an Ea reply cut after its third field gave a distance of 0 m at a zenith of 1 degree 50 minutes.
