@@ -220,13 +220,23 @@ void CBaseMapLayersTab::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kLayerList, m_list);
 }
 
+namespace {
+
+/// A column heading begins with a capital, as the lines' text also serves a count ("3 lines") in lower case.
+QString AsHeading(QString text) {
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  return text;
+}
+
+}  // namespace
+
 void CBaseMapLayersTab::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
   for (const auto& [heading, align] : {std::pair{kLayerHeading, ColumnAlign::Left},
                                        {kStateHeading, ColumnAlign::Left},
                                        {kPointsHeading, ColumnAlign::Right},
                                        {kLinesHeading, ColumnAlign::Right}}) {
-    m_list.AddColumn(framework::LoadResourceString(heading), align);
+    m_list.AddColumn(AsHeading(framework::LoadResourceString(heading)), align);
   }
   m_items.clear();
   const BasemapFileKind kind = KindOf(m_context);
