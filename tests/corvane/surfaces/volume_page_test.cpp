@@ -425,6 +425,29 @@ TEST(VolumePage, ItsMapOpensOnTheSurfaceChosenNotOnTheWholeJob) {
   commands.Run(kVolume);
 }
 
+// A surface made in this job, while none was chosen yet in its list, is the one the row offers and the map shows.
+TEST(VolumePage, WithNoSurfaceChosenYetItsMapOpensOnTheSurfaceItsRowOffers) {
+  constexpr ControlId kMap{578};
+  constexpr ControlId kVolume{33396};
+  JobBuilder job;
+  job.AddPoint("BASE", {1000, 500'000, 10});
+  AddSurface(job, "Pad", {{100, 0, 90}, {120, 0, 90}, {120, 20, 90}, {100, 20, 90}});
+  CurrentSurfaceId() = CDbId();
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_NE(map, nullptr);
+    const WorldWindow& window = map->GetView().GetWindow();
+    EXPECT_LE(window.west, 1100);
+    EXPECT_GE(window.east, 1120);
+    EXPECT_LT(window.north - window.south, 1000);
+    surveyor.Cancel();
+  });
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  commands.Run(kVolume);
+}
+
 TEST(VolumePage, OpensOnTheSurfaceChosenInTheListSinceItsLastComputation) {
   constexpr ControlId kSurfaceList{539};
   constexpr ControlId kVolume{33396};

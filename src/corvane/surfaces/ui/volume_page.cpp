@@ -72,6 +72,8 @@ void CDtmVolumeCalc::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   OnModeChanged();
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ClearPreviewAndRedraw(true);
+  // With no surface chosen yet in this job, or the one chosen gone, the row offers the first: the map shows that one.
+  if (m_firstRow.UpdateDataWithMode(false)) m_firstSurface = m_firstRow.m_surfaceId;
   ShowChosenSurface();
 }
 
