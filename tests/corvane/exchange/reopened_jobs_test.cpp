@@ -9,6 +9,7 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_repetition_records.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/levelling/loop_adjustment.h"
 #include "corvane/roads/job_roads.h"
@@ -18,6 +19,7 @@
 #include "corvane/setup/reading_reduction.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/road_records.h"
+#include "rtk/records/output_data.h"
 #include "support/program/station_job.h"
 
 // A healthy job, whatever the surveyor did in it, opens again without a word of damage and with every record it held.
@@ -141,6 +143,20 @@ void LevelRunClosedAndAdjusted(StationJob& job) {
   ASSERT_EQ(AdjustLevelLoop(job, run, {0, "BM1", "Loop1", LevelAdjustmentMethod::EqualShares}, outcome, true), 1);
 }
 
+void GnssPointAveragedTwice(StationJob& job) {
+  constexpr double kApart = 2e-7;
+  for (int observation = 0; observation < 3; ++observation) {
+    CNewGpsPoint point(job, "A", "GNSS");
+    auto position = std::make_shared<CRtkPositionOutputData>();
+    position->m_position = {0.8 + observation * kApart, 0.2 - observation * kApart, 300.0 + observation};
+    position->m_solutionType = SolutionType::Fixed;
+    point.m_position = position;
+    JobPointStore store(job);
+    ASSERT_TRUE(observation == 0 ? store.StoreGnssObservation(point) != nullptr
+                                 : store.StoreGnssPointAveragedGeodetic(point));
+  }
+}
+
 void CompactedAfterChanges(StationJob& job) {
   MeanOfSetsEdited(job);
   ASSERT_TRUE(job.DeletePoint(&job.Point("4")));
@@ -162,6 +178,7 @@ TEST(ReopenedJobs, OpenSilentlyWithEveryRecord) {
       {"a job merged with one of sets", MergedWithAnotherJob},
       {"a job saved under another name, then added to", SavedAs},
       {"a level run closed and adjusted", LevelRunClosedAndAdjusted},
+      {"a GNSS point averaged from three observations", GnssPointAveragedTwice},
       {"roads stored, one replaced and one deleted", RoadsStoredReplacedAndDeleted},
       {"a job compacted after changes, then added to", CompactedAfterChanges},
   };
