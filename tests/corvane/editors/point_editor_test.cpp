@@ -659,6 +659,54 @@ TEST_F(PointEditor, PairingWithAPointThatHasAPartnerAsksBeforeTakingItsPair) {
   EXPECT_FALSE(job.Point("C2_GNSS").IsCalibrationPoint());
 }
 
+TEST_F(PointEditor, PairingAGnssPointFarFromItsGridPartnerAsksWithTheNameAndDistanceAndEnterAnswersNo) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  // C1 lies at 50 N 10 E on the zone; FAR was measured 4.4 degrees of latitude north of it on the same meridian, whose
+  // arc on WGS 1984 from 50 to 54.4 N is 489,592.5 m.
+  job.AddPoint("C1", {571666.4475, 5539109.8153, 400});
+  job.AddGeodeticPoint("NEAR", {geodesy::ToRadians(50.00001), geodesy::ToRadians(10), 400});
+  job.AddGeodeticPoint("FAR", {geodesy::ToRadians(54.4), geodesy::ToRadians(10), 400});
+  // Where C1 has a partner already, the surveyor agrees first to its pair being taken.
+  const auto pairWithC1 = [&](const QString& gnss, const std::optional<DialogResult>& answer) {
+    const bool replaces = job.Point("C1").IsCalibrationPoint();
+    Edit(job.Point(gnss), [&] {
+      surveyor.Choose(kTabs, "Location");
+      surveyor.Expect(kCalibrationLayout, [&] {
+        surveyor.Check(kIsCalibration);
+        surveyor.Type(kPartner, "C1");
+        if (replaces) surveyor.ExpectMessage(kReplacePair, DialogResult::Yes);
+        if (answer) {
+          surveyor.ExpectMessage("The position measured for C1 lies 489,592.", [&] {
+            for (const QSize size : {QSize(480, 560), QSize(900, 700)}) {
+              surveyor.Resize(size);
+              surveyor.Picture(QString("calibration_point_far_%1").arg(size.width()));
+            }
+            if (*answer == DialogResult::No) return surveyor.Press(Qt::Key_Return);
+            surveyor.Answer(*answer);
+          });
+        }
+        surveyor.Ok();
+        if (answer == DialogResult::No) surveyor.Cancel();
+      });
+      surveyor.Click(kCalibrationButton);
+      surveyor.Ok();
+    });
+    job.Reopen();
+  };
+
+  pairWithC1("FAR", DialogResult::No);
+  EXPECT_FALSE(job.Point("C1").IsCalibrationPoint()) << "Enter pairs nothing far away";
+  EXPECT_FALSE(job.Point("FAR").IsCalibrationPoint());
+
+  pairWithC1("FAR", DialogResult::Yes);
+  EXPECT_EQ(job.Point("C1").GetCalibrationPartnerText(), "FAR") << "the surveyor may mean it";
+
+  pairWithC1("NEAR", std::nullopt);
+  EXPECT_EQ(job.Point("C1").GetCalibrationPartnerText(), "NEAR") << "a near pair is taken without a question";
+}
+
 }  // namespace
 }  // namespace corvane
 

@@ -17,6 +17,8 @@ class CGpsControlPointManualFlags : public CDialogCE {
   CoordinateKind m_kind = CoordinateKind::Grid;
   /// Of the edited point; empty for a new one.
   QString m_pointName;
+  /// The edited point as stored, by which a partner far from it is asked about; none for a new point.
+  const CPointRecord* m_editedPoint = nullptr;
   CalibrationChoice m_choice;
 
  protected:

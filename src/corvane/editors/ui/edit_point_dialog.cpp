@@ -211,6 +211,7 @@ void CEditPointLocation::OnCalibration() {
   CGpsControlPointManualFlags flags(m_job, this);
   flags.m_kind = m_kind;
   flags.m_pointName = m_existing ? m_point.GetName() : QString();
+  flags.m_editedPoint = m_existing ? &m_point : nullptr;
   flags.m_choice = m_calibration;
   if (flags.DoModal() == DialogResult::Ok) m_calibration = flags.m_choice;
 }

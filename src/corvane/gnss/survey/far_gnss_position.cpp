@@ -171,6 +171,23 @@ double DistanceOnTheEarth(const geodesy::LatLon& from, const geodesy::LatLon& to
       .distance;
 }
 
+double DistanceFromKnownPosition(CCorvaneDoc& document, const CPointRecord& control, const geodesy::LatLon& measured) {
+  if (control.IsPositionGeodetic() && control.GetGeodeticPosition().IsValidLatLong()) {
+    // The known position may be on a local datum, which moves it by far less than the bound it is judged by.
+    const CLocation known = control.GetGeodeticPosition();
+    return DistanceOnTheEarth({known.x, known.y}, measured);
+  }
+  // Only a real map projection, with or without a site calibration on it, places a grid position on the earth; a local
+  // site's grid, or a job without a coordinate system, places nothing.
+  CProjectionEngine& engine = document.GetCurrentSetup().GetProjectionEngine();
+  if (!control.HasHorizontal() || !engine.HasMapProjection()) return kUnset;
+  const auto known = engine.Convert(components::CoordinateKind::Grid,
+                                    {control.GetNorthing(), control.GetEasting(), control.GetElevation()},
+                                    components::CoordinateKind::Wgs84);
+  if (!known) return kUnset;
+  return DistanceOnTheEarth({known->first, known->second}, measured);
+}
+
 std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const CPointRecord& point) {
   if (!point.HasGeodeticPosition()) return std::nullopt;
   return FindFarFromCalibration(document, geodesy::LatLon{point.GetLatitude(), point.GetLongitude()});

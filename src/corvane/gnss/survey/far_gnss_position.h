@@ -15,6 +15,18 @@ class CPointRecord;
 /// true for a position of another continent, far beyond the job's zone.
 [[nodiscard]] double DistanceOnTheEarth(const geodesy::LatLon& from, const geodesy::LatLon& to);
 
+/// How far a GNSS position may lie from its control point's own position before the surveyor is asked about pairing
+/// them. Beyond what an autonomous position and the largest shifts between WGS 1984 and a local datum (some hundreds of
+/// metres) can put between them, so that only another point, or a base or coordinate system of another place, is.
+inline constexpr double kFarFromKnownMetres = 2000;
+
+/// How far on the earth a GNSS position, in radians on WGS 1984, lies from the control point's own position: from its
+/// latitude and longitude when those were given, otherwise from where its grid position lies on a real projection.
+/// Measured along the geodesic, as a grid distance far beyond the zone's own area holds nothing true. Unset when the
+/// point places nothing on the earth.
+[[nodiscard]] double DistanceFromKnownPosition(CCorvaneDoc& document, const CPointRecord& control,
+                                               const geodesy::LatLon& measured);
+
 /// What a measurement paired with a control point is to serve: the plan is judged against the calibration's horizontal
 /// pairs, the elevation against every pair of the calibration in force.
 enum class CalibrationUse { Plan, Elevation };

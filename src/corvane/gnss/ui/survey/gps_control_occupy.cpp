@@ -37,11 +37,6 @@ constexpr TextId kFarFromKnownPosition{9491};
 constexpr TextId kFarFromCalibration{9741};
 constexpr TextId kFarFromCalibrationForElevation{9742};
 
-// How far a measurement may lie from its control point's own position before the surveyor is asked about the pair.
-// Beyond what an autonomous position and the largest shifts between WGS 1984 and a local datum (some hundreds of
-// metres) can put between them, so that only another point, or a base or coordinate system of another place, is.
-constexpr double kFarFromKnownMetres = 2000;
-
 bool IsNoPosition(SolutionType type) {
   return type == SolutionType::Other || type == SolutionType::NoPosition;
 }
@@ -49,32 +44,6 @@ bool IsNoPosition(SolutionType type) {
 /// The job's vertical mode 0 keeps heights by geoid or calibration; only then can a point be used vertically.
 bool JobTakesVerticalCalibration(const JobHandle& job) {
   return job.Setup().GetProjectionEngine().GetVerticalMode() == 0;
-}
-
-/// Whether the job's grid is a real map projection, on which a grid position places a point on the earth, with or
-/// without a site calibration on it; a local site's grid, or a job without a coordinate system, places nothing.
-bool HasRealProjection(CHvnProjection& engine) {
-  return engine.HasMapProjection();
-}
-
-/// How far on the earth the measured position lies from the control point's own: from its latitude and longitude when
-/// those were given, otherwise from where its grid position lies on a real projection. Measured along the geodesic,
-/// as a grid distance far beyond the zone's own area holds nothing true. Unset when the point has neither.
-double DistanceFromKnownPosition(const JobHandle& job, const CPointRecord& control,
-                                 const CRtkPositionOutputData& position) {
-  const geodesy::LatLon measured{position.m_position.latitude, position.m_position.longitude};
-  if (control.IsPositionGeodetic() && control.GetGeodeticPosition().IsValidLatLong()) {
-    // The known position may be on a local datum, which moves it by far less than the bound it is judged by.
-    const CLocation known = control.GetGeodeticPosition();
-    return DistanceOnTheEarth({known.x, known.y}, measured);
-  }
-  CHvnProjection& engine = job.Setup().GetProjectionEngine();
-  if (!control.HasHorizontal() || !HasRealProjection(engine)) return kUnset;
-  const auto known = engine.Convert(components::CoordinateKind::Grid,
-                                    {control.GetNorthing(), control.GetEasting(), control.GetElevation()},
-                                    components::CoordinateKind::Wgs84);
-  if (!known) return kUnset;
-  return DistanceOnTheEarth({known->first, known->second}, measured);
 }
 
 /// A warning whose Yes is taken only on purpose: Enter answers No.
@@ -89,7 +58,8 @@ bool AskNoByDefault(const QString& text) {
 /// is enough: a measurement far from its own point is asked about for that alone.
 bool AcceptFarMeasurement(const JobHandle& job, const CPointRecord& control, const CRtkPositionOutputData& position,
                           bool horizontal, bool vertical) {
-  const double distance = DistanceFromKnownPosition(job, control, position);
+  const double distance =
+      DistanceFromKnownPosition(job.Document(), control, {position.m_position.latitude, position.m_position.longitude});
   if (IsSet(distance) && distance > kFarFromKnownMetres) {
     return AskNoByDefault(FormatResourceStringValue(kFarFromKnownPosition, control.GetName(),
                                                     FormatDistance(distance, {.withUnit = true})));
