@@ -14,6 +14,7 @@
 #include "corvane/exchange/remembered_ascii.h"
 #include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/features/ui/features_commands.h"
+#include "corvane/features/ui/remembered_feature_rows.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/assist/gps_assist_job.h"
 #include "corvane/gnss/receivers/job_reference_stations.h"
@@ -64,6 +65,7 @@ void RegisterAreaCompanions() {
   RememberAsciiLayout();
   RememberSurfaceScan();
   RememberEditorScreens();
+  RememberFeatureRowValues();
   RememberMapSurveyMode();
   RememberGnssValues();
   RememberGnssOffsetValues();

@@ -208,5 +208,35 @@ TEST(CogoPrompt, AComputedOrStakedPointIsAskedForItsCodesAsTheSettingsSay) {
   job.SetScreens(nullptr);
 }
 
+// The code the rows took last belongs to the job it was typed in: a computed point of the next job opened is asked for
+// its codes without it, where it was given the other job's code.
+TEST(CogoPrompt, AComputedPointOfTheNextJobIsGivenNoCodeOfTheLast) {
+  JobBuilder job;
+  const auto loadLibrary = [&]() -> bool {
+    QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(R"(<FeatureLibrary><Features><Feature code="TREE" type="Point"/></Features></FeatureLibrary>)");
+    file.close();
+    return static_cast<bool>(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
+  };
+  ASSERT_TRUE(loadLibrary());
+  // As a row of this job leaves it once its code "TREE" is taken.
+  CurrentFeatureCodeText() = "TREE";
+  job.StartJob("next");
+  ASSERT_TRUE(loadLibrary());
+  PromptingScreens screens;
+  job.SetScreens(&screens);
+  test::Surveyor surveyor;
+  CSettings& settings = GetSettings();
+  settings.m_features.useKdlInsteadOfDesc = settings.m_general.promptAttr = true;
+  CNewCogoPointPromptAll computed(job, "5");
+  surveyor.Expect(kPrompt, [&] { surveyor.Ok(); });
+  ASSERT_TRUE(JobPointStore(job).PromptForPointData(computed));
+  EXPECT_TRUE(computed.m_attributes.empty()) << computed.m_attributes.front().userCode.toStdString();
+  CurrentFeatureCodeText().clear();
+  settings.m_features.useKdlInsteadOfDesc = settings.m_general.promptAttr = false;
+  job.SetScreens(nullptr);
+}
+
 }  // namespace
 }  // namespace corvane
