@@ -138,7 +138,6 @@ TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFr
   EXPECT_TRUE(job.Notes().contains("Road: Main"));
 }
 
-// The station remembered from the road staked before lies on that road; another road picked is staked from its start.
 TEST_F(RoadSlopeStaking, TheRoadIsNotLeftAsTheLineThatTheLineRoutinesOffer) {
   // A fence line given to a line routine before; the road staked after it is no figure for the predetermined area.
   job.AddPoint("A", {1000, 1000, 10});
@@ -156,6 +155,7 @@ TEST_F(RoadSlopeStaking, TheRoadIsNotLeftAsTheLineThatTheLineRoutinesOffer) {
   EXPECT_FALSE(RememberedLine().SharesDataWith(GetJobRoads(job).FindNamed("Main")->GetAlignment()));
 }
 
+// The station remembered from the road staked before lies on that road; another road picked is staked from its start.
 TEST_F(RoadSlopeStaking, AnotherRoadPickedIsStakedFromItsStart) {
   CSurveyFileRecordLnxRoad ramp = sample::StraightRoad("Ramp");
   ramp.m_HAL_StartStation = ramp.m_VAL_StartStation = 1000;
