@@ -1,6 +1,7 @@
 #include "corvane/roads/job_roads.h"
 
 #include <algorithm>
+#include <functional>
 #include <numbers>
 
 #include "corvane/curves/ui/curve_commands.h"
@@ -49,6 +50,25 @@ class JobRoads : public testing::Test {
   /// The road's centre line is filed among the polylines.
   [[nodiscard]] bool FilesCentreLineOf(const CRoadRecord& road) const {
     return job.GetRecordDatabase().ContainsRecord(&road.GetAlignment());
+  }
+
+  /// Stores the sample road "Main", lets `damage` change the job file's bytes, and opens the job again: the road is
+  /// built, or not built and named.
+  void OpenWithTheRoadDamaged(const std::function<void(QByteArray&)>& damage, bool isBuilt) {
+    ASSERT_TRUE(Store(sample::StraightRoad("Main")));
+    const QString path = job.GetJobFilePath();
+    job.DeleteContents();
+    QByteArray bytes = test::ReadFile(path);
+    damage(bytes);
+    test::WriteFile(path, bytes);
+
+    test::Surveyor surveyor;
+    if (!isBuilt) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Main"));
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+    ASSERT_EQ(GetJobRoads(job).Roads().size(), isBuilt ? 1U : 0U);
+    if (isBuilt) {
+      ASSERT_TRUE(GetJobRoads(job).Delete(GetJobRoads(job).Roads().front()));
+    }
   }
 
   JobBuilder job;
@@ -144,20 +164,12 @@ TEST_F(JobRoads, ARoadWhoseProfileDamageMovedFromItsGradesIsNotBuiltAsTheJobOpen
   } cases[] = {{26112, false}, {2.0625, false}, {102.5, true}, {kEndElevation + 1.5, false}};
   for (const auto& [damaged, isBuilt] : cases) {
     SCOPED_TRACE(damaged);
-    ASSERT_TRUE(Store(sample::StraightRoad("Main")));
-    const QString path = job.GetJobFilePath();
-    job.DeleteContents();
-    QByteArray bytes = test::ReadFile(path);
-    ASSERT_EQ(bytes.count(doubleBytes(kEndElevation)), 1);
-    test::WriteFile(path, bytes.replace(doubleBytes(kEndElevation), doubleBytes(damaged)));
-
-    test::Surveyor surveyor;
-    if (!isBuilt) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Main"));
-    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
-    ASSERT_EQ(GetJobRoads(job).Roads().size(), isBuilt ? 1U : 0U);
-    if (isBuilt) {
-      ASSERT_TRUE(GetJobRoads(job).Delete(GetJobRoads(job).Roads().front()));
-    }
+    OpenWithTheRoadDamaged(
+        [&](QByteArray& bytes) {
+          ASSERT_EQ(bytes.count(doubleBytes(kEndElevation)), 1);
+          bytes.replace(doubleBytes(kEndElevation), doubleBytes(damaged));
+        },
+        isBuilt);
   }
 }
 
@@ -172,21 +184,13 @@ TEST_F(JobRoads, ARoadWhoseAlignmentDamageTurnedFromItsOwnEndIsNotBuiltAsTheJobO
   constexpr double kNorth = std::numbers::pi / 2;
   for (const auto& [turn, isBuilt] : {std::pair{0.01, false}, {0.001, true}, {-0.5, false}}) {
     SCOPED_TRACE(turn);
-    ASSERT_TRUE(Store(sample::StraightRoad("Main")));
-    const QString path = job.GetJobFilePath();
-    job.DeleteContents();
-    QByteArray bytes = test::ReadFile(path);
-    const qsizetype direction = bytes.indexOf(doubleBytes(kNorth), bytes.lastIndexOf(name));
-    ASSERT_GT(direction, 0);
-    test::WriteFile(path, bytes.replace(direction, 8, doubleBytes(kNorth + turn)));
-
-    test::Surveyor surveyor;
-    if (!isBuilt) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Main"));
-    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
-    ASSERT_EQ(GetJobRoads(job).Roads().size(), isBuilt ? 1U : 0U);
-    if (isBuilt) {
-      ASSERT_TRUE(GetJobRoads(job).Delete(GetJobRoads(job).Roads().front()));
-    }
+    OpenWithTheRoadDamaged(
+        [&](QByteArray& bytes) {
+          const qsizetype direction = bytes.indexOf(doubleBytes(kNorth), bytes.lastIndexOf(name));
+          ASSERT_GT(direction, 0);
+          bytes.replace(direction, 8, doubleBytes(kNorth + turn));
+        },
+        isBuilt);
   }
 }
 
