@@ -166,7 +166,10 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
     if (!ReadGeodeticCoordinates(local, *name, keyin)) return false;
     reduction.m_pointFlags |= PointFlag::HasGeodetic;
   } else {
-    // Nothing to place it by: no records, and no name that a calibration pair could link to.
+    // Nothing to place it by: no records, and no name that a calibration pair could link to. The surveyor chose the
+    // file for its points, so one that is not taken is named.
+    m_messages.append(
+        Format("Point %s has no Grid, WGS84 or Local position. This point will not be converted.", *name));
     return true;
   }
 

@@ -188,12 +188,24 @@ bool ExchangeXmlImport::Import(const QString& path, const QString& displayName) 
   if (!run.converted || run.cancelled) {
     if (run.cancelled) NoteImportCancelled();
     // Whatever the converter says of a cancelled conversion, nothing was loaded.
-    if (m_options.report) MessageBoxById(run.cancelled ? kImportCancelled : kCannotConvertXml);
+    if (m_options.report) {
+      if (run.cancelled) {
+        MessageBoxById(kImportCancelled);
+      } else {
+        // The converter names the element that it could not take, which the surveyor needs to mend the file.
+        QStringList reasons = run.messages;
+        reasons.prepend(LoadResourceString(kCannotConvertXml));
+        MessageBoxTextType(reasons.join("\n\n"), MessageStyle::Error);
+      }
+    }
     return false;
   }
-  // Merged as another job's records are, each point written once as it is taken in.
-  const OtherJobRecords other{
-      .records = converted.Records(), .units = converted.UnitsId(), .projection = converted.ProjectionId()};
+  // Merged as another job's records are, each point written once as it is taken in. What the converter left out
+  // comes after the counts of what was taken.
+  const OtherJobRecords other{.records = converted.Records(),
+                              .units = converted.UnitsId(),
+                              .projection = converted.ProjectionId(),
+                              .remarks = run.messages};
   if (!JobFileMerge(m_job, m_options).MergeRecords(other, converted.Counts(), displayName)) return false;
   // The rest of the job stays where it lies, and the merge has worked out again what it moved: only lines, which
   // the merge leaves to a compaction, need one.

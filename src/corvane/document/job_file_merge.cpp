@@ -364,7 +364,7 @@ bool JobFileMerge::MergeRead(const OtherJobRecords& other, const QString& displa
 
   const bool keepsNotes = mode != ImportMode::Reference;
   CSurveyFileDelayWriteHelper writes(m_job);
-  QStringList summary;
+  QStringList summary = other.remarks;
   bool isMerged = false;
   {
     CSurveyFileDelayCalculationHelper calculation(m_job);

@@ -18,6 +18,9 @@ struct OtherJobRecords {
   SurveyFileDatabase& records;
   CDbId units;
   CDbId projection;
+  /// What the reader of another format said of the file as it went on: points it left out, files it did not find.
+  /// They follow the counts in the summary that a reported merge shows.
+  QStringList remarks = {};
 };
 
 /// Another job merged into the open one: its points, and in a full merge its layers, control pairs, roads and lines.

@@ -502,7 +502,10 @@ TEST(QwfReader, ReadsGeodeticPointsAndCalibrationPairs) {
       "<Dimension>3d</Dimension></CalibrationPointPair>";
   const Conversion result = ConvertText(WithPoints(points, pairs));
   ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
-  EXPECT_EQ(result.messages, QStringList{"Point C1 is in the QWF file more than once: each one is converted."});
+  // A point with no position is not converted, and is named as one that is left out.
+  EXPECT_EQ(result.messages,
+            QStringList({"Point Nowhere has no Grid, WGS84 or Local position. This point will not be converted.",
+                         "Point C1 is in the QWF file more than once: each one is converted."}));
 
   const auto* g1 = result.Reduction("G1");
   ASSERT_NE(g1, nullptr);

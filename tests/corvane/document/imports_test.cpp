@@ -457,6 +457,34 @@ TEST_F(JobImports, AnExchangeXmlFileThatCannotBeConvertedIsReported) {
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{1887});
   EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true}).Import(path, "broken.qwf"));
+
+  // The refusal names the element, so that the surveyor knows what to mend.
+  QByteArray grouped = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+  grouped.replace("<North>5030.0000</North>", "<North>5,030.0000</North>");
+  surveyor.ExpectMessage("could not be converted.\n\nThe North of point 2 is not a number: 5,030.0000!");
+  EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true})
+                   .Import(test::WriteFile("grouped.qwf", grouped), "grouped.qwf"));
+  EXPECT_EQ(job.PointNames(), "");
+}
+
+// Another program's file may hold a name that no job point may have, or a point with no position.
+TEST_F(JobImports, AnExchangeXmlPointThatIsNotTakenIsNamedInTheSummary) {
+  QByteArray exchange = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+  exchange.replace("<Name>1</Name>", "<Name>CP 1</Name>");
+  const qsizetype third = exchange.indexOf("<Name>3</Name>");
+  const qsizetype grid = exchange.indexOf("<Grid>", third);
+  exchange.remove(grid, exchange.indexOf("</Grid>", grid) + 7 - grid);
+  const QString path = test::WriteFile("other.qwf", exchange);
+
+  ASSERT_TRUE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true}).Import(path, "other.qwf"));
+  job.Reopen();
+
+  EXPECT_EQ(job.PointNames(), "2");
+  ASSERT_EQ(screens.results.size(), 1U);
+  EXPECT_THAT(screens.results[0],
+              ElementsAre("File: other.qwf", "Points stored: 1",
+                          "Point CP 1 is an invalid name for Corvane. This point will not be converted.",
+                          "Point 3 has no Grid, WGS84 or Local position. This point will not be converted."));
 }
 
 constexpr std::uint32_t kFixedScale = 0x18 | 0x1 | 0x4;
