@@ -39,6 +39,8 @@ constexpr qsizetype kShortestHeader = 1264;
 constexpr double kAngleUnitsPerDegree = 360000;
 constexpr QByteArrayView kCompoundDocument("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 constexpr int kArcSteps = 32;
+constexpr double kWholeCircleDegrees = 360;
+constexpr std::uint32_t kSweepSignBit = 0x80000000;
 
 /// A view of one element's bytes that fails, rather than reads past them.
 class ElementReader {
@@ -46,13 +48,14 @@ class ElementReader {
   explicit ElementReader(QByteArrayView bytes) : m_bytes(bytes) {}
 
   [[nodiscard]] bool Ok() const { return m_ok; }
-  std::int32_t Int32(qsizetype at) {
+  std::int32_t Int32(qsizetype at) { return static_cast<std::int32_t>(UInt32(at)); }
+  std::uint32_t UInt32(qsizetype at) {
     if (!Has(at, 4)) return 0;
     const auto word = [&](qsizetype offset) {
       return static_cast<std::uint32_t>(static_cast<std::uint8_t>(m_bytes[offset])) |
              static_cast<std::uint32_t>(static_cast<std::uint8_t>(m_bytes[offset + 1])) << 8;
     };
-    return static_cast<std::int32_t>(word(at) << 16 | word(at + 2));
+    return word(at) << 16 | word(at + 2);
   }
   std::uint16_t Word(qsizetype at) {
     if (!Has(at, 2)) return 0;
@@ -84,6 +87,14 @@ class ElementReader {
   QByteArrayView m_bytes;
   bool m_ok = true;
 };
+
+/// An arc's sweep is kept as a sign bit over its size, not in two's complement: a clockwise quarter is the quarter's
+/// size with the top bit set. A sweep of none is the whole circle.
+double SweepDegrees(std::uint32_t stored) {
+  if (stored == 0) return kWholeCircleDegrees;
+  const double size = (stored & ~kSweepSignBit) / kAngleUnitsPerDegree;
+  return (stored & kSweepSignBit) != 0 ? -size : size;
+}
 
 struct Units {
   double perMaster = 1;  ///< units of resolution per master unit
@@ -179,10 +190,10 @@ class DgnParser {
   std::unique_ptr<geometry::CCADElement> MakeArc(ElementReader& element, bool whole) const {
     qsizetype at = kBodyStart;
     double start = 0;
-    double sweep = 360;
+    double sweep = kWholeCircleDegrees;
     if (!whole) {
       start = element.Int32(at) / kAngleUnitsPerDegree;
-      sweep = element.Int32(at + 4) / kAngleUnitsPerDegree;
+      sweep = SweepDegrees(element.UInt32(at + 4));
       at += 8;
     }
     const double primary = element.Real(at) / m_units.perMaster;
