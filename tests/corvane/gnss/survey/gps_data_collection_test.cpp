@@ -131,8 +131,8 @@ TEST_F(GnssDataCollection, TheRowOffersTheLastGnssPointsDescriptionNotTheInstrum
 }
 
 // A code row goes on with its code: without the start typed for the first point, so that the next one continues the
-// line, and without the description given at the first point's prompt, which is that point's. Measured, or stored
-// at once from the position in hand.
+// line, and without the description given at the first point's prompt, which is that point's; that description is
+// what an offset point after a point stored at once is offered. Measured, or stored at once from the position in hand.
 class GnssCodeRow : public GnssSurvey, public testing::WithParamInterface<bool> {};
 
 TEST_P(GnssCodeRow, GoesOnWithItsCodeAndNotThePromptsDescription) {
@@ -164,6 +164,7 @@ TEST_P(GnssCodeRow, GoesOnWithItsCodeAndNotThePromptsDescription) {
     surveyor.Type(kDescription, "EOP1 st");
     store("Manhole");
     EXPECT_EQ(surveyor.Text(kDescription), "EOP1");
+    if (atOnce) EXPECT_EQ(GetOffsetPointCode(), "Manhole") << "an offset point is offered the point's description";
     store({});
     EXPECT_EQ(surveyor.Text(kDescription), "EOP1");
     surveyor.Cancel();

@@ -314,8 +314,9 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
   RememberRowText(names, m_description, RowTexts::Gnss);
-  // The next offset point is offered the code of the point just stored.
-  GetOffsetPointCode() = m_description;
+  // The next offset point is offered the description that the point just stored was given, not the codes that the
+  // row goes on with.
+  GetOffsetPointCode() = m_builder.m_description;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);
   SetExistingPointCheck(false);
   LoadControls();
