@@ -707,6 +707,92 @@ TEST_F(PointEditor, PairingAGnssPointFarFromItsGridPartnerAsksWithTheNameAndDist
   EXPECT_EQ(job.Point("C1").GetCalibrationPartnerText(), "NEAR") << "a near pair is taken without a question";
 }
 
+// A point keyed in and paired in one edit is judged by the position keyed, which the job does not hold yet: a GNSS
+// point keyed 4.4 degrees north of its grid partner, and a grid point keyed where C1 is and paired with FAR.
+TEST_F(PointEditor, APointKeyedAndPairedInOneEditIsAskedAboutAPartnerFarFromTheKeyedPosition) {
+  constexpr ControlId kKind{3723};
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  job.AddPoint("C1", {571666.4475, 5539109.8153, 400});  // 50 N 10 E
+  job.AddGeodeticPoint("FAR", {geodesy::ToRadians(54.4), geodesy::ToRadians(10), 400});
+  const auto keyInAndPair = [&](const QString& name, bool geodetic, const QString& partner, const QString& asked,
+                                DialogResult answer) {
+    KeyIn([&] {
+      surveyor.Type(kName, name);
+      surveyor.Choose(kTabs, "Location");
+      surveyor.Choose(kKind, geodetic ? "Geodetic" : "Grid");
+      if (geodetic) {
+        surveyor.Type(kNorthing, "54.24");  // 54°24'00", in the fields' packed form
+        surveyor.Type(kEasting, "10");
+      } else {
+        surveyor.Type(kNorthing, "5539109.8153");
+        surveyor.Type(kEasting, "571666.4475");
+      }
+      surveyor.Type(kElevation, "400");
+      surveyor.Expect(kCalibrationLayout, [&] {
+        surveyor.Check(kIsCalibration);
+        surveyor.Type(kPartner, partner);
+        surveyor.ExpectMessage("The position measured for " + asked + " lies 489,592.", answer);
+        surveyor.Ok();
+        if (answer == DialogResult::No) surveyor.Cancel();
+      });
+      surveyor.Click(kCalibrationButton);
+      if (answer == DialogResult::No) return surveyor.Cancel();
+      surveyor.Ok();
+    });
+  };
+
+  keyInAndPair("FAR2", true, "C1", "C1", DialogResult::No);
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("FAR2"), nullptr);
+  keyInAndPair("C2", false, "FAR", "C2", DialogResult::Yes);
+  job.Reopen();
+  EXPECT_EQ(job.Point("C2").GetCalibrationPartnerText(), "FAR") << "the surveyor may mean it";
+}
+
+// A GNSS point that lies where its grid partner is known, but far beyond the site calibration in force, would stretch
+// the calibration over that distance: the point editor asks as Control points › Measure does.
+TEST_F(PointEditor, PairingAGnssPointFarFromTheSiteCalibrationAsksWithItsDistanceFromTheNearestCalibrationPoint) {
+  CMorwickProjectionRecord calibrated = test::RecordsOf(test::Utm32());
+  ASSERT_EQ(calibrated.SetHorizontalAdjustment({}), ResultCode::Ok);
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(calibrated, {}));
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  const auto gridOf = [&](double latitude) {
+    const auto grid =
+        engine.Convert(components::CoordinateKind::Wgs84, {geodesy::ToRadians(latitude), geodesy::ToRadians(10), 400},
+                       components::CoordinateKind::Grid);
+    EXPECT_TRUE(grid);
+    return grid ? CLocation(grid->second, grid->first, 400) : CLocation();
+  };
+  // The calibration's two pairs lie at 50 N 10 E and 1" of latitude north of it, each where the zone puts it.
+  for (const auto& [name, latitude] : {std::pair{QString("S1"), 50.0}, {QString("S2"), 50 + 1.0 / 3600}}) {
+    job.AddPoint(name, gridOf(latitude));
+    job.AddGeodeticPoint(name + "_G", {geodesy::ToRadians(latitude), geodesy::ToRadians(10), 400});
+    job.PairForCalibration(name, name + "_G", true, true);
+  }
+  job.AddPoint("C9", gridOf(54.4));
+  job.AddGeodeticPoint("FAR", {geodesy::ToRadians(54.4), geodesy::ToRadians(10), 400});
+  for (const DialogResult answer : {DialogResult::No, DialogResult::Yes}) {
+    Edit(job.Point("FAR"), [&] {
+      surveyor.Choose(kTabs, "Location");
+      surveyor.Expect(kCalibrationLayout, [&] {
+        surveyor.Check(kIsCalibration);
+        surveyor.Type(kPartner, "C9");
+        // The meridian arc on WGS 1984 from 50 to 54.4 N is 489,592.476 m; S2 lies 30.9 m of it north of S1.
+        surveyor.ExpectMessage("C9 was measured 489,561.", answer);
+        surveyor.Ok();
+        if (answer == DialogResult::No) surveyor.Cancel();
+      });
+      surveyor.Click(kCalibrationButton);
+      surveyor.Ok();
+    });
+    job.Reopen();
+    EXPECT_EQ(job.Point("C9").IsCalibrationPoint(), answer == DialogResult::Yes);
+  }
+  EXPECT_EQ(surveyor.Messages().filter("from the nearest point of the site calibration").size(), 2);
+  EXPECT_EQ(surveyor.Messages().filter("from the point's own known position").size(), 0) << "C9 is known there";
+}
+
 }  // namespace
 }  // namespace corvane
 

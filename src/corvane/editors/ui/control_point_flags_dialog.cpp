@@ -1,7 +1,6 @@
 #include "corvane/editors/ui/control_point_flags_dialog.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/distance_format.h"
 #include "corvane/gnss/survey/far_gnss_position.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/text/resource_strings.h"
@@ -25,26 +24,12 @@ constexpr TextId kGnssPartner{6613};
 constexpr TextId kPartnerMustBeGnss{6561};
 constexpr TextId kPartnerMustBeGrid{6562};
 constexpr TextId kReplacePair{6564};
-constexpr TextId kFarFromKnownPosition{9491};
 
 /// The point with which the partner is paired now, when that is not the edited point.
 QString OtherPartnerOf(const CPointRecord& partner, const QString& editedName) {
   if (!partner.IsCalibrationPoint()) return {};
   const QString current = partner.GetCalibrationPartnerText();
   return current.compare(editedName, Qt::CaseInsensitive) == 0 ? QString() : current;
-}
-
-/// Asks before a GNSS point far from its grid partner's own position is paired with it, true to pair them: another
-/// point, or a base or coordinate system of another place, would stretch the calibration over that distance. Enter
-/// answers No, as such a pair is taken only on purpose.
-bool AcceptFarPair(CCorvaneDoc& document, const CPointRecord& grid, const CPointRecord& gnss) {
-  if (!gnss.HasGeodeticPosition()) return true;
-  const double distance = DistanceFromKnownPosition(document, grid, {gnss.GetLatitude(), gnss.GetLongitude()});
-  if (!IsSet(distance) || distance <= kFarFromKnownMetres) return true;
-  constexpr MessageStyle kNoByDefault = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
-  const QString text =
-      FormatResourceStringValue(kFarFromKnownPosition, grid.GetName(), FormatDistance(distance, {.withUnit = true}));
-  return MessageBoxTextType(text, kNoByDefault) == DialogResult::Yes;
 }
 
 }  // namespace
@@ -98,14 +83,25 @@ void CGpsControlPointManualFlags::OnOK() {
     // Pairing takes the partner from the point that it is paired with now, which the surveyor is to agree to.
     const QString replaced = OtherPartnerOf(*partner, m_pointName);
     if (!replaced.isEmpty() && !AskYesNo(FormatResourceStringValue(kReplacePair, partner->GetName(), replaced))) return;
-    if (m_editedPoint) {
-      const bool editedIsGrid = m_kind == CoordinateKind::Grid;
-      const CPointRecord& grid = editedIsGrid ? *m_editedPoint : *partner;
-      const CPointRecord& gnss = editedIsGrid ? *partner : *m_editedPoint;
-      if (!AcceptFarPair(m_job.Document(), grid, gnss)) return;
-    }
+    if (!AcceptFarPair(*partner)) return;
   }
   EndDialog(DialogResult::Ok);
+}
+
+bool CGpsControlPointManualFlags::AcceptFarPair(const CPointRecord& partner) const {
+  CCorvaneDoc& document = m_job.Document();
+  const CoordinateFields& edited = m_editedPosition;
+  if (m_kind == CoordinateKind::Grid) {
+    if (!partner.HasGeodeticPosition()) return true;
+    const geodesy::LatLon measured{partner.GetLatitude(), partner.GetLongitude()};
+    const double fromKnown =
+        DistanceFromGridPosition(document, CLocation(edited.second, edited.first, edited.third), measured);
+    return AcceptFarPairing(document, m_typedName, fromKnown, measured, m_choice.horizontal, m_choice.vertical);
+  }
+  if (!IsSet(edited.first) || !IsSet(edited.second)) return true;
+  const geodesy::LatLon measured{edited.first, edited.second};
+  return AcceptFarPairing(document, partner.GetName(), DistanceFromKnownPosition(document, partner, measured), measured,
+                          m_choice.horizontal, m_choice.vertical);
 }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/document/job_handle.h"
 #include "corvane/editors/calibration_pairs.h"
+#include "corvane/editors/point_editing.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -17,8 +18,11 @@ class CGpsControlPointManualFlags : public CDialogCE {
   CoordinateKind m_kind = CoordinateKind::Grid;
   /// Of the edited point; empty for a new one.
   QString m_pointName;
-  /// The edited point as stored, by which a partner far from it is asked about; none for a new point.
-  const CPointRecord* m_editedPoint = nullptr;
+  /// The edited point's name as the editor holds it, new or changed, for the questions that name it.
+  QString m_typedName;
+  /// The edited point's position as it stands in the editor, in `m_kind` coordinates, keyed in the same edit or not:
+  /// a partner far from it, or far from the site calibration, is asked about.
+  CoordinateFields m_editedPosition;
   CalibrationChoice m_choice;
 
  protected:
@@ -28,6 +32,9 @@ class CGpsControlPointManualFlags : public CDialogCE {
 
  private:
   void UpdateControls();
+  /// Asks before the pair is taken where its GNSS position lies far from the grid point or from the site calibration;
+  /// true to take it.
+  [[nodiscard]] bool AcceptFarPair(const CPointRecord& partner) const;
 
   JobHandle m_job;
   CCompoundExistingPointControl m_partnerRow;

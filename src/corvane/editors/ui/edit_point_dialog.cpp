@@ -208,10 +208,20 @@ void CEditPointLocation::OnCalibration() {
     MessageBoxByIdType(kLocalCannotPair, MessageStyle::Error);
     return;
   }
+  // The pair is judged by the position as it stands here, keyed in this edit or not; a field that cannot be read is
+  // said so, as at OK.
+  CoordinateFields position = m_fields;
+  try {
+    CDataExchange read(*this, /*saving=*/true);
+    ExchangeFields(read, m_kind, position);
+  } catch (const DataExchangeFailure&) {
+    return;
+  }
   CGpsControlPointManualFlags flags(m_job, this);
   flags.m_kind = m_kind;
   flags.m_pointName = m_existing ? m_point.GetName() : QString();
-  flags.m_editedPoint = m_existing ? &m_point : nullptr;
+  flags.m_typedName = m_typedName ? m_typedName() : flags.m_pointName;
+  flags.m_editedPosition = position;
   flags.m_choice = m_calibration;
   if (flags.DoModal() == DialogResult::Ok) m_calibration = flags.m_choice;
 }
@@ -392,6 +402,7 @@ CEditPointDlg::CEditPointDlg(const JobHandle& job, CPointRecord& point, bool exi
       m_locationLocked(locationLocked),
       m_location(job, point) {
   ShowOkCancelButtons();
+  m_location.m_typedName = [this] { return m_general.IsWindow() ? m_general.GetDlgItemText(kName) : m_general.m_name; };
   m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
   if (existing) {
     m_derivation = std::make_unique<CEditPointDerivation>(job, point);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "corvane/controls/pictures/still_picture_row.h"
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/document/job_handle.h"
@@ -46,6 +48,8 @@ class CEditPointLocation : public CEasyTabPage {
   LocationAccess m_access;
   bool m_existing = false;
   CalibrationChoice m_calibration;
+  /// The point's name as the editor holds it now.
+  std::function<QString()> m_typedName;
 
  protected:
   void OnInitDialog() override;

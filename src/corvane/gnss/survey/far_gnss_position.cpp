@@ -26,6 +26,9 @@ namespace {
 
 constexpr TextId kFarFromCalibration{9494};
 constexpr TextId kOutsideProjection{9601};
+constexpr TextId kFarFromKnownPosition{9491};
+constexpr TextId kFarFromCalibrationForPlan{9741};
+constexpr TextId kFarFromCalibrationForElevation{9742};
 
 // A position is far only beyond this: the parts of one site lie closer, while a receiver whose base, datum or zone is
 // of another place puts its positions tens to thousands of kilometres off.
@@ -177,13 +180,17 @@ double DistanceFromKnownPosition(CCorvaneDoc& document, const CPointRecord& cont
     const CLocation known = control.GetGeodeticPosition();
     return DistanceOnTheEarth({known.x, known.y}, measured);
   }
+  if (!control.HasHorizontal()) return kUnset;
+  return DistanceFromGridPosition(document, control.GetGridLocation(), measured);
+}
+
+double DistanceFromGridPosition(CCorvaneDoc& document, const CLocation& grid, const geodesy::LatLon& measured) {
   // Only a real map projection, with or without a site calibration on it, places a grid position on the earth; a local
   // site's grid, or a job without a coordinate system, places nothing.
   CProjectionEngine& engine = document.GetCurrentSetup().GetProjectionEngine();
-  if (!control.HasHorizontal() || !engine.HasMapProjection()) return kUnset;
-  const auto known = engine.Convert(components::CoordinateKind::Grid,
-                                    {control.GetNorthing(), control.GetEasting(), control.GetElevation()},
-                                    components::CoordinateKind::Wgs84);
+  if (!grid.HasPosition() || !engine.HasMapProjection()) return kUnset;
+  const auto known =
+      engine.Convert(components::CoordinateKind::Grid, {grid.y, grid.x, grid.z}, components::CoordinateKind::Wgs84);
   if (!known) return kUnset;
   return DistanceOnTheEarth({known->first, known->second}, measured);
 }
@@ -200,6 +207,21 @@ std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const geodes
   const double distance = NearestOf(calibration, place);
   if (distance <= bound) return std::nullopt;
   return distance;
+}
+
+bool AcceptFarPairing(CCorvaneDoc& document, const QString& controlName, double fromKnown,
+                      const geodesy::LatLon& measured, bool horizontal, bool vertical) {
+  const auto ask = [&](TextId question, double distance) {
+    constexpr MessageStyle kNoByDefault = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
+    const QString text = FormatResourceStringValue(question, controlName, FormatDistance(distance, {.withUnit = true}));
+    return MessageBoxTextType(text, kNoByDefault) == DialogResult::Yes;
+  };
+  if (IsSet(fromKnown) && fromKnown > kFarFromKnownMetres && !ask(kFarFromKnownPosition, fromKnown)) return false;
+  if (!horizontal && !vertical) return true;
+  const std::optional<double> fromCalibration =
+      FindFarFromCalibration(document, measured, horizontal ? CalibrationUse::Plan : CalibrationUse::Elevation);
+  return !fromCalibration ||
+         ask(horizontal ? kFarFromCalibrationForPlan : kFarFromCalibrationForElevation, *fromCalibration);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "corvane/core/location.h"
 #include "geodesy/positions.h"
 
 namespace corvane {
@@ -26,6 +27,9 @@ inline constexpr double kFarFromKnownMetres = 2000;
 /// point places nothing on the earth.
 [[nodiscard]] double DistanceFromKnownPosition(CCorvaneDoc& document, const CPointRecord& control,
                                                const geodesy::LatLon& measured);
+/// The same from a grid position, in metres with the easting in x: where a real map projection places it on the earth.
+[[nodiscard]] double DistanceFromGridPosition(CCorvaneDoc& document, const CLocation& grid,
+                                              const geodesy::LatLon& measured);
 
 /// What a measurement paired with a control point is to serve: the plan is judged against the calibration's horizontal
 /// pairs, the elevation against every pair of the calibration in force.
@@ -40,6 +44,15 @@ enum class CalibrationUse { Plan, Elevation };
 /// given use.
 [[nodiscard]] std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const geodesy::LatLon& place,
                                                            CalibrationUse use = CalibrationUse::Plan);
+
+/// Asks before a GNSS position, in radians on WGS 1984, is paired with the control point `controlName`, true to pair
+/// them: where it lies `fromKnown` metres (unset where nothing places the point on the earth) from the point's own
+/// position, beyond what a datum or an autonomous position puts between them, and, paired for the plan or the
+/// elevation, where it lies far beyond the site calibration in force, which the pair would stretch or tilt over that
+/// distance. Each question is its own, as the surveyor may mean the first and not the second. Enter answers No: such a
+/// pair is taken only on purpose.
+[[nodiscard]] bool AcceptFarPairing(CCorvaneDoc& document, const QString& controlName, double fromKnown,
+                                    const geodesy::LatLon& measured, bool horizontal, bool vertical);
 
 /// Whether a GNSS point, in a job on a map projection without a site calibration, lies outside the area where the
 /// projection can serve: outside the zone's area of use, far beyond a transverse Mercator zone's band or a conic or

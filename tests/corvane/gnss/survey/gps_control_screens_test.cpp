@@ -349,6 +349,19 @@ TEST_F(ControlCollection,
     std::optional<DialogResult> answer;  ///< none where nothing is to be asked
     bool paired;
   };
+  // Known 3 km from where the zone puts the rover, and as far from the calibration as the rover is: Yes to the first
+  // question leaves the second to be asked, as the pair would still stretch the calibration over its distance.
+  job.AddPoint("BOTH", NearHere(0, -3000, 41));
+  Occupy("BOTH", std::nullopt, [&] {
+    WaitForPosition();
+    surveyor.ExpectMessage("BOTH lies", DialogResult::Yes);
+    surveyor.ExpectMessage("BOTH was measured " + told, [&] { surveyor.Press(Qt::Key_Return); });
+    surveyor.Click(kStore);
+    if (surveyor.IsOpen(kOccupation)) surveyor.Cancel();
+  });
+  EXPECT_FALSE(job.Point("BOTH").IsCalibrationPoint());
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("BOTH_GNSS"), nullptr);
+
   // Each control point is known where the zone puts the rover, so that only the calibration's place is far: paired for
   // the elevation alone, HIGH would tilt the heights over that distance, and is asked about in words of its own. Once
   // FAR2 is paired, the calibration reaches where the rover stands and NEAR is measured within it.

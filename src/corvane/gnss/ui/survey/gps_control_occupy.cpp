@@ -33,9 +33,6 @@ constexpr int kPositionDecimals = 5;
 
 constexpr TextId kPointNotStored{8931};
 constexpr TextId kPairNotStored{8991};
-constexpr TextId kFarFromKnownPosition{9491};
-constexpr TextId kFarFromCalibration{9741};
-constexpr TextId kFarFromCalibrationForElevation{9742};
 
 bool IsNoPosition(SolutionType type) {
   return type == SolutionType::Other || type == SolutionType::NoPosition;
@@ -46,32 +43,13 @@ bool JobTakesVerticalCalibration(const JobHandle& job) {
   return job.Setup().GetProjectionEngine().GetVerticalMode() == 0;
 }
 
-/// A warning whose Yes is taken only on purpose: Enter answers No.
-bool AskNoByDefault(const QString& text) {
-  constexpr MessageStyle kNoByDefault = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
-  return MessageBoxTextType(text, kNoByDefault) == DialogResult::Yes;
-}
-
 /// Asks before a far measurement is paired with the control point; true to pair it. Far is from the point's own
-/// position or from the site calibration in force: paired for the plan, the measurement would stretch the calibration
-/// over that distance; for the elevation alone, it would tilt the calibration's vertical plane over it. One question
-/// is enough: a measurement far from its own point is asked about for that alone.
+/// position, or from the site calibration in force for what the pair is to serve.
 bool AcceptFarMeasurement(const JobHandle& job, const CPointRecord& control, const CRtkPositionOutputData& position,
                           bool horizontal, bool vertical) {
-  const double distance =
-      DistanceFromKnownPosition(job.Document(), control, {position.m_position.latitude, position.m_position.longitude});
-  if (IsSet(distance) && distance > kFarFromKnownMetres) {
-    return AskNoByDefault(FormatResourceStringValue(kFarFromKnownPosition, control.GetName(),
-                                                    FormatDistance(distance, {.withUnit = true})));
-  }
-  if (!horizontal && !vertical) return true;
-  const CalibrationUse use = horizontal ? CalibrationUse::Plan : CalibrationUse::Elevation;
-  const std::optional<double> fromCalibration =
-      FindFarFromCalibration(job.Document(), {position.m_position.latitude, position.m_position.longitude}, use);
-  if (!fromCalibration) return true;
-  const TextId question = horizontal ? kFarFromCalibration : kFarFromCalibrationForElevation;
-  return AskNoByDefault(
-      FormatResourceStringValue(question, control.GetName(), FormatDistance(*fromCalibration, {.withUnit = true})));
+  const geodesy::LatLon measured{position.m_position.latitude, position.m_position.longitude};
+  return AcceptFarPairing(job.Document(), control.GetName(),
+                          DistanceFromKnownPosition(job.Document(), control, measured), measured, horizontal, vertical);
 }
 
 }  // namespace
