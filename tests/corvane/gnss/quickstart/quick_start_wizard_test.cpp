@@ -19,6 +19,7 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/exchange/external_data_out.h"
+#include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/frame/command_table.h"
@@ -487,6 +488,20 @@ class QuickStartSurvey : public GnssSurvey {
       surveyor.Click(kMeasure);
       surveyor.Cancel();
     });
+  }
+
+  /// Starts a rover survey from the quick-start command over the base it hears, expecting `told` as the rover page goes
+  /// on, and measures one point in the collection.
+  void StartOnTheHeardBaseAndMeasureOnePoint(const QString& told) {
+    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+    surveyor.Expect(kRoverPage, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+      surveyor.Next();
+      surveyor.ExpectMessage(told, DialogResult::Ok);
+      surveyor.Finish();
+    });
+    MeasureOnePointInTheCollection();
+    RunCommand(kQuickStartCommand);
   }
 
   /// Connects the receiver of that name in the connection prompt.
@@ -1908,27 +1923,34 @@ TEST_F(QuickStartSurvey, ABaseHeardFarFromTheSiteCalibrationIsToldOnceWithItsDis
     }
     return nearest;
   };
-  const auto startAndMeasure = [&](const QString& told) {
-    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
-    surveyor.Expect(kRoverPage, [&] {
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
-      surveyor.Next();
-      surveyor.ExpectMessage(told, DialogResult::Ok);
-      surveyor.Finish();
-    });
-    MeasureOnePointInTheCollection();
-    RunCommand(kQuickStartCommand);
-  };
-
   // A site 35° S 18° E, some 9,700 km off the simulated receiver's 52° N 5° E.
   const double far = calibrateAt("W", -35, 18);
   EXPECT_NEAR(far, 9.7e6, 0.1e6);
   const QString told = FormatResourceStringValue(TextId{9494}, "BASE_1", FormatDistance(far, {.withUnit = true}));
-  startAndMeasure(told);
+  StartOnTheHeardBaseAndMeasureOnePoint(told);
   EXPECT_EQ(surveyor.Messages(), QStringList{told}) << "the base is told, the rover's point then not again";
   EXPECT_NE(job.GetPointDatabase().FindPointByName("100"), nullptr) << "the rover's point is stored";
   ASSERT_NE(job.GetPointDatabase().FindPointByName("BASE_1"), nullptr) << "the base is kept as heard";
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
+}
+
+// Without a site calibration, a base heard outside the area of the job's projection puts every point measured from it
+// there as well: it is told as it is set up, with where it lies, and the rover's point then not again.
+TEST_F(QuickStartSurvey, ABaseHeardOutsideTheJobsProjectionIsToldAsItIsSetUp) {
+  CCvanProjectionRecord zone = ::test::Utm32();  // moved to 147° E, 142° of longitude from the receiver
+  zone.m_strRecordName = zone.m_strZoneName = "Zone 55 South";
+  zone.m_dOriginLng = 147 * std::numbers::pi / 180;
+  zone.m_dOriginNorth = 10'000'000;
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(::test::RecordsOf(zone), {}));
+  HearBase();
+  const LatLngHt& base = QuickStartReceiver::s_heardBase;
+  const QString told =
+      FormatResourceStringValue(TextId{9601}, "BASE_1", FormatLatitude(base.latitude, 4),
+                                FormatLongitude(base.longitude, 4), zone.m_strZoneName, zone.m_strZoneGroupName);
+  StartOnTheHeardBaseAndMeasureOnePoint(told);
+  EXPECT_EQ(surveyor.Messages(), QStringList{told}) << "the base is told, the rover's point then not again";
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("100"), nullptr) << "the rover's point is stored";
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1")) << "the base is kept as heard";
 }
 
 // A base heard among the calibration's points is set up without a word.

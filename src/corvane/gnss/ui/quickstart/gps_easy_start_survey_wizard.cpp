@@ -1206,9 +1206,9 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
   if (updating) std::ignore = StartStatusTimer();
   if (!sent) return false;
   document.m_lastPointName = lastStored;
-  // A base far from the site calibration puts every point measured from it as far off: it is told as it is set up,
-  // once a survey with the rover's points.
-  if (FindFarFromCalibration(document, *base)) TellIfFarFromSite(document, m_basePointName);
+  // A base far from the site calibration, or without one outside the area of the job's projection, puts every point
+  // measured from it as far off: it is told as it is set up, once a survey with the rover's points.
+  TellIfFarFromSite(document, m_basePointName);
   return true;
 }
 
