@@ -338,6 +338,44 @@ TEST_F(LineStaking, StoringWithoutAMeasurementWhileTheRowsTakeCodesShowsTheStake
   EXPECT_EQ(job.Point("7D").GetDescription(), stakeDescription);
 }
 
+// A code keyed for a stake stored without a measurement is the one the rows go on with, as after a measured point: the
+// next stake's dialog offers it.
+TEST_F(LineStaking, ACodeKeyedForAStakeStoredWithoutAMeasurementIsOfferedNext) {
+  constexpr DialogId kStoreWithoutShot{2036};
+  constexpr ControlId kName{559};
+  constexpr ControlId kDescription{336};
+  struct AnsweredPrompts : JobScreens {
+    bool AskForPointDetails(CNewCogoPoint& /*point*/, const QString& /*title*/) override { return true; }
+  } answered;
+  job.SetScreens(&answered);
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  job.NextNames().lastFeatureCode = "FENCE";
+  StakeLine([&] {
+    GiveLineFromPoints();
+    const struct {
+      const char* station;
+      const char* offered;
+      const char* typed;
+    } stakes[] = {{"30", "FENCE", "WALL"}, {"40", "WALL", "KERB"}};
+    for (const auto& stake : stakes) {
+      GiveStationAndOffset(stake.station, "2");
+      surveyor.Next();
+      surveyor.Expect(kStoreWithoutShot, [&] {
+        EXPECT_EQ(surveyor.Text(kDescription), stake.offered) << stake.station;
+        surveyor.Type(kDescription, stake.typed);
+        surveyor.Type(kName, QString("S") + stake.station);
+        surveyor.Ok();
+      });
+      surveyor.Click(kStore);
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.NextNames().lastFeatureCode, "KERB");
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  job.NextNames().lastFeatureCode.clear();
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("S40"), nullptr);
+}
+
 TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
   StakeLine([&] {
     GiveLineFromPoints();

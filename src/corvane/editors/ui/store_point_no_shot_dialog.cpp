@@ -39,6 +39,7 @@ void CStorePointNoShotDlg::OnOK() {
   // The codes are readied while the row is on the screen, so that the values entered for them reach the point.
   m_codesDrawLines = m_descriptionRow.ApplyCodeToLinework();
   TakeKdlAttributesFromControl(m_codes, &m_descriptionRow);
+  if (m_descriptionRow.IsFeatureCodeMode()) m_codesForNextPoint = m_descriptionRow.TextForNextPoint(m_description);
   CDialogCE::OnOK();
 }
 
@@ -46,6 +47,10 @@ void CStorePointNoShotDlg::GiveCodesTo(CNewRecordData& point, PromptGroup group)
   point.m_attributes = m_codes;
   point.m_descriptionControl = &m_descriptionRow;
   point.m_prompts.attributes = m_codesDrawLines || point.GetJob().ShouldPromptForAttributes(group);
+}
+
+void CStorePointNoShotDlg::RememberCodesGiven(NextPointNames& names) const {
+  if (m_codesForNextPoint) RememberRowText(names, *m_codesForNextPoint);
 }
 
 }  // namespace corvane

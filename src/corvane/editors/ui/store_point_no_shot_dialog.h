@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/settings/settings.h"
 #include "framework/ui/dialog.h"
@@ -23,6 +25,9 @@ class CStorePointNoShotDlg : public CDialogCE {
   /// The point takes the codes typed in the row, with the attributes entered on OK for a code that draws lines; its
   /// prompt asks for the attributes when such a code was given or the settings of `group` ask for them.
   void GiveCodesTo(CNewRecordData& point, PromptGroup group);
+  /// Once the point is stored, codes typed in the row are the ones the rows go on with, as after a measured point; a
+  /// description leaves the remembered one as it was.
+  void RememberCodesGiven(NextPointNames& names) const;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -32,6 +37,8 @@ class CStorePointNoShotDlg : public CDialogCE {
   CCompoundSmartDescCtrl_Long m_descriptionRow;
   KdlFeatureCodeInfoList m_codes;
   bool m_codesDrawLines = false;
+  /// What a row that took codes goes on with; none for a description.
+  std::optional<QString> m_codesForNextPoint;
 };
 
 }  // namespace corvane

@@ -354,6 +354,7 @@ PageChoice CStakeGun::StoreWithoutShot() {
   dialog.GiveCodesTo(point, PromptGroup::Stake);
   if (!JobPointStore(wizard.Job().Document()).PromptForPointData(point)) return kStayOnPage;
   if (!JobPointStore(wizard.Job().Document()).StorePoint(point, PointClassification::Construction)) return kStayOnPage;
+  dialog.RememberCodesGiven(wizard.Job().Document().NextNames());
   return m_pageAfterStore ? PageChoice{m_pageAfterStore} : kStayOnPage;
 }
 
