@@ -246,6 +246,29 @@ TEST_F(MarlinLinkTest, ADataEventWithAnAngleBeyondTheCircleMakesNoShot) {
   EXPECT_NEAR(iGetShotMsgData(iGetInstrument(test::WiredInstrument::kName)).m_zenithAngle, kPi / 2, 1e-12);
 }
 
+// A distance count that damage raised beyond what an instrument measures is no reading for the live rows, where the
+// shot handed to them held 42,949.67 m.
+TEST_F(MarlinLinkTest, ADataEventWithADistanceNoInstrumentMeasuresMakesNoShot) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  CompactEvent event;
+  event.m_state = IMSTATE_MEASURE;
+  event.m_flags = 0x08 | 0x01;  // a completed measurement with a new distance
+  event.m_angles = {1'000'000, 1'000'000, 0, 0};
+  event.m_slope = 12'345'678;
+  Driver().OnFIEvent(event.Message());
+  ASSERT_THAT(Messages(), testing::Contains(22));
+  for (const std::uint32_t counts : {0xFFFF'FFFFu, 2'000'000'001u}) {
+    event.m_slope = counts;
+    Driver().OnFIEvent(event.Message());
+    EXPECT_THAT(Messages(), testing::Not(testing::Contains(22))) << counts;
+    EXPECT_DOUBLE_EQ(iGetShotMsgData(instrument).m_slopeDistance, 123.45678) << counts;
+  }
+  event.m_slope = 2'000'000'000;  // 20 km
+  Driver().OnFIEvent(event.Message());
+  EXPECT_THAT(Messages(), testing::Contains(22));
+  EXPECT_DOUBLE_EQ(iGetShotMsgData(instrument).m_slopeDistance, 20'000);
+}
+
 /// The full data event of a coarsely locked instrument that measured 123.45678 m, at 1013.2 hPa.
 FIMessage FullDataEvent(std::int16_t tenthsOfADegree) {
   ByteWriter out;

@@ -1196,6 +1196,25 @@ TEST_F(QSeriesLinkTest, ADataEventCutShortHandsOverNoShot) {
   EXPECT_THAT(Messages(), testing::Not(testing::Contains(static_cast<int>(InstrumentEvent::ShotDelivered))));
 }
 
+// A distance count that damage raised beyond what an instrument measures is no reading for the live rows, where the
+// shot handed to them held 42,949.67 m.
+TEST_F(QSeriesLinkTest, ADataEventWithADistanceNoInstrumentMeasuresHandsOverNoShot) {
+  ASSERT_TRUE(BecomesConnected());
+  DataEvent event{.m_flags = kNewDistance, .m_angles = {1'000'000, 1'000'000, 0, 0}, .m_slope = 12'345'678};
+  Server().Event(EV_DATA, event.Payload());
+  ASSERT_THAT(Messages(), testing::Contains(static_cast<int>(InstrumentEvent::ShotDelivered)));
+  for (const std::uint32_t counts : {0xFFFF'FFFFu, 2'000'000'001u}) {
+    event.m_slope = counts;
+    Server().Event(EV_DATA, event.Payload());
+    EXPECT_THAT(Messages(), testing::Not(testing::Contains(static_cast<int>(InstrumentEvent::ShotDelivered))))
+        << counts;
+    EXPECT_DOUBLE_EQ(Driver().GetShotMsgData().m_slopeDistance, 123.45678) << counts;
+  }
+  event.m_slope = 2'000'000'000;  // 20 km
+  Server().Event(EV_DATA, event.Payload());
+  EXPECT_DOUBLE_EQ(Driver().GetShotMsgData().m_slopeDistance, 20'000);
+}
+
 TEST_F(QSeriesLinkTest, TheBatteryIsAnnouncedAsItRunsLowAndTheKeysAsTheirButtonsGoUp) {
   ASSERT_TRUE(BecomesConnected());
   Messages();

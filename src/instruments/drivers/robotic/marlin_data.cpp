@@ -217,6 +217,11 @@ void CCvMarlin::HandOverShot(const RoboticDataRecord& record) {
     shot.m_horizontalAngle = record.m_idleHorizontalAngle;
     shot.m_zenithAngle = record.m_idleZenithAngle;
   }
+  // A distance beyond what any instrument measures, as a damaged count gives, is no reading for the live rows either.
+  if (!shot.HoldsMeasurableValues()) {
+    WriteTrafficLog("SNP IM: WARNING: Distance of %lf m is no measurement", shot.m_slopeDistance);
+    return;
+  }
   SetShotMsgData(shot);
   PostInstrumentMessage(InstrumentEvent::ShotDelivered, Param(0));
 }

@@ -517,6 +517,11 @@ void CMorwickQx::HandOverShot(const RoboticDataRecord& record) {
   } else {
     return;
   }
+  // A distance beyond what any instrument measures, as a damaged count gives, is no reading for the live rows either.
+  if (!shot.HoldsMeasurableValues()) {
+    WriteTrafficLog("SNP IM: WARNING: Distance of %lf m is no measurement", shot.m_slopeDistance);
+    return;
+  }
   SetShotMsgData(shot);
   PostInstrumentMessage(InstrumentEvent::ShotDelivered, Param(0));
 }
