@@ -67,6 +67,11 @@ class AspectWire : public test::WiredInstrument {
     const std::scoped_lock lock(m_mutex);
     m_silent[command] = true;
   }
+  /// The command is answered with a frame of NAK, and nothing more.
+  void Refuse(const QByteArray& command) {
+    const std::scoped_lock lock(m_mutex);
+    m_refused[command] = true;
+  }
 
   QList<QByteArray> Commands() const {
     QList<QByteArray> commands;
@@ -89,6 +94,7 @@ class AspectWire : public test::WiredInstrument {
     const std::scoped_lock lock(m_mutex);
     if (payload.startsWith(kAck)) return m_pending.isEmpty() ? QByteArray() : m_pending.takeFirst();
     if (payload.startsWith(kNak) || m_silent.contains(payload)) return {};
+    if (m_refused.contains(payload)) return NikonFrame(QByteArray(1, kNak));
 
     QByteArray reply = NikonFrame(QByteArray(1, kAck));
     const auto found =
@@ -104,6 +110,7 @@ class AspectWire : public test::WiredInstrument {
   std::mutex m_mutex;
   std::map<QByteArray, QList<QByteArray>> m_replies;
   std::map<QByteArray, bool> m_silent;
+  std::map<QByteArray, bool> m_refused;
   QList<QByteArray> m_pending;
 };
 
@@ -395,6 +402,34 @@ TEST_F(AspectTest, TheCircleIsSetWhenTheConditionRecordIsNeverAcknowledged) {
   wire.Silence("?CND");
   EXPECT_TRUE(iSetCircle(wire, 0));
   EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"!HAN0000000", "$HAN", "?CND", "?CND"}));
+}
+
+// The instrument answers a command it will not take with a frame of NAK: a circle or stake-out value that it refused
+// is not reported set, where every acknowledgement, NAK among them, was taken as the command's.
+TEST_F(AspectTest, ACommandTheInstrumentRefusesIsNotTakenAsSet) {
+  AspectWire wire(aspect::kAspect9, {"Send Stakeout=1", "DistAverage=1", "ShotAverage=3"});
+  wire.Answer("?CND", {Reply("CND 0123456789ABVDEFGHIJKLM")});
+  wire.Refuse("!HAN0000000");
+  EXPECT_FALSE(iSetCircle(wire, 0));
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"!HAN0000000"}));
+
+  wire.ClearReceived();
+  wire.Refuse("$HAN");
+  EXPECT_FALSE(iSetCircle(wire, Degrees(90)));
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"!HAN0900000", "$HAN"}));
+
+  CStakeoutData data;
+  data.m_reflectorHeight = 1.5;
+  wire.Refuse("*!H-T0015000");
+  EXPECT_EQ(iSendStakeoutData(wire, data), InstStakeout::NotSent);
+
+  // An averaging count that the instrument refuses refuses the shot.
+  wire.Refuse("!AVE03");
+  const QByteArray reading = Reply("SD 1234570 HA 24528100 VA 09015300");
+  wire.Answer("$MSR", {reading, reading, reading});
+  wire.Answer("?SDS", {reading});
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
 }
 
 TEST_F(AspectTest, TheSimpleModelHasNoConditionRecord) {

@@ -358,6 +358,31 @@ TEST_F(NikonTest, TheCircleIsSetAndTheConditionRecordPutRight) {
   EXPECT_FALSE(iSetCircle(wire, angle)) << "a record too short to hold the flag";
 }
 
+// The instrument answers a command it will not take with its NAK frame: a circle or stake-out value that it refused
+// is not reported set, where every acknowledgement, NAK among them, was taken as the command's.
+TEST_F(NikonTest, ACommandTheInstrumentRefusesIsNotTakenAsSet) {
+  NikonWire wire(2, {"Send Stakeout=1"});
+  const QByteArray set(
+      "\x01"
+      "CT\x02!HAN0472536\x03_\x04\r\n");
+  wire.On(set, kNakFrame);
+  wire.On(QByteArray("\x01"
+                     "CT\x02$HAN\x03"
+                     "7\x04\r\n"),
+          kOk);
+  EXPECT_FALSE(iSetCircle(wire, (47 + 25 / 60.0 + 36 / 3600.0) * std::numbers::pi / 180));
+  EXPECT_EQ(wire.Received(), set) << "nothing more after the refusal";
+
+  wire.ClearReceived();
+  const QByteArray reflector(
+      "\x01"
+      "CT\x02*!H-T0015000\x03&\x04\r\n");
+  wire.On(reflector, kNakFrame);
+  CStakeoutData data;
+  data.m_reflectorHeight = 1.5;
+  EXPECT_EQ(iSendStakeoutData(wire, data), InstStakeout::NotSent);
+}
+
 // In gons a hair below the full turn, as a backsight due north may come out, is 0: the instrument reads no 400.
 TEST_F(NikonTest, InGonsACircleAHairBelowAFullTurnIsSetAsZero) {
   NikonWire wire;

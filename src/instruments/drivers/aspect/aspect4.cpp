@@ -9,6 +9,7 @@
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/drivers/nikon/nikon_frames.h"
 #include "instruments/library_settings.h"
+#include "instruments/logs.h"
 #include "instruments/messages.h"
 #include "instruments/port_io.h"
 #include "instruments/reply_parsing.h"
@@ -280,19 +281,24 @@ bool CAspect4::AwaitAcknowledgement(const QByteArray& text, Milliseconds timeout
     Clock::Sleep(kSettle);
     return false;
   }
-  // The instrument's acknowledgement ends with a line feed.
+  // The instrument's acknowledgement ends with a line feed. One whose frame carries NAK refuses the command: a circle
+  // or stake-out value that it refused has not been set.
   const Stopwatch sent;
+  bool refused = false;
   for (;;) {
     if (IsCancelled()) return false;
     if (const std::optional<char> byte = ReadPortByte(*this)) {
+      if (*byte == kNak) refused = true;
       if (*byte == '\n') break;
     } else if (sent.Elapsed() > timeout || !IsPortOpen()) {
       // A port that has closed, its cable pulled, brings no acknowledgement however long it is waited for.
       return false;
     }
   }
+  if (refused)
+    LogCommTraffic(IsCommLogging(), Format("Command refused: %1\n", QString::fromLatin1(text)), LogKind::Note);
   Clock::Sleep(kSettle);
-  return true;
+  return !refused;
 }
 
 void CAspect4::SendAck() {

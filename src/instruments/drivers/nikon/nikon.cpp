@@ -6,6 +6,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/driver_settings.h"
+#include "instruments/logs.h"
 #include "instruments/messages.h"
 #include "instruments/port_io.h"
 #include "instruments/reply_parsing.h"
@@ -194,16 +195,22 @@ bool CNikon::SendNikonCommand(const QByteArray& command, std::chrono::millisecon
     Clock::Sleep(kPause);
     return false;
   }
+  // An acknowledgement whose frame carries NAK refuses the command: a circle or stake-out value that the instrument
+  // refused has not been set.
   const Stopwatch sent;
+  bool refused = false;
   for (;;) {
     if (IsCancelled()) return false;
     const std::optional<char> byte = ReadPortByte(*this);
+    if (byte == kNak) refused = true;
     if (byte == '\n') break;
     // A port that has closed, its cable pulled, brings no acknowledgement however long it is waited for.
     if (!byte && (sent.Elapsed() > timeout || !IsPortOpen())) return false;
   }
+  if (refused)
+    LogCommTraffic(IsCommLogging(), Format("Command refused: %1\n", QString::fromLatin1(command)), LogKind::Note);
   Clock::Sleep(kPause);
-  return true;
+  return !refused;
 }
 
 void CNikon::SendAck() {
