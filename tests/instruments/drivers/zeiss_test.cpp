@@ -659,6 +659,10 @@ INSTANTIATE_TEST_SUITE_P(
                                       "AT$$W\rATZ\r", false, 0, 0},
                     RadioSetupFailure{"+++>\r|ATS101>4 0.6\r|PASS=WEKS>OK\r|ATS102=23>OK\r|ATS119=3>OK\r|"
                                       "ATS217=1>\r|ATD1>\r|AT$$W>OK\r|ATZ>OK\r",
+                                      "AT$$W\rATZ\r", false, 0, 1},
+                    // The mask is the number that starts the reply, whatever white space ends it.
+                    RadioSetupFailure{"+++>\r|ATS101>4\r\n0.6\r|PASS=WEKS>OK\r|ATS102=23>OK\r|ATS119=3>OK\r|"
+                                      "ATS217=1>\r|ATD1>\r|AT$$W>OK\r|ATZ>OK\r",
                                       "AT$$W\rATZ\r", false, 0, 1}));
 
 struct LateReply {

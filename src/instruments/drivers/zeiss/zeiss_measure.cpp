@@ -227,9 +227,9 @@ CZeiss::RadioSetup CZeiss::ConfigureRadio(const ZeissSettings& settings) {
   Clock::Sleep(250ms);
   const PortReply mask = instruments::ReadMarkedReply(*this, "\r", "0.6\r");
   if (!mask) return RadioSetup::Failed;
-  // The mask is the reply's first field, wholly a number: the leading digits of a damaged one, 4 of 4x, would allow
-  // a channel the radio may not have.
-  const auto allowed = platform::ReadWholeInteger(mask.m_text.trimmed().section(' ', 0, 0));
+  // The mask is the reply's first field, wholly a number, whatever white space ends it: the leading digits of a damaged
+  // one, 4 of 4x, would allow a channel the radio may not have.
+  const auto allowed = platform::ReadWholeInteger(mask.m_text.simplified().section(' ', 0, 0));
   if (!allowed || *allowed < 0 || *allowed > kWidestChannelMask) {
     RefuseReply(mask.m_text);
     return RadioSetup::Failed;
