@@ -1,6 +1,7 @@
 // A road-XML road record made into a road model: its alignment, and its templates where the record applies them.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -133,6 +134,36 @@ constexpr double kSameGradePerCent = 1e-6;
     if (std::abs(reached - to.elevation) > kTangentMisclosure + rounding) return false;
   }
   return true;
+}
+
+struct CurveGrades {
+  double in = kUnset;  ///< Ratios.
+  double out = kUnset;
+};
+
+/// The grades into and out of a vertical curve whose tangents are `lengthIn` and `lengthOut` long. A design program
+/// gives them rounded, and the curve's start, intersection and end points to the millimetre: the profile is chained
+/// from curve to curve, so rounded grades would leave the curve's end, and all the road after it, off the design by
+/// the rounding over the tangents, a centimetre or more for each long curve. The grades that lead from point to point
+/// hold the design; where the points do not bear out the grades given, or are not all given, the grades stand.
+[[nodiscard]] CurveGrades GradesOfCurve(const CSurveyFileLnxVertAlignSeg& element, double lengthIn, double lengthOut) {
+  const CurveGrades given{element.m_GradeIn / 100, element.m_GradeOut / 100};
+  const LnxProfilePoint& start = element.m_StartPoint;
+  const LnxProfilePoint& intersection = element.m_IntersectionPoint;
+  const LnxProfilePoint& end = element.m_EndPoint;
+  const bool isWhole = IsSet(element.m_GradeIn) && IsSet(element.m_GradeOut) &&
+                       std::ranges::all_of(std::array{start, intersection, end}, [](const LnxProfilePoint& point) {
+                         return IsSet(point.station) && IsSet(point.elevation);
+                       });
+  if (!isWhole || !IsNear(intersection.station - start.station, lengthIn, kRoadExactStation) ||
+      !IsNear(end.station - intersection.station, lengthOut, kRoadExactStation)) {
+    return given;
+  }
+  const CurveGrades fromPoints{(intersection.elevation - start.elevation) / lengthIn,
+                               (end.elevation - intersection.elevation) / lengthOut};
+  const bool bearsOut =
+      std::abs(fromPoints.in - given.in) <= kGradeRounding && std::abs(fromPoints.out - given.out) <= kGradeRounding;
+  return bearsOut ? fromPoints : given;
 }
 
 }  // namespace
@@ -325,10 +356,11 @@ bool CRoadRecord::AddVerticalElement(double previousStation, double previousElev
     case LnxVerticalType::Parabola: {
       const double length = element.m_Length;
       if (!IsSet(length) || std::abs(length) < kShortest) return missing();
+      const CurveGrades grades = GradesOfCurve(element, length / 2, length / 2);
       const double midStation = start.station + length / 2;
-      const double midElevation = start.elevation + gradeIn * length / 2;
-      const CLocation end = ProfileAt(midStation + length / 2, midElevation + gradeOut * length / 2);
-      return append(std::make_unique<CVerticalArcSegment>(from, end, gradeIn, gradeOut, stations));
+      const double midElevation = start.elevation + grades.in * length / 2;
+      const CLocation end = ProfileAt(midStation + length / 2, midElevation + grades.out * length / 2);
+      return append(std::make_unique<CVerticalArcSegment>(from, end, grades.in, grades.out, stations));
     }
     case LnxVerticalType::AsymmetricParabola: {
       const double in = element.m_LengthIn;
