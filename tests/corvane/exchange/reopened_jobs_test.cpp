@@ -1,26 +1,45 @@
 #include <functional>
+#include <ranges>
 #include <tuple>
 #include <vector>
 
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/core/plane_geometry.h"
+#include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_merge.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_repetition_records.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/exchange/design_files.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/levelling/loop_adjustment.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/roads/road_xml_files.h"
 #include "corvane/roads/sample_roads.h"
+#include "corvane/roads/ui/road_commands.h"
+#include "corvane/routines/traverse_detection.h"
+#include "corvane/routines/ui/routine_commands.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_run.h"
 #include "corvane/setup/reading_reduction.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/job_surfaces.h"
+#include "corvane/surfaces/surface_commands_kit.h"
+#include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/road_records.h"
 #include "rtk/records/output_data.h"
 #include "support/program/station_job.h"
+#include "support/surveyor.h"
 
 // A healthy job, whatever the surveyor did in it, opens again without a word of damage and with every record it held.
 namespace corvane {
@@ -38,6 +57,56 @@ std::vector<RecordKey> RecordsOf(const CCorvaneDoc& job) {
   }
   std::ranges::sort(keys);
   return keys;
+}
+
+/// A design point as text, to the tenth of a millimetre, or why there is none.
+QString DesignText(const std::optional<CLocation>& point) {
+  if (!point) return "none";
+  return QString("%1 %2 %3").arg(point->x, 0, 'f', 4).arg(point->y, 0, 'f', 4).arg(point->z, 0, 'f', 4);
+}
+
+/// What the roads and surfaces of the job give: each road's centre line and a point of each side of its cross
+/// section at three stations, and each surface's elevation at the middle of three of its triangles.
+QStringList DesignsOf(const CCorvaneDoc& job) {
+  constexpr double kOffset = 3;
+  QStringList designs;
+  for (CRoadRecord* road : GetJobRoads(job).Roads()) {
+    const CPolyRecord& centre = road->GetAlignment();
+    const double start = centre.GetStartStation();
+    const double end = centre.GetEndStation();
+    for (const double station : {start + 1, (start + end) / 2, end - 1}) {
+      QString line = QString("%1 at %2:").arg(road->GetName()).arg(station, 0, 'f', 3);
+      for (const double offset : {-kOffset, 0.0, kOffset}) {
+        const std::optional<StationPoint> point = road->GetLocationOnCrossSection(station, offset);
+        line += " | " + DesignText(point ? std::optional(point->location) : std::nullopt);
+      }
+      designs << line;
+    }
+  }
+  std::vector<CDbId> surfaces;
+  for (const CDtm* surface : GetDtmDatabase(job).Surfaces()) surfaces.push_back(surface->GetRecordId());
+  for (const CDbId& id : surfaces) {
+    // As every user of a surface takes it: built again first where its points changed.
+    CDtm* surface = nullptr;
+    if (!GetDtmDatabase(job).GetSurface(id, surface) || !surface) {
+      designs << "a surface not built";
+      continue;
+    }
+    const int count = surface->GetTriangleCount();
+    designs << QString("%1: %2 triangles").arg(surface->GetName()).arg(count);
+    for (const int index : {0, count / 2, count - 1}) {
+      if (index < 0) continue;
+      CLocation middle(0, 0, 0);
+      for (const DtmVertex& corner : surface->GetTriangle(index).vertices) {
+        middle = middle.Add({corner.easting / 3, corner.northing / 3, 0});
+      }
+      double elevation = kUnset;
+      designs << DesignText(surface->GetElevation(middle, &elevation)
+                                ? std::optional(CLocation(middle.x, middle.y, elevation))
+                                : std::nullopt);
+    }
+  }
+  return designs;
 }
 
 constexpr CLocation kStation{5000, 2000, 100};
@@ -165,6 +234,276 @@ void CompactedAfterChanges(StationJob& job) {
   job.AddPoint("6", kMark.Add({2, 2, 0}));
 }
 
+/// A loop from control point 100, oriented on 101, round 200 to 203 and back onto 100 with a check shot 5 cm long,
+/// adjusted from the menu by angles and then by the compass rule, and stored.
+void TraverseAdjustedAndStored(StationJob& job) {
+  constexpr ControlId kAdjustTraverse{32937};
+  constexpr DialogId kAdjustmentStart{2148};
+  constexpr DialogId kPickTraverse{21384};
+  constexpr ControlId kPick{3990};
+  constexpr ControlId kAdjustAngles{1563};
+  constexpr ControlId kAdjustByCompass{510};
+  constexpr DialogId kPointsInUse{2029};
+  constexpr TextId kStoreNow{1115};
+  constexpr TextId kBackupStored{7015};
+  constexpr CLocation kStart{5000, 5000, 100};
+  constexpr CLocation kReference{5000, 5300, 100};
+  const auto checkShot = [&job](const QString& name, const CLocation& where) {
+    auto check = job.Aim(name, where);
+    check.m_storeAsCheckShot = true;
+    return JobPointStore(job).StorePoint(check);
+  };
+  job.AddPoint("100", kStart);
+  job.AddPoint("101", kReference);
+  QString backsight = "101";
+  QString station = "100";
+  for (int index = 0; const CLocation& next : {CLocation{5150, 4980, 101}, CLocation{5230, 5100, 102},
+                                               CLocation{5120, 5210, 101.5}, CLocation{4950, 5150, 100.5}}) {
+    job.Occupy(station, backsight);
+    backsight = station;
+    station = QString::number(200 + index++);
+    job.Shoot(station, next);
+  }
+  job.Occupy("203", "202");
+  ASSERT_TRUE(checkShot("100", {5000.0158, 4999.9526, 100.01}));
+  job.Occupy("100", "203");
+  CLocation readOff = kReference;
+  readOff.RotateAbout(kStart, 4 * kOneArcSecond);
+  ASSERT_TRUE(checkShot("101", readOff));
+  job.GetCurrentSetup().ClearStationSetup();
+
+  test::Surveyor surveyor;
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  surveyor.Expect(kAdjustmentStart, [&] {
+    surveyor.Expect(kPickTraverse, [&] { surveyor.Ok(); });
+    surveyor.Click(kPick);
+    surveyor.Check(kAdjustAngles);
+    surveyor.Check(kAdjustByCompass);
+    surveyor.Expect(kPointsInUse, [&] { surveyor.Ok(); });
+    surveyor.Next();
+    surveyor.Next();
+    surveyor.Next();
+    surveyor.ExpectMessage(kStoreNow, DialogResult::Yes);
+    surveyor.ExpectMessage(kBackupStored);
+    surveyor.Finish();
+    surveyor.Finish();
+  });
+  ASSERT_TRUE(commands.Run(kAdjustTraverse));
+  ASSERT_GT(job.Point("203").GetGridLocation().HorizontalDistanceTo({4950, 5150}), 1e-3) << "the traverse was adjusted";
+}
+
+/// Points of a ground that rises 0.2 eastwards and 0.1 northwards, on a layer of their own.
+void KeyGround(StationJob& job) {
+  const CDbId topo = JobLayers(job).AddLayer("Topo");
+  ASSERT_TRUE(JobLayers(job).SetDefaultLayer(topo));
+  for (const auto& [name, e, n] : {std::tuple{"1", 1000.0, 3000.0},
+                                   {"2", 1040.0, 3000.0},
+                                   {"3", 1040.0, 3040.0},
+                                   {"4", 1000.0, 3040.0},
+                                   {"5", 1020.0, 3020.0},
+                                   {"6", 1010.0, 3030.0}}) {
+    job.AddPoint(name, {e, n, 50 + 0.2 * (e - 1000) + 0.1 * (n - 3000)});
+  }
+}
+
+/// Surfaces made on the surface list as the surveyor makes them: two from the layer's points, one of them then bounded,
+/// the other deleted, and one imported from a LandXML file.
+void SurfacesMadeEditedAndDeleted(StationJob& job) {
+  constexpr ControlId kList{539};
+  constexpr ControlId kImport{4020};
+  constexpr ControlId kNew{4021};
+  constexpr ControlId kDelete{1316};
+  constexpr ControlId kEdit{288};
+  constexpr DialogId kDefinition{21392};
+  constexpr ControlId kLayer{1467};
+  constexpr ControlId kLayerCombo{1480};
+  constexpr ControlId kUseBoundary{1281};
+  constexpr ControlId kBoundary{4023};
+  constexpr DialogId kListOfPoints{1896};
+  constexpr ControlId kPointsText{539};
+  constexpr ControlId kTypeList{649};
+  constexpr DialogId kFileChooser{15000};
+  constexpr ControlId kFileName{15003};
+  constexpr DialogId kPicker{21330};
+  constexpr ControlId kPickerAccept{3894};
+  KeyGround(job);
+  const QString design = test::WriteFile(
+      "design.xml",
+      R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter" areaUnit="squareMeter" )"
+      R"(volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="milliBars"/></Units><Surfaces><Surface name="Finished"><Definition surfType="TIN"><Pnts>)"
+      R"(<P id="1">3000 1000 49.5</P><P id="2">3000 1040 57.25</P><P id="3">3040 1040 61.5</P>)"
+      R"(<P id="4">3040 1000 53.75</P></Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface>)"
+      R"(</Surfaces></LandXML>)");
+  test::Surveyor surveyor;
+  const auto newSurface = [&] {
+    surveyor.Expect(kDefinition, [&] {
+      surveyor.Choose({kLayer, kLayerCombo}, "Topo");
+      surveyor.Ok();
+    });
+    surveyor.Click(kNew);
+  };
+  test_surfaces::ManageSurfaces(surveyor, [&] {
+    newSurface();
+    newSurface();
+    surveyor.Choose(kList, "Topo");
+    surveyor.Expect(kDefinition, [&] {
+      surveyor.Check(kUseBoundary);
+      surveyor.Expect(kListOfPoints, [&] {
+        surveyor.Type(kPointsText, "1,2,3,1");
+        surveyor.Ok();
+      });
+      surveyor.ExpectMenu(kTypeList);
+      surveyor.Click({kBoundary, kRowMenuButton});
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+    surveyor.Choose(kList, "Topo (1)");
+    surveyor.Click(kDelete);
+    surveyor.Expect(kFileChooser, [&] {
+      surveyor.Type(kFileName, design);
+      surveyor.Ok();
+    });
+    surveyor.Expect(kPicker, [&] { surveyor.Click(kPickerAccept); });
+    surveyor.Click(kImport);
+    ASSERT_EQ(surveyor.Entries(kList).size(), 2);
+    surveyor.Cancel();
+  });
+  job.AddPoint("7", {1030, 3010, 56});
+}
+
+/// What the job would show in a results screen: a road import's log of problems.
+struct ShownResults : JobScreens {
+  void ShowResults(TextId, const QStringList& lines) override { shown += lines; }
+  QStringList shown;
+};
+
+/// Imports the file from the road manager, as the surveyor does: what the import showed.
+QStringList ImportRoadFile(StationJob& job, const QString& path) {
+  constexpr ControlId kManageRoads{32922};
+  constexpr DialogId kManagerLayout{21406};
+  constexpr DialogId kFileChooser{15000};
+  constexpr ControlId kFileName{15003};
+  constexpr ControlId kImport{396};
+  ShownResults screens;
+  job.SetScreens(&screens);
+  test::Surveyor surveyor;
+  CommandTable commands;
+  RegisterRoadCommands(commands);
+  surveyor.Expect(kManagerLayout, [&] {
+    surveyor.Expect(kFileChooser, [&] {
+      surveyor.Type(kFileName, path);
+      surveyor.Ok();
+    });
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kManageRoads));
+  job.SetScreens(nullptr);
+  return screens.shown;
+}
+
+/// The imported road gives the design's centre line, and its lanes' edges where they are crowned and banked.
+void ExpectTheDesign(const CCorvaneDoc& job, const QString& name) {
+  CRoadRecord* road = GetJobRoads(job).FindNamed(name);
+  ASSERT_TRUE(road) << name.toStdString();
+  const std::array<design::Place, 6> corners = design::Corners();
+  // A file gives its points to the millimetre, whose directions lead a few millimetres off over hundreds of metres.
+  constexpr double kRoundedPlace = 0.005;
+  constexpr double kRoundedProfile = 0.002;
+  for (int element = 0; element < 6; ++element) {
+    const double station = design::kStations[element];
+    const std::optional<StationPoint> centre = road->GetLocationOnCrossSection(station, 0);
+    ASSERT_TRUE(centre) << station;
+    EXPECT_NEAR(centre->location.x, corners[element].east, kRoundedPlace) << station;
+    EXPECT_NEAR(centre->location.y, corners[element].north, kRoundedPlace) << station;
+    EXPECT_NEAR(centre->location.z, design::ElevationAt(station), kRoundedProfile) << station;
+  }
+  for (const double station : {100.0, 340.0, 455.0, 800.0}) {
+    for (const bool left : {true, false}) {
+      const std::optional<StationPoint> edge =
+          road->GetLocationOnCrossSection(station, left ? -design::kLane : design::kLane);
+      ASSERT_TRUE(edge) << station;
+      EXPECT_NEAR(edge->location.z, design::ElevationAt(station) + design::kLane * design::LaneSlopeAt(station, left),
+                  kRoundedProfile)
+          << station << (left ? " left" : " right");
+    }
+  }
+}
+
+void RoadXmlDesignImported(StationJob& job) {
+  const QString path = test::WriteFile("Bypass.lnx", {});
+  bool cancelled = false;
+  ASSERT_TRUE(WriteRoadXmlFile(job, design::RoadXmlRoad("Bypass"), path, cancelled));
+  // Written by the design program, not by this one.
+  QByteArray text = test::ReadFile(path);
+  ASSERT_TRUE(text.contains(R"(product="Corvane")"));
+  test::WriteFile("Bypass.lnx", text.replace(R"(product="Corvane")", R"(product="Designer")"));
+  job.AddPoint("1", kStation);
+  EXPECT_THAT(ImportRoadFile(job, path), testing::IsEmpty());
+  ExpectTheDesign(job, "Bypass");
+}
+
+void LandXmlDesignImported(StationJob& job) {
+  const QString path = test::WriteFile("Bypass.xml", design::LandXmlRoad("Bypass"));
+  EXPECT_EQ(ImportRoadFile(job, path).value(0), "Roads stored: 1");
+  ExpectTheDesign(job, "Bypass");
+  job.AddPoint("1", kStation);
+}
+
+/// A road of an older job, its centre line an alignment keyed in the job and its profile and templates in a road
+/// file beside it, whose start station the surveyor then changes in the alignment editor.
+void KeyedRoadEdited(StationJob& job) {
+  constexpr ControlId kAlignmentListCommand{32777};
+  constexpr DialogId kListLayout{2050};
+  constexpr DialogId kEditorLayout{2044};
+  constexpr ControlId kList{1247};
+  constexpr ControlId kListEdit{1249};
+  constexpr ControlId kTabs{601};
+  constexpr ControlId kStartStation{511};
+  constexpr int kStartTab = 2;
+  const QString plus(50, u'+');
+  const QString folder = GetFolderFromPath(job.GetJobFilePath()).mid(GetProgramFolder().size());
+  test::WriteFile(folder + "LANES.TP5", "TH,1,2,4\r\nTS,3.6,-2,0,EOP\r\n");
+  test::WriteFile(folder + "Old.RD5", QString("HR%1\r\nHL,0.0000,100\r\nVR%1\r\nVG,100,2\r\nXR%1\r\nRT,0,0,LANES\r\n"
+                                              "XL%1\r\nLT,0,0,LANES\r\n")
+                                          .arg(plus)
+                                          .toLatin1());
+  CPolyRecord centreLine(PolyKind::Alignment);
+  centreLine.SetStartLocation({1000, 6000, 50});
+  centreLine.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{1000, 6000}, CLocation{1000, 6100}));
+  centreLine.SetName("Centre");
+  ASSERT_TRUE(job.Polylines().SavePolyline(centreLine));
+  CSurveyFileRecordRoad record;
+  record.m_Centerline = centreLine.GetRecordDbId();
+  record.m_StartStation = 0;
+  record.m_PobEasting = 1000;
+  record.m_PobNorthing = 6000;
+  record.m_PobElevation = 50;
+  record.m_RoadFile = job.AddExternalFileRecord("Old.RD5", ExternalFileType::Road);
+  job.Add(record);
+  job.Reopen();
+  ASSERT_TRUE(GetJobRoads(job).FindNamed("Old"));
+
+  test::Surveyor surveyor;
+  surveyor.Expect(kListLayout, [&] {
+    surveyor.Choose(kList, "Centre");
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Choose(kTabs, kStartTab);
+      surveyor.Type(kStartStation, "500");
+      surveyor.Ok();
+    });
+    surveyor.Click(kListEdit);
+    surveyor.Cancel();
+  });
+  CommandTable commands;
+  RegisterCurveCommands(commands);
+  ASSERT_TRUE(commands.Run(kAlignmentListCommand));
+  const CRoadRecord* road = GetJobRoads(job).FindNamed("Old");
+  ASSERT_TRUE(road);
+  ASSERT_DOUBLE_EQ(road->GetAlignment().GetStartStation(), 500);
+}
+
 // Any message as the job opens fails the test: the kit expects none.
 TEST(ReopenedJobs, OpenSilentlyWithEveryRecord) {
   const struct {
@@ -181,12 +520,18 @@ TEST(ReopenedJobs, OpenSilentlyWithEveryRecord) {
       {"a GNSS point averaged from three observations", GnssPointAveragedTwice},
       {"roads stored, one replaced and one deleted", RoadsStoredReplacedAndDeleted},
       {"a job compacted after changes, then added to", CompactedAfterChanges},
+      {"a traverse measured from control, adjusted and stored", TraverseAdjustedAndStored},
+      {"surfaces made from points, imported, edited and deleted", SurfacesMadeEditedAndDeleted},
+      {"a road of a design program's road XML file", RoadXmlDesignImported},
+      {"a road of a design program's LandXML file", LandXmlDesignImported},
+      {"a road of an older job whose keyed centre line was edited", KeyedRoadEdited},
   };
   for (const auto& [work, build] : cases) {
     SCOPED_TRACE(work);
     StationJob job;
     build(job);
     if (testing::Test::HasFatalFailure()) return;
+    const QStringList designs = DesignsOf(job);
     const std::vector<RecordKey> before = RecordsOf(job);
     const QString points = job.PointNames();
     const std::uint32_t highest = std::get<0>(before.back());
@@ -200,6 +545,7 @@ TEST(ReopenedJobs, OpenSilentlyWithEveryRecord) {
     std::ranges::sort(after);
     EXPECT_EQ(after, before);
     EXPECT_EQ(job.PointNames(), points);
+    EXPECT_EQ(DesignsOf(job), designs);
   }
 }
 
