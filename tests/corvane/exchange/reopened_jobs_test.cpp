@@ -3,6 +3,8 @@
 #include <tuple>
 #include <vector>
 
+#include <QtEndian>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/curves/ui/curve_commands.h"
@@ -15,7 +17,11 @@
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/design_files.h"
+#include "corvane/exchange/job_backup.h"
+#include "corvane/exchange/job_backups.h"
+#include "corvane/exchange/job_contents.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -37,6 +43,7 @@
 #include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/road_records.h"
+#include "jobfile/survey_file.h"
 #include "rtk/records/output_data.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -47,67 +54,9 @@ namespace {
 
 using platform::kUnset;
 
-using RecordKey = std::tuple<std::uint32_t, RecordType, int>;
-
-/// Every record of the job by its number, type and flags, in the order of their numbers.
-std::vector<RecordKey> RecordsOf(const CCorvaneDoc& job) {
-  std::vector<RecordKey> keys;
-  for (const CSurveyFileRecord& record : job.GetRecordIndex()) {
-    keys.emplace_back(record.GetId().GetNumber(), record.GetTypeId(), record.GetRecordFlags().toInt());
-  }
-  std::ranges::sort(keys);
-  return keys;
-}
-
-/// A design point as text, to the tenth of a millimetre, or why there is none.
-QString DesignText(const std::optional<CLocation>& point) {
-  if (!point) return "none";
-  return QString("%1 %2 %3").arg(point->x, 0, 'f', 4).arg(point->y, 0, 'f', 4).arg(point->z, 0, 'f', 4);
-}
-
-/// What the roads and surfaces of the job give: each road's centre line and a point of each side of its cross
-/// section at three stations, and each surface's elevation at the middle of three of its triangles.
-QStringList DesignsOf(const CCorvaneDoc& job) {
-  constexpr double kOffset = 3;
-  QStringList designs;
-  for (CRoadRecord* road : GetJobRoads(job).Roads()) {
-    const CPolyRecord& centre = road->GetAlignment();
-    const double start = centre.GetStartStation();
-    const double end = centre.GetEndStation();
-    for (const double station : {start + 1, (start + end) / 2, end - 1}) {
-      QString line = QString("%1 at %2:").arg(road->GetName()).arg(station, 0, 'f', 3);
-      for (const double offset : {-kOffset, 0.0, kOffset}) {
-        const std::optional<StationPoint> point = road->GetLocationOnCrossSection(station, offset);
-        line += " | " + DesignText(point ? std::optional(point->location) : std::nullopt);
-      }
-      designs << line;
-    }
-  }
-  std::vector<CDbId> surfaces;
-  for (const CDtm* surface : GetDtmDatabase(job).Surfaces()) surfaces.push_back(surface->GetRecordId());
-  for (const CDbId& id : surfaces) {
-    // As every user of a surface takes it: built again first where its points changed.
-    CDtm* surface = nullptr;
-    if (!GetDtmDatabase(job).GetSurface(id, surface) || !surface) {
-      designs << "a surface not built";
-      continue;
-    }
-    const int count = surface->GetTriangleCount();
-    designs << QString("%1: %2 triangles").arg(surface->GetName()).arg(count);
-    for (const int index : {0, count / 2, count - 1}) {
-      if (index < 0) continue;
-      CLocation middle(0, 0, 0);
-      for (const DtmVertex& corner : surface->GetTriangle(index).vertices) {
-        middle = middle.Add({corner.easting / 3, corner.northing / 3, 0});
-      }
-      double elevation = kUnset;
-      designs << DesignText(surface->GetElevation(middle, &elevation)
-                                ? std::optional(CLocation(middle.x, middle.y, elevation))
-                                : std::nullopt);
-    }
-  }
-  return designs;
-}
+using test_jobs::DesignsOf;
+using test_jobs::RecordKey;
+using test_jobs::RecordsOf;
 
 constexpr CLocation kStation{5000, 2000, 100};
 constexpr CLocation kBacksight{5100, 2000, 100};
@@ -331,7 +280,8 @@ void SurfacesMadeEditedAndDeleted(StationJob& job) {
   const QString design = test::WriteFile(
       "design.xml",
       R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter" areaUnit="squareMeter" )"
-      R"(volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="milliBars"/></Units><Surfaces><Surface name="Finished"><Definition surfType="TIN"><Pnts>)"
+      R"(volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="milliBars"/></Units><Surfaces>)"
+      R"(<Surface name="Finished"><Definition surfType="TIN"><Pnts>)"
       R"(<P id="1">3000 1000 49.5</P><P id="2">3000 1040 57.25</P><P id="3">3040 1040 61.5</P>)"
       R"(<P id="4">3040 1000 53.75</P></Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface>)"
       R"(</Surfaces></LandXML>)");
@@ -369,6 +319,7 @@ void SurfacesMadeEditedAndDeleted(StationJob& job) {
     ASSERT_EQ(surveyor.Entries(kList).size(), 2);
     surveyor.Cancel();
   });
+  // A point measured on the layer afterwards, which its surface takes in where it is next used.
   job.AddPoint("7", {1030, 3010, 56});
 }
 
@@ -439,7 +390,7 @@ void RoadXmlDesignImported(StationJob& job) {
   QByteArray text = test::ReadFile(path);
   ASSERT_TRUE(text.contains(R"(product="Corvane")"));
   test::WriteFile("Bypass.lnx", text.replace(R"(product="Corvane")", R"(product="Designer")"));
-  job.AddPoint("1", kStation);
+  job.AddPoint("R1", kStation);
   EXPECT_THAT(ImportRoadFile(job, path), testing::IsEmpty());
   ExpectTheDesign(job, "Bypass");
 }
@@ -448,7 +399,7 @@ void LandXmlDesignImported(StationJob& job) {
   const QString path = test::WriteFile("Bypass.xml", design::LandXmlRoad("Bypass"));
   EXPECT_EQ(ImportRoadFile(job, path).value(0), "Roads stored: 1");
   ExpectTheDesign(job, "Bypass");
-  job.AddPoint("1", kStation);
+  job.AddPoint("R1", kStation);
 }
 
 /// A road of an older job, its centre line an alignment keyed in the job and its profile and templates in a road
@@ -504,6 +455,73 @@ void KeyedRoadEdited(StationJob& job) {
   ASSERT_DOUBLE_EQ(road->GetAlignment().GetStartStation(), 500);
 }
 
+/// A day's work of several kinds: surfaces, a road of a design file and an adjusted traverse.
+void WorkOfTheDay(StationJob& job) {
+  SurfacesMadeEditedAndDeleted(job);
+  if (testing::Test::HasFatalFailure()) return;
+  RoadXmlDesignImported(job);
+  if (testing::Test::HasFatalFailure()) return;
+  TraverseAdjustedAndStored(job);
+}
+
+/// The job as a backup or an upgrade must give it back: its records but the notes of what was done, the names of
+/// its points and what its roads and surfaces give.
+struct Contents {
+  explicit Contents(const JobBuilder& job) : designs(DesignsOf(job)), points(job.PointNames()) {
+    std::ranges::copy_if(RecordsOf(job), std::back_inserter(records),
+                         [](const RecordKey& key) { return std::get<1>(key) != RecordType::Note; });
+  }
+  bool operator==(const Contents&) const = default;
+
+  QStringList designs;
+  QString points;
+  std::vector<RecordKey> records;
+};
+
+/// Backed up as a routine backs the job up before it moves many points, changed, and restored from that backup.
+void BackedUpAndRestored(StationJob& job) {
+  WorkOfTheDay(job);
+  if (testing::Test::HasFatalFailure()) return;
+  const JobBackupResult backup = MakeJobBackup(job, "NOON");
+  ASSERT_EQ(backup.error, "");
+  const Contents backedUp(job);
+
+  job.AddPoint("After", kMark);
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Bypass");
+  ASSERT_TRUE(road);
+  ASSERT_TRUE(GetJobRoads(job).Delete(road));
+  ASSERT_TRUE(GetJobSurfaces(job).Delete(*GetDtmDatabase(job).Surfaces().front()));
+
+  CBackupFile backups;
+  ASSERT_TRUE(backups.OpenExisting(GetJobBackupPath(job)));
+  const auto entry = std::ranges::find(backups.Entries(), backup.name, &CBackupFile::Entry::name);
+  ASSERT_NE(entry, backups.Entries().end());
+  ASSERT_EQ(RestoreJobFromEntry(job, backups, entry - backups.Entries().begin()), "");
+  ASSERT_TRUE(backups.Close());
+  EXPECT_EQ(Contents(job), backedUp);
+}
+
+/// The job as the program before this one wrote it, opened and upgraded as the surveyor agrees, and worked on.
+void OlderJobOpenedAndSaved(StationJob& job, std::uint16_t version) {
+  constexpr TextId kUpgradeJob{5622};
+  constexpr qsizetype kVersionOffset = 30;
+  WorkOfTheDay(job);
+  if (testing::Test::HasFatalFailure()) return;
+  const Contents written(job);
+  const QString path = job.GetJobFilePath();
+  job.DeleteContents();
+  QByteArray bytes = test::ReadFile(path);
+  qToLittleEndian(version, bytes.data() + kVersionOffset);
+  test::WriteFile(path, bytes);
+
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(kUpgradeJob);
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+  EXPECT_EQ(job.GetJobFile().GetVersion(), CSurveyFile::kCurrentVersion);
+  EXPECT_EQ(Contents(job), written);
+  job.AddPoint("After", kMark);
+}
+
 // Any message as the job opens fails the test: the kit expects none.
 TEST(ReopenedJobs, OpenSilentlyWithEveryRecord) {
   const struct {
@@ -525,6 +543,10 @@ TEST(ReopenedJobs, OpenSilentlyWithEveryRecord) {
       {"a road of a design program's road XML file", RoadXmlDesignImported},
       {"a road of a design program's LandXML file", LandXmlDesignImported},
       {"a road of an older job whose keyed centre line was edited", KeyedRoadEdited},
+      {"a job backed up, changed and restored", BackedUpAndRestored},
+      {"a job of an older version upgraded and worked on", [](StationJob& job) { OlderJobOpenedAndSaved(job, 650); }},
+      {"a job of a version before counted records upgraded and worked on",
+       [](StationJob& job) { OlderJobOpenedAndSaved(job, 150); }},
   };
   for (const auto& [work, build] : cases) {
     SCOPED_TRACE(work);
