@@ -12,16 +12,23 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_file_merge.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/exchange/ascii_export.h"
 #include "corvane/exchange/ascii_import.h"
+#include "corvane/exchange/design_files.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
+#include "corvane/exchange/job_contents.h"
 #include "corvane/format/ui/file_copy.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/roads/job_roads.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "jobfile/record_index.h"
+#include "jobfile/records/job_records.h"
 #include "jobfile/survey_file.h"
 #include "jobfile/survey_file_reader.h"
 #include "kermit/incoming_file.h"
@@ -84,7 +91,8 @@ enum class Operation {
   SaveOverOlderCopyOnCard,
   ImportPointsIntoJob,
   MergeJobFromCard,
-  ReceiveFileCutOffIntoJobFolder
+  ReceiveFileCutOffIntoJobFolder,
+  CompactJob
 };
 
 constexpr const char* kChangeVariable = "CORVANE_KILL_AT_CHANGE";
@@ -175,6 +183,8 @@ bool RunOperation(Operation operation, CCorvaneDoc& job, const QString& jobPath)
       ::raise(SIGKILL);
       return false;
     }
+    case Operation::CompactJob:
+      return JobLifeCycle(job).OpenJob(jobPath) && JobLifeCycle(job).CompactJob();
     case Operation::SaveSettings:
       // The settings of the test's own home.
       qputenv("CORVANE_HOME", qgetenv(kHomeVariable));
@@ -760,6 +770,86 @@ TEST_F(KilledBackups, AnOpeningStoppedAsItFinishesARestoreLeavesTheRestToTheNext
   }
   EXPECT_LT(change, kMostChanges);
   EXPECT_GT(change, 2);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+/// The job with a road and a surface besides its points, and a note purged, so that the compaction, the save that
+/// rewrites the whole file, has records of every kind to carry and dead space to leave out.
+class KilledSaves : public KilledBackups {
+ protected:
+  void SetUp() override {
+    KilledBackups::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath));
+    ASSERT_TRUE(
+        GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(design::RoadXmlRoad("Bypass")), true));
+    const CDbId ground = JobLayers(job).AddLayer("Ground");
+    ASSERT_TRUE(JobLayers(job).SetDefaultLayer(ground));
+    for (const auto& [name, east, north] :
+         {std::tuple{"G1", 1000.0, 3000.0}, {"G2", 1040.0, 3000.0}, {"G3", 1040.0, 3040.0}, {"G4", 1010.0, 3030.0}}) {
+      job.AddPoint(name, {east, north, 50 + 0.2 * (east - 1000) + 0.1 * (north - 3000)});
+    }
+    auto surface = std::make_unique<CDtm>(ground);
+    surface->SetName("Ground");
+    QString error;
+    ASSERT_TRUE(surface->BuildFromLayer(job, ground, error)) << error.toStdString();
+    ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
+    ASSERT_TRUE(job.PurgeRecord(job.AddNoteRecord(NoteType::User, QString(2000, u'x'))));
+    jobPoints = job.PointNames();
+    saved = SavedContents();
+    ASSERT_EQ(saved.designs.size(), 3 + 4u) << "the road at three stations, the surface at three triangles";
+    ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+    jobBytes = test::ReadFile(jobPath);
+  }
+
+  /// The job's records but its notes, which every opening adds to, with what its roads and surfaces give.
+  struct Contents {
+    std::vector<test_jobs::RecordKey> records;
+    QStringList designs;
+    bool operator==(const Contents&) const = default;
+  };
+  [[nodiscard]] Contents SavedContents() const {
+    Contents contents{{}, test_jobs::DesignsOf(job)};
+    std::ranges::copy_if(test_jobs::RecordsOf(job), std::back_inserter(contents.records),
+                         [](const test_jobs::RecordKey& key) { return std::get<1>(key) != RecordType::Note; });
+    return contents;
+  }
+
+  Contents saved;
+};
+
+// A compaction killed at any moment leaves the job as it was or compacted, and it opens without a word, with every
+// record, its road and its surface.
+TEST_F(KilledSaves, ACompactionLeavesTheJobWholeWithItsRoadAndSurface) {
+  KillAtEachChange(Operation::CompactJob, [&](int) {
+    ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath)) << "The job does not open";
+    EXPECT_EQ(SavedContents(), saved);
+    ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+  });
+}
+
+// The job saved to a card under its name, killed at any moment: the job and the copy, where there is one, open without
+// a word, with every record, the road and the surface.
+TEST_F(KilledSaves, ASaveToACardLeavesBothJobsWholeWithTheirRoadAndSurface) {
+  const QString card = CardPathOf(jobPath);
+  QDir cardFolder = QFileInfo(card).dir();
+  ASSERT_TRUE(QDir().mkpath(cardFolder.path()));
+  KillAtEachChange(Operation::CopyJobToCard, [&](int) {
+    for (const QString& path : {jobPath, card}) {
+      if (!QFileInfo::exists(path)) continue;
+      SCOPED_TRACE(path.toStdString());
+      ASSERT_TRUE(JobLifeCycle(job).OpenJob(path)) << "The job does not open";
+      EXPECT_EQ(SavedContents(), saved);
+      ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+    }
+    cardFolder.removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(cardFolder.path()));
+  });
 }
 
 }  // namespace
