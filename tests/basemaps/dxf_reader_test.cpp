@@ -158,6 +158,64 @@ TEST_F(DxfReader, PlacesABlockInsertedUnderItsNameInAnotherCase) {
   EXPECT_EQ(dynamic_cast<const geometry::CCADBlock&>(*read.elements[8]).GetNumElements(), 3);
 }
 
+/// Where each span of the polyline runs midway between its vertices, as its bulge bends it: a bulge above 0 turns
+/// counter-clockwise, so the arc lies right of the chord.
+std::vector<geometry::CPoint2D> MidwayPoints(const geometry::CPolyline& line) {
+  std::vector<geometry::CPoint2D> points;
+  for (int i = 0; i + 1 < line.GetNumPoints(); ++i) {
+    const double dx = line.GetPointX(i + 1) - line.GetPointX(i);
+    const double dy = line.GetPointY(i + 1) - line.GetPointY(i);
+    const double sagitta = line.GetPointBulgeFactor(i) / 2;
+    points.emplace_back((line.GetPointX(i) + line.GetPointX(i + 1)) / 2 + sagitta * dy,
+                        (line.GetPointY(i) + line.GetPointY(i + 1)) / 2 - sagitta * dx);
+  }
+  return points;
+}
+
+// An entity whose plane faces down, as a mirrored or flipped arc, circle or polyline has it, gives its x to the west;
+// an insert scaled by -1 mirrors its block. Both were drawn east of where they lie, and a mirrored arc bowed the other
+// way. Expected places are the mirror images worked by hand, as another maker's reader of the format draws them.
+TEST_F(DxfReader, MirroredEntitiesAndInsertsLieWhereTheDrawingPutsThem) {
+  const QByteArray drawing = Dxf({
+      {0, "SECTION"}, {2, "BLOCKS"},   {0, "BLOCK"}, {8, "0"},      {2, "SYM"},        {10, "0"},     {20, "0"},
+      {0, "CIRCLE"},  {8, "0"},        {10, "5"},    {20, "0"},     {40, "1"},         {0, "ARC"},    {8, "0"},
+      {10, "0"},      {20, "0"},       {40, "2"},    {50, "0"},     {51, "90"},        {0, "ENDBLK"}, {0, "ENDSEC"},
+      {0, "SECTION"}, {2, "ENTITIES"}, {0, "ARC"},   {8, "0"},      {10, "10"},        {20, "5"},     {40, "2"},
+      {50, "0"},      {51, "90"},      {210, "0"},   {220, "0"},    {230, "-1"},       {0, "CIRCLE"}, {8, "0"},
+      {10, "10"},     {20, "5"},       {40, "1"},    {230, "-1.0"}, {0, "LWPOLYLINE"}, {8, "0"},      {90, "2"},
+      {10, "10"},     {20, "5"},       {10, "20"},   {20, "5"},     {210, "0"},        {220, "0"},    {230, "-1"},
+      {0, "INSERT"},  {8, "0"},        {2, "SYM"},   {10, "100"},   {20, "50"},        {41, "-1"},    {0, "INSERT"},
+      {8, "0"},       {2, "SYM"},      {10, "100"},  {20, "-50"},   {230, "-1"},       {0, "ENDSEC"}, {0, "EOF"},
+  });
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("mirrored.dxf", drawing));
+  ASSERT_EQ(read.elements.size(), 5u) << read.error;
+
+  // An arc of radius 2 about the centre from the first point to the last, bowing round it the whole way.
+  const auto expectArc = [](const CCADElement& element, geometry::CPoint2D centre, geometry::CPoint2D first,
+                            geometry::CPoint2D last) {
+    const geometry::CPolyline& line = *element.GetPoints();
+    ASSERT_GE(line.GetNumPoints(), 2);
+    EXPECT_NEAR(line.GetPoint(0).GetDistance(first), 0, 1e-9);
+    EXPECT_NEAR(line.GetPoint(line.GetNumPoints() - 1).GetDistance(last), 0, 1e-9);
+    for (const geometry::CPoint2D& midway : MidwayPoints(line)) EXPECT_NEAR(midway.GetDistance(centre), 2, 1e-9);
+  };
+  const auto centreOf = [](const CCADElement& element) {
+    return geometry::CPoint2D(dynamic_cast<const geometry::CCADCircle&>(element).m_ptCenter);
+  };
+
+  expectArc(*read.elements[0], {-10, 5}, {-12, 5}, {-10, 7});
+  EXPECT_EQ(centreOf(*read.elements[1]), geometry::CPoint2D(-10, 5));
+  EXPECT_EQ(read.elements[2]->GetExtents(), geometry::CRect2D(-20, -10, 5, 5));
+  for (const auto& [at, insert] : {std::pair{geometry::CPoint2D(100, 50), 3}, {geometry::CPoint2D(-100, -50), 4}}) {
+    SCOPED_TRACE(insert);
+    const auto& block = dynamic_cast<const geometry::CCADBlock&>(*read.elements[insert]);
+    ASSERT_EQ(block.GetNumElements(), 2);
+    EXPECT_EQ(centreOf(*block.GetElement(0)), geometry::CPoint2D(at.x() - 5, at.y()));
+    EXPECT_EQ(block.GetElement(0)->GetExtents().GetWidth(), 2);
+    expectArc(*block.GetElement(1), at, {at.x() - 2, at.y()}, {at.x(), at.y() + 2});
+  }
+}
+
 TEST_F(DxfReader, FindsTheFileWhateverTheCaseOfItsPath) {
   const QString path = test::WriteFile("Jobs/Site.dxf", kDrawing);
   const QString windowsStyle = QString(path).toUpper().replace('/', '\\');

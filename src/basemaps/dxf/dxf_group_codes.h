@@ -26,6 +26,7 @@ enum DxfGroupCode : int {
   kAttributesFollow = 66,
   kFlags = 70,
   kVertexCount = 90,
+  kExtrusionX = 210,  // the direction an entity's plane faces, with its second and third axes at 220 and 230
   kTrueColor = 420,
 };
 

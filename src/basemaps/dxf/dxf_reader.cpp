@@ -34,6 +34,8 @@ constexpr int kMostNestedInserts = 8;
 // made inside inserts the file is refused unread.
 constexpr std::uint64_t kMostInsertedParts = 5'000'000;
 constexpr double kFullCircle = 360;
+/// Nearer than this to the z axis, the x axis of an entity's own plane is found from the y axis of the world.
+constexpr double kNearTheZAxis = 1.0 / 64;
 // Made on the heap, not kept in the module, since elements outlive what the plug-in holds.
 const QString kDefaultLayer = QString::fromLatin1("0");
 
@@ -172,6 +174,16 @@ class DxfParser {
   CPoint3D Point(const Entity& entity, int offset = 0, double z = 0) {
     return {Real(entity, kX + offset), Real(entity, kY + offset), Real(entity, kZ + offset, z)};
   }
+  /// Arcs, circles, light and flat polylines, texts and inserts are given in a plane of their own, which faces the
+  /// entity's extrusion direction. One that faces down, as a mirrored or a flipped entity does, has its x axis
+  /// running west: what it gives at x lies at -x. A plane that is tilted is drawn as if it faced up.
+  bool FacesDown(const Entity& entity) {
+    const double x = Real(entity, kExtrusionX);
+    const double y = Real(entity, kExtrusionX + 10);
+    const double z = Real(entity, kExtrusionX + 20, 1);
+    const double length = std::sqrt(x * x + y * y + z * z);
+    return length > 0 && std::abs(x) < kNearTheZAxis * length && std::abs(y) < kNearTheZAxis * length && z < 0;
+  }
 
   // Sections.
 
@@ -292,6 +304,7 @@ class DxfParser {
       element = MakeInsert(compound, inherited, depth);
     }
     if (!element) return nullptr;
+    if (IsInOwnPlane(compound) && FacesDown(entity)) element->ScaleAndRotate(CPoint2D(0, 0), -1, 1, 0);
 
     QString layer = Text(entity, kLayer).trimmed();
     if (layer.isEmpty() || (depth > 0 && layer == kDefaultLayer)) layer = inherited.layer;
@@ -302,6 +315,14 @@ class DxfParser {
       element->SetBgColor(color);
     }
     return element;
+  }
+
+  /// Lines, points and polylines in space are given in the world's own axes.
+  bool IsInOwnPlane(const Compound& compound) {
+    const QString& type = compound.entity.type;
+    if (type == "POLYLINE") return (Integer(compound.entity, kFlags) & k3dPolyline) == 0;
+    // An insert faces its plane itself, as its attributes stand in planes of their own.
+    return type == "LWPOLYLINE" || type == "CIRCLE" || type == "ARC" || type == "TEXT" || type == "ATTRIB";
   }
 
   ColorRef ColorOf(const Entity& entity, const QString& layer, const Inherited& inherited) {
@@ -398,8 +419,10 @@ class DxfParser {
     if (depth >= kMostNestedInserts) return nullptr;
     const Entity& entity = compound.entity;
     const auto block = m_blocks.constFind(BlockKey(Text(entity, kName)));
+    const bool facesDown = FacesDown(entity);
     const CPoint3D at = Point(entity);
-    auto placed = std::make_unique<geometry::CCADBlock>(CPoint3D(at.x(), at.y(), 0));
+    const CPoint3D placedAt(facesDown ? -at.x() : at.x(), at.y(), 0);
+    auto placed = std::make_unique<geometry::CCADBlock>(placedAt);
 
     QString layer = Text(entity, kLayer).trimmed();
     if (layer.isEmpty() || (depth > 0 && layer == kDefaultLayer)) layer = outer.layer;
@@ -415,6 +438,7 @@ class DxfParser {
         if (!element) continue;
         element->Move(-block->base.x(), -block->base.y(), 0);
         element->ScaleAndRotate(CPoint2D(0, 0), sx, sy, turn);
+        if (facesDown) element->ScaleAndRotate(CPoint2D(0, 0), -1, 1, 0);
         if (IsWithinReach(*element)) placed->AddObject(std::move(element));
       }
     }
@@ -422,7 +446,7 @@ class DxfParser {
     for (const Entity& attribute : compound.followers) {
       std::unique_ptr<CCADElement> text = MakeElement({attribute, {}}, inherited, depth + 1);
       if (!text) continue;
-      text->Move(-at.x(), -at.y(), 0);
+      text->Move(-placedAt.x(), -placedAt.y(), 0);
       if (IsWithinReach(*text)) placed->AddObject(std::move(text));
     }
     return placed->GetNumElements() > 0 ? std::move(placed) : nullptr;

@@ -159,8 +159,8 @@ const std::vector<QImage>& CCADElement::GetAvailablePointSymbols() {
 }
 
 std::pair<double, double> CCADElement::Equalised(double sx, double sy) const {
-  const double larger = std::max(sx, sy);
-  return HasAspectRatio() ? std::pair(larger, larger) : std::pair(sx, sy);
+  const double larger = std::max(std::abs(sx), std::abs(sy));
+  return HasAspectRatio() ? std::pair(std::copysign(larger, sx), std::copysign(larger, sy)) : std::pair(sx, sy);
 }
 
 void CCADElement::ScaleAndRotatePoint(CPoint2D& point, const CPoint2D& origin, double sx, double sy,

@@ -140,8 +140,11 @@ class CCADElement {
   CCADElement(const CCADElement&) = default;
   CCADElement& operator=(const CCADElement&) = default;
 
-  /// The factors that apply to this element, given its aspect-ratio flag.
+  /// The factors that apply to this element, given its aspect-ratio flag. A negative factor mirrors, and keeps its
+  /// sign when the two are made equal.
   std::pair<double, double> Equalised(double sx, double sy) const;
+  /// Whether the factors mirror what they scale, which turns its arcs the other way.
+  static bool IsMirror(double sx, double sy) { return (sx < 0) != (sy < 0); }
   /// Scales a point by those factors and then rotates it, both about the origin.
   void ScaleAndRotatePoint(CPoint2D& point, const CPoint2D& origin, double sx, double sy, double angle) const;
 

@@ -70,7 +70,7 @@ void CCADCircle::Draw(const CGeomTransformer& view, QPainter& painter, bool sele
 void CCADCircle::ScaleAndRotate(const CPoint2D& origin, double sx, double sy, double angle) {
   ScaleAndRotatePoint(m_ptCenter, origin, sx, sy, angle);
   const auto [scaleX, scaleY] = Equalised(sx, sy);
-  m_dRadius *= std::min(scaleX, scaleY);
+  m_dRadius *= std::min(std::abs(scaleX), std::abs(scaleY));
 }
 
 void CCADCircle::UnitConversion(double factor) {
@@ -108,11 +108,14 @@ void CCADPolyline::Resize(const CPoint2D& origin, double sx, double sy) {
 }
 
 void CCADPolyline::ScaleAndRotate(const CPoint2D& origin, double sx, double sy, double angle) {
+  const bool mirrors = IsMirror(sx, sy);
   for (int i = 0; i < m_Polyline.GetNumPoints(); ++i) {
     CPoint3D vertex = m_Polyline.GetPoint(i);
     vertex.ScaleAbout(origin, sx, sy);
     vertex.Rotate(origin, angle);
     m_Polyline.SetPointAt(i, vertex);
+    // A mirrored arc turns the other way between the same vertices.
+    if (mirrors) std::ignore = m_Polyline.SetBulgeFactorAt(i, -m_Polyline.GetPointBulgeFactor(i));
   }
 }
 
@@ -139,7 +142,14 @@ void CCADArc::ScaleAndRotate(const CPoint2D& origin, double sx, double sy, doubl
   CCADPolyline::ScaleAndRotate(origin, sx, sy, angle);
   ScaleAndRotatePoint(m_ptRadius, origin, sx, sy, angle);
   const auto [scaleX, scaleY] = Equalised(sx, sy);
-  m_dRadius *= std::min(scaleX, scaleY);
+  m_dRadius *= std::min(std::abs(scaleX), std::abs(scaleY));
+  if (IsMirror(scaleX, scaleY)) {
+    // The arc still runs counter-clockwise from its start: the mirror of its end is where it now starts.
+    const double sweep = m_dEndAngle - m_dStartAngle;
+    const double end = hrToRad(m_dEndAngle);
+    m_dStartAngle = RadiansToDegrees(std::atan2(scaleY * std::sin(end), scaleX * std::cos(end)));
+    m_dEndAngle = m_dStartAngle + sweep;
+  }
   m_dStartAngle += RadiansToDegrees(angle);
   m_dEndAngle += RadiansToDegrees(angle);
 }

@@ -71,7 +71,7 @@ void CCADText::Draw(const CGeomTransformer& view, QPainter& painter, bool select
 
 void CCADText::ScaleAndRotate(const CPoint2D& origin, double sx, double sy, double angle) {
   ScaleAndRotatePoint(m_Point, origin, sx, sy, angle);
-  m_dHeight *= Equalised(sx, sy).second;
+  m_dHeight *= std::abs(Equalised(sx, sy).second);
 }
 
 CRect2D CCADText::GetExtents() const {
@@ -139,7 +139,7 @@ void CCADTextExt::Draw(const CGeomTransformer& view, QPainter& painter, bool) co
 
 void CCADTextExt::ScaleAndRotate(const CPoint2D& origin, double sx, double sy, double angle) {
   ScaleAndRotatePoint(m_Point, origin, sx, sy, angle);
-  m_dHeight *= Equalised(sx, sy).second;
+  m_dHeight *= std::abs(Equalised(sx, sy).second);
   m_dAngle += RadiansToDegrees(angle);
 }
 
