@@ -30,6 +30,7 @@ const QByteArray kStreets = R"(<?xml version="1.0" encoding="UTF-8"?>
   </way>
   <way id="12"><nd ref="3"/><nd ref="99"/><nd ref="4"/></way>
   <way id="13"><nd ref="98"/><nd ref="4"/></way>
+  <way id="14"><nd ref="1"/><nd ref="2"/><nd ref="97"/><nd ref="3"/><nd ref="4"/><nd ref="5"/></way>
 </osm>
 )";
 
@@ -46,7 +47,7 @@ TEST_F(OsmReader, IsInLatitudeAndLongitude) {
 TEST_F(OsmReader, GivesWaysAndTaggedNodesOnTheLayersOfTheirMainTags) {
   const test::PluginModule::Read read = m_plugin.ReadAll(::test::WriteFile("city.osm", kStreets));
   ASSERT_GE(read.handle, 0) << read.error;
-  ASSERT_EQ(read.elements.size(), 4u);
+  ASSERT_EQ(read.elements.size(), 5u);
   const auto& bench = dynamic_cast<const geometry::CCADPoint&>(*read.elements[0]);
   EXPECT_EQ(bench.GetLayerName(), "amenity");
   EXPECT_EQ(bench.m_Point.x(), -0.1195);
@@ -55,9 +56,16 @@ TEST_F(OsmReader, GivesWaysAndTaggedNodesOnTheLayersOfTheirMainTags) {
   EXPECT_EQ(read.elements[1]->GetLayerName(), "highway");
   EXPECT_EQ(read.elements[2]->GetLayerName(), "building");
   EXPECT_EQ(read.elements[2]->GetNumPoints(), 5);
-  // A node that the file lacks is passed over; a way left with one node is no line.
+  // A node that the file lacks, as an extract leaves out those beyond its edge, breaks the way: no line is drawn
+  // across the gap, and a piece of one node is no line.
   EXPECT_EQ(read.elements[3]->GetLayerName(), "untagged");
-  EXPECT_EQ(read.elements[3]->GetNumPoints(), 2);
+  const auto vertices = [](const geometry::CCADElement& element) {
+    const std::span<const geometry::CPoint3D> points = element.GetPoints()->GetPoints();
+    return std::vector<geometry::CPoint3D>(points.begin(), points.end());
+  };
+  EXPECT_EQ(vertices(*read.elements[3]), std::vector<geometry::CPoint3D>({{-0.12, 51.5}, {-0.12, 51.501}}));
+  EXPECT_EQ(vertices(*read.elements[4]),
+            std::vector<geometry::CPoint3D>({{-0.119, 51.501}, {-0.119, 51.5}, {-0.1195, 51.5005}}));
   for (const auto& element : read.elements) EXPECT_NE(element->GetType(), CAD_TYPE::CAD_MULTIPOINT);
 }
 

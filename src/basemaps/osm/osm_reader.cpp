@@ -77,15 +77,27 @@ bool ReadOsmDrawing(const QByteArray& text, Drawing& drawing, VectorError& error
     }
   }
   for (const pugi::xml_node way : root.children("way")) {
+    // A node that the file lacks, as one outside the area of an extract, breaks the way there: the way went where
+    // the file does not say, and a line straight across the gap would draw a street that is not there.
+    const QString layer = MainTag(way).value_or(QString::fromLatin1(kUntagged));
     auto polyline = std::make_unique<geometry::CCADPolyline>();
+    const auto endRun = [&] {
+      if (polyline->GetNumPoints() >= 2) {
+        polyline->SetLayerName(layer);
+        read.push_back(std::move(polyline));
+      }
+      polyline = std::make_unique<geometry::CCADPolyline>();
+    };
     for (const pugi::xml_node reference : way.children("nd")) {
       if (GivesAnAttributeTwice(reference)) return false;
       const auto position = positions.find(reference.attribute("ref").value());
-      if (position != positions.end()) polyline->AddPoint(position->second);
+      if (position == positions.end()) {
+        endRun();
+      } else {
+        polyline->AddPoint(position->second);
+      }
     }
-    if (polyline->GetNumPoints() < 2) continue;
-    polyline->SetLayerName(MainTag(way).value_or(QString::fromLatin1(kUntagged)));
-    read.push_back(std::move(polyline));
+    endRun();
   }
   // A map with places but not one feature to draw is no map.
   if (read.empty() && !positions.empty()) return false;
