@@ -1,13 +1,14 @@
 #pragma once
 
-// What a job holds, in a form that two openings of it can be compared by: its records, and what its roads and
-// surfaces give.
+// What a job holds, in a form that two openings of it can be compared by: its records, what its roads and surfaces
+// give, and what its exports hold.
 
 #include <algorithm>
 #include <optional>
 #include <tuple>
 #include <vector>
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,10 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
+#include "jobfile/survey_file.h"
+#include "support/test_kit.h"
 
 namespace corvane::test_jobs {
 
@@ -81,6 +86,37 @@ inline QStringList DesignsOf(const CCorvaneDoc& job) {
     }
   }
   return designs;
+}
+
+/// Every opening of the job leaves a note of it, which the exports that carry the notes write.
+inline constexpr char kOpeningNote[] = "Job opened with version";
+
+/// The export's lines, without the clock times and the notes of the job's openings, which differ between two exports
+/// of one job. A job file is read for its records, `label` naming its copy: the kind of each, and each point's name.
+inline QStringList ExportedContents(const QByteArray& bytes, const QString& label, bool isJobFile) {
+  QStringList contents;
+  if (isJobFile) {
+    const QString path = test::WriteFile("exported-" + label + ".survey", bytes);
+    CSurveyFile file;
+    if (!file.Open(path, JobFileMode::Read)) return {"not a job file"};
+    while (const std::unique_ptr<CSurveyFileRecord> record = file.ReadRecord()) {
+      const auto* note = RecordCast<CSurveyFileRecordNote>(record.get());
+      if (note && note->m_text.startsWith(kOpeningNote)) continue;
+      const auto* point = RecordCast<CSurveyFileRecordPointMetaData>(record.get());
+      contents << QString("%1 %2").arg(static_cast<int>(record->GetTypeId())).arg(point ? point->m_pointName : "");
+    }
+    std::ignore = file.Close();  // read only
+    return contents;
+  }
+  static const QRegularExpression kTimes(
+      R"(\d{4}-\d\d-\d\d|\d\d-\d\d-\d{4}|\d\d?:\d\d(:\d\d)?(\.\d+)?|\d\d?/\d\d?/\d{2,4})");
+  static const QRegularExpression kOpeningRecord(
+      QString(R"(\s*<NoteRecord [^>]*>\s*<Notes>\s*<Note>%1[^<]*</Note>\s*</Notes>\s*</NoteRecord>)")
+          .arg(kOpeningNote));
+  static const QRegularExpression kOpeningLine(QString("--%1[^\r\n]*\r?\n").arg(kOpeningNote));
+  QString text = QString::fromLatin1(bytes);
+  text.replace(kTimes, "#").replace(kOpeningRecord, "").replace(kOpeningLine, "");
+  return text.split('\n');
 }
 
 }  // namespace corvane::test_jobs

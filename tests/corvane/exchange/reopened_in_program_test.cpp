@@ -140,37 +140,6 @@ class ReopenedInTheProgram : public testing::Test {
   test::RunningProgram program;
 };
 
-/// Every opening of the job leaves a note of it, which the exports that carry the notes write.
-constexpr char kOpeningNote[] = "Job opened with version";
-
-/// The export's lines, without the clock times, the name it was given, which differ between two exports, and the
-/// notes of the job's openings. A job file is read for its records: the kind of each, and the name of each point.
-QStringList ExportedContents(const QByteArray& bytes, const QString& suffix, bool isJobFile) {
-  QStringList contents;
-  if (isJobFile) {
-    const QString path = test::WriteFile("exported-" + suffix + ".survey", bytes);
-    CSurveyFile file;
-    if (!file.Open(path, JobFileMode::Read)) return {"not a job file"};
-    while (const std::unique_ptr<CSurveyFileRecord> record = file.ReadRecord()) {
-      const auto* note = RecordCast<CSurveyFileRecordNote>(record.get());
-      if (note && note->m_text.startsWith(kOpeningNote)) continue;
-      const auto* point = RecordCast<CSurveyFileRecordPointMetaData>(record.get());
-      contents << QString("%1 %2").arg(static_cast<int>(record->GetTypeId())).arg(point ? point->m_pointName : "");
-    }
-    std::ignore = file.Close();  // read only
-    return contents;
-  }
-  static const QRegularExpression kTimes(
-      R"(\d{4}-\d\d-\d\d|\d\d-\d\d-\d{4}|\d\d?:\d\d(:\d\d)?(\.\d+)?|\d\d?/\d\d?/\d{2,4})");
-  static const QRegularExpression kOpeningRecord(
-      QString(R"(\s*<NoteRecord [^>]*>\s*<Notes>\s*<Note>%1[^<]*</Note>\s*</Notes>\s*</NoteRecord>)")
-          .arg(kOpeningNote));
-  static const QRegularExpression kOpeningLine(QString("--%1[^\r\n]*\r?\n").arg(kOpeningNote));
-  QString text = QString::fromLatin1(bytes);
-  text.replace(suffix, "").replace(kTimes, "#").replace(kOpeningRecord, "").replace(kOpeningLine, "");
-  return text.split('\n');
-}
-
 TEST_F(ReopenedInTheProgram, AJobSavedAsRestoredAndExportedOpensWithEveryRecordAndExportsTheSame) {
   ChooseFile(JobFolder() + "Copy");
   program.RunCommand(kSaveAs);
@@ -211,8 +180,8 @@ TEST_F(ReopenedInTheProgram, AJobSavedAsRestoredAndExportedOpensWithEveryRecordA
     SCOPED_TRACE(kExports[format].format);
     EXPECT_FALSE(before[format].isEmpty());
     const bool isJobFile = QString(kExports[format].extension) == "survey";
-    EXPECT_EQ(ExportedContents(after[format], "after", isJobFile),
-              ExportedContents(before[format], "before", isJobFile));
+    EXPECT_EQ(test_jobs::ExportedContents(after[format], "after", isJobFile),
+              test_jobs::ExportedContents(before[format], "before", isJobFile));
   }
 }
 

@@ -3,6 +3,8 @@
 #include <tuple>
 #include <vector>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include "corvane/controls/rows/compound_control.h"
@@ -17,11 +19,14 @@
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/exchange/ascii_export.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/design_files.h"
+#include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
 #include "corvane/exchange/job_contents.h"
+#include "corvane/exchange/landxml/landxml_writer.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -80,17 +85,21 @@ void ShootFromASetup(StationJob& job) {
   job.Shoot("4", kMark.Add({1, 1, 0}));
 }
 
+/// As the sets screen stores them: each set as it is measured, a set dropped from the mean again, then the mean of the
+/// sets still used.
 void MeanOfSetsEdited(StationJob& job) {
   ShootFromASetup(job);
   CRepSetList sets;
   sets.push_back(job.MeasureSet(job.Sight(kMark.Add({0.008, -0.006, 0}))));
   sets.push_back(job.MeasureSet(job.Sight(kMark.Add({-0.008, 0.006, 0}))));
+  ASSERT_TRUE(JobRepetitionRecords(job).StoreNewRepetitionSets(sets));
+  sets[1].m_measureMask = {};
+  ASSERT_TRUE(JobRepetitionRecords(job).StoreRepetitionSetVersion(sets[1]));
   auto mean = job.Aim("5", kMark);
   mean.m_setObservations = &sets;
   mean.m_fromSetObservations = true;
+  ASSERT_TRUE(MeanOfRepSets(sets, mean.m_shot));
   ASSERT_TRUE(JobPointStore(job).StorePoint(mean));
-  sets[1].m_measureMask = {};
-  ASSERT_TRUE(JobRepetitionRecords(job).StoreRepetitionSetVersion(sets[1]));
 }
 
 void RoadsStoredReplacedAndDeleted(StationJob& job) {
@@ -522,6 +531,22 @@ void OlderJobOpenedAndSaved(StationJob& job, std::uint16_t version) {
   job.AddPoint("After", kMark);
 }
 
+/// The job exported as exchange XML, RAW, LandXML and text, as two exports of it can be compared.
+std::vector<QStringList> ExportsOf(CCorvaneDoc& job, const QString& suffix) {
+  const QString base = QFileInfo(job.GetJobFilePath()).path() + "/export-" + suffix;
+  EXPECT_EQ(ExportExchangeXml(job, base + ".qwf"), ConverterExportResult::Written);
+  EXPECT_TRUE(ConvertJobToRawFile(job, base + ".raw", false).converted);
+  CVDataFileSaveXML landXml;
+  EXPECT_EQ(landXml.Write(base + ".xml", 0, job), LandXmlFileWrite::Written);
+  EXPECT_TRUE(WriteAsciiFile(job, base + ".txt", {.columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)}));
+  std::vector<QStringList> exports;
+  for (const char* extension : {".qwf", ".raw", ".xml", ".txt"}) {
+    exports.push_back(test_jobs::ExportedContents(test::ReadFile(base + extension), suffix, false));
+    QFile::remove(base + extension);
+  }
+  return exports;
+}
+
 // Any message as the job opens fails the test: the kit expects none.
 TEST(ReopenedJobs, OpenSilentlyWithEveryRecord) {
   const struct {
@@ -554,6 +579,7 @@ TEST(ReopenedJobs, OpenSilentlyWithEveryRecord) {
     build(job);
     if (testing::Test::HasFatalFailure()) return;
     const QStringList designs = DesignsOf(job);
+    const std::vector<QStringList> exports = ExportsOf(job, "first");
     const std::vector<RecordKey> before = RecordsOf(job);
     const QString points = job.PointNames();
     const std::uint32_t highest = std::get<0>(before.back());
@@ -568,6 +594,7 @@ TEST(ReopenedJobs, OpenSilentlyWithEveryRecord) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(job.PointNames(), points);
     EXPECT_EQ(DesignsOf(job), designs);
+    EXPECT_EQ(ExportsOf(job, "second"), exports);
   }
 }
 
