@@ -366,15 +366,16 @@ bool CRoadRecord::AddVerticalElement(double previousStation, double previousElev
       const double in = element.m_LengthIn;
       const double out = element.m_LengthOut;
       if (!IsSet(in) || !IsSet(out) || std::abs(in) < kShortest || std::abs(out) < kShortest) return missing();
-      if (in == out) return append(std::make_unique<CVerticalArcSegment>(from, to, gradeIn, gradeOut, stations));
+      const CurveGrades grades = GradesOfCurve(element, in, out);
+      if (in == out) return append(std::make_unique<CVerticalArcSegment>(from, to, grades.in, grades.out, stations));
       // Two equal-tangent parabolas that meet at the end of the first tangent with the grade that joins them.
       const double junctionStation = start.station + in;
-      const double junctionGrade = (out * gradeOut + in * gradeIn) / (in + out);
-      const double junctionElevation = start.elevation + in * (gradeIn + junctionGrade) / 2;
+      const double junctionGrade = (out * grades.out + in * grades.in) / (in + out);
+      const double junctionElevation = start.elevation + in * (grades.in + junctionGrade) / 2;
       const CLocation junction = ProfileAt(junctionStation, junctionElevation);
-      return append(std::make_unique<CVerticalArcSegment>(from, junction, gradeIn, junctionGrade,
+      return append(std::make_unique<CVerticalArcSegment>(from, junction, grades.in, junctionGrade,
                                                           StationRange{start.station, junctionStation})) &&
-             append(std::make_unique<CVerticalArcSegment>(junction, to, junctionGrade, gradeOut,
+             append(std::make_unique<CVerticalArcSegment>(junction, to, junctionGrade, grades.out,
                                                           StationRange{junctionStation, element.m_EndPoint.station}));
     }
   }

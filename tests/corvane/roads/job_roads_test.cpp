@@ -1,6 +1,7 @@
 #include "corvane/roads/job_roads.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numbers>
 
@@ -170,6 +171,71 @@ TEST_F(JobRoads, ARoadWhoseProfileDamageMovedFromItsGradesIsNotBuiltAsTheJobOpen
           bytes.replace(doubleBytes(kEndElevation), doubleBytes(damaged));
         },
         isBuilt);
+  }
+}
+
+// A design program gives a vertical curve's grades rounded, here to two decimals of a per cent, and its start,
+// intersection and end points to the millimetre. The profile goes on from where each curve ends, so a curve built
+// from its rounded grades ended 12 mm below its own end point, and the road after it stayed so; the curve now ends
+// where the file says, and the design at the road's end is the file's.
+TEST_F(JobRoads, AVerticalCurveWhoseGradesTheFileRoundedEndsWhereTheFileSays) {
+  // A 1.2345 % grade to the intersection at station 500, then -0.8765 %, to station 1000.
+  constexpr double kGradeIn = 0.012345;
+  constexpr double kGradeOut = -0.008765;
+  const auto elevation = [&](double station) {
+    return station <= 500 ? 100 + kGradeIn * station : 100 + kGradeIn * 500 + kGradeOut * (station - 500);
+  };
+  const auto fileProfilePoint = [&](double station) {
+    return LnxProfilePoint{station, std::round(elevation(station) * 1000) / 1000};
+  };
+  const struct {
+    const char* name;
+    LnxVerticalType type;
+    double in;
+    double out;
+  } cases[] = {{"Parabola", LnxVerticalType::Parabola, 150, 150},
+               {"Asymmetric", LnxVerticalType::AsymmetricParabola, 100, 200}};
+  for (const auto& [name, type, in, out] : cases) {
+    SCOPED_TRACE(name);
+    CSurveyFileRecordLnxRoad road = sample::StraightRoad(name);
+    road.m_HAL_EndStation = road.m_VAL_EndStation = 1000;
+    CSurveyFileLnxHorzAlignSeg& straight = road.m_horizontalElements.front();
+    straight.m_EndStation = straight.m_Length = 1000;
+    straight.m_EndCoordinate.north = straight.m_StartCoordinate.north + 1000;
+    CSurveyFileLnxVertAlignSeg first = road.m_verticalElements.front();
+    first.m_IntersectionPoint = fileProfilePoint(0);
+    first.m_GradeOut = 1.23;
+    CSurveyFileLnxVertAlignSeg last = first;
+    last.m_IntersectionPoint = fileProfilePoint(1000);
+    last.m_GradeIn = -0.88;
+    last.m_GradeOut = kUnset;
+    CSurveyFileLnxVertAlignSeg curve;
+    curve.m_Type = type;
+    curve.m_KeyinMethod = LnxVerticalKeyin::IntersectionPoint;
+    curve.m_IntersectionPoint = fileProfilePoint(500);
+    curve.m_StartPoint = fileProfilePoint(500 - in);
+    curve.m_EndPoint = fileProfilePoint(500 + out);
+    curve.m_Length = in == out ? in + out : kUnset;
+    curve.m_LengthIn = in;
+    curve.m_LengthOut = out;
+    curve.m_GradeIn = 1.23;
+    curve.m_GradeOut = -0.88;
+    road.m_verticalElements = {first, curve, last};
+    ASSERT_TRUE(Store(road));
+    const CPolyRecord& centre = GetJobRoads(job).FindNamed(name)->GetAlignment();
+    for (const double station : {500 + out, 1000.0}) {
+      const std::optional<ProfilePoint> design = centre.ElevationAtStation(station);
+      ASSERT_TRUE(design) << station;
+      EXPECT_NEAR(design->elevation, elevation(station), 0.002) << station;
+    }
+    // Halfway along each side of the curve, the parabolas' offsets from the tangents: a quarter of the curve's
+    // offset at the intersection, l1 l2 (g2 - g1) / 2 (l1 + l2).
+    const double offset = in * out * (kGradeOut - kGradeIn) / (2 * (in + out)) / 4;
+    for (const double station : {500 - in / 2, 500 + out / 2}) {
+      const std::optional<ProfilePoint> design = centre.ElevationAtStation(station);
+      ASSERT_TRUE(design) << station;
+      EXPECT_NEAR(design->elevation, elevation(station) + offset, 0.002) << station;
+    }
   }
 }
 
