@@ -37,6 +37,7 @@
 #include "corvane/roads/road_xml_files.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
+#include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/setup/current_setup.h"
@@ -249,6 +250,43 @@ void TraverseAdjustedAndStored(StationJob& job) {
   });
   ASSERT_TRUE(commands.Run(kAdjustTraverse));
   ASSERT_GT(job.Point("203").GetGridLocation().HorizontalDistanceTo({4950, 5150}), 1e-3) << "the traverse was adjusted";
+}
+
+/// An open traverse from control point 100, oriented on 101, by foresights stored as the traverse routine stores them,
+/// whose last station closes 3 cm away from control point 110, keyed in; adjusted by the compass rule onto 110, with
+/// its elevations, and stored.
+void OpenTraverseOntoKeyedControl(StationJob& job) {
+  constexpr TextId kBackupStored{7015};
+  constexpr CLocation kClosingControl{5300.02, 5100.01, 103.02};
+  job.AddPoint("100", {5000, 5000, 100});
+  job.AddPoint("101", {5000, 5300, 100});
+  job.AddPoint("110", kClosingControl);
+  CPolyRecord traverse(PolyStorage::Temporary);
+  ASSERT_TRUE(traverse.AppendPoint(job.Point("100")));
+  QString backsight = "101";
+  QString station = "100";
+  for (const auto& [name, at] : {std::pair{"300", CLocation{5100, 4980, 101}},
+                                 {"301", CLocation{5200, 5050, 102}},
+                                 {"302", CLocation{5300, 5100, 103}}}) {
+    job.Occupy(station, backsight);
+    auto foresight = job.Aim(name, at);
+    foresight.m_isSideshot = false;
+    foresight.m_isTraverseForesight = true;
+    ASSERT_TRUE(JobPointStore(job).StorePoint(foresight));
+    ASSERT_TRUE(traverse.AppendPoint(job.Point(name)));
+    backsight = station;
+    station = name;
+  }
+  job.GetCurrentSetup().ClearStationSetup();
+
+  CTraverseAdjustment adjustment(job);
+  adjustment.m_traverse = &traverse;
+  adjustment.m_adjustByCompass = adjustment.m_adjustElevations = adjustment.m_closeOnKnownLocation = true;
+  adjustment.m_knownClosingLocation = kClosingControl;
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(kBackupStored);
+  ASSERT_TRUE(adjustment.Store());
+  EXPECT_THAT(job.Point("302").GetGridLocation(), IsAt(kClosingControl));
 }
 
 /// Points of a ground that rises 0.2 eastwards and 0.1 northwards, on a layer of their own.
@@ -564,6 +602,7 @@ TEST(ReopenedJobs, OpenSilentlyWithEveryRecord) {
       {"roads stored, one replaced and one deleted", RoadsStoredReplacedAndDeleted},
       {"a job compacted after changes, then added to", CompactedAfterChanges},
       {"a traverse measured from control, adjusted and stored", TraverseAdjustedAndStored},
+      {"an open traverse closed onto keyed control, adjusted and stored", OpenTraverseOntoKeyedControl},
       {"surfaces made from points, imported, edited and deleted", SurfacesMadeEditedAndDeleted},
       {"a road of a design program's road XML file", RoadXmlDesignImported},
       {"a road of a design program's LandXML file", LandXmlDesignImported},
