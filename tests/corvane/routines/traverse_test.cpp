@@ -315,6 +315,9 @@ TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
     const QStringList report = surveyor.Entries(kReport);
     EXPECT_THAT(report, testing::Contains("Preview: nothing has been stored yet."));
     EXPECT_THAT(report, testing::Contains("Precision"));
+    // Station 4 has one point resting on it, 5; station 2 has four.
+    EXPECT_THAT(report, testing::Contains("Points that rest on Traverse station 4 and will move with it: 1"));
+    EXPECT_THAT(report, testing::Contains("Points that rest on Traverse station 2 and will move with it: 4"));
     surveyor.Picture("traverse_report");
     EXPECT_THAT(At("2"), IsAt({5100, 5000, 100.009}));
 
