@@ -101,7 +101,7 @@ TEST_F(Fields, RefuseWithTheirOwnMessage) {
       {Distance, "nan", "valid value"},
       {Distance, "-1", "from 0.00 to 100,000,000.00"},
       {DDX_TargetHeight, "100", "from -99.00 to 99.00"},
-      {DDX_OptionalSlopeDistance, "0.001", "greater than 0.0010"},
+      {DDX_OptionalSlopeDistance, "0.001", "greater than 0.0010 m."},
       {DDX_Elevation, "high", "elevation"},
       {DDX_Elevation, "-1e9", "from -99,900,000.00"},
       {DDX_RequiredElevation, "", "valid value"},
@@ -123,6 +123,17 @@ TEST_F(Fields, RefuseWithTheirOwnMessage) {
     ExpectRefused(screen, typed, QString(words));
     EXPECT_TRUE(surveyor.HasFocus(kField)) << typed;
   }
+}
+
+// A distance's lower bound is told in the unit the surveyor types it in: 0.001 m is 0.00328 ft, where "0.0010" read as
+// feet would refuse 0.002 ft as being no greater.
+TEST_F(Fields, ADistanceTooShortIsToldItsBoundInTheJobsUnit) {
+  test::JobUnitsScope units;
+  units.units.distance = DistanceUnit::InternationalFeet;
+  field = DDX_SlopeDistance;
+  ExpectRefused(screen, "0.002", QString("Enter a value greater than 0.0033 ift."));
+  EXPECT_TRUE(screen.Enter("0.004"));
+  EXPECT_NEAR(value, 0.004 * 0.3048, 1e-12);
 }
 
 TEST_F(Fields, AQuietExchangeNeitherSpeaksNorMovesTheFocus) {

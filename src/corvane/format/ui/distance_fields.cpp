@@ -71,7 +71,7 @@ void CheckSigned(CDataExchange& dx, double distance) {
 
 void CheckSlopeDistance(CDataExchange& dx, double distance) {
   DDV_DistanceRange(dx, distance);
-  DDV_GreaterThan(dx, distance, kLengthTolerance);
+  DDV_DistanceGreaterThan(dx, distance, kLengthTolerance);
 }
 
 void CheckHeightDifference(CDataExchange& dx, double height) {

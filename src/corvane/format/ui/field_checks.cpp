@@ -1,6 +1,7 @@
 #include "corvane/format/ui/field_checks.h"
 
 #include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -80,7 +81,14 @@ void DDV_MinMaxAngle(CDataExchange& dx, double value, double minimum, double max
 
 void DDV_GreaterThan(CDataExchange& dx, double value, double bound) {
   if (dx.IsLoading() || value > bound) return;
-  FailDataExchangeText(dx, FormatResourceToString(kNotGreater, 0, kBoundDecimals, bound));
+  FailDataExchangeText(dx, FormatResourceToString(kNotGreater, FormatNumber(bound, kBoundDecimals)));
+}
+
+void DDV_DistanceGreaterThan(CDataExchange& dx, double metres, double boundMetres) {
+  if (dx.IsLoading() || metres > boundMetres) return;
+  // The surveyor types the distance in the job's unit, so the bound is told in it too.
+  const QString bound = FormatDistanceDecimalsWithUnit(boundMetres, kBoundDecimals, UnitText::JobUnit);
+  FailDataExchangeText(dx, FormatResourceToString(kNotGreater, bound));
 }
 
 void DDV_RequiredText(CDataExchange& dx, QString& text) {

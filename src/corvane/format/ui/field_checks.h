@@ -34,6 +34,8 @@ void DDV_MinMaxInt(CDataExchange& dx, qint64 value, qint64 minimum, qint64 maxim
 /// Radians; the message names the bounds in the job's angle unit.
 void DDV_MinMaxAngle(CDataExchange& dx, double value, double minimum, double maximum);
 void DDV_GreaterThan(CDataExchange& dx, double value, double bound);
+/// Metres; the message names the bound in the job's distance unit.
+void DDV_DistanceGreaterThan(CDataExchange& dx, double metres, double boundMetres);
 
 /// Trims the text and refuses an empty one.
 void DDV_RequiredText(CDataExchange& dx, QString& text);

@@ -52,7 +52,7 @@ void ExchangeDistances(CDataExchange& dx, ControlId verticalEdit, ControlId dist
   DDX_VerticalDistance(dx, verticalEdit, vertical);
   DDX_Distance(dx, distanceEdit, horizontal);
   if (range.foldsZenith) {
-    DDV_GreaterThan(dx, horizontal, range.shortest);
+    DDV_DistanceGreaterThan(dx, horizontal, range.shortest);
   } else {
     DDV_MinMaxValue(dx, horizontal, range.shortest, range.longest);
   }
