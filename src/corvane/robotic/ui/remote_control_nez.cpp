@@ -28,9 +28,8 @@ constexpr TextId kLiveBacksightCaption{5379};
 constexpr TextId kElevationLabel{5805};
 constexpr TextId kZLabel{5799};
 
-/// The point last named by any remote control, and the description last taken from a caller.
+/// The point last named by any remote control.
 QString g_lastStoredName;
-QString g_lastDescription;
 
 std::array<QString, 3> LabelsByOrder() {
   switch (GetCoordinateDisplayOrder()) {
@@ -70,7 +69,6 @@ void CRemoteControlNEZ::DoDataExchange(CDataExchange& dx) {
     if (!m_created) TakeCallersDescription();
     DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
     if (dx.IsSaving()) {
-      g_lastDescription = m_description;
       caller->SetDescriptionText(m_description);
       caller->m_featureCodeInfos = m_descriptionRow.m_featureCodeInfos;
     }
@@ -196,6 +194,8 @@ void CRemoteControlNEZ::SaveDescription() {
 
 void CRemoteControlNEZ::RestoreDescription() {
   if (!m_created || !m_dialog.m_callerDescription) return;
+  // The caller's row is not given back the text it had as the dialog suspended: a point stored meanwhile has moved it
+  // on to the next point's text, and a code's linework command given again would start a new line at every shot.
   TakeCallersDescription();
   m_descriptionRow.SetDescriptionText(m_description);
 }
