@@ -17,6 +17,7 @@
 #include "framework/angles.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
+#include "platform/ui/theme.h"
 #include "support/instruments/scripted_instrument.h"
 
 namespace corvane {
@@ -109,6 +110,30 @@ TEST_F(GnssStakePage, ShowsTheAcceptedPositionWithTheMovesLeftAndStoresTheStaked
   ASSERT_NE(staked, nullptr) << stakedName.toStdString();
   EXPECT_NEAR(staked->GetGridLocation().HorizontalDistanceTo(here), 0, 1e-6);
   EXPECT_EQ(lastElevation, here.z);
+}
+
+// With the rover 12,341 km from the design, a move of 40 million feet reads on one line with its unit on the smallest
+// screen, where the unit wrapped below the number.
+TEST_F(GnssStakePage, AMoveOfMillionsOfFeetKeepsItsUnitOnItsLineOnTheSmallestScreen) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  job.AddPoint("FAR", RoverGrid().Add({-4'497'288.647, -12'341'275.263, 631.496}));
+  StakeFromTheTile([&] {
+    StakeDesignPoint("FAR");
+    for (const QSize size : {platform::kSmallestWindow, platform::kUsualWindow}) {
+      surveyor.Resize(size);
+      ::test::Surveyor::Settle();
+      surveyor.Picture(QString("stake_gun_gps_far_%1").arg(size.width()));
+      for (const ControlId value : {kFirstValue, kSecondValue, kCutFillValue}) {
+        const QWidget& shown = surveyor.Find(value)->Widget();
+        const QFontMetrics metrics = shown.fontMetrics();
+        EXPECT_LT(shown.height(), 2 * metrics.height()) << surveyor.Text(value).toStdString() << ' ' << size.width();
+        EXPECT_GE(shown.width(), metrics.horizontalAdvance(surveyor.Text(value))) << size.width();
+      }
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+    }
+    EXPECT_TRUE(surveyor.Text(kFirstValue).startsWith("40,489,667.")) << surveyor.Text(kFirstValue).toStdString();
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(GnssStakePage, TheStakedPositionIsShownInTheSurveyorsOrderOfCoordinates) {
