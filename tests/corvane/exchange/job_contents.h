@@ -49,7 +49,11 @@ inline QString DesignText(const std::optional<CLocation>& point) {
 inline QStringList DesignsOf(const CCorvaneDoc& job) {
   constexpr double kOffset = 3;
   QStringList designs;
-  for (CRoadRecord* road : GetJobRoads(job).Roads()) {
+  // By name: the job lists its roads in the order they were read, which a compaction may change between a road of a
+  // road file and one of an older job.
+  std::vector<CRoadRecord*> roads = GetJobRoads(job).Roads();
+  std::ranges::sort(roads, {}, [](const CRoadRecord* road) { return road->GetName(); });
+  for (CRoadRecord* road : roads) {
     const CPolyRecord& centre = road->GetAlignment();
     const double start = centre.GetStartStation();
     const double end = centre.GetEndStation();

@@ -502,13 +502,13 @@ void KeyedRoadEdited(StationJob& job) {
   ASSERT_DOUBLE_EQ(road->GetAlignment().GetStartStation(), 500);
 }
 
-/// A day's work of several kinds: surfaces, a road of a design file and an adjusted traverse.
+/// A day's work of several kinds: an older road edited, surfaces, a road of a design file and an adjusted traverse.
 void WorkOfTheDay(StationJob& job) {
-  SurfacesMadeEditedAndDeleted(job);
-  if (testing::Test::HasFatalFailure()) return;
-  RoadXmlDesignImported(job);
-  if (testing::Test::HasFatalFailure()) return;
-  TraverseAdjustedAndStored(job);
+  for (const auto& work :
+       {KeyedRoadEdited, SurfacesMadeEditedAndDeleted, RoadXmlDesignImported, TraverseAdjustedAndStored}) {
+    work(job);
+    if (testing::Test::HasFatalFailure()) return;
+  }
 }
 
 /// The job as a backup or an upgrade must give it back: its records but the notes of what was done, the names of
@@ -524,6 +524,13 @@ struct Contents {
   QString points;
   std::vector<RecordKey> records;
 };
+
+/// Shows what differs, where a failure would show the bytes of the whole.
+void PrintTo(const Contents& contents, std::ostream* out) {
+  *out << contents.points.toStdString() << "\n" << contents.designs.join('\n').toStdString() << "\n";
+  for (const auto& [number, type, flags] : contents.records)
+    *out << number << ':' << static_cast<int>(type) << ':' << flags << ' ';
+}
 
 /// Backed up as a routine backs the job up before it moves many points, changed, and restored from that backup.
 void BackedUpAndRestored(StationJob& job) {
