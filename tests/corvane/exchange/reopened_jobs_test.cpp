@@ -3,6 +3,7 @@
 #include <tuple>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -19,6 +20,7 @@
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/ui/save_job_as.h"
 #include "corvane/exchange/ascii_export.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/design_files.h"
@@ -532,6 +534,18 @@ void PrintTo(const Contents& contents, std::ostream* out) {
     *out << number << ':' << static_cast<int>(type) << ':' << flags << ' ';
 }
 
+/// The day's work carried on under another name in another folder, as Save As does it once its file is chosen: the
+/// older road's files go along.
+void WorkOfTheDaySavedAs(StationJob& job) {
+  WorkOfTheDay(job);
+  if (testing::Test::HasFatalFailure()) return;
+  const QString copy = JobBuilder::PathOf("Card/Copy");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+  SaveJobAs(copy);
+  ASSERT_EQ(job.GetJobFilePath(), copy);
+  job.AddPoint("After", kMark);
+}
+
 /// Backed up as a routine backs the job up before it moves many points, changed, and restored from that backup.
 void BackedUpAndRestored(StationJob& job) {
   WorkOfTheDay(job);
@@ -614,6 +628,7 @@ TEST(ReopenedJobs, OpenSilentlyWithEveryRecord) {
       {"a road of a design program's road XML file", RoadXmlDesignImported},
       {"a road of a design program's LandXML file", LandXmlDesignImported},
       {"a road of an older job whose keyed centre line was edited", KeyedRoadEdited},
+      {"a day's work of every kind saved under another name, then added to", WorkOfTheDaySavedAs},
       {"a job backed up, changed and restored", BackedUpAndRestored},
       {"a job of an older version upgraded and worked on", [](StationJob& job) { OlderJobOpenedAndSaved(job, 650); }},
       {"a job of a version before counted records upgraded and worked on",
