@@ -1,5 +1,7 @@
 #include "kermit/extended_kermit.h"
 
+#include <string_view>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -28,7 +30,7 @@ constexpr QByteArrayView kFileExists = "File exists";
 
 constexpr char kTimedOut = 'T';
 constexpr char kDamaged = 'Q';
-constexpr int kRepeatedData = 'd';
+constexpr int kRepeatedPacket = 'd';
 
 int Code(TransferCode code) {
   return static_cast<int>(code);
@@ -102,13 +104,18 @@ std::optional<TransferCode> ExtendedKermit::Handle(int event) {
       return m_state == State::AwaitHeader ? HandleHeader() : std::nullopt;
     case 'D':
       return m_state == State::Receiving ? HandleData() : std::nullopt;
-    case kRepeatedData:
-      // Our acknowledgement was lost: acknowledge again, and write nothing.
+    case kRepeatedPacket:
+      // Our acknowledgement was lost: acknowledge again, and write or open nothing.
       m_seq = (m_seq + 63) % 64;
       Ack();
       return std::nullopt;
     case 'Z':
       if (m_state != State::Receiving) return std::nullopt;
+      if (m_nameTaken) {
+        if (const auto refusal = IncomingSizeRefusal()) return Fail(*refusal);
+        Ack();
+        return KeepUnderAChosenName();
+      }
       if (const auto refusal = KeepIncoming()) return Fail(*refusal);
       Ack();
       return TransferCode::Success;
@@ -153,20 +160,35 @@ std::optional<TransferCode> ExtendedKermit::HandleAck() {
 }
 
 std::optional<TransferCode> ExtendedKermit::HandleHeader() {
-  if (OpenIncoming() != Incoming::Opened) return Fail(TransferCode::CannotCreateIncoming);
+  if (OpenIncoming(/*askAtTheEnd=*/true) != Incoming::Opened) return Fail(TransferCode::CannotCreateIncoming);
   Clock::Sleep(kBeforeFirstAck);
   Ack();
   m_state = State::Receiving;
   return std::nullopt;
 }
 
-std::optional<TransferCode> ExtendedKermit::KeepIncoming() {
+std::optional<TransferCode> ExtendedKermit::IncomingSizeRefusal() {
   const qint64 received = m_receiveFile.Writing().size();
   m_run.bytesTotal = received;
   // The header gave the file's size: a file of another is not the one the peer sent, whatever its packets said.
   if (m_announcedSize && *m_announcedSize != received) return TransferCode::IncomingSizeDiffers;
+  return std::nullopt;
+}
+
+std::optional<TransferCode> ExtendedKermit::KeepIncoming() {
+  if (const auto refusal = IncomingSizeRefusal()) return refusal;
   if (!m_receiveFile.Keep()) return TransferCode::CannotCloseIncoming;
   return std::nullopt;
+}
+
+TransferCode ExtendedKermit::KeepUnderAChosenName() {
+  // The peer has ended: what becomes of the file is told to this surveyor alone.
+  const auto chosen = m_run.askNewName(*std::exchange(m_nameTaken, std::nullopt));
+  m_run.input.Drain();
+  if (!chosen || !IncomingFile::MayTake(*chosen)) return TransferCode::CannotCreateIncoming;
+  if (!m_receiveFile.KeepAs(*chosen)) return TransferCode::CannotCloseIncoming;
+  m_storedPath = *chosen;
+  return TransferCode::Success;
 }
 
 std::optional<TransferCode> ExtendedKermit::HandleData() {
@@ -199,7 +221,8 @@ std::optional<QString> ExtendedKermit::IncomingPath(const QString& name) const {
   return QDir::cleanPath(QDir(m_run.folder).absoluteFilePath(name));
 }
 
-ExtendedKermit::Incoming ExtendedKermit::OpenIncoming() {
+ExtendedKermit::Incoming ExtendedKermit::OpenIncoming(bool askAtTheEnd) {
+  m_nameTaken.reset();
   const qsizetype space = m_receivedData.lastIndexOf(' ');
   const QString announced = QString::fromLatin1(space < 0 ? QByteArray() : m_receivedData.first(space));
   m_announcedSize.reset();
@@ -222,6 +245,11 @@ ExtendedKermit::Incoming ExtendedKermit::OpenIncoming() {
   QString path = *resolved;
   if (QFileInfo::exists(path) && !m_run.quietOverwrite) {
     if (m_serverMode) return Incoming::Exists;
+    if (askAtTheEnd && m_run.askNewName) {
+      if (!m_receiveFile.CreateBeside(path)) return Incoming::Refused;
+      m_nameTaken = path;
+      return Incoming::Opened;
+    }
     const auto chosen = m_run.askNewName ? m_run.askNewName(path) : std::nullopt;
     if (!chosen) return Incoming::Refused;
     path = *chosen;
@@ -311,6 +339,10 @@ int ExtendedKermit::NextEvent() {
       std::ignore = ReadPacket();
       return Code(TransferCode::TooManyRetries);
     }
+    if (IsPeerRepeatingWhatWasAcknowledged(type)) {
+      m_run.input.Drain();
+      return kRepeatedPacket;
+    }
     if (type == 'X') {
       ErrorPacket(TransferCode::Stopped);
       std::ignore = ReadPacket();
@@ -323,7 +355,7 @@ int ExtendedKermit::NextEvent() {
       }
       if (m_receivedSeq < m_seq || (m_receivedSeq == 63 && m_seq == 0)) {
         m_run.input.Drain();
-        return kRepeatedData;
+        return kRepeatedPacket;
       }
       ErrorPacket(TransferCode::AheadOfSequence);
       std::ignore = ReadPacket();
@@ -337,6 +369,14 @@ int ExtendedKermit::NextEvent() {
     // A server waits for as long as it takes.
     retries = m_serverMode ? 0 : retries + 1;
   }
+}
+
+bool ExtendedKermit::IsPeerRepeatingWhatWasAcknowledged(int type) const {
+  // Data has its own rule, which also takes older packets; a sender's packets are answered, never acknowledged.
+  constexpr std::string_view kAnswers = "YNEDTQ";
+  const bool acknowledgedOne = m_state != State::AwaitStart && m_state != State::Idle;
+  return !m_sending && acknowledgedOne && m_receivedSeq == (m_seq + 63) % 64 &&
+         kAnswers.find(static_cast<char>(type)) == std::string_view::npos;
 }
 
 void ExtendedKermit::SendPacket(char type, QByteArrayView data) {

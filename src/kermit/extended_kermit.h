@@ -58,6 +58,9 @@ class ExtendedKermit {
   /// A server in the middle of an exchange that is sent the first packet of a new one: its peer gave the old one up,
   /// and waits in vain for as long as the server asks for the rest of it.
   [[nodiscard]] bool IsPeerStartingAgain(int type) const;
+  /// A receiver that is sent again the packet it acknowledged last: its acknowledgement was lost on the way, and the
+  /// peer waits for it in vain for as long as it is not sent again.
+  [[nodiscard]] bool IsPeerRepeatingWhatWasAcknowledged(int type) const;
   /// Nothing while the exchange goes on; the result once it has ended.
   [[nodiscard]] std::optional<TransferCode> Handle(int event);
   [[nodiscard]] std::optional<TransferCode> HandleAck();
@@ -65,6 +68,11 @@ class ExtendedKermit {
   [[nodiscard]] std::optional<TransferCode> HandleData();
   /// Gives the received file its name when it came whole; the code to refuse it with otherwise.
   [[nodiscard]] std::optional<TransferCode> KeepIncoming();
+  /// The code to refuse the received file with when it is not the size its header announced.
+  [[nodiscard]] std::optional<TransferCode> IncomingSizeRefusal();
+  /// Asks the surveyor for the name of a received file whose own name was taken, once the peer has been told that
+  /// the file came, and gives it that name.
+  [[nodiscard]] TransferCode KeepUnderAChosenName();
   [[nodiscard]] TransferCode Fail(TransferCode code);
 
   [[nodiscard]] TransferCode RunClient(char startLetter);
@@ -92,7 +100,8 @@ class ExtendedKermit {
   void CloseFiles();
 
   [[nodiscard]] bool SendHeader(char type = 'F');
-  [[nodiscard]] Incoming OpenIncoming();
+  /// With `askAtTheEnd`, a name that is taken is asked for only once the whole file has come (see m_nameTaken).
+  [[nodiscard]] Incoming OpenIncoming(bool askAtTheEnd = false);
   [[nodiscard]] std::optional<QString> IncomingPath(const QString& name) const;
 
   TransferRun& m_run;
@@ -119,6 +128,10 @@ class ExtendedKermit {
   QString m_storedPath;
   QFile m_sendFile;
   IncomingFile m_receiveFile;
+  /// The path of the incoming file's own name when a file holds it and the surveyor is to choose another after the
+  /// file has come: a sender gives up after its retries, and a surveyor who takes longer than that to type a name
+  /// would otherwise lose the file.
+  std::optional<QString> m_nameTaken;
   /// The size that the file's header announced; nothing when it gave none.
   std::optional<qint64> m_announcedSize;
 };

@@ -8,6 +8,8 @@
 #include "kermit/extended_kermit.h"
 #include "kermit/extended_packet.h"
 #include "kermit/serial_input.h"
+#include "kermit/standard_packet.h"
+#include "platform/system/clock.h"
 #include "support/kermit_end.h"
 #include "support/linked_ports.h"
 #include "support/test_kit.h"
@@ -86,6 +88,65 @@ TEST_F(ExtendedTransferTest, APeersPathIsCutToAFileNameInTheTransferFolder) {
   EXPECT_EQ(received, TransferCode::Success);
   EXPECT_EQ(test::ReadFile(m_received + "/X"), "points\r\n\x01\x1A");
   EXPECT_EQ(QDir(qEnvironmentVariable("CORVANE_HOME")).entryList({"X"}), QStringList());
+}
+
+// The sender sends the packet again when its acknowledgement is lost on the way, and waits for the acknowledgement
+// as before: a receiver that refused it then as out of turn held both ends until their retries ran out. The first
+// announcement of a sender that began before the receiver listened is lost this way as well.
+TEST_F(ExtendedTransferTest, APacketSentAgainAfterItsAcknowledgementWasLostIsAcknowledgedAgain) {
+  const test::FastClock clock(10.0);
+  const QByteArray contents = RandomBytes(1500);
+  const QString path = test::WriteFile("sent/ROAD.XML", contents);
+  struct Lost {
+    const char* what;
+    int seq;  // of the packet whose acknowledgement is lost
+  };
+  for (const Lost lost : {Lost{"the announcement", 0}, Lost{"the header", 1}, Lost{"the first data", 2}}) {
+    SCOPED_TRACE(lost.what);
+    std::atomic<bool> dropped = false;
+    test::LinkedPorts cable(kSenderPort, kReceiverPort, [&](const QByteArray& burst, int direction) {
+      const bool acknowledgement = direction == 1 && burst.size() >= 6 && burst[0] == kSoh && burst[4] == 'Y';
+      if (acknowledgement && UnChar(burst[3]) == lost.seq && !dropped.exchange(true)) return QByteArray();
+      return burst;
+    });
+    const auto [sent, received] = Exchange(path, {});
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(sent, TransferCode::Success);
+    EXPECT_EQ(received, TransferCode::Success);
+    EXPECT_EQ(test::ReadFile(m_received + "/ROAD.XML"), contents);
+    EXPECT_TRUE(QFile::remove(m_received + "/ROAD.XML"));
+  }
+}
+
+// The name is asked once the file has come: a sender waits for an answer to each packet only so long, and the
+// surveyor may take longer to type a name, or choose one in another folder.
+TEST_F(ExtendedTransferTest, AReceivedFileWhoseNameIsTakenGoesWhereTheSurveyorSaysHoweverLongTheyTake) {
+  const test::FastClock clock(10.0);
+  const QByteArray contents = RandomBytes(3000);
+  const QString path = test::WriteFile("sent/ROAD.XML", contents);
+  test::WriteFile("received/ROAD.XML", "the old road");
+  const QString card = m_received + "/card";
+  ASSERT_TRUE(QDir().mkpath(card));
+  test::LinkedPorts cable(kSenderPort, kReceiverPort);
+  End sender(kSenderPort, m_sent);
+  End receiver(kReceiverPort, m_received);
+  QString proposed;
+  receiver.run.askNewName = [&](const QString& name) -> std::optional<QString> {
+    proposed = name;
+    platform::Clock::Sleep(std::chrono::seconds(30));
+    return card + "/ROAD2.XML";
+  };
+  TransferCode received = TransferCode::Failed;
+  std::thread receiving([&] { received = ExtendedKermit(receiver.run).ReceiveFile({}); });
+  EXPECT_EQ(ExtendedKermit(sender.run).SendFile(path, {}), TransferCode::Success);
+  receiving.join();
+
+  EXPECT_EQ(received, TransferCode::Success);
+  EXPECT_EQ(proposed, m_received + "/ROAD.XML");
+  EXPECT_EQ(test::ReadFile(card + "/ROAD2.XML"), contents);
+  EXPECT_EQ(test::ReadFile(m_received + "/ROAD.XML"), "the old road");
+  EXPECT_EQ(QDir(m_received).entryList(QDir::Files | QDir::Hidden), QStringList{"ROAD.XML"});
+  EXPECT_EQ(QDir(card).entryList(QDir::Files | QDir::Hidden), QStringList{"ROAD2.XML"});
 }
 
 TEST_F(ExtendedTransferTest, AFileThatCannotBeOpenedFailsBothEnds) {

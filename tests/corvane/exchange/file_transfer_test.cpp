@@ -11,6 +11,8 @@
 #include "framework/system/profile.h"
 #include "kermit/extended_kermit.h"
 #include "kermit/standard_packet.h"
+#include "kermit/transfer.h"
+#include "platform/system/clock.h"
 #include "support/gkermit_peer.h"
 #include "support/kermit_end.h"
 #include "support/kermit_sender.h"
@@ -46,6 +48,9 @@ constexpr ControlId kViewerLines{3892};
 constexpr TextId kTypeOtherName{6231};
 constexpr TextId kLineFailed{6234};
 
+/// How long the surveyor takes to type another name for a received file.
+constexpr auto kTypingANewName = std::chrono::seconds(20);
+
 constexpr int kOurPort = 9;
 constexpr int kOtherPort = 10;
 
@@ -74,15 +79,29 @@ class FileTransfer : public testing::Test {
     program.RunCommand(kFileTransferCommand);
   }
 
-  /// Taps Receive while the other one sends the file from its folder; what the other one made of it.
+  /// Taps Receive while the other one sends the file from its folder; what the other one made of it. The other one
+  /// starts once this one listens, as its surveyor does after a word with ours: it announces its file only a few
+  /// times, and the fast clock makes that a second or so, which a loaded machine may take to open the line.
   TransferCode ReceiveAsTheOtherOneSends(const QString& path) {
     End sender(kOtherPort, m_other);
     TransferCode sent = TransferCode::Failed;
-    // The other one keeps announcing its file until this one listens.
-    std::thread sending([&] { sent = ExtendedKermit(sender.run).SendFile(path, {}); });
+    std::thread sending([&] {
+      if (WaitUntilThisOneListens()) sent = ExtendedKermit(sender.run).SendFile(path, {});
+    });
     program.Click(kReceive);
     sending.join();
     return sent;
+  }
+
+  static bool WaitUntilThisOneListens() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    long done = 0;
+    long total = 0;
+    while (!kermit::TransferGetStatus(done, total)) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
 
   /// The other data collector serves from its folder while the test lives.
@@ -206,10 +225,7 @@ TEST_F(FileTransfer, AFileThatFillsTheCardAsItComesIsToldAndTheOneThereStays) {
   {
     const test::FullDisk disk(4000);
     OnTheScreen([&] {
-      program.Expect(kFileChooser, [&] {
-        program.ExpectMessage(TextId{15021}, DialogResult::Yes);
-        program.Ok();
-      });
+      // The card is full before the file has wholly come, so no other name is asked for it.
       program.ExpectMessage(TextId{6236});
       sent = ReceiveAsTheOtherOneSends(path);
     });
@@ -237,6 +253,8 @@ TEST_F(FileTransfer, AReceivedFileThatTheJobFolderHoldsIsStoredUnderTheNameTheSu
   OnTheScreen([&] {
     program.Expect(kFileChooser, [&] {
       EXPECT_EQ(program.Text(kChosenName), "ROAD.XML");
+      // Longer than the other one waits for the answer to a packet and all its repeats.
+      platform::Clock::Sleep(kTypingANewName);
       program.Type(kChosenName, "ROAD2.XML");
       program.Ok();
     });
@@ -246,6 +264,23 @@ TEST_F(FileTransfer, AReceivedFileThatTheJobFolderHoldsIsStoredUnderTheNameTheSu
   EXPECT_EQ(sent, TransferCode::Success);
   EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD2.XML"), road);
   EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD.XML"), "the old road");
+  EXPECT_EQ(QDir(JobFolder()).entryList({"ROAD*"}, QDir::Files | QDir::Hidden), QStringList({"ROAD.XML", "ROAD2.XML"}));
+}
+
+TEST_F(FileTransfer, AReceivedFileThatTheSurveyorGivesNoOtherNameIsToldAndNotStored) {
+  const QString path = test::WriteFile("other/ROAD.XML", RandomBytes(1500));
+  test::WriteFile(JobFolder() + "ROAD.XML", "the old road");
+  OnTheScreen([&] {
+    program.Expect(kFileChooser, [&] {
+      platform::Clock::Sleep(kTypingANewName);
+      program.Cancel();
+    });
+    program.ExpectMessage(TextId{6236});
+    // The other one sent the file whole; that it is not kept is this surveyor's choice.
+    EXPECT_EQ(ReceiveAsTheOtherOneSends(path), TransferCode::Success);
+  });
+  EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD.XML"), "the old road");
+  EXPECT_EQ(QDir(JobFolder()).entryList({"ROAD*"}, QDir::Files | QDir::Hidden), QStringList{"ROAD.XML"});
 }
 
 TEST_F(FileTransfer, GetsListsDeletesAndChangesFolderOnTheOtherOneWhileItServes) {
