@@ -47,6 +47,7 @@ constexpr ControlId kViewerLines{3892};
 
 constexpr TextId kTypeOtherName{6231};
 constexpr TextId kLineFailed{6234};
+constexpr TextId kNothingArrived{6240};
 
 /// How long the surveyor takes to type another name for a received file.
 constexpr auto kTypingANewName = std::chrono::seconds(20);
@@ -397,6 +398,39 @@ TEST_F(FileTransfer, AReceivedFileShorterThanItsHeaderSaidIsToldAndNotStored) {
   program.RunCommand(kFileTransferCommand);
   EXPECT_FALSE(QFile::exists(JobFolder() + "ROAD.XML"));
   EXPECT_EQ(QDir(JobFolder()).entryList({"ROAD.XML*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The line fails once the file has begun to come: the surveyor is told that answers were lost, not that the other end
+// began too late.
+TEST_F(FileTransfer, AReceiveWhoseLineFailsPartWayIsToldAsALineThatFailed) {
+  constexpr int kFailingPort = 11;
+  using kermit::BuildExtendedPacket;
+  const QByteArray announcement = BuildExtendedPacket('S', 0, {});
+  const QByteArray header = BuildExtendedPacket('F', 1, "ROAD.XML 16");
+  struct Failing {
+    const char* what;
+    std::vector<QByteArray> packets;
+    TextId told;
+  };
+  const Failing cases[] = {
+      {"silent after its first data", {announcement, header, BuildExtendedPacket('D', 2, "<Road>\n")}, kLineFailed},
+      {"a data packet ahead of its turn", {announcement, header, BuildExtendedPacket('D', 4, "<Road>\n")}, kLineFailed},
+      {"silent after its header", {announcement, header}, kLineFailed},
+      {"silent after its announcement", {announcement}, kNothingArrived},
+  };
+  for (const Failing& failing : cases) {
+    SCOPED_TRACE(failing.what);
+    test::FakeDevice device(kFailingPort);
+    const kermit::ScriptedSender sender(device, kermit::ScriptedSender::Form::Extended, failing.packets);
+    program.Expect(kLayout, [&] {
+      program.Choose(kPort, "COM 11");
+      program.ExpectMessage(failing.told);
+      program.Click(kReceive);
+      program.Cancel();
+    });
+    program.RunCommand(kFileTransferCommand);
+    EXPECT_EQ(QDir(JobFolder()).entryList({"ROAD.XML*"}, QDir::Files | QDir::Hidden), QStringList());
+  }
 }
 
 // A computer whose Kermit takes packets of 10 characters is sent no name cut to them: the surveyor is told why.

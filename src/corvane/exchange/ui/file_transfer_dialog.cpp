@@ -166,7 +166,12 @@ bool CFileTransferDlg::RunOverTheLine(const std::function<bool()>& transfer, boo
   const int code = kermit::TransferGetLastError();
   kermit::TransferCloseCom();
   if (done) return true;
-  if (const std::optional<TextId> reason = ReasonOf(code, receiving ? kNothingArrived : kLineFailed))
+  // A receive whose line failed once the file had begun to come was not begun too late at the other end.
+  long bytesDone = 0;
+  long bytesTotal = 0;
+  std::ignore = kermit::TransferGetStatus(bytesDone, bytesTotal);  // says only that the run is over, as it is
+  const bool fileBegan = bytesDone > 0 || bytesTotal > 0;
+  if (const std::optional<TextId> reason = ReasonOf(code, receiving && !fileBegan ? kNothingArrived : kLineFailed))
     MessageBoxByIdType(*reason, MessageStyle::Error);
   return false;
 }
