@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <ranges>
 
 #include <QFileInfo>
@@ -344,7 +345,10 @@ bool IsPartedAtThousands(QStringView field, QStringView next, bool nextIsRead) {
 /// of 5 and an east of 0.5. Any other line of more columns, as one whose description or attributes go on past the
 /// columns of the first lines, is read in the columns that those lines have.
 bool IsReadShifted(const auto& fields, int filled, const AsciiImportOptions& options) {
-  if (options.columnCount <= 0 || filled <= options.columnCount) return false;
+  // The usual lines, not the widest of the first: one line of attributes among them would let every later line of as
+  // many columns through.
+  const int usual = options.usualColumnCount > 0 ? options.usualColumnCount : options.columnCount;
+  if (usual <= 0 || filled <= usual) return false;
   for (int column = 1; column <= options.columnCount && column < filled; ++column) {
     if (IsNumberField(FieldInColumn(options.columns, column)) &&
         IsPartedAtThousands(fields[column - 1], fields[column], column + 1 <= options.columnCount)) {
@@ -409,12 +413,14 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
   AsciiColumnScan scan;
   qsizetype position = 0;
   qsizetype length = 0;
+  std::map<int, int> linesOfFilled;
   if (skipFirst) std::ignore = NextLine(*text, separator, position, length);
   for (int examined = 0; examined < kScannedLines; ++examined) {
     const std::optional<QStringView> line = NextLine(*text, separator, position, length);
     if (!line) break;
     QStringList unquoted;
     const auto fields = SplitAsciiFields(*line, separator, unquoted);
+    ++linesOfFilled[CountFilledFields(fields)];
     for (qsizetype index = 0; index < fields.size() && index < kMostAsciiColumns; ++index) {
       if (index >= scan.count) {
         scan.numeric.push_back(true);
@@ -422,6 +428,12 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
       }
       if (!fields[index].isEmpty() && !ReadLeadingDouble(fields[index])) scan.numeric[index] = false;
     }
+  }
+  int mostLines = 0;
+  for (const auto& [filled, lines] : linesOfFilled) {
+    if (lines < mostLines) continue;
+    mostLines = lines;
+    scan.usual = filled;
   }
   return scan;
 }

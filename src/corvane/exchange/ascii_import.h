@@ -22,6 +22,9 @@ struct AsciiImportOptions {
   AsciiCoordinates coordinates = AsciiCoordinates::Grid;
   AsciiColumns columns = NoAsciiColumns();
   int columnCount = 0;
+  /// The columns that most of the file's first lines fill, past which a line may be one that a thousands separator
+  /// parted; 0 takes `columnCount`.
+  int usualColumnCount = 0;
   bool skipFirstLine = false;
   /// Elevations below this are missing; a geodetic height below it spoils its line.
   std::optional<double> missingElevation;
@@ -34,6 +37,8 @@ struct AsciiImportOptions {
 struct AsciiColumnScan {
   int count = 0;
   std::vector<bool> numeric;
+  /// The columns that most of those lines fill, the more of two counts that are as common.
+  int usual = 0;
 };
 
 inline constexpr int kMostAsciiColumns = 255;

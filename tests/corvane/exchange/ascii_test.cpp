@@ -614,6 +614,30 @@ TEST(AsciiImport, ALineOfMoreColumnsIsSkippedOnlyWhereAThousandsSeparatorShiftsI
   EXPECT_EQ(job.Point("14").GetDescription(), "tree");
 }
 
+// The first lines of a real file may hold one with attributes: the widest of them set the columns past which a line
+// was checked, so a later line parted at its thousands, "5,030.5,6030,kerb", was stored at a north of 5 and an east of
+// 30.5 without a word. The lines that most of the first lines are give the count.
+TEST(AsciiImport, ALineOfAttributesAmongTheFirstLetsNoLinePartedAtItsThousandsThrough) {
+  QByteArray bytes;
+  for (int line = 1; line <= 9; ++line) bytes += QByteArray::number(5000 + line) + ",6000,kerb\r\n";
+  bytes += "5010,6010,tree,height,5\r\n5,030.5,6030,kerb\r\n5040,6040,tree,height,7\r\n";
+  const QString path = test::WriteFile("attributes.csv", bytes);
+  const std::optional<AsciiColumnScan> scan = ScanAsciiColumns(path, u',', false);
+  ASSERT_TRUE(scan);
+  EXPECT_EQ(scan->count, 5);
+  EXPECT_EQ(scan->usual, 3);
+  AsciiImportOptions options = NumberedNorthEastDescription();
+  options.columnCount = scan->count;
+  options.usualColumnCount = scan->usual;
+  JobBuilder job;
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(counts.stored, 11);
+  EXPECT_EQ(counts.problems, QStringList(framework::FormatResourceStringValue(TextId{9783}, 11, 4)));
+  EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt({6010, 5010}));
+  EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt({6040, 5040}));
+}
+
 // A number column's value of three digits may stand before a value of its own: only a second half of three digits
 // inside the columns read, or one with a fraction, is taken for a number parted at its thousands.
 TEST(AsciiImport, AnElevationBeforeACodeOfThreeDigitsIsNoNumberPartedAtItsThousands) {

@@ -390,6 +390,31 @@ TEST_F(ImportWizard, ACancelledImportSaysNothingOfAFailure) {
 }
 
 // A copy cut short inside its last point imported the points before it and said nothing of the one that it lost.
+// One line of attributes among the first lines widened the columns that the wizard counts, and a later line that a
+// thousands separator parted was stored at a north of 5 and an east of 30.5.
+TEST_F(ImportWizard, ALinePartedAtItsThousandsAfterALineOfAttributesIsSkippedAndNamed) {
+  QByteArray file;
+  for (int point = 1; point <= 9; ++point)
+    file += "K" + QByteArray::number(point) + ",500" + QByteArray::number(point) + ",6000,100.000,kerb\n";
+  file += "K10,5010,6010,100.000,tree,height,5\nK11,5,030.5,6030,100.000,kerb\nK12,5040,6040,100.000,kerb\n";
+  test::WriteFile(Folder() + "attributes.csv", file);
+  QStringList summary;
+  Import("CSV file (*.csv)", "attributes.csv", [&] {
+    program.Check(kMetres);
+    program.Check(kGrid);
+    program.Next();
+    program.Expect(kSummary, [&] {
+      summary = program.Entries(ControlId{1187});
+      program.Cancel();
+    });
+    program.Finish();
+  });
+  EXPECT_THAT(summary, testing::Contains(framework::FormatResourceStringValue(TextId{9783}, 11, 6)));
+  EXPECT_FALSE(Point("K11"));
+  ASSERT_TRUE(Point("K12"));
+  EXPECT_NEAR(Point("K12")->GetNorthing(), 5040, 1e-9);
+}
+
 TEST_F(ImportWizard, ALegacyCoordinateFileCutInsideAPointSaysSoInItsSummary) {
   QByteArray file = QByteArray("CVCE").leftJustified(30, '\0');
   const auto append = [&file](auto value) { file.append(reinterpret_cast<const char*>(&value), sizeof value); };

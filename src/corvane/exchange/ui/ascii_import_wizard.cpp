@@ -279,6 +279,7 @@ bool CAsciiImportColumnSetting::ApplyColumns() {
   const bool geodetic = IsGeodetic(options.coordinates);
   options.columns = NoAsciiColumns();
   options.columnCount = scan.count;
+  options.usualColumnCount = scan.usual;
   using enum AsciiField;
   ColumnOf(options.columns, geodetic ? Latitude : Northing) = values.northingColumn;
   ColumnOf(options.columns, geodetic ? Longitude : Easting) = values.eastingColumn;
