@@ -11,6 +11,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "jobfile/records/gnss_records.h"
 
 namespace corvane {
 namespace {
@@ -18,6 +19,12 @@ namespace {
 constexpr QStringView kBasePrefix = u"BASE_";
 constexpr QStringView kCorrectionStationPrefix = u"RTCM";
 constexpr QStringView kRestartName = u"1";
+
+/// A stake stored with GNSS is named by the stake naming and leaves the last GNSS point name as it was.
+bool IsGnssStake(const CPointRecord& point) {
+  const auto* observation = RecordCast<GnssObservationRecord>(point.GetHorizontalSourceRecord());
+  return observation && observation->m_Classification == GnssClassification::Stakeout;
+}
 
 }  // namespace
 
@@ -52,7 +59,7 @@ QString FindLastGnssPointName(const CCorvaneDoc& job) {
   const CPointRecord* last = nullptr;
   for (const CPointRecord* point : job.GetPointDatabase().Points()) {
     // Records are filed in order, so the observation with the highest id is the one stored last.
-    if (point == base || point->IsTemporary() || !point->HasReduction()) continue;
+    if (point == base || point->IsTemporary() || !point->HasReduction() || IsGnssStake(*point)) continue;
     if (IsGnssCompanionName(point->GetName()) || IsReservedGnssStartName(point->GetName())) continue;
     if (!last || point->GetHorizontalSourceId() > last->GetHorizontalSourceId()) last = point;
   }

@@ -15,6 +15,7 @@
 #include "corvane/coordsys/records/record_wrapper.h"
 #include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/drawn_lines.h"
 #include "corvane/features/point_code_summaries.h"
@@ -23,6 +24,7 @@
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/offset/gps_offset_pages.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -183,31 +185,59 @@ TEST_P(GnssCodeRow, GoesOnWithItsCodeAndNotThePromptsDescription) {
 
 INSTANTIATE_TEST_SUITE_P(MeasuredOrAtOnce, GnssCodeRow, testing::Bool());
 
+class GnssNumbering : public GnssDataCollection {
+ protected:
+  /// Measures G1, G2 and G3 with the data collection.
+  void CollectThreePoints() {
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type(kPoint, "G1");
+      for (int measured = 0; measured < 3; ++measured) {
+        surveyor.Expect(kOccupation, [&] {
+          WaitForPosition();
+          surveyor.Click(kAccept);
+        });
+        surveyor.Click(kMeasure);
+      }
+      surveyor.Cancel();
+    });
+    RunGpsDataCollection(Job());
+    ASSERT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G3");
+  }
+
+  /// Opens the job again and reads the name that the data collection proposes first.
+  QString ProposedAfterReopening() {
+    job.Reopen();
+    QString proposed;
+    surveyor.Expect(kSolutionDialog, [&] {
+      proposed = surveyor.Text(kPoint);
+      surveyor.Cancel();
+    });
+    RunGpsDataCollection(Job());
+    return proposed;
+  }
+};
+
 // A job opened again numbers its GNSS points on from its last one, not from the design points keyed in after them
 // nor from the last point of another job.
-TEST_F(GnssDataCollection, AJobOpenedAgainNumbersOnFromItsLastGnssPoint) {
-  surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Type(kPoint, "G1");
-    for (int measured = 0; measured < 3; ++measured) {
-      surveyor.Expect(kOccupation, [&] {
-        WaitForPosition();
-        surveyor.Click(kAccept);
-      });
-      surveyor.Click(kMeasure);
-    }
-    surveyor.Cancel();
-  });
-  RunGpsDataCollection(Job());
-  ASSERT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G3");
+TEST_F(GnssNumbering, AJobOpenedAgainNumbersOnFromItsLastGnssPoint) {
+  CollectThreePoints();
   for (const char* design : {"S1", "S2", "S3"}) job.AddPoint(design, {500100, 5760100, 40});
   GetJobDocument()->NextNames().lastGnssPoint = "OTHER7";
+  EXPECT_EQ(ProposedAfterReopening(), "G4");
+}
 
-  job.Reopen();
-  surveyor.Expect(kSolutionDialog, [&] {
-    EXPECT_EQ(surveyor.Text(kPoint), "G4");
-    surveyor.Cancel();
-  });
-  RunGpsDataCollection(Job());
+// A point staked with GNSS is named by the stake naming and leaves the GNSS numbering where it was, in the job opened
+// again as before: the collection goes on at G4, not after the stake.
+TEST_F(GnssNumbering, AStakeStoredWithGnssLeavesTheNumberingOfAJobOpenedAgainAsItWas) {
+  CollectThreePoints();
+  auto position = std::make_shared<CRtkPositionOutputData>();
+  position->m_position = {0.9, 0.15, 60};
+  position->m_solutionType = SolutionType::Fixed;
+  CNewGpsStakeoutPoint stake(job, "1", "Stake");
+  stake.m_position = position;
+  ASSERT_TRUE(JobPointStore(job).StorePoint(stake));
+  ASSERT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G3");
+  EXPECT_EQ(ProposedAfterReopening(), "G4");
 }
 
 // After a restart the program knows no last GNSS point, and the job's last point is the base that the quick start
