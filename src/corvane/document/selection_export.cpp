@@ -30,6 +30,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kExportFailed{2491};
+constexpr TextId kExportCancelled{6117};
 constexpr TextId kLacksJobRecords{9599};
 
 /// Writes a copy of a record, as a new record of the file.
@@ -55,18 +56,26 @@ bool WriteLegacyCoordinateSystem(CJobFile& file, CHvnProjection& engine) {
   return ProjectionRecordToBlock(record, block) && file.WriteCoordinateSystemBlock(block);
 }
 
+/// What became of a point or line of the selection: written, or left out as damage left its records incomplete, or
+/// a write that failed, which fails the export.
+enum class CopyResult { Written, Incomplete, Failed };
+
+[[nodiscard]] CopyResult Written(bool isWritten) {
+  return isWritten ? CopyResult::Written : CopyResult::Failed;
+}
+
 /// Copies what a selection needs into another job file, each point and layer once.
 class SelectionCopy {
  public:
   SelectionCopy(const CCorvaneDoc& document, CSurveyFile& file) : m_document(document), m_file(file) {}
 
-  [[nodiscard]] bool CopyPointToJobFile(const CDbId& metaDataId);
-  [[nodiscard]] bool CopyPolylineToJobFile(const CPolyRecord& polyline);
-  [[nodiscard]] bool CopyAlignmentToJobFile(const CPolyRecord& alignment);
+  [[nodiscard]] CopyResult CopyPointToJobFile(const CDbId& metaDataId);
+  [[nodiscard]] CopyResult CopyPolylineToJobFile(const CPolyRecord& polyline);
+  [[nodiscard]] CopyResult CopyAlignmentToJobFile(const CPolyRecord& alignment);
   [[nodiscard]] bool CopyLayerToJobFile(const CDbId& layerId);
 
  private:
-  [[nodiscard]] bool CopyLinePoints(const CPolyRecord& polyline);
+  [[nodiscard]] CopyResult CopyLinePoints(const CPolyRecord& polyline);
 
   const CCorvaneDoc& m_document;
   CSurveyFile& m_file;
@@ -74,12 +83,13 @@ class SelectionCopy {
   std::set<CDbId> m_copiedLayers;
 };
 
-bool SelectionCopy::CopyPointToJobFile(const CDbId& metaDataId) {
-  if (m_copiedPoints.contains(metaDataId)) return true;
+CopyResult SelectionCopy::CopyPointToJobFile(const CDbId& metaDataId) {
+  if (m_copiedPoints.contains(metaDataId)) return CopyResult::Written;
   const auto* metaData = m_document.FindRecord<CSurveyFileRecordPointMetaData>(metaDataId);
-  if (!metaData || metaData->IsDeleted()) return false;
+  if (!metaData || metaData->IsDeleted()) return CopyResult::Incomplete;
   const auto* current = m_document.FindRecord<CSurveyFileRecordPointReduction>(metaData->m_reduction);
-  if (!current || !CopyLayerToJobFile(current->m_layer)) return false;
+  if (!current) return CopyResult::Incomplete;
+  if (!CopyLayerToJobFile(current->m_layer)) return CopyResult::Failed;
 
   CSurveyFileRecordKeyinPoint keyin;
   keyin.SetId(current->m_horizontalSource);
@@ -96,9 +106,10 @@ bool SelectionCopy::CopyPointToJobFile(const CDbId& metaDataId) {
   reduction.m_verticalSource = {};
   reduction.m_currentLatitude = reduction.m_currentLongitude = reduction.m_currentHeight = kUnset;
   reduction.m_pointFlags &= ~PointFlags(PointFlag::HasGeodetic | PointFlag::GeodeticSource);
-  if (!m_file.WriteRecord(reduction) || !WriteCopy(m_file, *metaData) || !m_file.WriteRecord(keyin)) return false;
+  if (!m_file.WriteRecord(reduction) || !WriteCopy(m_file, *metaData) || !m_file.WriteRecord(keyin))
+    return CopyResult::Failed;
   m_copiedPoints.insert(metaDataId);
-  return true;
+  return CopyResult::Written;
 }
 
 bool SelectionCopy::CopyLayerToJobFile(const CDbId& layerId) {
@@ -111,31 +122,37 @@ bool SelectionCopy::CopyLayerToJobFile(const CDbId& layerId) {
   return true;
 }
 
-bool SelectionCopy::CopyLinePoints(const CPolyRecord& polyline) {
+CopyResult SelectionCopy::CopyLinePoints(const CPolyRecord& polyline) {
   for (const auto& segment : polyline.HorizontalSegments()) {
     for (const CPointRecord* point : {segment->GetStartPoint(), segment->GetEndPoint()}) {
-      if (!point || !CopyPointToJobFile(point->GetMetaDataId())) return false;
+      if (!point) return CopyResult::Incomplete;
+      if (const CopyResult copied = CopyPointToJobFile(point->GetMetaDataId()); copied != CopyResult::Written)
+        return copied;
     }
   }
-  return true;
+  return CopyResult::Written;
 }
 
-bool SelectionCopy::CopyPolylineToJobFile(const CPolyRecord& polyline) {
-  if (!polyline.IsPolylineRecord() || !CopyLayerToJobFile(polyline.GetLayerId())) return false;
+CopyResult SelectionCopy::CopyPolylineToJobFile(const CPolyRecord& polyline) {
+  if (!CopyLayerToJobFile(polyline.GetLayerId())) return CopyResult::Failed;
+  // A line that damage left without segments has nothing to write.
   std::optional<CSurveyFileRecordPolyline> record = MakePolylineRecord(polyline);
-  if (!record || !CopyLinePoints(polyline)) return false;
-  return m_file.WriteRecord(*record);
+  if (!record) return CopyResult::Incomplete;
+  if (const CopyResult copied = CopyLinePoints(polyline); copied != CopyResult::Written) return copied;
+  return Written(m_file.WriteRecord(*record));
 }
 
-bool SelectionCopy::CopyAlignmentToJobFile(const CPolyRecord& alignment) {
-  if (alignment.IsPolylineRecord() || !CopyLayerToJobFile(alignment.GetLayerId())) return false;
+CopyResult SelectionCopy::CopyAlignmentToJobFile(const CPolyRecord& alignment) {
+  if (!CopyLayerToJobFile(alignment.GetLayerId())) return CopyResult::Failed;
   std::optional<CSurveyFileRecordAlignment> record = MakeAlignmentRecord(alignment);
-  if (!record) return false;
+  if (!record) return CopyResult::Incomplete;
   if (const CPointRecord* start = alignment.GetStartPoint()) {
     const CPointRecord* named = m_document.GetPointDatabase().FindPointByName(start->GetName());
-    if (!named || !CopyPointToJobFile(named->GetMetaDataId())) return false;
+    if (!named) return CopyResult::Incomplete;
+    if (const CopyResult copied = CopyPointToJobFile(named->GetMetaDataId()); copied != CopyResult::Written)
+      return copied;
   }
-  return m_file.WriteRecord(*record);
+  return Written(m_file.WriteRecord(*record));
 }
 
 }  // namespace
@@ -148,6 +165,7 @@ bool SelectionExport::HasUnitsAndCoordinateSystem() const {
 }
 
 bool SelectionExport::ToJobFile(const QString& path, const CSelection& selection) {
+  m_leftOut.clear();
   // Every job file begins with them; a damaged job may have lost either, which is no fault of the card.
   if (!HasUnitsAndCoordinateSystem()) {
     MessageBoxTextType(LoadResourceString(kLacksJobRecords), MessageStyle::Error);
@@ -160,14 +178,20 @@ bool SelectionExport::ToJobFile(const QString& path, const CSelection& selection
     return false;
   }
   // The file at the path is replaced only by a complete one.
-  if (!WriteInto(copy.GetFile(), selection) || !copy.Commit()) {
+  const SelectionWrite written = WriteInto(copy.GetFile(), selection);
+  if (written == SelectionWrite::Cancelled) {
+    MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
+    return false;
+  }
+  if (written != SelectionWrite::Written || !copy.Commit()) {
+    m_leftOut.clear();
     ReportFailedExport();
     return false;
   }
   return true;
 }
 
-bool SelectionExport::WriteInto(CSurveyFile& file, const CSelection& selection) {
+SelectionExport::SelectionWrite SelectionExport::WriteInto(CSurveyFile& file, const CSelection& selection) {
   const std::vector<CRecord*> records = selection.GetRecords(RecordKind::Point | RecordKind::Polyline);
   m_job.Progress().Done() = {};
   m_job.Progress().Total() = {.records = static_cast<int>(records.size()) + 2};
@@ -177,28 +201,37 @@ bool SelectionExport::WriteInto(CSurveyFile& file, const CSelection& selection) 
   const std::vector projections = m_job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
   const auto projection = std::ranges::find_if(projections.rbegin(), projections.rend(), isLive);
   const auto* units = m_job.FindRecord<CSurveyFileRecordUnits>(m_job.UnitsRecord().RecordId());
-  bool isWritten =
-      projection != projections.rend() && units && WriteCopy(file, **projection) && WriteCopy(file, *units);
+  SelectionWrite written =
+      projection != projections.rend() && units && WriteCopy(file, **projection) && WriteCopy(file, *units)
+          ? SelectionWrite::Written
+          : SelectionWrite::Failed;
   m_job.Progress().Done().records = 2;
 
   SelectionCopy exported(m_job, file);
   for (const CRecord* record : records) {
-    if (!isWritten) break;
+    if (written != SelectionWrite::Written) break;
     if (!m_job.Progress().Step()) {
-      isWritten = false;
+      written = SelectionWrite::Cancelled;
       break;
     }
+    CopyResult copied = CopyResult::Written;
+    QString name;
     if (const auto* point = dynamic_cast<const CPointRecord*>(record)) {
       // Reference points and other points that are not stored in the job have nothing to copy.
-      if (point->GetMetaDataId()) isWritten = exported.CopyPointToJobFile(point->GetMetaDataId());
+      if (point->GetMetaDataId()) copied = exported.CopyPointToJobFile(point->GetMetaDataId());
+      name = point->GetName();
     } else if (const auto* line = dynamic_cast<const CPolyRecord*>(record)) {
-      isWritten =
+      copied =
           line->IsPolylineRecord() ? exported.CopyPolylineToJobFile(*line) : exported.CopyAlignmentToJobFile(*line);
+      name = line->GetName();
     }
+    // What damage left incomplete stays out, named, as the other exports leave it; the rest is written.
+    if (copied == CopyResult::Incomplete) m_leftOut.append(name);
+    if (copied == CopyResult::Failed) written = SelectionWrite::Failed;
     ++m_job.Progress().Done().records;
   }
   m_job.Progress().End();
-  return isWritten;
+  return written;
 }
 
 bool SelectionExport::ToLegacyJob(const QString& path, const CSelection& selection) const {

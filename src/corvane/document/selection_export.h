@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "corvane/namespace.h"
 
@@ -21,16 +22,21 @@ class SelectionExport {
   explicit SelectionExport(CCorvaneDoc& job) : m_job(job) {}
 
   /// False without a word when no file can be made beside the path, and after saying so when the job lacks its units
-  /// or coordinate system record, which every job file holds.
+  /// or coordinate system record, which every job file holds, or the surveyor cancelled. A point or line that damage
+  /// left without the records it needs is left out, and named in LeftOut().
   [[nodiscard]] bool ToJobFile(const QString& path, const CSelection& selection);
+  /// The names of the points and lines that the last job file was written without.
+  [[nodiscard]] const QStringList& LeftOut() const { return m_leftOut; }
   [[nodiscard]] bool ToLegacyJob(const QString& path, const CSelection& selection) const;
 
  private:
   [[nodiscard]] bool HasUnitsAndCoordinateSystem() const;
+  enum class SelectionWrite { Written, Cancelled, Failed };
   /// With progress that the surveyor may cancel.
-  [[nodiscard]] bool WriteInto(CSurveyFile& file, const CSelection& selection);
+  [[nodiscard]] SelectionWrite WriteInto(CSurveyFile& file, const CSelection& selection);
 
   CCorvaneDoc& m_job;
+  QStringList m_leftOut;
 };
 
 }  // namespace corvane

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,11 +22,13 @@
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/roads/job_roads.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/level_records.h"
 #include "jobfile/records/road_records.h"
+#include "jobfile/survey_file.h"
 #include "support/job_file_records.h"
 #include "support/program/running_program.h"
 #include "support/program/station_job.h"
@@ -36,6 +39,11 @@ namespace {
 
 constexpr TextId kJobWasDamaged{7061};
 constexpr TextId kUnfinishedChange{9463};
+constexpr ControlId kExport{32855};
+constexpr DialogId kFormatPage{1970};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kFileName{15003};
+constexpr ControlId kFormat{3989};
 
 class DamagedJobExport : public testing::Test {
  protected:
@@ -233,6 +241,47 @@ TEST_F(DamagedJobExport, ALandXmlFileOfAPointWhoseDescriptionHoldsAControlCharac
   const QByteArray written = test::ReadFile(file);
   EXPECT_TRUE(written.contains("desc=\"k rb\"")) << written.toStdString();
   EXPECT_FALSE(written.contains('\x01'));
+}
+
+// A road whose only element damage gave a kind of no meaning opens without a centre line: the job file export writes
+// the points, and names the road it leaves out, where it failed whole and told the surveyor to check that the disk
+// was not full.
+TEST_F(DamagedJobExport, AJobFileOfAJobWhoseRoadLostItsElementsLeavesOutTheRoadAndSaysSo) {
+  ASSERT_TRUE(GetJobRoads(*GetJobDocument())
+                  .Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+  const CSurveyFileRecordLnxRoad stored = *GetJobDocument()->GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>().at(0);
+  Reopen([&](QByteArray& bytes) {
+    CSurveyFileRecordLnxRoad damaged = stored;
+    ASSERT_EQ(damaged.m_horizontalElements.size(), 1U);
+    damaged.m_horizontalElements[0].m_Type = LnxHorizontalType(0xEE0000);
+    const QByteArray before = EncodeRecord(stored);
+    ASSERT_EQ(bytes.count(before), 1);
+    bytes.replace(before, EncodeRecord(damaged));
+  });
+  ASSERT_EQ(GetJobRoads(*GetJobDocument()).Roads().size(), 1U);
+  ASSERT_TRUE(GetJobRoads(*GetJobDocument()).Roads()[0]->GetAlignment().HasNoHorizontalSegments());
+
+  const QString folder = QFileInfo(path).path() + "/";
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Job file");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "all");
+      program.Ok();
+    });
+    program.ExpectMessage(QString("The chosen points and their lines are exported to all.survey in %1.")
+                              .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())));
+    program.ExpectMessage(FormatResourceStringValue(TextId{9793}, "Main"));
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  CSurveyFile exported;
+  ASSERT_TRUE(exported.Open(folder + "all.survey", JobFileMode::Read));
+  QStringList names;
+  while (const std::unique_ptr<CSurveyFileRecord> record = exported.ReadRecord()) {
+    if (const auto* point = RecordCast<CSurveyFileRecordPointMetaData>(record.get())) names.append(point->m_pointName);
+    EXPECT_NE(record->GetTypeId(), RecordType::Alignment);
+  }
+  EXPECT_EQ(names, (QStringList{"1", "2", "3"}));
 }
 
 /// Closes the job, lets `change` damage the bytes of its file and opens it as the program does.

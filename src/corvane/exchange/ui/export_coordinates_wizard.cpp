@@ -107,6 +107,7 @@ constexpr TextId kPointsWithoutPosition{9596};
 constexpr TextId kPointsOffTheEarth{9690};
 constexpr TextId kLinesOffTheEarth{9691};
 constexpr TextId kLinesWithoutPlace{9597};
+constexpr TextId kLeftOutOfJobFile{9793};
 constexpr TextId kIsTheOpenJob{61310};
 
 constexpr double kSmallestTextSize = 0.01;
@@ -356,8 +357,13 @@ bool CExportCoordinates::OnWizardFinish() {
 bool CExportCoordinates::ExportJobFile() {
   CCorvaneDoc& document = m_wizard.Job().Document();
   const QString path = ChooseExportFile(document, LoadResourceString(kJobFilter), "survey", /*withJobName=*/false);
-  if (path.isEmpty() || !SelectionExport(document).ToJobFile(path, m_wizard.GetSelection())) return false;
+  SelectionExport exported(document);
+  if (path.isEmpty() || !exported.ToJobFile(path, m_wizard.GetSelection())) return false;
   SayExported(kPointsAndLinesExported, path);
+  if (!exported.LeftOut().isEmpty()) {
+    MessageBoxTextType(FormatResourceStringValue(kLeftOutOfJobFile, exported.LeftOut().join(", ")),
+                       MessageStyle::Information);
+  }
   return true;
 }
 
