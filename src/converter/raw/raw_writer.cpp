@@ -14,6 +14,7 @@
 #include "jobfile/records/setup_records.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/text/code_pages.h"
+#include "platform/text/control_characters.h"
 #include "platform/text/format.h"
 
 namespace converter {
@@ -320,7 +321,8 @@ QString CRawWriter::DeletionPrefix(const Record& record) {
 
 bool CRawWriter::WriteLine(const QString& text) {
   if (m_writeFailed) return false;
-  if (BufferString(text)) return true;
+  // A control character that damage left in a name, description or note would end a reader's line or string there.
+  if (BufferString(platform::BlankControlCharacters(text))) return true;
   m_writeFailed = true;
   m_messages.append(kFailedToWrite);
   return false;

@@ -15,6 +15,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/files/file.h"
+#include "platform/text/control_characters.h"
 
 namespace corvane {
 namespace {
@@ -47,8 +48,9 @@ QString FormatAngle(double radians, AsciiCoordinates coordinates) {
 QString FormatField(const CPointRecord& point, AsciiField field, AsciiCoordinates coordinates) {
   const auto plain = [](double value, auto formatter) { return IsSet(value) ? formatter(value, kPlain) : QString(); };
   switch (field) {
+    // A control character that damage left in a name or description would have the line refused where it is read.
     case AsciiField::Name:
-      return point.GetName();
+      return platform::BlankControlCharacters(point.GetName());
     case AsciiField::Northing:
       return plain(point.GetNorthing(), FormatCoordinate);
     case AsciiField::Easting:
@@ -56,7 +58,7 @@ QString FormatField(const CPointRecord& point, AsciiField field, AsciiCoordinate
     case AsciiField::Elevation:
       return plain(point.GetElevation(), FormatElevation);
     case AsciiField::Description:
-      return point.GetDescription();
+      return platform::BlankControlCharacters(point.GetDescription());
     case AsciiField::Latitude:
       return FormatAngle(point.GetLatitude(), coordinates);
     case AsciiField::Longitude:

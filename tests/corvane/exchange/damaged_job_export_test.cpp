@@ -284,6 +284,48 @@ TEST_F(DamagedJobExport, AJobFileOfAJobWhoseRoadLostItsElementsLeavesOutTheRoadA
   EXPECT_EQ(names, (QStringList{"1", "2", "3"}));
 }
 
+// A point whose description damage gave a NUL and other control characters, as flipped bits in its letters do, opens
+// with the job: the text, CSV and RAW files write a blank for each, where they wrote the characters, so that the
+// program's own import skipped the point's line and other readers stopped at the NUL.
+TEST_F(DamagedJobExport, TheTextFilesOfAPointWhoseDescriptionHoldsControlCharactersHoldBlanks) {
+  CNewKeyinPoint kerb(*GetJobDocument(), "4", "kerb", {1004, 2000, 30});
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(kerb));
+  const auto utf16 = [](const QString& text) {
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  };
+  Reopen([&](QByteArray& bytes) {
+    ASSERT_EQ(bytes.count(utf16("kerb")), 1);
+    bytes.replace(utf16("kerb"), utf16(QString("k") + QChar(0) + "r\x1b"));
+  });
+  ASSERT_EQ(GetJobDocument()->GetPointDatabase().FindPointByName("4")->GetDescription().size(), 4);
+  const QString folder = QFileInfo(path).path() + "/";
+  const auto ascii = [](QChar separator) {
+    return [separator](const QString& file) {
+      AsciiExportOptions options{.separator = separator, .columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)};
+      return WriteAsciiFile(*GetJobDocument(), file, options);
+    };
+  };
+  const struct {
+    const char* file;
+    std::function<bool(const QString&)> write;
+    QByteArray line;
+  } cases[] = {
+      {"points.csv", ascii(u','), "4,2000.000,1004.000,30.000,k r \r\n"},
+      {"points.txt", ascii(u'\t'), "4\t2000.000\t1004.000\t30.000\tk r \r\n"},
+      {"Site.raw", [](const QString& file) { return ConvertJobToRawFile(*GetJobDocument(), file, false).converted; },
+       ",--k r \r\n"},
+  };
+  for (const auto& [name, write, line] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(write(folder + name));
+    const QByteArray written = test::ReadFile(folder + name);
+    EXPECT_TRUE(written.contains(line)) << written.toStdString();
+    EXPECT_FALSE(std::ranges::any_of(written, [](char byte) {
+      return (byte >= 0 && byte < ' ' && byte != '\r' && byte != '\n' && byte != '\t') || byte == 0x7f;
+    }));
+  }
+}
+
 /// Closes the job, lets `change` damage the bytes of its file and opens it as the program does.
 void DamageAndReopen(CCorvaneDoc& job, const std::function<void(QByteArray&)>& change) {
   const QString path = job.GetJobFilePath();
