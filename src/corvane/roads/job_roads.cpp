@@ -57,8 +57,11 @@ bool JobRoads::Store(std::unique_ptr<CSurveyFileRecordLnxRoad> record, bool show
   if (!record) return false;
   const CSurveyFileRecordLnxRoad& stored = *record;
   if (!m_job.StoreRecord(std::move(record))) return false;
-  // A road that does not build leaves with its record; the caller reports this road.
-  return Load(stored, showMessages);
+  if (Load(stored, showMessages)) return true;
+  // A road that does not build as it comes in is no road of the job: it would stand in the job's files without a road
+  // to show. The caller reports this road, whose file is still where it came from.
+  std::ignore = m_job.PurgeRecord(m_job.FindRecord(stored.GetId()));
+  return false;
 }
 
 bool JobRoads::Load(const CSurveyFileRecordLnxRoad& record, bool showMessages) {
@@ -68,8 +71,6 @@ bool JobRoads::Load(const CSurveyFileRecordLnxRoad& record, bool showMessages) {
   if (!road->BuildFromLnxRecord(record, messages)) {
     messages.removeAll(QString());
     if (showMessages && !messages.isEmpty()) m_job.GetScreens().ShowRoadProblems(messages);
-    // A road that does not build is no road of the job: it would stand in the job's files without a road to show.
-    std::ignore = m_job.PurgeRecord(m_job.FindRecord(record.GetId()));
     return false;
   }
   road->SetName(framework::RemoveFileExtension(record.m_Name));
@@ -225,15 +226,16 @@ void JobRoads::SetCurrentRoad(const CRoadRecord* road) {
 
 void JobRoads::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJob*/) {
   const std::vector<CRoadRecord*> roads = Roads();
-  // A road that damage to the job left unbuildable goes from the job; the surveyor is told which, not why.
+  // A road record that does not build, as damage to the job leaves it, stays in the job: a check may refuse a
+  // design that is sound, and the surveyor's design never leaves the file for it. The surveyor is told which, not
+  // why, once while the job is open; each recalculation tries it again.
   QStringList notRead;
   ForEachLiveRecordFrom<CSurveyFileRecordLnxRoad>(
       m_job.GetRecordIndex(), start, [&](const CSurveyFileRecordLnxRoad& road) {
         const auto isBuilt = [&](const CRoadRecord* each) { return each->GetRecordDbId() == road.GetId(); };
-        if (road.IsDeleted() || std::ranges::any_of(roads, isBuilt)) return;
-        // The name is read before the record goes with the road that it did not build.
-        const QString name = framework::RemoveFileExtension(road.m_Name);
-        if (!Load(road, false)) notRead.append(name);
+        if (road.IsDeleted() || std::ranges::any_of(roads, isBuilt) || Load(road, false)) return;
+        if (m_toldUnbuilt.insert(road.GetId().GetNumber()).second)
+          notRead.append(framework::RemoveFileExtension(road.m_Name));
       });
   if (!notRead.isEmpty()) {
     MessageBoxTextType(FormatResourceStringValue(kRoadsNotRead, notRead.join(", ")), MessageStyle::Warning);

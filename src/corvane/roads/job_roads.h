@@ -5,7 +5,9 @@
 // road reads the record and does not own it. Older jobs hold roads as records that name a road file (".RD5") with
 // its template files (".TP5"); those roads are read from the files, looked for beside the job first.
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QString>
@@ -35,7 +37,7 @@ class JobRoads final : public JobCompanion {
   /// and with `showMessages` the surveyor is told why.
   [[nodiscard]] bool Store(std::unique_ptr<CSurveyFileRecordLnxRoad> record, bool showMessages);
   /// Builds the road of a record that the index holds and files it with its centre line. A record that does not build
-  /// is purged from the job; with `showMessages` the surveyor is told why.
+  /// stays as it is; with `showMessages` the surveyor is told why.
   bool Load(const CSurveyFileRecordLnxRoad& record, bool showMessages);
   /// Reads the road file that a road record of an older job names, and files the road. False, with the record kept,
   /// when the file is missing or cannot be read; with `showMessages` the surveyor is told why.
@@ -75,11 +77,16 @@ class JobRoads final : public JobCompanion {
   /// The road files and their templates go along into the new folder, and the roads are read from there.
   void JobSavedAs(const QString& oldFolder, const QString& newFolder) override;
   /// The program remembers the road by its address, which a road of the next job may come to have.
-  void JobClosing() override { m_currentRoad = nullptr; }
+  void JobClosing() override {
+    m_currentRoad = nullptr;
+    m_toldUnbuilt.clear();
+  }
 
  private:
   CCorvaneDoc& m_job;
   const CRoadRecord* m_currentRoad = nullptr;
+  /// The record numbers of the roads that did not build, of which the surveyor was told while the job is open.
+  std::set<std::uint32_t> m_toldUnbuilt;
   double m_roadStation = kUnset;
   double m_roadInterval = kUnset;
 };

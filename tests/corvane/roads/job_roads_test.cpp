@@ -19,6 +19,7 @@
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/road_records.h"
+#include "support/job_file_records.h"
 #include "support/program/job_builder.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
@@ -69,6 +70,10 @@ class JobRoads : public testing::Test {
     ASSERT_EQ(GetJobRoads(job).Roads().size(), isBuilt ? 1U : 0U);
     if (isBuilt) {
       ASSERT_TRUE(GetJobRoads(job).Delete(GetJobRoads(job).Roads().front()));
+    } else {
+      // The record that built no road stays in the job until it is taken out.
+      ASSERT_EQ(RoadRecordCount(), 1);
+      ASSERT_TRUE(job.PurgeRecord(job.GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>().front()));
     }
   }
 
@@ -116,20 +121,45 @@ TEST_F(JobRoads, ARecordThatBuildsNoRoadIsRefusedAndPurgedWithTheReasonShownWhen
   EXPECT_EQ(RoadRecordCount(), 0);
 }
 
-// A road whose record no longer builds, as damage to the job leaves it, goes from the job as it opens, which names it
-// and asks for none of the road's own messages: it went without a word.
-TEST_F(JobRoads, ARecordThatNoLongerBuildsIsPurgedAsTheJobOpensAndNamed) {
-  CSurveyFileRecordLnxRoad broken = sample::StraightRoad("Old.rxl");
-  broken.m_horizontalElements.front().m_Type = LnxHorizontalType::Arc;
-  job.Add(broken);
-  test::Surveyor surveyor;
-  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Old"));
-  job.Reopen();
-  EXPECT_TRUE(GetJobRoads(job).Roads().empty());
-  EXPECT_TRUE(screens.shown.empty()) << "the opening asks for no messages of the road";
-  EXPECT_EQ(RoadRecordCount(), 0);
-  job.Reopen();
-  EXPECT_EQ(RoadRecordCount(), 0) << "and the job file no longer holds it";
+/// The bytes of the job file's live road record of that name, or none.
+[[nodiscard]] QByteArray RoadRecordBytes(const QByteArray& file, const QString& name) {
+  const QByteArray named(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+  for (const qsizetype start : test::RecordStarts(file)) {
+    const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(file).sliced(start));
+    const QByteArray record = file.mid(start, head->GetRecordSize());
+    const bool isLive = !head->flags.testFlag(RecordFlag::Deleted);
+    if (head->type == RecordType::LnxRoad && isLive && record.contains(named)) return record;
+  }
+  return {};
+}
+
+// A road whose record does not build as the job opens, as damage leaves it, or a design whose grades the profile
+// check refuses, is named as the job opens, and its record stays in the job as it was, through a compaction and every
+// opening, where the record was purged and the surveyor's design lost from the job at the first opening.
+TEST_F(JobRoads, ARecordThatNoLongerBuildsIsNamedAsTheJobOpensAndKeptAsItWas) {
+  CSurveyFileRecordLnxRoad withoutRadius = sample::StraightRoad("Old.rxl");
+  withoutRadius.m_horizontalElements.front().m_Type = LnxHorizontalType::Arc;
+  // The grade of 2 % leads to 2 m above the start at station 200, where the elevation given is 1.5 m higher.
+  CSurveyFileRecordLnxRoad offItsGrades = sample::StraightRoad("Old.rxl");
+  offItsGrades.m_verticalElements.back().m_IntersectionPoint.elevation += 1.5;
+  for (const CSurveyFileRecordLnxRoad& refused : {withoutRadius, offItsGrades}) {
+    job.Add(refused);
+    const QByteArray stored = RoadRecordBytes(test::ReadFile(job.GetJobFilePath()), "Old.rxl");
+    ASSERT_FALSE(stored.isEmpty());
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Old"));
+    job.Reopen();
+    EXPECT_TRUE(GetJobRoads(job).Roads().empty());
+    EXPECT_TRUE(screens.shown.empty()) << "the opening asks for no messages of the road";
+    EXPECT_EQ(RoadRecordCount(), 1);
+    // Told once while the job is open, though a recalculation of the whole job tries the road again.
+    job.Recalculate();
+    ASSERT_TRUE(JobLifeCycle(job).CompactJob());
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Old"));
+    job.Reopen();
+    EXPECT_EQ(RoadRecordBytes(test::ReadFile(job.GetJobFilePath()), "Old.rxl"), stored);
+    ASSERT_TRUE(job.PurgeRecord(job.GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>().front()));
+  }
 }
 
 // A road whose shoulder's cross slope damage to the job made 3.4e210, as a flipped byte does, would give every design
