@@ -5,6 +5,8 @@
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
+#include "corvane/document/job_progress.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/document/selection_export.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -108,6 +110,27 @@ TEST_F(JobExport, AFailedExportReportsItAndLeavesTheFileAtThePath) {
   }
   EXPECT_EQ(test::ReadFile(target), "earlier");
   EXPECT_TRUE(QDir(GetProgramFolder()).entryList({"temp[0-9]*"}).isEmpty());
+}
+
+// The surveyor stops the export at its first point: it says so and leaves the earlier file, where it said that the
+// disk might be full.
+TEST_F(JobExport, ACancelledExportSaysSoAndLeavesTheFileAtThePath) {
+  struct Stopping : JobScreens {
+    std::unique_ptr<JobProgressDisplay> OpenCancellableProgress(int) override {
+      struct Stopped : JobProgressDisplay {
+        bool SetDone(const RecordCounts&, std::int64_t) override { return false; }
+      };
+      return std::make_unique<Stopped>();
+    }
+  } screens;
+  job.SetScreens(&screens);
+  test::WriteFile("Part.survey", "earlier");
+  selection.SetSelected(job.Point("1"), true);
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{6117});
+  EXPECT_FALSE(SelectionExport(job).ToJobFile(target, selection));
+  job.SetScreens(nullptr);
+  EXPECT_EQ(test::ReadFile(target), "earlier");
 }
 
 TEST_F(JobExport, TheLegacyJobOfASelectionWithPointsIsRefused) {
