@@ -230,6 +230,21 @@ bool AreWrittenFlags(RecordFlags flags) {
   return flags == RecordFlags() || flags == RecordFlag::Deleted || flags == kPurged;
 }
 
+namespace {
+
+/// Whether a record's codes are of kinds that there are. A key-in of a source of no kind gives its point no position,
+/// where damage to the code is the only way to such a record.
+bool IsOfKnownKinds(const CSurveyFileRecord& record) {
+  if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record)) {
+    const auto source = static_cast<std::int32_t>(keyin->m_sourceType);
+    return source >= static_cast<std::int32_t>(KeyinSourceType::None) &&
+           source <= static_cast<std::int32_t>(KeyinSourceType::LocalGeodetic) && source != 0;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<CSurveyFileRecord> DecodeRecord(QByteArrayView bytes, SurplusBytes surplus) {
   const std::optional<RecordHead> head = DecodeRecordHead(bytes);
   if (!head || head->number == 0 || head->GetRecordSize() > bytes.size()) return nullptr;
@@ -243,6 +258,8 @@ std::unique_ptr<CSurveyFileRecord> DecodeRecord(QByteArrayView bytes, SurplusByt
   ByteReader fields(bytes.sliced(RecordHead::kSize, head->dataLength));
   codec->read(*record, fields);
   if (!fields.Ok() || (!fields.AtEnd() && surplus == SurplusBytes::AreDamage)) return nullptr;
+  // A later version of the format may have kinds of its own.
+  if (surplus == SurplusBytes::AreDamage && !IsOfKnownKinds(*record)) return nullptr;
 
   record->SetId(CDbId(head->number));
   record->SetTimeStamp(head->time);

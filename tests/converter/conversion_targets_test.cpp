@@ -382,6 +382,9 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
   const QString lost = "Point 2 is left out: part of it was lost from the survey file.";
   const QString noNumber =
       "Point 2 is left out: a coordinate of it in the survey file is not a number, or lies off the earth.";
+  const QString damaged =
+      "The survey file Lot 7.survey is damaged: what could not be read is left out. Open the job in the field "
+      "program, which repairs it, and convert it again.";
   const struct {
     const char* damage;
     std::function<void(test::ExchangeJob&)> make;
@@ -398,7 +401,8 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
       {"a shot whose reference to its point is 0",
        shotOfNoPoint,
        {lost, "A measurement is left out: a record it refers to was lost from the survey file."}},
-      {"a key-in of no known kind of coordinates", keyinOfNoKind, {lost}},
+      // A record that only damage writes so.
+      {"a key-in of no known kind of coordinates", keyinOfNoKind, {damaged, lost}},
       {"a shot of 1.5e23 m", shotOf(1.5, 1.5e23), {strayValue}},
       {"a shot of a zenith of 1e303 rad", shotOf(1e303, 10), {strayValue}},
       {"a shot of a zenith of NaN", shotOf(std::nan(""), 10), {strayValue}},

@@ -348,6 +348,27 @@ qsizetype StartOfRecord(const QByteArray& bytes, RecordType type, const QByteArr
   return -1;
 }
 
+// A keyed-in point whose source damage gave a kind of no meaning, as a flipped byte in the code does, is damage that
+// the opening tells of, where the point opened without a position and without a word.
+TEST(DamagedJobOfKeyins, AKeyinOfNoKnownSourceIsDamage) {
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  constexpr qsizetype kSourceField = 4;
+  for (const std::uint32_t source : {0U, 4U, 0x7FFFFFFFU, 0x101U}) {
+    SCOPED_TRACE(source);
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(kJobWasDamaged);
+    StationJob job;
+    job.AddPoint("1", {5000, 2000, 100});
+    job.AddPoint("2", {5100, 2000, 100});
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const qsizetype keyin = StartOfRecord(bytes, RecordType::KeyinPoint, doubleBytes(5100));
+      ASSERT_GT(keyin, 0);
+      for (int i = 0; i < 4; ++i) bytes[keyin + RecordHead::kSize + kSourceField + i] = char(source >> (8 * i));
+    });
+    EXPECT_EQ(job.Point("1").GetGridLocation().x, 5000);
+  }
+}
+
 // A job of shots whose point lost its name record or its reduction record, or has its name record damaged into a sound
 // one that refers to nothing, or its shot's reference into one that names a record of another kind: once the program
 // has repaired it, both exports leave out that point alone and say so.
