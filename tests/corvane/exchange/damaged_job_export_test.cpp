@@ -69,6 +69,19 @@ class DamagedJobExport : public testing::Test {
     ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenOrOfferAnother(path));
   }
 
+  /// Stores point 4 described "kerb", and opens the job again with damage that turned the description into another.
+  void StoreKerbAndReopenWithItsDescription(const QString& damaged) {
+    CNewKeyinPoint kerb(*GetJobDocument(), "4", "kerb", {1004, 2000, 30});
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(kerb));
+    const auto utf16 = [](const QString& text) {
+      return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    Reopen([&](QByteArray& bytes) {
+      ASSERT_EQ(bytes.count(utf16("kerb")), 1);
+      bytes.replace(utf16("kerb"), utf16(damaged));
+    });
+  }
+
   /// Exports the job, which the converter says lacks the point.
   static QByteArray Exported(const QString& leftOut) {
     const QString exported = QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/Site.qwf";
@@ -226,15 +239,7 @@ TEST_F(DamagedJobExport, ALandXmlFileGivesNoNameToTheGroupOfALayerWithoutOne) {
 // A point whose description damage gave a control character, as a flipped bit in a letter does, opens with the job:
 // the LandXML file writes a blank for it, where the character made the file one that no XML reader opens.
 TEST_F(DamagedJobExport, ALandXmlFileOfAPointWhoseDescriptionHoldsAControlCharacterIsXml) {
-  CNewKeyinPoint kerb(*GetJobDocument(), "4", "kerb", {1004, 2000, 30});
-  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(kerb));
-  const auto utf16 = [](const QString& text) {
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-  };
-  Reopen([&](QByteArray& bytes) {
-    ASSERT_EQ(bytes.count(utf16("kerb")), 1);
-    bytes.replace(utf16("kerb"), utf16("k\x01rb"));
-  });
+  StoreKerbAndReopenWithItsDescription("k\x01rb");
   const QString file = QFileInfo(path).path() + "/site.xml";
   CVDataFileSaveXML writer;
   ASSERT_EQ(writer.Write(file, 0, *GetJobDocument()), LandXmlFileWrite::Written);
@@ -288,15 +293,7 @@ TEST_F(DamagedJobExport, AJobFileOfAJobWhoseRoadLostItsElementsLeavesOutTheRoadA
 // with the job: the text, CSV and RAW files write a blank for each, where they wrote the characters, so that the
 // program's own import skipped the point's line and other readers stopped at the NUL.
 TEST_F(DamagedJobExport, TheTextFilesOfAPointWhoseDescriptionHoldsControlCharactersHoldBlanks) {
-  CNewKeyinPoint kerb(*GetJobDocument(), "4", "kerb", {1004, 2000, 30});
-  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(kerb));
-  const auto utf16 = [](const QString& text) {
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-  };
-  Reopen([&](QByteArray& bytes) {
-    ASSERT_EQ(bytes.count(utf16("kerb")), 1);
-    bytes.replace(utf16("kerb"), utf16(QString("k") + QChar(0) + "r\x1b"));
-  });
+  StoreKerbAndReopenWithItsDescription(QString("k") + QChar(0) + "r\x1b");
   ASSERT_EQ(GetJobDocument()->GetPointDatabase().FindPointByName("4")->GetDescription().size(), 4);
   const QString folder = QFileInfo(path).path() + "/";
   const auto ascii = [](QChar separator) {
