@@ -1,7 +1,9 @@
 #include "jobfile/record_codec.h"
 
 #include <array>
+#include <cmath>
 #include <concepts>
+#include <numbers>
 
 #include "jobfile/record_layouts.h"
 #include "platform/files/bytes.h"
@@ -232,15 +234,28 @@ bool AreWrittenFlags(RecordFlags flags) {
 
 namespace {
 
-/// Whether a record's codes are of kinds that there are. A key-in of a source of no kind gives its point no position,
-/// where damage to the code is the only way to such a record.
-bool IsOfKnownKinds(const CSurveyFileRecord& record) {
-  if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record)) {
-    const auto source = static_cast<std::int32_t>(keyin->m_sourceType);
-    return source >= static_cast<std::int32_t>(KeyinSourceType::None) &&
-           source <= static_cast<std::int32_t>(KeyinSourceType::LocalGeodetic) && source != 0;
+constexpr double kQuarterTurn = std::numbers::pi / 2;
+constexpr double kFullTurn = 2 * std::numbers::pi;
+
+/// Unset, or within the range that an angle of a place can have; NaN is neither.
+bool IsUnsetOrWithin(double radians, double limit) {
+  return !platform::IsSet(radians) || std::abs(radians) <= limit;
+}
+
+/// Whether a record's codes are of kinds that there are, and its place one that can be, as only damage to the file
+/// leaves others: a key-in of a source of no kind, or of a latitude past a pole, gives its point no position.
+bool HoldsWhatCanBe(const CSurveyFileRecord& record) {
+  const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record);
+  if (!keyin) return true;
+  switch (keyin->m_sourceType) {
+    case KeyinSourceType::None:
+    case KeyinSourceType::Grid:
+      return true;
+    case KeyinSourceType::Wgs84:
+    case KeyinSourceType::LocalGeodetic:
+      return IsUnsetOrWithin(keyin->GetLatitude(), kQuarterTurn) && IsUnsetOrWithin(keyin->GetLongitude(), kFullTurn);
   }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -259,7 +274,7 @@ std::unique_ptr<CSurveyFileRecord> DecodeRecord(QByteArrayView bytes, SurplusByt
   codec->read(*record, fields);
   if (!fields.Ok() || (!fields.AtEnd() && surplus == SurplusBytes::AreDamage)) return nullptr;
   // A later version of the format may have kinds of its own.
-  if (surplus == SurplusBytes::AreDamage && !IsOfKnownKinds(*record)) return nullptr;
+  if (surplus == SurplusBytes::AreDamage && !HoldsWhatCanBe(*record)) return nullptr;
 
   record->SetId(CDbId(head->number));
   record->SetTimeStamp(head->time);

@@ -345,12 +345,14 @@ qsizetype StartOfRecord(const QByteArray& bytes, RecordType type, const QByteArr
   return -1;
 }
 
-// A keyed-in point whose source damage gave a kind of no meaning, as a flipped byte in the code does, is damage that
-// the opening tells of, where the point opened without a position and without a word.
-TEST(DamagedJobOfKeyins, AKeyinOfNoKnownSourceIsDamage) {
+// A keyed-in point whose source damage gave a kind of no meaning, as a flipped byte in the code does, or turned into a
+// geodetic one, whose north of 2000 m is then a latitude of 2000 rad, is damage that the opening tells of, where the
+// point opened without a position and without a word.
+TEST(DamagedJobOfKeyins, AKeyinOfNoKnownSourceOrPastAPoleIsDamage) {
   const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
   constexpr qsizetype kSourceField = 4;
-  for (const std::uint32_t source : {0U, 4U, 0x7FFFFFFFU, 0x101U}) {
+  constexpr std::uint32_t kGeodetic = 2;
+  for (const std::uint32_t source : {0U, 4U, 0x7FFFFFFFU, 0x101U, kGeodetic}) {
     SCOPED_TRACE(source);
     test::Surveyor surveyor;
     surveyor.ExpectMessage(kJobWasDamaged);
