@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QString>
 
 #include "jobfile/record_codec.h"
 
@@ -21,6 +22,28 @@ inline std::vector<qsizetype> RecordStarts(const QByteArray& bytes) {
     position += head->GetRecordSize();
   }
   return starts;
+}
+
+/// Whether the bytes from `from` on hold a whole record of the type whose bytes hold `holding`, as a job cut off in a
+/// write may or may not.
+inline bool HoldsWholeRecordFrom(const QByteArray& bytes, qsizetype from, jobfile::RecordType type,
+                                 const QByteArray& holding = {}) {
+  for (const qsizetype start : RecordStarts(bytes)) {
+    const std::optional<jobfile::RecordHead> head = jobfile::DecodeRecordHead(QByteArrayView(bytes).sliced(start));
+    const bool isWhole = start + head->GetRecordSize() <= bytes.size();
+    if (start >= from && isWhole && head->type == type && bytes.mid(start, head->GetRecordSize()).contains(holding))
+      return true;
+  }
+  return false;
+}
+
+/// Whether the bytes from `from` on hold a point's name record, and not both its position and its source: what a job
+/// cut off between the records of a point's write holds of it.
+inline bool HoldsPointInPart(const QByteArray& bytes, qsizetype from, const QString& name, jobfile::RecordType source) {
+  const QByteArray named(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+  return HoldsWholeRecordFrom(bytes, from, jobfile::RecordType::PointMetaData, named) &&
+         !(HoldsWholeRecordFrom(bytes, from, jobfile::RecordType::PointReduction) &&
+           HoldsWholeRecordFrom(bytes, from, source));
 }
 
 }  // namespace test

@@ -71,6 +71,8 @@ class JobLifeCycle {
   [[nodiscard]] bool WriteJobInto(JobFileCopy& copy);
 
   CCorvaneDoc& m_job;
+  /// Whether the opening told the surveyor that the job was damaged or a change cut short.
+  bool m_toldOfDamage = false;
 };
 
 /// The size of the job's file, what a compaction would free and when the file was created.

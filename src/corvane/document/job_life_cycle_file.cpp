@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <tuple>
 
 #include <QFile>
@@ -13,6 +15,7 @@
 #include "corvane/document/job_progress.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_units_record.h"
+#include "corvane/document/position_sources.h"
 #include "corvane/document/reference_file.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -28,9 +31,11 @@
 #include "framework/xml/xml_writer.h"
 #include "jobfile/record_xml.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
 #include "platform/files/file.h"
 #include "platform/text/code_pages.h"
+#include "platform/text/control_characters.h"
 
 namespace corvane {
 namespace {
@@ -41,6 +46,8 @@ constexpr TextId kJobIsNewer{3684};
 constexpr TextId kUpgradeJob{5622};
 constexpr TextId kJobWasDamaged{7061};
 constexpr TextId kPointsOffTheEarth{9694};
+constexpr TextId kPointsNotBuilt{9794};
+constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kCreatedNote{7228};
 constexpr TextId kOpenedNote{7229};
 constexpr TextId kUpgradeBackupFolder{7243};
@@ -119,6 +126,56 @@ void TellOfPointsOffTheEarth(const CCorvaneDoc& document) {
   }
   if (names.isEmpty()) return;
   MessageBoxTextType(FormatResourceStringValue(kPointsOffTheEarth, names.join(", ")), MessageStyle::Warning);
+}
+
+/// A point whose name record stands in the job, sound, while damage to a record number or a reference parted it from
+/// its position record or from every record that places it, as a number changed into one that no record has does,
+/// is built from nothing and would leave the job without a word: the surveyor is told which, once as the job opens.
+/// A point whose records hold together but give no position, as an offset from a point without one, is the job's
+/// own; a job told damaged or cut short has said so already.
+void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
+  std::set<CDbId> placed;
+  for (const CSurveyFileRecord& record : document.GetRecordIndex()) {
+    if (record.IsDeleted()) continue;
+    if (const CDbId point = GetSourcePointId(record); !point.IsNone()) placed.insert(point);
+  }
+  QStringList names;
+  for (const CSurveyFileRecordPointMetaData* name :
+       document.GetRecordIndex().FindAll<CSurveyFileRecordPointMetaData>()) {
+    const CDbId id = name->GetId();
+    // A second name record of a point's name gives way to the point the job holds; a name that damage wiped names
+    // nothing, and the exports tell of its point.
+    if (name->IsDeleted() || document.GetPointDatabase().FindPointById(id) || document.FindDeletedPoint(id) ||
+        document.GetPointDatabase().FindPointByName(name->m_pointName) || name->m_pointName.trimmed().isEmpty() ||
+        !platform::IsPlainLine(name->m_pointName))
+      continue;
+    const bool isParted =
+        !document.FindRecord<CSurveyFileRecordPointReduction>(name->m_reduction) || !placed.contains(id);
+    if (isParted) names.append(name->m_pointName);
+  }
+  if (names.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kPointsNotBuilt, names.join(", ")), MessageStyle::Warning);
+}
+
+/// Whether a name holds a letter above the code page or a control character, which no point's name can hold and only
+/// damage to the job file leaves; every way into the job refuses them.
+bool HoldsWhatNoNameCan(QStringView name) {
+  constexpr char16_t kLastOfTheCodePage = 0xFF;
+  return !platform::IsPlainLine(name) ||
+         std::ranges::any_of(name, [](QChar letter) { return letter.unicode() > kLastOfTheCodePage; });
+}
+
+/// A point whose name damage turned a letter into one above the code page or a control character is listed, shown
+/// and exported under a name that no point can have: the surveyor is told which, once as the job opens. A job told
+/// damaged or cut short has said so already.
+void TellOfPointsOfNoName(const CCorvaneDoc& document) {
+  QStringList names;
+  for (const CPointRecord* point : document.GetPointDatabase().Points()) {
+    if (point->IsTemporary() || point->IsExternalReference()) continue;
+    if (HoldsWhatNoNameCan(point->GetName())) names.append(platform::BlankControlCharacters(point->GetName()));
+  }
+  if (names.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kPointsOfNoName, names.join(", ")), MessageStyle::Warning);
 }
 
 /// A change that the program was stopped in the middle of storing was never reported as stored, yet the surveyor may
@@ -213,6 +270,10 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   // The calibration pairs are known only now; the points follow the localization made of them.
   if (m_job.CoordinateSystem().RebuildSiteCalibration()) m_job.Recalculate();
   TellOfPointsOffTheEarth(m_job);
+  if (!m_toldOfDamage) {
+    TellOfPointsNotBuilt(m_job);
+    TellOfPointsOfNoName(m_job);
+  }
   // The note of the opening is the job's last work before the surveyor's, once all else has walked the job: storing it
   // takes the way that the next shot takes, through the record index and the file's write to the disk's sync, so that
   // this shot finds that way as the shot before it would have left it, not as reading a large job and walking its
@@ -237,6 +298,7 @@ bool JobLifeCycle::LoadJobRecords() {
   const LoadResult result = reader.Load();
   progress.End();
 
+  m_toldOfDamage = result == LoadResult::GotPastDamage || reader.DroppedUnfinishedWrite();
   if (result == LoadResult::GotPastDamage) {
     const std::optional<QString> report = KeepSupportCopy(file);
     if (!report) return false;

@@ -20,6 +20,7 @@
 #include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
 #include "framework/system/profile.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/map_records.h"
 #include "jobfile/records/projection_record.h"
@@ -52,6 +53,7 @@ constexpr TextId kOpenedUncompacted{9460};
 constexpr TextId kJobIsReadOnly{9461};
 constexpr TextId kJobIsLocked{9462};
 constexpr TextId kUnfinishedChange{9463};
+constexpr TextId kPointsNotBuilt{9794};
 
 constexpr qsizetype kVersionOffset = 30;
 
@@ -389,6 +391,9 @@ TEST_F(JobFile, AJobCutAnywhereInItsLastPointOpensWithEverythingBeforeIt) {
     test::WriteFile(GetFileNameFromPath(path), whole.left(size));
     const bool isUnfinished = std::ranges::find(starts, size) == starts.end();
     if (isUnfinished) surveyor.ExpectMessage(kUnfinishedChange);
+    // Cut between the point's records, the job cannot tell it was cut, and names the point it holds in part.
+    if (!isUnfinished && test::HoldsPointInPart(whole.left(size), before.size(), "3", RecordType::KeyinPoint))
+      surveyor.ExpectMessage(FormatResourceStringValue(kPointsNotBuilt, "3"));
     ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
     const QString names = job.PointNames();
     EXPECT_TRUE(names == "1 2" || names == "1 2 3") << names.toStdString();
@@ -409,6 +414,9 @@ TEST_F(JobFile, AJobCutAnywhereInItsLastPointOpensWithEverythingBeforeIt) {
   test::WriteFile(GetFileNameFromPath(path), whole.chopped(9));
   ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
   job.AddPoint("4", {1, 1, 1});
+  // What the cut left of point 3 no longer ends the file, and is named at the next opening.
+  if (test::HoldsPointInPart(whole.chopped(9), before.size(), "3", RecordType::KeyinPoint))
+    surveyor.ExpectMessage(FormatResourceStringValue(kPointsNotBuilt, "3"));
   job.Reopen();
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt({1, 1, 1}));
 }

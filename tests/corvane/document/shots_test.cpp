@@ -24,6 +24,7 @@
 #include "corvane/setup/grid_scaling.h"
 #include "framework/angles.h"
 #include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/record_codec.h"
 #include "jobfile/records/job_records.h"
 #include "rtk/records/output_data.h"
@@ -606,8 +607,15 @@ TEST_F(Shots, AJobCutAnywhereInItsLastShotOpensWithEverythingBeforeIt) {
 
   for (qsizetype size = before.size(); size < whole.size(); ++size) {
     SCOPED_TRACE(size);
-    test::WriteFile(GetFileNameFromPath(path), whole.left(size));
-    if (std::ranges::find(starts, size) == starts.end()) surveyor.ExpectMessage(kUnfinishedChange);
+    const QByteArray cut = whole.left(size);
+    test::WriteFile(GetFileNameFromPath(path), cut);
+    const bool isUnfinished = std::ranges::find(starts, size) == starts.end();
+    if (isUnfinished) surveyor.ExpectMessage(kUnfinishedChange);
+    // Cut between the shot's records, the job cannot tell it was cut, and names the point it holds in part, at each
+    // opening.
+    const bool holdsPart = test::HoldsPointInPart(cut, before.size(), "3", RecordType::ConventionalObservation);
+    const QString partly = FormatResourceStringValue(TextId{9794}, "3");
+    if (!isUnfinished && holdsPart) surveyor.ExpectMessage(partly);
     ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
     const QString names = job.PointNames();
     EXPECT_TRUE(names == "1 2 B" || names == "1 2 3 B") << names.toStdString();
@@ -615,6 +623,7 @@ TEST_F(Shots, AJobCutAnywhereInItsLastShotOpensWithEverythingBeforeIt) {
     if (names.contains('3')) EXPECT_THAT(At("3"), IsAt({5100, 2100, 100}));
     EXPECT_EQ(All<Observation>().size(), names.contains('3') ? 2U : 1U);
     job.Shoot("4", {5010, 2010, 100});
+    if (holdsPart) surveyor.ExpectMessage(partly);
     job.Reopen();
     EXPECT_THAT(At("4"), IsAt({5010, 2010, 100}));
     job.DeleteContents();

@@ -368,6 +368,70 @@ TEST(DamagedJobOfKeyins, AKeyinOfNoKnownSourceOrPastAPoleIsDamage) {
   }
 }
 
+// A point whose record number damage changed into one that no record has, in its name record or its position record,
+// or whose key-in's reference to its name record it changed so, is parted from its position: the opening names it,
+// where it left the job without a word, with the points measured from its station.
+TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens) {
+  const auto numberOf = [](RecordType type, const QByteArray& holding, qsizetype field) {
+    return [=](QByteArray& bytes) {
+      const qsizetype start = StartOfRecord(bytes, type, holding);
+      ASSERT_GT(start, 0);
+      // The number's top byte, as a flipped byte there gives a number far above any the job has.
+      bytes[start + field + 3] = char(bytes[start + field + 3] ^ 0x40);
+    };
+  };
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  const QByteArray nameOf1("1\0", 2);
+  constexpr qsizetype kMetaDataField = RecordHead::kSize + 8;
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&)> make;
+    const char* named;
+  } cases[] = {
+      {"point 1's name record numbered anew", numberOf(RecordType::PointMetaData, nameOf1, RecordHead::kNumberOffset),
+       "1"},
+      {"point 3's position record numbered anew",
+       numberOf(RecordType::PointReduction, doubleBytes(5030), RecordHead::kNumberOffset), "3"},
+      {"point 2's key-in naming no name record", numberOf(RecordType::KeyinPoint, doubleBytes(5100), kMetaDataField),
+       "2"},
+  };
+  for (const auto& [damage, make, named] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9794}, named));
+    StationJob job;
+    job.AddPoint("1", {5000, 2000, 100});
+    job.AddPoint("2", {5100, 2000, 100});
+    job.Occupy("1", "2");
+    job.Shoot("3", {5030, 2040, 101});
+    DamageAndReopen(job, make);
+  }
+}
+
+// A point whose name damage turned a letter into one above the code page or a control character, as a flipped bit in
+// its upper or lower byte does, opens named as holding a name that no point can have, where it was listed, shown and
+// exported as "T耳" without a word.
+TEST(DamagedJobOfKeyins, APointWhoseNameDamageMadeOneThatNoPointCanHaveIsNamed) {
+  const QByteArray name(reinterpret_cast<const char*>(u"T3"), 4);
+  const struct {
+    qsizetype byte;  // of the name's second letter
+    char flip;
+    const char16_t* shown;
+  } cases[] = {{1, char(0x80), u"T\u8033"}, {0, 0x20, u"T "}};
+  for (const auto& [byte, flip, shown] : cases) {
+    SCOPED_TRACE(QString::fromUtf16(shown).toStdString());
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9795}, QString::fromUtf16(shown)));
+    StationJob job;
+    job.AddPoint("1", {5000, 2000, 100});
+    job.AddPoint("T3", {5100, 2000, 100});
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      ASSERT_EQ(bytes.count(name), 1);
+      bytes[bytes.indexOf(name) + 2 + byte] = char(bytes[bytes.indexOf(name) + 2 + byte] ^ flip);
+    });
+  }
+}
+
 // A job of shots whose point lost its name record or its reduction record, or has its name record damaged into a sound
 // one that refers to nothing, or its shot's reference into one that names a record of another kind: once the program
 // has repaired it, both exports leave out that point alone and say so.
@@ -397,36 +461,41 @@ TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARec
   constexpr qsizetype kTargetField = 4;
   const QString lost = "Point 112 is left out: part of it was lost from the survey file.";
   const QString nameless = "A measured point is left out: its name was lost from the survey file.";
+  // The opening tells of damage, or is silent about a name that damage wiped and a shot whose references it turned;
+  // the exports name what they leave out.
+  enum class Opening { ToldDamaged, Silent };
   const struct {
     const char* damage;
     std::function<void(QByteArray&)> make;
-    bool isDamaged;
+    Opening opening;
     QString message;
   } cases[] = {
-      {"the name record of no known type", [&](QByteArray& bytes) { bytes[nameRecord(bytes)] = char(0xEE); }, true,
-       nameless},
+      {"the name record of no known type", [&](QByteArray& bytes) { bytes[nameRecord(bytes)] = char(0xEE); },
+       Opening::ToldDamaged, nameless},
       {"the reduction record of no known type",
        [&](QByteArray& bytes) {
          // The point's reduction follows its name record.
          const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(nameRecord(bytes)));
          bytes[nameRecord(bytes) + head->GetRecordSize()] = char(0xEE);
        },
-       true, lost},
+       Opening::ToldDamaged, lost},
       {"16 zero bytes at the end of the name record",
        [&](QByteArray& bytes) {
          const qsizetype start = nameRecord(bytes);
          const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(start));
          bytes.replace(start + head->GetRecordSize() - 16, 16, QByteArray(16, '\0'));
        },
-       false, nameless},
+       Opening::Silent, nameless},
       // Both failed whole with "Failed to convert record".
-      {"the shot's target turned into its setup", shotReferenceTakenFrom(kTargetField, kSetupField), false, lost},
-      {"the shot's setup turned into its target", shotReferenceTakenFrom(kSetupField, kTargetField), false, lost},
+      {"the shot's target turned into its setup", shotReferenceTakenFrom(kTargetField, kSetupField), Opening::Silent,
+       lost},
+      {"the shot's setup turned into its target", shotReferenceTakenFrom(kSetupField, kTargetField), Opening::Silent,
+       lost},
   };
-  for (const auto& [damage, make, isDamaged, message] : cases) {
+  for (const auto& [damage, make, opening, message] : cases) {
     SCOPED_TRACE(damage);
     test::Surveyor surveyor;
-    if (isDamaged) surveyor.ExpectMessage(kJobWasDamaged);
+    if (opening == Opening::ToldDamaged) surveyor.ExpectMessage(kJobWasDamaged);
     StationJob job;
     job.AddPoint("1", {5000, 2000, 100});
     job.AddPoint("2", {5100, 2000, 100});
