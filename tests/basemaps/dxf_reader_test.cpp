@@ -177,42 +177,62 @@ std::vector<geometry::CPoint2D> MidwayPoints(const geometry::CPolyline& line) {
 // way. Expected places are the mirror images worked by hand, as another maker's reader of the format draws them.
 TEST_F(DxfReader, MirroredEntitiesAndInsertsLieWhereTheDrawingPutsThem) {
   const QByteArray drawing = Dxf({
-      {0, "SECTION"}, {2, "BLOCKS"},   {0, "BLOCK"}, {8, "0"},      {2, "SYM"},        {10, "0"},     {20, "0"},
-      {0, "CIRCLE"},  {8, "0"},        {10, "5"},    {20, "0"},     {40, "1"},         {0, "ARC"},    {8, "0"},
-      {10, "0"},      {20, "0"},       {40, "2"},    {50, "0"},     {51, "90"},        {0, "ENDBLK"}, {0, "ENDSEC"},
-      {0, "SECTION"}, {2, "ENTITIES"}, {0, "ARC"},   {8, "0"},      {10, "10"},        {20, "5"},     {40, "2"},
-      {50, "0"},      {51, "90"},      {210, "0"},   {220, "0"},    {230, "-1"},       {0, "CIRCLE"}, {8, "0"},
-      {10, "10"},     {20, "5"},       {40, "1"},    {230, "-1.0"}, {0, "LWPOLYLINE"}, {8, "0"},      {90, "2"},
-      {10, "10"},     {20, "5"},       {10, "20"},   {20, "5"},     {210, "0"},        {220, "0"},    {230, "-1"},
-      {0, "INSERT"},  {8, "0"},        {2, "SYM"},   {10, "100"},   {20, "50"},        {41, "-1"},    {0, "INSERT"},
-      {8, "0"},       {2, "SYM"},      {10, "100"},  {20, "-50"},   {230, "-1"},       {0, "ENDSEC"}, {0, "EOF"},
+      {0, "SECTION"}, {2, "BLOCKS"},   {0, "BLOCK"}, {8, "0"},    {2, "SYM"},    {10, "0"},         {20, "0"},
+      {0, "CIRCLE"},  {8, "0"},        {10, "5"},    {20, "0"},   {40, "1"},     {0, "ARC"},        {8, "0"},
+      {10, "0"},      {20, "0"},       {40, "2"},    {50, "0"},   {51, "90"},    {0, "ENDBLK"},     {0, "ENDSEC"},
+      {0, "SECTION"}, {2, "ENTITIES"}, {0, "ARC"},   {8, "0"},    {10, "10"},    {20, "5"},         {30, "4"},
+      {40, "2"},      {50, "0"},       {51, "90"},   {210, "0"},  {220, "0"},    {230, "-1"},       {0, "CIRCLE"},
+      {8, "0"},       {10, "10"},      {20, "5"},    {40, "1"},   {230, "-1.0"}, {0, "LWPOLYLINE"}, {8, "0"},
+      {90, "2"},      {10, "10"},      {20, "5"},    {10, "20"},  {20, "5"},     {210, "0"},        {220, "0"},
+      {230, "-1"},    {0, "INSERT"},   {8, "0"},     {2, "SYM"},  {10, "100"},   {20, "50"},        {41, "-1"},
+      {0, "INSERT"},  {8, "0"},        {2, "SYM"},   {10, "100"}, {20, "-50"},   {230, "-1"},       {0, "INSERT"},
+      {8, "0"},       {2, "SYM"},      {10, "0"},    {20, "300"}, {41, "-1"},    {42, "-1"},        {0, "ENDSEC"},
+      {0, "EOF"},
   });
   const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("mirrored.dxf", drawing));
-  ASSERT_EQ(read.elements.size(), 5u) << read.error;
+  ASSERT_EQ(read.elements.size(), 6u) << read.error;
 
-  // An arc of radius 2 about the centre from the first point to the last, bowing round it the whole way.
+  // An arc of radius 2 about the centre, counter-clockwise from the first point to the last, bowing round it the whole
+  // way, with the angles of its ends.
   const auto expectArc = [](const CCADElement& element, geometry::CPoint2D centre, geometry::CPoint2D first,
-                            geometry::CPoint2D last) {
-    const geometry::CPolyline& line = *element.GetPoints();
+                            geometry::CPoint2D last, double start) {
+    const auto& arc = dynamic_cast<const geometry::CCADArc&>(element);
+    const geometry::CPolyline& line = *arc.GetPoints();
     ASSERT_GE(line.GetNumPoints(), 2);
     EXPECT_NEAR(line.GetPoint(0).GetDistance(first), 0, 1e-9);
     EXPECT_NEAR(line.GetPoint(line.GetNumPoints() - 1).GetDistance(last), 0, 1e-9);
     for (const geometry::CPoint2D& midway : MidwayPoints(line)) EXPECT_NEAR(midway.GetDistance(centre), 2, 1e-9);
+    EXPECT_NEAR(geometry::CPoint2D(arc.GetRadiusPoint()).GetDistance(centre), 0, 1e-9);
+    EXPECT_NEAR(std::remainder(arc.GetStartAngle() - start, 360), 0, 1e-9);
+    EXPECT_NEAR(arc.GetEndAngle() - arc.GetStartAngle(), 90, 1e-9);
   };
   const auto centreOf = [](const CCADElement& element) {
     return geometry::CPoint2D(dynamic_cast<const geometry::CCADCircle&>(element).m_ptCenter);
   };
 
-  expectArc(*read.elements[0], {-10, 5}, {-12, 5}, {-10, 7});
+  // Facing down, the plane's z runs down too.
+  expectArc(*read.elements[0], {-10, 5}, {-12, 5}, {-10, 7}, 90);
+  EXPECT_EQ(dynamic_cast<const geometry::CCADArc&>(*read.elements[0]).GetRadiusPoint().z(), -4);
+  EXPECT_EQ(read.elements[0]->GetPoints()->GetPoint(0).z(), -4);
   EXPECT_EQ(centreOf(*read.elements[1]), geometry::CPoint2D(-10, 5));
   EXPECT_EQ(read.elements[2]->GetExtents(), geometry::CRect2D(-20, -10, 5, 5));
-  for (const auto& [at, insert] : {std::pair{geometry::CPoint2D(100, 50), 3}, {geometry::CPoint2D(-100, -50), 4}}) {
-    SCOPED_TRACE(insert);
-    const auto& block = dynamic_cast<const geometry::CCADBlock&>(*read.elements[insert]);
+  const struct {
+    int element;
+    geometry::CPoint2D at, circle, first, last;
+    double start;
+  } inserts[] = {
+      {3, {100, 50}, {95, 50}, {98, 50}, {100, 52}, 90},
+      {4, {-100, -50}, {-105, -50}, {-102, -50}, {-100, -48}, 90},
+      // Both factors -1 turn the block half round: no mirror.
+      {5, {0, 300}, {-5, 300}, {-2, 300}, {0, 298}, 180},
+  };
+  for (const auto& insert : inserts) {
+    SCOPED_TRACE(insert.element);
+    const auto& block = dynamic_cast<const geometry::CCADBlock&>(*read.elements[insert.element]);
     ASSERT_EQ(block.GetNumElements(), 2);
-    EXPECT_EQ(centreOf(*block.GetElement(0)), geometry::CPoint2D(at.x() - 5, at.y()));
+    EXPECT_EQ(centreOf(*block.GetElement(0)), insert.circle);
     EXPECT_EQ(block.GetElement(0)->GetExtents().GetWidth(), 2);
-    expectArc(*block.GetElement(1), at, {at.x() - 2, at.y()}, {at.x(), at.y() + 2});
+    expectArc(*block.GetElement(1), insert.at, insert.first, insert.last, insert.start);
   }
 }
 

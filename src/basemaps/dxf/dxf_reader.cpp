@@ -304,7 +304,11 @@ class DxfParser {
       element = MakeInsert(compound, inherited, depth);
     }
     if (!element) return nullptr;
-    if (IsInOwnPlane(compound) && FacesDown(entity)) element->ScaleAndRotate(CPoint2D(0, 0), -1, 1, 0);
+    if (IsInOwnPlane(compound) && FacesDown(entity)) {
+      // The plane's own z runs down as well: an elevation in it lies as far below the world's zero.
+      element->ScaleAndRotate(CPoint2D(0, 0), -1, 1, 0);
+      element->Move(0, 0, -2 * Real(entity, entity.type == "LWPOLYLINE" ? kElevation : kZ));
+    }
 
     QString layer = Text(entity, kLayer).trimmed();
     if (layer.isEmpty() || (depth > 0 && layer == kDefaultLayer)) layer = inherited.layer;

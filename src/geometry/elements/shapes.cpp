@@ -143,11 +143,12 @@ void CCADArc::ScaleAndRotate(const CPoint2D& origin, double sx, double sy, doubl
   ScaleAndRotatePoint(m_ptRadius, origin, sx, sy, angle);
   const auto [scaleX, scaleY] = Equalised(sx, sy);
   m_dRadius *= std::min(std::abs(scaleX), std::abs(scaleY));
-  if (IsMirror(scaleX, scaleY)) {
-    // The arc still runs counter-clockwise from its start: the mirror of its end is where it now starts.
+  if (scaleX < 0 || scaleY < 0) {
+    // A negative factor turns the arc's directions; it still runs counter-clockwise from its start, which a mirror
+    // makes the image of its end.
     const double sweep = m_dEndAngle - m_dStartAngle;
-    const double end = hrToRad(m_dEndAngle);
-    m_dStartAngle = RadiansToDegrees(std::atan2(scaleY * std::sin(end), scaleX * std::cos(end)));
+    const double start = hrToRad(IsMirror(scaleX, scaleY) ? m_dEndAngle : m_dStartAngle);
+    m_dStartAngle = RadiansToDegrees(std::atan2(scaleY * std::sin(start), scaleX * std::cos(start)));
     m_dEndAngle = m_dStartAngle + sweep;
   }
   m_dStartAngle += RadiansToDegrees(angle);
