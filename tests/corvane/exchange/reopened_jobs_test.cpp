@@ -35,6 +35,7 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/levelling/loop_adjustment.h"
 #include "corvane/roads/job_roads.h"
+#include "corvane/roads/older_road.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_xml_files.h"
 #include "corvane/roads/sample_roads.h"
@@ -454,51 +455,17 @@ void LandXmlDesignImported(StationJob& job) {
 /// A road of an older job, its centre line an alignment keyed in the job and its profile and templates in a road
 /// file beside it, whose start station the surveyor then changes in the alignment editor.
 void KeyedRoadEdited(StationJob& job) {
-  constexpr ControlId kAlignmentListCommand{32777};
-  constexpr DialogId kListLayout{2050};
-  constexpr DialogId kEditorLayout{2044};
-  constexpr ControlId kList{1247};
-  constexpr ControlId kListEdit{1249};
-  constexpr ControlId kTabs{601};
-  constexpr ControlId kStartStation{511};
-  constexpr int kStartTab = 2;
   const QString plus(50, u'+');
-  const QString folder = GetFolderFromPath(job.GetJobFilePath()).mid(GetProgramFolder().size());
-  test::WriteFile(folder + "LANES.TP5", "TH,1,2,4\r\nTS,3.6,-2,0,EOP\r\n");
-  test::WriteFile(folder + "Old.RD5", QString("HR%1\r\nHL,0.0000,100\r\nVR%1\r\nVG,100,2\r\nXR%1\r\nRT,0,0,LANES\r\n"
-                                              "XL%1\r\nLT,0,0,LANES\r\n")
-                                          .arg(plus)
-                                          .toLatin1());
-  CPolyRecord centreLine(PolyKind::Alignment);
-  centreLine.SetStartLocation({1000, 6000, 50});
-  centreLine.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{1000, 6000}, CLocation{1000, 6100}));
-  centreLine.SetName("Centre");
-  ASSERT_TRUE(job.Polylines().SavePolyline(centreLine));
-  CSurveyFileRecordRoad record;
-  record.m_Centerline = centreLine.GetRecordDbId();
-  record.m_StartStation = 0;
-  record.m_PobEasting = 1000;
-  record.m_PobNorthing = 6000;
-  record.m_PobElevation = 50;
-  record.m_RoadFile = job.AddExternalFileRecord("Old.RD5", ExternalFileType::Road);
-  job.Add(record);
+  test::WriteFile(GetFolderFromPath(job.GetJobFilePath()).mid(GetProgramFolder().size()) + "LANES.TP5",
+                  "TH,1,2,4\r\nTS,3.6,-2,0,EOP\r\n");
+  sample::StoreOlderRoad(
+      job, QString("HR%1\r\nHL,0.0000,100\r\nVR%1\r\nVG,100,2\r\nXR%1\r\nRT,0,0,LANES\r\nXL%1\r\nLT,0,0,LANES\r\n")
+               .arg(plus)
+               .toLatin1());
   job.Reopen();
   ASSERT_TRUE(GetJobRoads(job).FindNamed("Old"));
-
   test::Surveyor surveyor;
-  surveyor.Expect(kListLayout, [&] {
-    surveyor.Choose(kList, "Centre");
-    surveyor.Expect(kEditorLayout, [&] {
-      surveyor.Choose(kTabs, kStartTab);
-      surveyor.Type(kStartStation, "500");
-      surveyor.Ok();
-    });
-    surveyor.Click(kListEdit);
-    surveyor.Cancel();
-  });
-  CommandTable commands;
-  RegisterCurveCommands(commands);
-  ASSERT_TRUE(commands.Run(kAlignmentListCommand));
+  sample::EditStartStation(surveyor, "Centre", "500");
   const CRoadRecord* road = GetJobRoads(job).FindNamed("Old");
   ASSERT_TRUE(road);
   ASSERT_DOUBLE_EQ(road->GetAlignment().GetStartStation(), 500);

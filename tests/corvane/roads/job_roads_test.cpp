@@ -13,6 +13,7 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/roads/older_road.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "framework/files/path_names.h"
@@ -293,48 +294,15 @@ TEST_F(JobRoads, ARoadWhoseAlignmentDamageTurnedFromItsOwnEndIsNotBuiltAsTheJobO
 // An older job's road follows an alignment of the job: edited in the alignment list to start at station 500 at another
 // place, the road begins there, also once the job is opened again.
 TEST_F(JobRoads, AnEditedCentreLineIsWrittenIntoTheRoadOfAnOlderJob) {
-  constexpr ControlId kAlignmentListCommand{32777};
-  constexpr DialogId kListLayout{2050};
-  constexpr DialogId kEditorLayout{2044};
-  constexpr ControlId kList{1247};
-  constexpr ControlId kListEdit{1249};
-  constexpr ControlId kTabs{601};
-  constexpr ControlId kStartStation{511};
-  constexpr int kStartTab = 2;
-
   const QString plus(50, u'+');
-  test::WriteFile(GetFolderFromPath(job.GetJobFilePath()).mid(GetProgramFolder().size()) + "Old.RD5",
-                  QString("HR%1\r\nHL,0.0000,100\r\n").arg(plus).toLatin1());
-  CPolyRecord centreLine(PolyKind::Alignment);
-  centreLine.SetStartLocation({1000, 6000, 50});
-  centreLine.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{1000, 6000}, CLocation{1000, 6100}));
-  centreLine.SetName("Centre");
-  ASSERT_TRUE(job.Polylines().SavePolyline(centreLine));
-  CSurveyFileRecordRoad record;
-  record.m_Centerline = centreLine.GetRecordDbId();
-  record.m_StartStation = 0;
-  record.m_PobEasting = 1000;
-  record.m_PobNorthing = 6000;
-  record.m_PobElevation = 50;
-  record.m_RoadFile = job.AddExternalFileRecord("Old.RD5", ExternalFileType::Road);
-  const CDbId roadId = job.Add(record).GetId();
+  const sample::OlderRoad stored =
+      sample::StoreOlderRoad(job, QString("HR%1\r\nHL,0.0000,100\r\n").arg(plus).toLatin1());
+  const CDbId roadId = stored.road;
   job.Reopen();
   ASSERT_TRUE(GetJobRoads(job).FindNamed("Old"));
 
   test::Surveyor surveyor;
-  surveyor.Expect(kListLayout, [&] {
-    surveyor.Choose(kList, "Centre");
-    surveyor.Expect(kEditorLayout, [&] {
-      surveyor.Choose(kTabs, kStartTab);
-      surveyor.Type(kStartStation, "500");
-      surveyor.Ok();
-    });
-    surveyor.Click(kListEdit);
-    surveyor.Cancel();
-  });
-  CommandTable commands;
-  RegisterCurveCommands(commands);
-  ASSERT_TRUE(commands.Run(kAlignmentListCommand));
+  sample::EditStartStation(surveyor, "Centre", "500");
 
   for (const bool reopened : {false, true}) {
     if (reopened) job.Reopen();
@@ -342,12 +310,12 @@ TEST_F(JobRoads, AnEditedCentreLineIsWrittenIntoTheRoadOfAnOlderJob) {
     const CRoadRecord* road = GetJobRoads(job).FindNamed("Old");
     ASSERT_TRUE(road);
     EXPECT_DOUBLE_EQ(road->GetAlignment().GetStartStation(), 500);
-    const auto* stored = job.FindRecord<CSurveyFileRecordRoad>(roadId);
-    ASSERT_TRUE(stored);
-    EXPECT_DOUBLE_EQ(stored->m_StartStation, 500);
-    EXPECT_EQ(stored->m_Centerline, centreLine.GetRecordDbId());
-    EXPECT_DOUBLE_EQ(stored->m_PobNorthing, 6000);
-    EXPECT_DOUBLE_EQ(stored->m_PobEasting, 1000);
+    const auto* record = job.FindRecord<CSurveyFileRecordRoad>(roadId);
+    ASSERT_TRUE(record);
+    EXPECT_DOUBLE_EQ(record->m_StartStation, 500);
+    EXPECT_EQ(record->m_Centerline, stored.centreLine);
+    EXPECT_DOUBLE_EQ(record->m_PobNorthing, 6000);
+    EXPECT_DOUBLE_EQ(record->m_PobEasting, 1000);
   }
 }
 
