@@ -792,6 +792,8 @@ TEST_F(MarkonTest, TheFileListLeavesOutDeletedFilesAndFlagsTheCurrentOne) {
   m_board.SetReply("FIL,LST,0",
                    "$PVTXR,FIL,LST,0,1,RUN1.DAT,2048,06012025,120000,A\r\n"
                    "$PVTXR,FIL,LST,0,1,OLD.DAT,10,06012025,120000,D\r\n"
+                   "$PVTXR,FIL,LST,0,1,CUT.DAT,2k,06012025,120000,A\r\n"
+                   "$PVTXR,FIL,LST,0,1,LESS.DAT,-10,06012025,120000,A\r\n"
                    "$PVTXR,FIL,LST,0,1,RUN2.DAT,512,,,A");
   std::vector<CRxFileInfo> files;
   ASSERT_EQ(Technology().GetListOfRxFiles(files), rtkReceiverError::Ok);
@@ -828,6 +830,43 @@ TEST_F(MarkonTest, PowerAndMemoryAreGivenOnlyWhenTheReceiverTells) {
   EXPECT_EQ(*value.Get<int>(), 80);
   ASSERT_EQ(Technology().GetParameter(RtkParameters::FreeMemory, value), rtkReceiverError::Ok);
   EXPECT_EQ(*value.Get<std::int64_t>(), 100 * 1024);
+}
+
+// A charge or a free memory that is no such number is no status: it showed an empty battery, a charge of 250 % or a
+// full memory.
+TEST_F(MarkonTest, APowerOrMemoryReplyOfNoSuchNumberGivesNoStatus) {
+  Open();
+  struct Replies {
+    const char* power;
+    const char* memory;
+  };
+  const Replies damaged[] = {
+      {"$PVTXR,PWR,1,2,3,4,8x", "$PVTXR,FLS,100"},
+      {"$PVTXR,PWR,1,2,3,4,250", "$PVTXR,FLS,100"},
+      {"$PVTXR,PWR,1,2,3,4,-5", "$PVTXR,FLS,100"},
+      {"$PVTXR,PWR,1,2,3,4,", "$PVTXR,FLS,100"},
+      {"$PVTXR,PWR,1,2", "$PVTXR,FLS,100"},
+      {"$PVTXR,PWR,1,2,3,4,80", "$PVTXR,FLS,lots"},
+      {"$PVTXR,PWR,1,2,3,4,80", "$PVTXR,FLS,-100"},
+      {"$PVTXR,PWR,1,2,3,4,80", "$PVTXR,FLS,"},
+      {"$PVTXR,PWR,1,2,3,4,80", "$PVTXR,FLS,99999999999999999"},
+  };
+  for (const Replies& replies : damaged) {
+    SCOPED_TRACE(QStringLiteral("%1 / %2").arg(replies.power, replies.memory).toStdString());
+    m_board.SetReply("PWR", replies.power);
+    m_board.SetReply("FLS,0", replies.memory);
+    CRtkParameterContainer value;
+    EXPECT_NE(Technology().GetParameter(RtkParameters::Battery, value), rtkReceiverError::Ok);
+    EXPECT_NE(Technology().GetParameter(RtkParameters::FreeMemory, value), rtkReceiverError::Ok);
+  }
+  // A full battery and an empty memory are what they say.
+  m_board.SetReply("PWR", "$PVTXR,PWR,1,2,3,4,100");
+  m_board.SetReply("FLS,0", "$PVTXR,FLS,0");
+  CRtkParameterContainer value;
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::Battery, value), rtkReceiverError::Ok);
+  EXPECT_EQ(*value.Get<int>(), 100);
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::FreeMemory, value), rtkReceiverError::Ok);
+  EXPECT_EQ(*value.Get<std::int64_t>(), 0);
 }
 
 // A memory card of some gigabytes is told in full, where its kilobytes times 1024 passed what a 32-bit count of bytes

@@ -14,6 +14,7 @@
 #include "framework/text/resource_strings.h"
 #include "platform/system/clock.h"
 #include "platform/system/registry.h"
+#include "platform/text/numbers.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 
 namespace rtk {
@@ -111,9 +112,13 @@ std::optional<CRxFileInfo> CMarkonOnBoardModel::ReadFileListLine(const QString& 
   if (fields.size() < 3 || fields[0] != u"$PVTXR" || fields[1] != u"FIL" || fields[2] != u"LST") return std::nullopt;
   const auto field = [&](int index) { return fields.value(index); };
   if (field(9) == u"D") return std::nullopt;
+  // A size that is no count of bytes is a line that cannot be read, where it listed the file as empty.
+  const platform::NumberReading<std::int64_t> size =
+      platform::ReadIntegerNumber(field(6), 0, std::numeric_limits<std::uint32_t>::max());
+  if (!size) return std::nullopt;
   CRxFileInfo file;
   file.m_name = field(5);
-  file.m_sizeBytes = field(6).toUInt();
+  file.m_sizeBytes = static_cast<std::uint32_t>(*size);
   file.m_dateText = FileDateText(field(7), field(8));
   return file;
 }
@@ -149,7 +154,12 @@ int CMarkonOnBoardModel::GetPowerStatus() {
   if (SendQuery("PWR", "$PVTXR,PWR", reply) != Error::Ok || !RepliesWith(reply, u"$PVTXR", u"PWR")) {
     return kUnknownStatus;
   }
-  return reply.section(u',', 6, 6).toInt();
+  // The charge in per cent: a field that is no such number is a damaged reply, and no status, where it read as an
+  // empty battery or a charge of 250 %.
+  constexpr int kFullCharge = 100;
+  const platform::NumberReading<std::int64_t> charge =
+      platform::ReadIntegerNumber(reply.section(u',', 6, 6), 0, kFullCharge);
+  return charge ? static_cast<int>(*charge) : kUnknownStatus;
 }
 
 std::int64_t CMarkonOnBoardModel::GetFreeMemory(int memory) {
@@ -160,7 +170,11 @@ std::int64_t CMarkonOnBoardModel::GetFreeMemory(int memory) {
       !RepliesWith(reply, u"$PVTXR", u"FLS")) {
     return kUnknownStatus;
   }
-  return reply.section(u',', 2, 2).toLongLong() * kBytesPerKilobyte;
+  // A count that is no number of kilobytes is a damaged reply, where it read as a full memory, or a count past what
+  // bytes can be counted in.
+  const platform::NumberReading<std::int64_t> kilobytes = platform::ReadIntegerNumber(
+      reply.section(u',', 2, 2), 0, std::numeric_limits<std::int64_t>::max() / kBytesPerKilobyte);
+  return kilobytes ? *kilobytes * kBytesPerKilobyte : kUnknownStatus;
 }
 
 rtkReceiverError CMarkonOnBoardModel::SelectMemory(int memory) {
