@@ -1004,6 +1004,34 @@ TEST_F(MorwickTest, ANetworkRoverOnTheMakersServerWaitsForTheRealBase) {
   std::ignore = m_receiver.CloseCom();
 }
 
+// The hours of logging that the receiver's memory still holds: a count below nothing, past what the status counts in
+// seconds, or no number, is no time left, where it was shown or gave a count of seconds that no int holds.
+TEST_F(MorwickTest, LoggingHoursLeftThatNoMemoryHoldsAreNone) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  const auto send = [&](double hours) {
+    platform::ByteWriter record(std::endian::big);
+    record.Write<std::uint16_t>(50);
+    record.Write<double>(hours);
+    m_board.Send(Packet(64, QByteArray::fromHex("000000") + QByteArray::fromHex("250a") + record.Bytes()));
+  };
+  const auto secondsLeft = [&]() -> std::optional<int> {
+    CRtkParameterContainer value;
+    if (Technology().GetParameter(RtkParameters::LoggingSecondsLeft, value) != rtkReceiverError::Ok) return {};
+    return *value.Get<int>();
+  };
+  for (const double hours :
+       {-2.0, 1e6, 1e308, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(hours);
+    send(2);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return secondsLeft() == 7200; }));
+    send(hours);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !secondsLeft(); })) << secondsLeft().value_or(-1);
+  }
+  send(0);
+  EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return secondsLeft() == 0; }));
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, ALowBatteryIsReportedOnceUntilItIsCharged) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   CRtkReceiverInfo info;

@@ -1,6 +1,7 @@
 #include "rtk/technologies/morwick/morwick_records.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "framework/system/tick_count.h"
@@ -388,8 +389,12 @@ void CZwokBatteryMemoryInfo::Clear() {
 }
 
 void CZwokBatteryMemoryInfo::Parse(platform::ByteReader& reader) {
+  // The hours that a memory holds are counted in whole seconds: a count below nothing, past what seconds count or no
+  // number at all is none, where it was shown as logging time left or gave a count of seconds that no int holds.
+  constexpr double kMostHours = std::numeric_limits<int>::max() / 3600.0;
   m_batteryPercent = reader.Read<std::uint16_t>();
-  m_loggingHoursLeft = reader.Read<double>();
+  const double hours = reader.Read<double>();
+  m_loggingHoursLeft = hours >= 0 && hours <= kMostHours ? hours : kUnset;
 }
 
 void CZwokPositionTypeInformation::Clear() {

@@ -630,6 +630,8 @@ void CMorwickTechnology::CheckLowMemory() {
   if (!logging) return;
   const std::lock_guard lock(m_batteryMemory.Lock());
   const double hours = m_batteryMemory.m_loggingHoursLeft;
+  // A count that the record did not hold tells nothing of the memory.
+  if (!platform::IsSet(hours)) return;
   if (!m_lowMemoryWarned && hours < kLowHours) {
     m_lowMemoryWarned = true;
     Notify(TechnologyNotice::LowMemory);
