@@ -52,14 +52,10 @@ QString MeanText(double value, int count) {
   return IsSet(value) ? platform::Format("%s(%d)", FormatElevation(value), count) : kNoResidual;
 }
 
-/// A mean of readings taken to the job's decimals often falls between them (1.8745 of 1.874 and 1.875): it is shown
-/// to one more, so that the backsight and foresight means shown add up to the rise and the elevation shown.
+/// A mean of readings taken to the job's decimals often falls between them (1.8745 of 1.874 and 1.875), and so does
+/// the height of instrument that it gives.
 QString ReadingMeanText(double value, int count) {
-  if (!IsSet(value)) return kNoResidual;
-  const int decimals = GetFormatSettings().m_elevation;
-  const double lastDecimals = MetersToDisplayDistance(value) * std::pow(10.0, decimals);
-  const bool between = std::abs(lastDecimals - std::round(lastDecimals)) > kOnTheDecimal;
-  return platform::Format("%s(%d)", FormatLength(value, between ? decimals + 1 : decimals), count);
+  return IsSet(value) ? platform::Format("%s(%d)", FormatLevelHeight(value), count) : kNoResidual;
 }
 
 /// The ten values in which the loop takes a raw reading.
@@ -85,6 +81,14 @@ LevelReadingValues RawValues(const LEV_Residual_Raw_Observation_Node& reading) {
 }
 
 }  // namespace
+
+QString FormatLevelHeight(double metres) {
+  if (!IsSet(metres)) return FormatElevation(metres);
+  const int decimals = GetFormatSettings().m_elevation;
+  const double lastDecimals = MetersToDisplayDistance(metres) * std::pow(10.0, decimals);
+  const bool between = std::abs(lastDecimals - std::round(lastDecimals)) > kOnTheDecimal;
+  return FormatLength(metres, between ? decimals + 1 : decimals);
+}
 
 struct LevelResult::StoredSides {
   DbIdList firstBacksights;
@@ -154,7 +158,7 @@ bool LevelResult::UpdateResultFields() {
   } else {
     m_texts.elevation = FormatElevation(ComputeElevation(), kWithUnit);
     const double current = m_levelLoop ? m_levelLoop->m_currentElevation : kUnset;
-    m_texts.heightOfInstrument = FormatElevation(Sum(current, set.m_backsightReadingMeanForHeights));
+    m_texts.heightOfInstrument = FormatLevelHeight(Sum(current, set.m_backsightReadingMeanForHeights));
   }
   if (set.m_backsightReadingCount < kReadingsForResidual) m_texts.backsightResidual = kNoResidual;
   if (set.m_foresightReadingCount < kReadingsForResidual) m_texts.foresightResidual = kNoResidual;

@@ -13,6 +13,11 @@ class LEV_Residual_Set;
 class LevelRun;
 struct LEV_Residual_Raw_Observation_Node;
 
+/// A reading, a mean of readings or a height of instrument, in the job's unit without it: to the job's decimals, or to
+/// one more where the value falls between them (1.8745 of 1.874 and 1.875), so that the values a setup shows add up to
+/// the elevation that it shows.
+[[nodiscard]] QString FormatLevelHeight(double metres);
+
 /// The level book that a stored observation adds its lines to. Each adder gives the line's number from 1, or -1 when
 /// it adds none.
 class LevelBook {

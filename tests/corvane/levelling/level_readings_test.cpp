@@ -73,6 +73,33 @@ INSTANTIATE_TEST_SUITE_P(Readings, LevelMeanReading,
                                          MeanCase{{{"2.470", "10"}, {"2.471", "10"}, {"2.471", "10"}}, "2.4707(3)"},
                                          MeanCase{{{"2.470", "10"}, {"2.472", "10"}}, "2.471(2)"}));
 
+// A backsight mean between the job's last decimals gives a height of instrument between them too: 1.2345 of 1.234
+// and 1.235 on BM1 at 100.000 gives 101.2345, shown so on the result and on the run page, where 101.235 shown less
+// the sideshot's 2.000 gave 99.235 beside the 99.234 shown for the 99.2345 that the setup holds.
+TEST_F(LevelReadings, AHeightOfInstrumentBetweenTheLastDecimalsIsShownToOneMore) {
+  constexpr ControlId kResultHeight{2709};
+  constexpr ControlId kRunReading{2907};
+  constexpr ControlId kRunHeight{432};
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    GetSettings().m_level.numOfSets = 2;
+    ExpectPrompt({{"1.234", "20"}, {"1.235", "20"}, {"2.000", "10"}, {"2.000", "10"}});
+    surveyor.Expect(kResultWithBacksight, [&] {
+      EXPECT_EQ(surveyor.Text(kResultHeight), "101.2345");
+      EXPECT_EQ(surveyor.Text(kMeanReading), "2.000(2)");
+      surveyor.Expect(kPointPrompt, [&] {
+        surveyor.Type(kPointName, "S1");
+        surveyor.Ok();
+      });
+      surveyor.Click(kStore);
+    });
+    surveyor.Click(kSideshot);
+    EXPECT_EQ(surveyor.Text(kRunReading), "1.2345");
+    EXPECT_EQ(surveyor.Text(kRunHeight), "101.2345");
+    surveyor.Cancel();
+  });
+}
+
 // The second reading of 2.050 is 0.050 from the first, beyond the tolerance of 0.020: read again gives 2.004, within
 // it. Accepting a departure is remembered for the setup's foresights.
 TEST_F(LevelReadings, AReadingFarFromTheMeanIsQuestioned) {

@@ -37,7 +37,7 @@ TEST_F(LevelScreensTest, ATotalStationLevelsThroughBothFaces) {
       for (int press = 0; press < 4; ++press) surveyor.Click(kMeasure);
     });
     surveyor.Expect(kResultWithBacksight, [&] {
-      EXPECT_EQ(surveyor.Text(kHeightOfInstrument), "99.476");
+      EXPECT_EQ(surveyor.Text(kHeightOfInstrument), "99.4764");  // between the last decimals: one more
       EXPECT_EQ(surveyor.Text(kElevationText), "98.953 m");
       surveyor.Click(kStore);
     });
@@ -70,7 +70,7 @@ TEST_F(LevelScreensTest, AServoTotalStationReadingOnTheWrongFaceIsTurnedOver) {
       measure(0, 3 * kHalfPi - up);
     });
     surveyor.Expect(kResultWithBacksight, [&] {
-      EXPECT_EQ(surveyor.Text(kHeightOfInstrument), "99.476");
+      EXPECT_EQ(surveyor.Text(kHeightOfInstrument), "99.4764");  // between the last decimals: one more
       surveyor.Click(kStore);
     });
     surveyor.Click(kTurnToTurningPoint);
