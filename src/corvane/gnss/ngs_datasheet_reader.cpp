@@ -125,7 +125,10 @@ std::optional<double> ParseAngle(const QString& text, const QString& hemisphere,
                                  const char* negative) {
   const Words dms = TakeWords(text, 3);
   double radians = 0;
-  if (dms.words.size() < 3 || !parse(dms.words[0], dms.words[1], dms.words[2], radians)) return std::nullopt;
+  // The sheet gives the side of the equator or of Greenwich by its letter: a minus as well says it twice, and
+  // "-40 30 15.5(S)" would lie in the north.
+  if (dms.words.size() < 3 || dms.words[0].startsWith(u'-')) return std::nullopt;
+  if (!parse(dms.words[0], dms.words[1], dms.words[2], radians)) return std::nullopt;
   if (hemisphere == QLatin1String(negative)) return -radians;
   if (hemisphere == QLatin1String(positive)) return radians;
   return std::nullopt;

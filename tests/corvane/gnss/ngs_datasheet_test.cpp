@@ -107,6 +107,11 @@ TEST(NgsDatasheet, DropsTheMarkOfABrokenSheetAndKeepsTheOthers) {
       {"a third starred line without a position", thirdStar},
       {"a hemisphere that is no letter of its axis", QByteArray(mesa).replace("(N)", "(E)")},
       {"a latitude past the pole", QByteArray(mesa).replace(" 40 30 15.5", " 91 30 15.5")},
+      // A minus and a hemisphere letter say the side twice: "-40 30 15.5(S)" was read in the north, and with "(N)"
+      // in the south.
+      {"a latitude signed as well as given its hemisphere", QByteArray(mesa).replace(" 40 30 15.5", " -40 30 15.5")},
+      {"a southern latitude signed twice", QByteArray(mesa).replace(" 40 30 15.5(N)", " -40 30 15.5(S)")},
+      {"a longitude signed as well as given its side", QByteArray(mesa).replace("105 12 45.25", "-0 12 45.25")},
       {"minutes past 60", QByteArray(mesa).replace("105 12 45.25", "105 61 45.25")},
       {"a longitude of two words", QByteArray(mesa).replace("105 12 45.25", "105 12")},
       {"a position cut short", QByteArray(mesa).replace("(W)   ADJUSTED", "")},
