@@ -74,9 +74,10 @@ constexpr TextId kStoreAnglesOnlyMenu{7876};
 constexpr TextId kStoreObservationMenu{6161};
 constexpr TextId kTraverseMenu{2071};
 constexpr TextId kTapeMenu{7827};
-constexpr TextId kHorizontalOffsetMenu{1457};
+// The offset routines' names as the other menu items are worded; their titles, 1457 and 1571, are title case.
+constexpr TextId kHorizontalOffsetMenu{4119};
 constexpr TextId kHorizontalOffsetButton{7858};
-constexpr TextId kVerticalOffsetMenu{1571};
+constexpr TextId kVerticalOffsetMenu{4120};
 constexpr TextId kVerticalOffsetButton{7859};
 constexpr TextId kClearMenu{7857};
 constexpr TextId kClearButton{7833};
