@@ -1,5 +1,7 @@
 #include "support/surveyor.h"
 
+#include <qpa/qwindowsysteminterface.h>
+
 #include <set>
 #include <typeindex>
 
@@ -15,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWindow>
 
 #include "framework/system/main_window.h"
 #include "framework/ui/control_logger.h"
@@ -31,6 +34,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/wait_cursor.h"
 
 namespace test {
 namespace {
@@ -332,6 +336,34 @@ Window* Surveyor::Usable(const ControlPath& control) const {
 
 void Surveyor::Click(const ControlPath& control) {
   if (Window* window = Usable(control)) Tap(window->Widget());
+}
+
+void Surveyor::QueueTap(const ControlPath& control) {
+  Window* window = Usable(control);
+  if (!window) return;
+  QWidget& widget = window->Widget();
+  QWidget* top = widget.window();
+  QWindow* handle = top->windowHandle();
+  ASSERT_NE(handle, nullptr) << Describe(control) << " is in no window";
+  const QPoint centre = widget.rect().center();
+  const QPointF local = widget.mapTo(top, centre);
+  const QPointF global = widget.mapToGlobal(centre);
+  using Queued = QWindowSystemInterface::AsynchronousDelivery;
+  QWindowSystemInterface::handleMouseEvent<Queued>(handle, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                   QEvent::MouseButtonPress);
+  QWindowSystemInterface::handleMouseEvent<Queued>(handle, local, global, Qt::NoButton, Qt::LeftButton,
+                                                   QEvent::MouseButtonRelease);
+}
+
+QueuedTap::QueuedTap(Surveyor& surveyor, DialogId layout, ControlPath control) {
+  constexpr auto kWatchInterval = std::chrono::milliseconds(10);
+  QObject::connect(&m_watch, &QTimer::timeout, [this, &surveyor, layout, control] {
+    if (!surveyor.IsOpen(layout) || platform::IsDiscardingInput()) return;
+    m_watch.stop();
+    surveyor.QueueTap(control);
+    m_queued = true;
+  });
+  m_watch.start(kWatchInterval);
 }
 
 void Surveyor::Answer(DialogResult answer) {

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QStringList>
+#include <QTimer>
 
 #include "framework/ui/dialog_shared.h"
 #include "framework/ui/message_box.h"
@@ -74,6 +75,10 @@ class Surveyor {
   // Doing
 
   void Click(const ControlPath& control);
+  /// Taps the control as the window system does: the press and the release wait in its queue behind what is there
+  /// already, and reach the control only when a loop serves the surveyor's input. A screen that serves only other
+  /// events while it waits never sees them. Nothing is served here: call it from a timer while the screen waits.
+  void QueueTap(const ControlPath& control);
   void Ok() { Click(platform::kIdOk); }
   /// Cancel or Close.
   void Cancel() { Click(platform::kIdCancel); }
@@ -151,6 +156,20 @@ class Surveyor {
   std::deque<ControlId> m_menuChoices;
   QStringList m_messages;
   bool m_activateDialogs = false;
+};
+
+/// Taps a control of a dialog that shows while the program waits in a loop of its own, as a finger would: once the
+/// dialog is in front and the taps made while the program was busy before it have been thrown away, the tap is queued
+/// as the window system queues one (`Surveyor::QueueTap`). Watches from the start of the program's next loop for as
+/// long as it lives.
+class QueuedTap {
+ public:
+  QueuedTap(Surveyor& surveyor, platform::DialogId layout, ControlPath control);
+  [[nodiscard]] bool IsQueued() const { return m_queued; }
+
+ private:
+  QTimer m_watch;
+  bool m_queued = false;
 };
 
 /// Makes any dialog or menu that opens while there is no Surveyor fail the test and close.

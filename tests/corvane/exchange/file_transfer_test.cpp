@@ -10,6 +10,7 @@
 #include "framework/files/path_names.h"
 #include "framework/system/profile.h"
 #include "kermit/extended_kermit.h"
+#include "kermit/namespace.h"
 #include "kermit/standard_packet.h"
 #include "kermit/transfer.h"
 #include "platform/system/clock.h"
@@ -238,10 +239,13 @@ TEST_F(FileTransfer, AFileThatFillsTheCardAsItComesIsToldAndTheOneThereStays) {
 
 TEST_F(FileTransfer, CancelWhileWaitingForTheOtherOneStopsTheWaitWithoutAWord) {
   // Nothing is at the other end of the cable, so only the surveyor's Cancel ends the wait: a wait that ran on to its
-  // time limit would tell them that nothing came, which the script does not expect.
+  // time limit would tell them that nothing came, which the script does not expect. The tap comes through the window
+  // system's queue, as a finger's does.
+  constexpr kermit::DialogId kProgress{553};
   OnTheScreen([&] {
-    QTimer::singleShot(std::chrono::milliseconds(600), [&] { program.Cancel(); });
+    const test::QueuedTap cancel(program, kProgress, platform::kIdCancel);
     program.Click(kReceive);
+    EXPECT_TRUE(cancel.IsQueued());
   });
 }
 

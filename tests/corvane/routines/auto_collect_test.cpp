@@ -5,6 +5,8 @@
 #include <optional>
 #include <thread>
 
+#include <QTimer>
+
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/robotic_sokkia_station.h"
@@ -99,6 +101,39 @@ TEST_F(AutoCollect, APointIsStoredAtTheStartAndOnceThePrismIsFarEnoughFromTheLas
   });
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(start));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(far));
+}
+
+// The surveyor's Cancel, tapped while the waiting box waits for the first shot, reaches the box through the window
+// system's queue as a real tap does, and stops the collection then: the instrument here ends no shot by itself.
+TEST_F(AutoCollect, CancelTappedWhileTheFirstShotIsAwaitedStopsTheCollectionThen) {
+  constexpr DialogId kWaitingBox{21001};
+  const auto holdShots = [&](bool hold) {
+    instrument.Change([hold](test::ScriptedState& state) { state.m_holdingShots = hold; });
+  };
+  bool released = false;
+  // Where the tap is never served, the shot is let end long after, so that the test fails rather than hangs.
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [&] {
+    released = true;
+    holdShots(false);
+  });
+  CollectFromTheMenu([&] {
+    surveyor.Choose(kTrigger, 1);
+    surveyor.Type(kAmount, "10");
+    surveyor.Next();
+    WalkTo({5030, 5040, 101});
+    holdShots(true);
+    const test::QueuedTap cancel(surveyor, kWaitingBox, platform::kIdCancel);
+    giveUp.start(std::chrono::seconds(10));
+    surveyor.Click(kStartStop);
+    giveUp.stop();
+    EXPECT_TRUE(cancel.IsQueued());
+    EXPECT_FALSE(released) << "the tap waited until the shot ended";
+    EXPECT_FALSE(Has("3")) << "nothing is stored from a cancelled collection";
+    surveyor.Cancel();
+  });
+  holdShots(false);
 }
 
 TEST_F(AutoCollect, ALineCodesAttributesAreAskedAtTheFirstPointAndLaterPointsTakeTheirNames) {
