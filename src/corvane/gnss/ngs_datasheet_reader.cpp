@@ -70,6 +70,12 @@ QString FirstWord(const QString& text) {
   return words.words.isEmpty() ? QString() : words.words.front();
 }
 
+/// Heights are metres inside. A sheet names the unit after a height in brackets; one that names another unit is refused
+/// rather than read as metres, and a height without the word is taken as the sheet's metres.
+bool IsInMetresOrUnnamed(const QString& unitWord) {
+  return !unitWord.startsWith(u'(') || unitWord == QLatin1String("(meters)");
+}
+
 bool InRange(double value, double low, double high) {
   return value >= low && value <= high;
 }
@@ -149,7 +155,7 @@ bool ReadVerticalControl(const QString& line, CGpsDataSheetPoint& point) {
   point.SetOrthometricHeight(*metres);
   point.AddProperty({"VERTICAL CONTROL", value});
   const Words skipped = TakeWords(height.rest, kHeightWordsSkipped);
-  if (skipped.words.size() < kHeightWordsSkipped) return false;
+  if (skipped.words.size() < kHeightWordsSkipped || !IsInMetresOrUnnamed(skipped.words.front())) return false;
   point.AddProperty({"VERTICAL SOURCE", skipped.rest.trimmed()});
   return true;
 }
@@ -185,8 +191,11 @@ bool ReadHorizontalControl(framework::CFileCE& file, const QString& line, CGpsDa
 }
 
 bool ReadEllipsoidHeight(const QString& line, CGpsDataSheetPoint& point) {
-  const std::optional<double> metres = platform::ReadWholeDouble(FirstWord(ValueOf(line)));
+  const Words value = TakeWords(ValueOf(line), 2);
+  if (value.words.isEmpty()) return false;
+  const std::optional<double> metres = platform::ReadWholeDouble(value.words.front());
   if (!metres || !IsHeightOnEarth(*metres)) return false;
+  if (value.words.size() > 1 && !IsInMetresOrUnnamed(value.words[1])) return false;
   DataSheetPosition preferred;
   if (point.GetPreferredPosition(preferred)) {
     preferred.height = *metres;

@@ -122,6 +122,10 @@ TEST(NgsDatasheet, DropsTheMarkOfABrokenSheetAndKeepsTheOthers) {
        QByteArray(mesa).replace("   1600.51  (meters)", "   1600.5l  (meters)")},
       {"an orthometric height that is no number", QByteArray(mesa).replace("- 1617.5 (meters)", "- inf (meters)")},
       {"an orthometric height beyond the earth", QByteArray(mesa).replace("- 1617.5 (meters)", "- 1e300 (meters)")},
+      // A height in another unit than the metres it is read in.
+      {"an ellipsoid height in feet", QByteArray(mesa).replace("1600.51  (meters)", "5250.98  (feet)")},
+      {"an orthometric height in feet before the metres",
+       QByteArray(mesa).replace("1617.5 (meters) 5306.8 (feet)", "5306.8 (feet) 1617.5 (meters)")},
       {"an ellipsoid height beyond the earth", QByteArray(mesa).replace("   1600.51  (meters)", "   -2e5  (meters)")},
       {"a horizontal line that ends the sheet", mesa.left(mesa.indexOf(" AA1234* NAVD"))},
   };
