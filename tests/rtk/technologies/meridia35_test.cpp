@@ -162,7 +162,9 @@ TEST_F(Meridia35Test, ThePowerLevelComesFromTheFirstSupplyElseTheSecond) {
     int level;
   };
   for (const auto [voltages, level] :
-       {Case{"10.75,7.0", 50}, Case{"15.0,", 100}, Case{"5.0,8.0", 0}, Case{",7.25", 50}, Case{",", -1}}) {
+       {Case{"10.75,7.0", 50}, Case{"15.0,", 100}, Case{"5.0,8.0", 0}, Case{",7.25", 50}, Case{",", -1},
+        // Far beyond either end, limited as any other, where the count of per cent passed what an int holds.
+        Case{"1e308,", 100}, Case{"3e9,", 100}, Case{",1e300", 100}}) {
     m_line.SetStatus(QByteArray(voltages) + ",0,0,1,2,0,0,3,4,0");
     CKv318Status status;
     ASSERT_EQ(m_board.GetDeviceStatus(status, true), Error::Ok) << voltages;

@@ -43,7 +43,8 @@ std::array<int, kVersionParts> VersionParts(const QString& version) {
 }
 
 int PercentOf(double volts, double span) {
-  return std::clamp(static_cast<int>((volts - kEmptyVolts) * kFullPercent / span), 0, kFullPercent);
+  // Limited before it is made whole: a voltage far beyond either end gives a count that no int holds.
+  return static_cast<int>(std::clamp((volts - kEmptyVolts) * kFullPercent / span, 0.0, double{kFullPercent}));
 }
 
 }  // namespace
