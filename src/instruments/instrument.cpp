@@ -210,6 +210,11 @@ bool IsShotReason(InstError error) {
   return error == InstError::LinkLost || std::ranges::find(kShotReasons, error) != kShotReasons.end();
 }
 
+/// The codes of a shot that lacked values, as SetMissingValueError gives them.
+bool IsMissingValueError(InstError error) {
+  return error >= InstError::NoValues && error <= InstError::NoZenithAngle;
+}
+
 }  // namespace
 
 void CInstrument::RefuseReply(const QString& reply) {
@@ -219,7 +224,12 @@ void CInstrument::RefuseReply(const QString& reply) {
 }
 
 void CInstrument::ForgetEarlierShotReason() {
-  if (std::ranges::find(kShotReasons, GetLastErrorCode()) != kShotReasons.end()) SetLastError(InstError::None);
+  // The values that an earlier shot lacked are no more this shot's reason than its refused reply: left standing after
+  // this shot is taken, they would keep a later failure to send the settings from being told.
+  const InstError error = GetLastErrorCode();
+  if (IsMissingValueError(error) || std::ranges::find(kShotReasons, error) != kShotReasons.end()) {
+    SetLastError(InstError::None);
+  }
 }
 
 void CInstrument::ForgetEarlierSearchReason() {

@@ -220,6 +220,32 @@ TEST_F(AspectTest, AnAngleThatNoCircleReadsIsRefusedWithItsReply) {
   }
 }
 
+// A distance reply whose angle no circle reads is damaged whole: its distance is not taken with the angles asked for
+// after it, where the shot was stored with that distance and the angles of "?HAN" and "?VAN".
+TEST_F(AspectTest, ADistanceReplyWithAnAngleThatNoCircleReadsGivesNoDistance) {
+  AspectWire wire(aspect::kAspect7);
+  wire.Answer("?HAN", {Reply("HA 24528100")});
+  wire.Answer("?VAN", {Reply("VA 09015300")});
+  wire.Answer("$MSR", {Reply("SD 1234570 HA 24560100 VA 09015300")});
+  std::ignore = test::ExpectRefusedShot(wire, "SD 1234570 HA 24560100");  // it checks the refusal and the log itself
+  EXPECT_FALSE(wire.Commands().contains("?HAN"));
+}
+
+// A shot that lacked its values tells so; the next one that is taken leaves no error standing, where the earlier
+// shot's stayed after it.
+TEST_F(AspectTest, AShotTakenAfterOneThatLackedItsValuesLeavesNoError) {
+  AspectWire wire(aspect::kAspect7);
+  wire.Answer("$MSR", {QByteArray("\x01"
+                                  "CT\x02SD 12")});
+  CShotData cut;
+  ASSERT_FALSE(iTakeShot(wire, cut));
+  ASSERT_EQ(iGetLastError(wire), InstError::NoValues);
+  wire.Answer("$MSR", {Reply("SD 1234570 HA 24528100 VA 09015300")});
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+}
+
 TEST_F(AspectTest, AReplyInTwoPiecesIsReadWhole) {
   AspectWire wire(aspect::kAspect7);
   const QByteArray reply = Reply("SD 1234570 HA 24528100 VA 09015300");

@@ -357,7 +357,7 @@ bool CAspect4::ParseDistance(const QString& reply, CShotData& shot) const {
   return true;
 }
 
-bool CAspect4::ParseAngles(const QString& reply, std::uint32_t& flags, CShotData& shot) {
+bool CAspect4::ParseAngles(const QString& reply, std::uint32_t& flags, CShotData& shot, bool* refused) {
   // A reading just short of zero comes signed and a full turn stands for none; beyond the turn, or with minutes or
   // seconds of 60 or more, the reading is refused with the reply named.
   const auto angle = [&](qsizetype tag, double& radians) {
@@ -369,6 +369,7 @@ bool CAspect4::ParseAngles(const QString& reply, std::uint32_t& flags, CShotData
     const bool fullTurn = magnitude == (UsesGons() ? kGonsPerTurn : kDegreesPerTurn) * kAngleDivisor;
     if (!fullTurn && !AngleStepsToRadians(magnitude, kAngleDivisor)) {
       RefuseReply(reply.trimmed());
+      if (refused) *refused = true;
       return false;
     }
     radians = AngleToRadians(*value / kAngleDivisor);
@@ -504,8 +505,10 @@ bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
 
   bool parsed = !averaging || count < 2 || ParseDistance(averaged, shot);
   parsed = parsed && ParseDistance(reply, shot);
-  // A reply that carries the angles too clears their bits, so that they are not asked for again.
-  if (parsed) std::ignore = ParseAngles(reply, flags, shot);
+  // A reply that carries the angles too clears their bits, so that they are not asked for again. One whose angle no
+  // circle reads is damaged, and its distance is not taken either, as the angles asked for next would let it be.
+  bool refused = false;
+  if (parsed && !ParseAngles(reply, flags, shot, &refused) && refused) parsed = false;
 
   return EndDistance(guideLight, parsed);
 }
