@@ -83,7 +83,11 @@ bool CopyWholeFile(const QString& source, const QString& target) {
 bool BackUpBeforeUpgrade(const CSurveyFile& file) {
   const QString folder = FormatResourceStringValue(kUpgradeBackupFolder, GetFolderFromPath(file.GetFilePath()),
                                                    SplitVersion(GetModuleFileVersion()).version);
-  return CreateFolderTree(folder) && CopyWholeFile(file.GetFilePath(), JoinPath(folder, file.GetFileName()));
+  const QString copy = JoinPath(folder, file.GetFileName());
+  // What a program stopped in the middle of this copy left beside it, as large as the job, goes first: the job was
+  // still of the older version then, so its next opening comes here again.
+  RemoveLeftoversBeside(copy);
+  return CreateFolderTree(folder) && CopyWholeFile(file.GetFilePath(), copy);
 }
 
 /// Whether this program may go on with a file of that version.
