@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_layers.h"
@@ -36,6 +37,7 @@
 #include "platform/files/home.h"
 #include "platform/system/registry.h"
 #include "support/program/job_builder.h"
+#include "support/surveyor.h"
 
 // Backups and restores killed after each change they make to the disk: whatever moment the program dies at, the job
 // opens as it was or as the backup gave it, every backup in the file is whole, and the next opening leaves nothing
@@ -92,9 +94,11 @@ enum class Operation {
   ImportPointsIntoJob,
   MergeJobFromCard,
   ReceiveFileCutOffIntoJobFolder,
-  CompactJob
+  CompactJob,
+  UpgradeJob
 };
 
+constexpr TextId kUpgradeJob{5622};
 constexpr const char* kChangeVariable = "CORVANE_KILL_AT_CHANGE";
 constexpr const char* kOperationVariable = "CORVANE_KILLED_OPERATION";
 constexpr const char* kJobVariable = "CORVANE_KILLED_JOB";
@@ -185,6 +189,12 @@ bool RunOperation(Operation operation, CCorvaneDoc& job, const QString& jobPath)
     }
     case Operation::CompactJob:
       return JobLifeCycle(job).OpenJob(jobPath) && JobLifeCycle(job).CompactJob();
+    case Operation::UpgradeJob: {
+      // An older job, which the surveyor lets this program upgrade as it opens.
+      test::Surveyor surveyor;
+      surveyor.ExpectMessage(kUpgradeJob);
+      return JobLifeCycle(job).OpenJob(jobPath);
+    }
     case Operation::SaveSettings:
       // The settings of the test's own home.
       qputenv("CORVANE_HOME", qgetenv(kHomeVariable));
@@ -831,6 +841,42 @@ TEST_F(KilledSaves, ACompactionLeavesTheJobWholeWithItsRoadAndSurface) {
     EXPECT_EQ(SavedContents(), saved);
     ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
   });
+}
+
+// An older job upgraded as it opens, killed at any moment: the job is the older one, which asks again, or the upgraded
+// one, and opens with every record, its road and its surface.
+TEST_F(KilledSaves, AnUpgradeOfAnOlderJobLeavesItOlderOrUpgradedWithItsRoadAndSurface) {
+  constexpr qsizetype kVersionOffset = 30;
+  constexpr std::uint16_t kOlderVersion = 650;
+  qToLittleEndian(kOlderVersion, jobBytes.data() + kVersionOffset);
+  const auto isOlder = [&] {
+    const QByteArray head = test::ReadFile(jobPath).left(kVersionOffset + 2);
+    return head.size() == kVersionOffset + 2 &&
+           qFromLittleEndian<std::uint16_t>(head.data() + kVersionOffset) == kOlderVersion;
+  };
+  const QStringList leftBefore = QDir(folder).entryList({"Before version*"}, QDir::Dirs);
+  KillAtEachChange(
+      Operation::UpgradeJob,
+      [&](int) {
+        test::Surveyor surveyor;
+        if (isOlder()) surveyor.ExpectMessage(kUpgradeJob);
+        ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath)) << "The job does not open";
+        EXPECT_EQ(job.GetJobFile().GetVersion(), CSurveyFile::kCurrentVersion);
+        EXPECT_EQ(SavedContents(), saved);
+        ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
+      },
+      {},
+      [&] {
+        // The copy kept for the older program is a copy of the older job, whole.
+        for (const QString& kept : QDir(folder).entryList({"Before version*"}, QDir::Dirs)) {
+          const QString copy = folder.filePath(kept + '/' + QFileInfo(jobPath).fileName());
+          if (QFileInfo::exists(copy)) EXPECT_EQ(test::ReadFile(copy), jobBytes);
+          EXPECT_THAT(QDir(folder.filePath(kept)).entryList(QDir::Files | QDir::Hidden),
+                      testing::IsSubsetOf({QFileInfo(jobPath).fileName()}));
+          QDir(folder.filePath(kept)).removeRecursively();
+        }
+      });
+  EXPECT_EQ(QDir(folder).entryList({"Before version*"}, QDir::Dirs), leftBefore);
 }
 
 // The job saved to a card under its name, killed at any moment: the job and the copy, where there is one, open without
