@@ -57,11 +57,26 @@ bool JobRoads::Store(std::unique_ptr<CSurveyFileRecordLnxRoad> record, bool show
   if (!record) return false;
   const CSurveyFileRecordLnxRoad& stored = *record;
   if (!m_job.StoreRecord(std::move(record))) return false;
-  if (Load(stored, showMessages)) return true;
+  if (Load(stored, showMessages)) {
+    PurgeUnbuiltNamesakes(stored);
+    return true;
+  }
   // A road that does not build as it comes in is no road of the job: it would stand in the job's files without a road
   // to show. The caller reports this road, whose file is still where it came from.
   std::ignore = m_job.PurgeRecord(m_job.FindRecord(stored.GetId()));
   return false;
+}
+
+void JobRoads::PurgeUnbuiltNamesakes(const CSurveyFileRecordLnxRoad& road) {
+  const QString name = framework::RemoveFileExtension(road.m_Name);
+  const std::vector<CRoadRecord*> roads = Roads();
+  for (CSurveyFileRecordLnxRoad* each : m_job.GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>()) {
+    const auto isBuilt = [&](const CRoadRecord* built) { return built->GetRecordDbId() == each->GetId(); };
+    const bool isNamesake = framework::RemoveFileExtension(each->m_Name).compare(name, Qt::CaseInsensitive) == 0;
+    if (each == &road || each->IsDeleted() || !isNamesake || std::ranges::any_of(roads, isBuilt)) continue;
+    // The kept record stays when the file refuses its purge mark; it is named again at the next opening.
+    std::ignore = m_job.PurgeRecord(each);
+  }
 }
 
 bool JobRoads::Load(const CSurveyFileRecordLnxRoad& record, bool showMessages) {

@@ -34,7 +34,8 @@ class JobRoads final : public JobCompanion {
   static void Register();
 
   /// Writes the record into the job and builds its road. When the road cannot be built the record is purged again,
-  /// and with `showMessages` the surveyor is told why.
+  /// and with `showMessages` the surveyor is told why. A road that builds replaces the records of its name that the job
+  /// kept without a road, as the surveyor imports a road's file again once the job named it as not read.
   [[nodiscard]] bool Store(std::unique_ptr<CSurveyFileRecordLnxRoad> record, bool showMessages);
   /// Builds the road of a record that the index holds and files it with its centre line. A record that does not build
   /// stays as it is; with `showMessages` the surveyor is told why.
@@ -83,6 +84,8 @@ class JobRoads final : public JobCompanion {
   }
 
  private:
+  void PurgeUnbuiltNamesakes(const CSurveyFileRecordLnxRoad& road);
+
   CCorvaneDoc& m_job;
   const CRoadRecord* m_currentRoad = nullptr;
   /// The record numbers of the roads that did not build, of which the surveyor was told while the job is open.

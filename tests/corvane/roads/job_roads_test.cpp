@@ -163,6 +163,31 @@ TEST_F(JobRoads, ARecordThatNoLongerBuildsIsNamedAsTheJobOpensAndKeptAsItWas) {
   }
 }
 
+// The surveyor told that a road was not read imports its file again, as the message asks: the road built from it
+// replaces the kept record of its name, which is named no more, where the kept record stood beside it and was named at
+// every opening. A kept road of another name stays.
+TEST_F(JobRoads, ARoadImportedAgainReplacesItsKeptRecordThatBuiltNoRoad) {
+  for (const char* name : {"Old.rxl", "Side.rxl"}) {
+    CSurveyFileRecordLnxRoad withoutRadius = sample::StraightRoad(name);
+    withoutRadius.m_horizontalElements.front().m_Type = LnxHorizontalType::Arc;
+    job.Add(withoutRadius);
+  }
+  {
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Old, Side"));
+    job.Reopen();
+  }
+  ASSERT_TRUE(Store(sample::StraightRoad("OLD.rxl")));
+  ASSERT_EQ(GetJobRoads(job).Roads().size(), 1U);
+  EXPECT_EQ(RoadRecordCount(), 2);
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Side"));
+  job.Reopen();
+  ASSERT_EQ(GetJobRoads(job).Roads().size(), 1U);
+  EXPECT_EQ(GetJobRoads(job).Roads().front()->GetName(), "OLD");
+  EXPECT_EQ(RoadRecordCount(), 2);
+}
+
 // A road whose shoulder's cross slope damage to the job made 3.4e210, as a flipped byte does, would give every design
 // elevation beside the centreline from it: it is not built as the job opens, and named, where the station and offset
 // page gave a design elevation of 3.4e210 m.
