@@ -446,10 +446,10 @@ void RoadXmlDesignImported(StationJob& job) {
 }
 
 void LandXmlDesignImported(StationJob& job) {
-  const QString path = test::WriteFile("Bypass.xml", design::LandXmlRoad("Bypass"));
+  const QString path = test::WriteFile("Ring.xml", design::LandXmlRoad("Ring"));
   EXPECT_EQ(ImportRoadFile(job, path).value(0), "Roads stored: 1");
-  ExpectTheDesign(job, "Bypass");
-  job.AddPoint("R1", kStation);
+  ExpectTheDesign(job, "Ring");
+  job.AddPoint("L1", kStation.Add({0, 10, 0}));
 }
 
 /// A road of an older job, its centre line an alignment keyed in the job and its profile and templates in a road
@@ -471,7 +471,7 @@ void KeyedRoadEdited(StationJob& job) {
   ASSERT_DOUBLE_EQ(road->GetAlignment().GetStartStation(), 500);
 }
 
-/// A day's work of several kinds: an older road edited, surfaces, a road of a design file and an adjusted traverse.
+/// A day's work of several kinds: an older road edited, surfaces, roads of two design files and an adjusted traverse.
 void WorkOfTheDay(StationJob& job) {
   for (const auto& work :
        {KeyedRoadEdited, SurfacesMadeEditedAndDeleted, RoadXmlDesignImported, TraverseAdjustedAndStored}) {
