@@ -87,11 +87,7 @@ TEST_F(LevelReadings, AHeightOfInstrumentBetweenTheLastDecimalsIsShownToOneMore)
     surveyor.Expect(kResultWithBacksight, [&] {
       EXPECT_EQ(surveyor.Text(kResultHeight), "101.2345");
       EXPECT_EQ(surveyor.Text(kMeanReading), "2.000(2)");
-      surveyor.Expect(kPointPrompt, [&] {
-        surveyor.Type(kPointName, "S1");
-        surveyor.Ok();
-      });
-      surveyor.Click(kStore);
+      StoreAs("S1");
     });
     surveyor.Click(kSideshot);
     EXPECT_EQ(surveyor.Text(kRunReading), "1.2345");

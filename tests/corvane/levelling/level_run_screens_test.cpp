@@ -388,13 +388,7 @@ TEST_F(LevelRunScreens, TheSightBalanceReturnsToItsPlainWeightOnceWithinItsToler
 
     // A sideshot's backsight counts before its foresight is read: 30 m ahead of the foresights is bold.
     ExpectPrompt({{"1.234", "30"}, {"2.000", "12"}});
-    surveyor.Expect(kResultWithBacksight, [&] {
-      surveyor.Expect(kPointPrompt, [&] {
-        surveyor.Type(kPointName, "S1");
-        surveyor.Ok();
-      });
-      surveyor.Click(kStore);
-    });
+    surveyor.Expect(kResultWithBacksight, [&] { StoreAs("S1"); });
     surveyor.Click(kSideshot);
     EXPECT_EQ(surveyor.Text(kSightBalance), "30.000 m");
     EXPECT_EQ(balance.font().weight(), QFont::Bold);

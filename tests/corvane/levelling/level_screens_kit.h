@@ -120,6 +120,15 @@ class LevelScreensTest : public testing::Test {
     });
   }
 
+  /// Names the point of the result shown in its prompt and stores it.
+  void StoreAs(const QString& name) {
+    surveyor.Expect(kPointPrompt, [this, name] {
+      surveyor.Type(kPointName, name);
+      surveyor.Ok();
+    });
+    surveyor.Click(kStore);
+  }
+
   /// A turn from the loop's current setup: the readings of the prompt (with the backsight first when the setup has
   /// none), then Store on the result screen; a benchmark is named in the point prompt, and a turn that closes the loop
   /// runs `closing` on the close dialog before closing it.
