@@ -253,12 +253,14 @@ void CLegacyRoadRecord::RemoveAlignmentSegments() {
 }
 
 bool CLegacyRoadRecord::ReadRd5File(QStringList* messages, bool alignmentOnly) {
-  if (m_fileKind != RoadFileKind::Legacy) return false;
   m_loaded = false;
   const auto fail = [&](const QString& message) {
     if (messages) *messages << message;
     return false;
   };
+  // A file of another kind, as one named with an extension of neither road format, is no road file of this kind: the
+  // surveyor who chose it is told so, where it was passed over without a word.
+  if (m_fileKind != RoadFileKind::Legacy) return fail(framework::LoadResourceString(kBadRoadFile));
   const std::optional<QString> text = ReadTextFile(GetFolder() + GetFileName(), kShortestRoadFile);
   if (!text) return fail(framework::FormatResourceStringValue(kCannotOpen, GetFileName()));
   if (text->isEmpty()) return fail(framework::LoadResourceString(kBadRoadFile));

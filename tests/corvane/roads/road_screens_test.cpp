@@ -268,6 +268,21 @@ TEST_F(RoadScreens, ImportsARoadXmlFileInTheEncodingItsDeclarationNames) {
   EXPECT_TRUE(GetJobRoads(job).FindNamed(name));
 }
 
+// A road file named with an extension of neither road format, as a road XML file saved as "Ramp.rxl", is read as a
+// legacy road file, which it is not: the surveyor is told so, where the import ended without a word.
+TEST_F(RoadScreens, ARoadFileOfAnotherExtensionIsToldToBeNoRoadFile) {
+  constexpr TextId kBadRoadFile{5642};
+  const QString path = WriteRoadFile("Ramp.rxl", RampRoad());
+  RunManager([&] {
+    ChooseFile(path);
+    surveyor.Click(kImport);
+    EXPECT_THAT(surveyor.Entries(kRoads), testing::IsEmpty());
+    surveyor.Cancel();
+  });
+  ASSERT_EQ(screens.shown.size(), 1u);
+  EXPECT_EQ(screens.shown[0].second, QStringList{LoadResourceString(kBadRoadFile)});
+}
+
 TEST_F(RoadScreens, InAJobInFeetTheSurveyorSaysInWhichUnitARoadFileIs) {
   constexpr TextId kAskFileUnit{7605};
   constexpr double kMetresPerUsFoot = 1200.0 / 3937.0;
