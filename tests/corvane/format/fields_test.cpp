@@ -99,7 +99,7 @@ TEST_F(Fields, RefuseWithTheirOwnMessage) {
   const std::tuple<Field, const char*, const char*> cases[] = {
       {Distance, "", "valid value"},
       {Distance, "nan", "valid value"},
-      {Distance, "-1", "from 0.00 to 100,000,000.00"},
+      {Distance, "-1", "from 0.00 m to 100,000,000.00 m"},
       {DDX_TargetHeight, "100", "from -99.00 to 99.00"},
       {DDX_OptionalSlopeDistance, "0.001", "greater than 0.0010 m."},
       {DDX_Elevation, "high", "elevation"},
@@ -134,6 +134,31 @@ TEST_F(Fields, ADistanceTooShortIsToldItsBoundInTheJobsUnit) {
   ExpectRefused(screen, "0.002", QString("Enter a value greater than 0.0033 ift."));
   EXPECT_TRUE(screen.Enter("0.004"));
   EXPECT_NEAR(value, 0.004 * 0.3048, 1e-12);
+}
+
+// A distance kept in metres is checked in metres but told its bounds in the unit it is typed in: "from 0.00 to 99.00"
+// read as feet would refuse 320 ft, which is 97.5 m and taken.
+TEST_F(Fields, ADistanceOutOfRangeIsToldItsBoundsInTheJobsUnit) {
+  test::JobUnitsScope units;
+  units.units.distance = DistanceUnit::InternationalFeet;
+  const struct {
+    Field field;
+    const char* refused;
+    const char* message;
+    const char* taken;
+  } cases[] = {
+      {Distance, "-1", "Enter a value from 0.00 ift to 328,083,989.50 ift.", "328000000"},
+      {TwoDecimals, "-0.01", "Enter a value from 0.00 ift to 328,083,989.50 ift.", "0"},
+      {DDX_VerticalDistance, "330000", "Enter a value from -328,083.99 ift to 328,083.99 ift.", "-328000"},
+      {DDX_Height, "-330000", "Enter a value from -328,083.99 ift to 328,083.99 ift.", "300000"},
+      {DDX_BoundedNorthing, "325", "Enter a value from 0.00 ift to 324.80 ift.", "320"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.refused);
+    field = each.field;
+    ExpectRefused(screen, each.refused, QString(each.message));
+    EXPECT_TRUE(screen.Enter(each.taken));
+  }
 }
 
 TEST_F(Fields, AQuietExchangeNeitherSpeaksNorMovesTheFocus) {

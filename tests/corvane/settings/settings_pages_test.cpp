@@ -193,7 +193,7 @@ TEST_F(SettingsPages, ANegativeToleranceIsRefusedWithItsRangeAndNotStored) {
   const double vrms = GetSettings().m_gnssCriteria.data.vrms;
   for (const Case& test :
        {Case{"Repetition", ControlId{585}, "0 to 1296000"}, Case{"Repetition", ControlId{586}, "0 to 1296000"},
-        Case{"GNSS criteria", ControlId{3839}, "0.00 to 100,000,000.00"}}) {
+        Case{"GNSS criteria", ControlId{3839}, "0.00 m to 100,000,000.00 m"}}) {
     RunOn(test.page, [&] {
       surveyor.Type(test.field, "-0.5");
       surveyor.ExpectMessage(test.range);

@@ -324,7 +324,9 @@ void CProjectionWizardKeyInEllipsoidParams::DoDataExchange(CDataExchange& dx) {
   }
   if (dx.IsLoading()) return;
   const EllipsoidParameterBounds bounds = BoundsOf(kind, m_semiMajorAxis);
-  if (bounds.upper) {
+  if (bounds.upper && kind == EllipsoidParameter::SemiMinorAxis) {
+    DDV_DistanceMinMax(dx, m_secondValue, bounds.lower, *bounds.upper);
+  } else if (bounds.upper) {
     DDV_MinMaxValue(dx, m_secondValue, bounds.lower, *bounds.upper);
   } else {
     DDV_GreaterThan(dx, m_secondValue, bounds.lower);

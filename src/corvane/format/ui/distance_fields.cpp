@@ -75,7 +75,7 @@ void CheckSlopeDistance(CDataExchange& dx, double distance) {
 }
 
 void CheckHeightDifference(CDataExchange& dx, double height) {
-  DDV_MinMaxValue(dx, height, -kMaxHeightDifferenceMetres, kMaxHeightDifferenceMetres);
+  DDV_DistanceMinMax(dx, height, -kMaxHeightDifferenceMetres, kMaxHeightDifferenceMetres);
 }
 
 /// Whether the exchange is saving an enabled control that holds nothing but blanks.
@@ -237,11 +237,11 @@ void DDX_RoadStation(CDataExchange& dx, ControlId id, double& station) {
 }
 
 void DDV_DistanceRange(CDataExchange& dx, double distance) {
-  DDV_MinMaxValue(dx, distance, 0, kMaxDistance);
+  DDV_DistanceMinMax(dx, distance, 0, kMaxDistance);
 }
 
 void DDV_SmallDistanceRange(CDataExchange& dx, double distance) {
-  DDV_MinMaxValue(dx, distance, 0, kMaxSmallDistance);
+  DDV_DistanceMinMax(dx, distance, 0, kMaxSmallDistance);
 }
 
 void DDV_CoordinateRange(CDataExchange& dx, double coordinate) {

@@ -1,5 +1,6 @@
 #include "corvane/format/ui/field_checks.h"
 
+#include "corvane/core/units.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "framework/text/resource_strings.h"
@@ -58,6 +59,16 @@ QString FormatIntRangeText(int minimum, int maximum) {
 
 void DDV_MinMaxValue(CDataExchange& dx, double value, double minimum, double maximum) {
   if (IsSavedOutOfRange(dx, value, minimum, maximum)) FailDataExchangeText(dx, FormatRangeText(minimum, maximum));
+}
+
+void DDV_DistanceMinMax(CDataExchange& dx, double metres, double minimumMetres, double maximumMetres) {
+  if (!IsSavedOutOfRange(dx, metres, minimumMetres, maximumMetres)) return;
+  // The surveyor types the distance in the job's unit, so the bounds are told in it too.
+  const auto text = [](double bound) {
+    const double shown = MetersToDisplayDistance(bound);
+    return AppendDistanceUnit(FormatNumber(shown, kRangeDecimals), shown, UnitText::JobUnit, {});
+  };
+  FailDataExchangeText(dx, FormatResourceToString(kOutOfRange, text(minimumMetres), text(maximumMetres)));
 }
 
 void DDV_MinMaxDouble(CDataExchange& dx, double value, double minimum, double maximum) {

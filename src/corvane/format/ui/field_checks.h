@@ -27,6 +27,8 @@ inline constexpr TextId kNotANumber{3574};
 /// The message names the bounds in the surveyor's number format, with two decimals.
 void DDV_MinMaxValue(CDataExchange& dx, double value, double minimum, double maximum);
 /// The message names the bounds with all their digits.
+/// Metres; the message names the bounds in the job's distance unit.
+void DDV_DistanceMinMax(CDataExchange& dx, double metres, double minimumMetres, double maximumMetres);
 void DDV_MinMaxDouble(CDataExchange& dx, double value, double minimum, double maximum);
 void DDV_MinMaxFloat(CDataExchange& dx, float value, float minimum, float maximum);
 /// For whole numbers of any width, signed or not.

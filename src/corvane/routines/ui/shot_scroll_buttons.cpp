@@ -54,7 +54,7 @@ void ExchangeDistances(CDataExchange& dx, ControlId verticalEdit, ControlId dist
   if (range.foldsZenith) {
     DDV_DistanceGreaterThan(dx, horizontal, range.shortest);
   } else {
-    DDV_MinMaxValue(dx, horizontal, range.shortest, range.longest);
+    DDV_DistanceMinMax(dx, horizontal, range.shortest, range.longest);
   }
   if (dx.IsLoading()) return;
   zenith = ZenithFromVerticalAngle(ArcTangent2(vertical, horizontal));

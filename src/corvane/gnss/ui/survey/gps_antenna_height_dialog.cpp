@@ -190,7 +190,7 @@ void CGpsAntennaHtDlg::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kSerialNumber, m_antenna.m_serialNumber);
   if (dx.IsLoading() || Item(kRadius).IsWindowEnabled()) {
     DDX_SignedDistance(dx, kRadius, m_antenna.m_slantRadius);
-    if (dx.IsSaving()) DDV_MinMaxValue(dx, m_antenna.m_slantRadius, 0, kMostLength);
+    if (dx.IsSaving()) DDV_DistanceMinMax(dx, m_antenna.m_slantRadius, 0, kMostLength);
   }
   if (Item(kNotch).IsWindowEnabled()) {
     DDX_TextInt(dx, kNotch, m_antenna.m_notch);
