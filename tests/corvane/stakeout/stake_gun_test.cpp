@@ -212,6 +212,33 @@ TEST_F(StakeGunTest, OnAScaledGridTheStoreAtTheDesignDistanceLandsOnTheFootOfThe
   }
 }
 
+// The zenith that the instrument is turned to is the one it reads on the prism: over the ground distance, 257.030 m on
+// a grid of 0.9996 being 257.133 m on the ground, and lowered by the earth's curvature, less the refraction's lift,
+// over that distance, (1 - k) d / 2R, where the setup corrects its readings for them. Over the grid distance alone it
+// is 1.6" too steep, and 4.2" more where the curvature is corrected.
+TEST_F(StakeGunTest, TheZenithToTurnToIsTheOneTheInstrumentReadsOnThePrism) {
+  constexpr double kGridScale = 0.9996;
+  constexpr double kEarthRadius = 6383480.92;
+  constexpr double kArcSecond = kPi / (180 * 3600);
+  ASSERT_TRUE(job.CoordinateSystem().StoreScaleFactor(ScaleMode::Fixed, kGridScale, kUnset, kUnset, kUnset, true));
+  job.AddPoint("D", {1000, 1257.03, 14.76});
+  for (const bool curvature : {false, true}) {
+    SCOPED_TRACE(curvature);
+    job.Occupy("1", {}, curvature ? SetupFlags{SetupFlag::EarthCurvature, SetupFlag::Refraction} : SetupFlags{});
+    const CurrentSetup& setup = job.GetCurrentSetup();
+    const double ground = 257.03 / kGridScale;
+    const double rise = 4.76 + setup.GetTargetHeight() - setup.GetInstrumentHeight();
+    const double k = ZeroIfUnset(setup.GetRefractionCoefficient());
+    const double bend = curvature ? (1 - k) * ground / (2 * (kEarthRadius + 10)) : 0;
+    double zenith = kUnset;
+    StakeFromTheList("D", [&] {
+      zenith = dynamic_cast<const CStakeWizardBaseClass&>(surveyor.Front()).m_turnZenith;
+      surveyor.CloseWindow();
+    });
+    EXPECT_NEAR(zenith, std::atan2(ground, rise) + bend, 0.05 * kArcSecond);
+  }
+}
+
 TEST_F(StakeGunTest, AStoreAtTheDesignDistanceThatTheJobCannotTakeMovesTheRodOnlyOnceWhenGivenAgain) {
   constexpr TextId kPointNotStored{8931};
   CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/core/plane_geometry.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "instruments/shot_data.h"
 
@@ -49,6 +50,24 @@ StakeTurnValues ComputeStakeTurnValues(const StakeStation& station, const CLocat
     values.zenith = kHalfPi - std::atan2(rise, inverse.distance);
   }
   values.horizontalAngle = onStation ? 0 : CircleReadingOf(station, inverse.direction);
+  return values;
+}
+
+StakeTurnValues ComputeSightedTurnValues(const CurrentSetup& setup, const StakeStation& station,
+                                         const CLocation& design) {
+  StakeTurnValues values = ComputeStakeTurnValues(station, design);
+  if (!IsSet(values.verticalDistance) || values.zenith == 0) return values;
+  const double rise =
+      ZeroIfUnset(station.targetHeight) + values.verticalDistance - ZeroIfUnset(station.instrumentHeight);
+  const double ground = setup.GridToGroundAtStation(values.horizontalDistance, values.verticalDistance, true)
+                            .value_or(values.horizontalDistance);
+  // The reduced sight to the prism, turned back into the reading that the setup's reduction starts from.
+  CShotData sight;
+  sight.m_reducedHorizontalAngle = values.horizontalAngle;
+  sight.m_reducedZenithAngle = kHalfPi - std::atan2(rise, ground);
+  sight.m_reducedSlopeDistance = std::hypot(ground, rise);
+  setup.UnreduceShot(sight);
+  if (IsSet(sight.m_zenithAngle)) values.zenith = sight.m_zenithAngle;
   return values;
 }
 

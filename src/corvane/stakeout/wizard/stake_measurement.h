@@ -4,6 +4,8 @@
 
 #include "corvane/setup/stake_guidance.h"
 
+class CurrentSetup;
+
 namespace instruments {
 struct CShotData;
 }
@@ -26,6 +28,12 @@ struct StakeTurnValues {
 };
 
 [[nodiscard]] StakeTurnValues ComputeStakeTurnValues(const StakeStation& station, const CLocation& design);
+
+/// As above, with the zenith that the instrument reads on the prism: over the distance it sights on the ground, where
+/// the grid is scaled, and bent by the curvature and refraction that the setup corrects its readings for, so that a
+/// shot taken at it reduces onto the design's height.
+[[nodiscard]] StakeTurnValues ComputeSightedTurnValues(const CurrentSetup& setup, const StakeStation& station,
+                                                       const CLocation& design);
 
 /// Where the rod of a reduced shot stands: along the face-one circle reading at the horizontal distance, with the
 /// elevation when the setup gives elevations. Unset when the shot has no distance.

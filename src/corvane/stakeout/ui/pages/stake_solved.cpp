@@ -109,7 +109,7 @@ void CStakeSolved::ComputeStakeSolution() {
   m_horizontalDistanceCaption = LoadResourceString(kHorizontalDistanceText);
   const std::optional<StakeStation> station = GetStakeStation(Job().Setup());
   if (!station || !m_designLocation.HasPosition()) return;
-  const StakeTurnValues values = ComputeStakeTurnValues(*station, m_designLocation);
+  const StakeTurnValues values = ComputeSightedTurnValues(Job().Setup(), *station, m_designLocation);
   m_solution = {.turnAngle = values.horizontalAngle,
                 .zenith = values.zenith,
                 .horizontalDistance = values.horizontalDistance,

@@ -156,7 +156,8 @@ bool CStakeWizardBaseClass::ComputeTurnValues(const CLocation& location, double&
                                               double& horizontalDistance, double& verticalDistance) const {
   if (IsGnssMode()) return true;
   const std::optional<StakeStation> station = GetStakeStation(m_job.Setup());
-  const StakeTurnValues values = station ? ComputeStakeTurnValues(*station, location) : StakeTurnValues{};
+  const StakeTurnValues values =
+      station ? ComputeSightedTurnValues(m_job.Setup(), *station, location) : StakeTurnValues{};
   horizontalAngle = values.horizontalAngle;
   zenith = values.zenith;
   horizontalDistance = values.horizontalDistance;
