@@ -13,6 +13,7 @@
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
+#include "platform/ui/theme.h"
 
 namespace corvane {
 namespace {
@@ -100,6 +101,38 @@ TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeeps
 
 // With the automatic accept on, an occupation that has run its time stores the staked point by itself, under the name
 // given as it started, and the page goes back to navigating.
+// With the line 12,341 km from the rover, its station, offset and the moves to it, tens of millions of feet, read on
+// one line each with their unit on the smallest screen as on the usual one.
+TEST_F(GnssPolylineStaking, MovesOfMillionsOfFeetKeepTheirUnitOnTheirLineOnTheSmallestScreen) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  const CLocation far = RoverGrid().Add({-4'497'288.647, -12'341'275.263, 631.496});
+  job.AddPoint("FA", far);
+  job.AddPoint("FB", far.Add({9'000'000, 0, 0}));
+  CStakeToPolylineGpsWizard wizard(JobHandle(job, GetSettings()));
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kStartPoint, "FA");
+    surveyor.Type(kSecondPoint, "FB");
+    surveyor.Type(kStartStation, "100");
+    surveyor.Next();
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
+    for (const QSize size : {platform::kSmallestWindow, platform::kUsualWindow}) {
+      surveyor.Resize(size);
+      ::test::Surveyor::Settle();
+      surveyor.Picture(QString("stake_to_polyline_gps_far_%1").arg(size.width()));
+      for (const ControlId value : {kStation, kOffset, kCutFill, kFirstDirection, kSecondDirection}) {
+        const QWidget& shown = surveyor.Find(value)->Widget();
+        const QFontMetrics metrics = shown.fontMetrics();
+        EXPECT_LT(shown.height(), 2 * metrics.height()) << surveyor.Text(value).toStdString() << ' ' << size.width();
+        EXPECT_GE(shown.width(), metrics.horizontalAdvance(surveyor.Text(value)))
+            << surveyor.Text(value).toStdString() << ' ' << size.width();
+      }
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+    }
+    EXPECT_TRUE(surveyor.Text(kOffset).startsWith("40,489,")) << surveyor.Text(kOffset).toStdString();
+    surveyor.CloseWindow();
+  });
+}
+
 TEST_F(GnssPolylineStaking, AnOccupationThatMeetsItsCriteriaStoresTheStakeByItself) {
   constexpr ControlId kStakeToPolyline{32817};
   constexpr ControlId kMeasureMode{1175};
