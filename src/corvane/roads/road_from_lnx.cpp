@@ -166,6 +166,22 @@ struct CurveGrades {
   return bearsOut ? fromPoints : given;
 }
 
+/// How far the centre of a circular vertical curve may lie off the radius from either end, as the file rounds them.
+constexpr double kCentreRounding = 0.01;
+
+/// Whether the centre is that of the curve between the ends: a radius from each, below a summit and above a sag.
+/// Some writers leave the centre empty; one on the wrong side or off the radius would draw another curve altogether.
+[[nodiscard]] bool IsCentreOfArc(const CLocation& start, const CLocation& end, const CLocation& centre, double radius,
+                                 bool isSag) {
+  if (!IsSet(centre.x) || !IsSet(centre.z)) return false;
+  const auto offRadius = [&](const CLocation& point) {
+    return std::abs(std::hypot(point.x - centre.x, point.z - centre.z) - radius) > kCentreRounding;
+  };
+  if (offRadius(start) || offRadius(end)) return false;
+  const bool centreAbove = centre.z > (start.z + end.z) / 2;
+  return centreAbove == isSag;
+}
+
 }  // namespace
 
 bool CRoadRecord::ClearRoad() {
@@ -347,12 +363,25 @@ bool CRoadRecord::AddVerticalElement(double previousStation, double previousElev
     case LnxVerticalType::Point:
     case LnxVerticalType::None:
       return true;
-    case LnxVerticalType::Arc:
-      if (!IsSet(element.m_Radius) || std::abs(element.m_Radius) < kShortest) return missing();
-      return append(std::make_unique<CVerticalCircCurveSegment>(
-          from, ProfileAt(element.m_IntersectionPoint.station, element.m_IntersectionPoint.elevation), to,
-          ProfileAt(element.m_CentrePoint.station, element.m_CentrePoint.elevation), gradeIn, gradeOut,
-          element.m_Radius, stations));
+    case LnxVerticalType::Arc: {
+      const double radius = std::abs(element.m_Radius);
+      if (!IsSet(element.m_Radius) || radius < kShortest || !IsSet(element.m_EndPoint.station) ||
+          !IsSet(element.m_EndPoint.elevation)) {
+        return missing();
+      }
+      const double inclinationIn = std::atan(gradeIn);
+      const double inclinationOut = std::atan(gradeOut);
+      const CLocation centre = ProfileAt(element.m_CentrePoint.station, element.m_CentrePoint.elevation);
+      if (IsCentreOfArc(from, to, centre, radius, gradeOut > gradeIn)) {
+        return append(std::make_unique<CVerticalCircCurveSegment>(
+            from, ProfileAt(element.m_IntersectionPoint.station, element.m_IntersectionPoint.elevation), to, centre,
+            inclinationIn, inclinationOut, element.m_Radius, stations));
+      }
+      // Without a centre that fits them, the curve is the circle of its radius through its two ends.
+      if (std::hypot(to.x - from.x, to.z - from.z) > 2 * radius) return missing();
+      return append(std::make_unique<CVerticalCircCurveSegment>(from, to, inclinationIn, inclinationOut,
+                                                                element.m_Radius, stations));
+    }
     case LnxVerticalType::Parabola: {
       const double length = element.m_Length;
       if (!IsSet(length) || std::abs(length) < kShortest) return missing();

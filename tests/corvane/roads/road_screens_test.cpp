@@ -431,6 +431,72 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseGradesAreRoundedOverALongTangentIsImportedA
   }
 }
 
+// A summit of radius 2000 m between +3 % and -2 % with its intersection at 200 and 106, as a design program writes
+// it to four decimals: tangents of 49.9988 m, the centre at 209.9968 and -1894.5999. On the circle the elevation at
+// 160 is -1894.5999 + sqrt(2000^2 - 49.9968^2) = 104.7751, at 180 105.1751, at 210 105.4001, at 230 105.3001. A
+// file that leaves the centre empty, as some writers do, or puts it on the wrong side, gives the same curve from its
+// ends and its radius.
+TEST_F(RoadScreens, ACircularVerticalCurveGivesTheCirclesElevationsBetweenItsEnds) {
+  const auto roadFile = [](const QString& centre) {
+    return QString(
+               R"(<?xml version="1.0"?><MorwickRoad><Name>Crest</Name><StationInterval>20</StationInterval>)"
+               R"(<Type>Road</Type><HorizontalAlignment><StartStation>0</StartStation><EndStation>400</EndStation>)"
+               R"(<StartPoint><KeyinMethod>UserDefinedCoordinates</KeyinMethod><StartStation>0</StartStation>)"
+               R"(<StartCoordinate><North>5000</North><East>1000</East></StartCoordinate></StartPoint><Straight>)"
+               R"(<KeyinMethod>AzimuthAndLength</KeyinMethod><StartStation>0</StartStation><StartAzimuth>90)"
+               R"(</StartAzimuth><StartCoordinate><North>5000</North><East>1000</East></StartCoordinate>)"
+               R"(<Length>400</Length><EndStation>400</EndStation><EndAzimuth>90</EndAzimuth><EndCoordinate>)"
+               R"(<North>5000</North><East>1400</East></EndCoordinate></Straight></HorizontalAlignment>)"
+               R"(<VerticalAlignment><StartStation>0</StartStation><EndStation>400</EndStation><VerticalPoint>)"
+               R"(<KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>0</Station><Elevation>100</Elevation>)"
+               R"(</IntersectionPoint><GradeIn/><GradeOut>3</GradeOut></VerticalPoint><VerticalArc><KeyinMethod>VPI)"
+               R"(</KeyinMethod><IntersectionPoint><Station>200</Station><Elevation>106</Elevation>)"
+               R"(</IntersectionPoint><Radius>2000</Radius><Length>99.9767</Length><StartPoint><Station>150.0237)"
+               R"(</Station><Elevation>104.5007</Elevation></StartPoint><EndPoint><Station>249.9888</Station>)"
+               R"(<Elevation>105.0002</Elevation></EndPoint><CentrePoint>%1</CentrePoint><SagSummitPoint>)"
+               R"(<Station>209.9968</Station><Elevation>105.4001</Elevation></SagSummitPoint><GradeIn>3</GradeIn>)"
+               R"(<GradeOut>-2</GradeOut><KFactor>19.993</KFactor></VerticalArc><VerticalPoint><KeyinMethod>VPI)"
+               R"(</KeyinMethod><IntersectionPoint><Station>400</Station><Elevation>102</Elevation>)"
+               R"(</IntersectionPoint><GradeIn>-2</GradeIn><GradeOut/></VerticalPoint></VerticalAlignment>)"
+               R"(</MorwickRoad>)")
+        .arg(centre)
+        .toUtf8();
+  };
+  const struct {
+    const char* kind;
+    QString centre;
+  } files[] = {{"centre given", "<Station>209.9968</Station><Elevation>-1894.5999</Elevation>"},
+               {"centre empty", "<Station></Station><Elevation></Elevation>"},
+               {"centre above the summit", "<Station>209.9968</Station><Elevation>2105.4001</Elevation>"}};
+  for (const auto& [kind, centre] : files) {
+    SCOPED_TRACE(kind);
+    WriteBesideTheJob("Crest.lnx", roadFile(centre));
+    RunManager([&] {
+      ChooseFile(QFileInfo(job.GetJobFilePath()).dir().filePath("Crest.lnx"));
+      surveyor.Click(kImport);
+      surveyor.Cancel();
+    });
+    EXPECT_THAT(screens.shown, testing::IsEmpty());
+    screens.shown.clear();
+    job.Reopen();
+    CRoadRecord* road = GetJobRoads(job).FindNamed("Crest");
+    ASSERT_TRUE(road);
+    const auto elevationAt = [road](double station) {
+      const std::optional<ProfilePoint> point = road->GetAlignment().ElevationAtStation(station);
+      return point ? point->elevation : kUnset;
+    };
+    for (const auto& [station, elevation] : {std::pair{100.0, 103.0},
+                                             {160.0, 104.7751},
+                                             {180.0, 105.1751},
+                                             {210.0, 105.4001},
+                                             {230.0, 105.3001},
+                                             {300.0, 104.0}}) {
+      EXPECT_NEAR(elevationAt(station), elevation, 0.0005) << station;
+    }
+    ASSERT_TRUE(GetJobRoads(job).Delete(road));
+  }
+}
+
 TEST_F(RoadScreens, SideSlopesFlatterThanARoadHasAreReadAsTheSurveyorSays) {
   constexpr TextId kAskFileUnit{7605};
   constexpr TextId kAskSideSlopeForm{7611};
@@ -634,6 +700,59 @@ TEST_F(RoadScreens, ImportsTheRoadsOfALandXmlFileOnceOnly) {
   });
   ASSERT_TRUE(GetJobRoads(job).FindNamed("Main"));
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("P1")) << "the file's points stay out of the job";
+}
+
+// Two roads of a LandXML file: the summit of radius 2000 m above, and an unsymmetrical parabola from +2 % to -2 %
+// with tangents of 60 m and 40 m at 200 and 104. The parabolas meet under the intersection at 104 - 0.04 x 60 x 40 /
+// (2 x 100) = 103.52, and the tangent offsets 0.48 x (x / L)^2 give 103.4 - 0.12 = 103.28 at 170 and 103.6 - 0.12 =
+// 103.48 at 220.
+TEST_F(RoadScreens, TheCircularAndUnsymmetricalCurvesOfALandXmlProfileGiveTheirOwnElevations) {
+  const auto section = [](const QByteArray& station, const QByteArray& centre, const QByteArray& edges) {
+    return R"(<CrossSect sta=")" + station + R"("><CrossSectSurf name="Finished"><PntList2D>-3.5 )" + edges + " 0 " +
+           centre + " 3.5 " + edges + "</PntList2D></CrossSectSurf></CrossSect>";
+  };
+  const auto alignment = [&section](const QByteArray& name, const QByteArray& profile, const QByteArray& end,
+                                    const QByteArray& endEdges) {
+    return R"(<Alignment name=")" + name +
+           R"(" length="400" staStart="0"><CoordGeom><Line><Start>0 0</Start>)"
+           R"(<End>0 400</End></Line></CoordGeom><Profile><ProfAlign name="P">)" +
+           profile + R"(</ProfAlign></Profile><CrossSects>)" + section("0", "100", "99.93") +
+           section("400", end, endEdges) + "</CrossSects></Alignment>";
+  };
+  const QByteArray contents =
+      R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter" areaUnit="a" )"
+      R"(volumeUnit="v" temperatureUnit="t" pressureUnit="p"/></Units><Alignments name="Roads">)" +
+      alignment("Crest",
+                R"(<PVI>0 100</PVI><CircCurve length="99.9767" radius="2000">200 106</CircCurve>)"
+                R"(<PVI>400 102</PVI>)",
+                "102", "101.93") +
+      alignment("Unsym",
+                R"(<PVI>0 100</PVI><UnsymParaCurve lengthIn="60" lengthOut="40">200 104</UnsymParaCurve>)"
+                R"(<PVI>400 100</PVI>)",
+                "100", "99.93") +
+      "</Alignments></LandXML>";
+  const QString path = QFileInfo(job.GetJobFilePath()).dir().filePath("Curves.xml");
+  WriteBesideTheJob("Curves.xml", contents);
+  RunManager([&] {
+    ChooseFile(path);
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  job.Reopen();
+  const struct {
+    const char* road;
+    double station;
+    double elevation;
+  } cases[] = {{"Crest", 100, 103},    {"Crest", 160, 104.7751}, {"Crest", 210, 105.4001}, {"Crest", 230, 105.3001},
+               {"Crest", 300, 104},    {"Unsym", 100, 102},      {"Unsym", 170, 103.28},   {"Unsym", 200, 103.52},
+               {"Unsym", 220, 103.48}, {"Unsym", 300, 102}};
+  for (const auto& [name, station, elevation] : cases) {
+    const CRoadRecord* road = GetJobRoads(job).FindNamed(name);
+    ASSERT_TRUE(road) << name;
+    const std::optional<ProfilePoint> point = road->GetAlignment().ElevationAtStation(station);
+    ASSERT_TRUE(point) << name << " " << station;
+    EXPECT_NEAR(point->elevation, elevation, 0.0005) << name << " " << station;
+  }
 }
 
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
