@@ -22,6 +22,7 @@
 #include "framework/text/resource_strings.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
+#include "platform/ui/theme.h"
 
 namespace corvane {
 namespace {
@@ -111,6 +112,41 @@ TEST_F(GnssSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredAsA
   EXPECT_NEAR(stakes[0]->m_DesignStation, 20, 1e-9);
   EXPECT_EQ(stakes[0]->m_Side, StakeSide::Right);
   EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3, 1e-3);
+}
+
+// With the line 12,341 km from the rover, the cut or fill and the distance to the catch point, millions of feet, read
+// on one line each with their unit on the smallest screen as on the usual one.
+TEST_F(GnssSlopeStaking, ValuesOfMillionsOfFeetKeepTheirUnitOnTheirLineOnTheSmallestScreen) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  const CLocation far = RoverGrid().Add({-4'497'288.647, -12'341'275.263, 631.496});
+  job.AddPoint("FA", far);
+  job.AddPoint("FB", far.Add({0, 100, 0}));
+  CPolyRecord line(PolyKind::Polyline);
+  ASSERT_EQ(line.BuildFromText(job, "FA,FB"), PointListResult::Built);
+  line.SetName("Far");
+  ASSERT_TRUE(job.Polylines().SavePolyline(line));
+  RememberedLine().ShareData(line);
+  StakeTheLine([&] {
+    surveyor.ExpectMessage(kNoStakedPosition);
+    surveyor.Next();
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    surveyor.Click(kAccept);
+    for (const QSize size : {platform::kSmallestWindow, platform::kUsualWindow}) {
+      surveyor.Resize(size);
+      ::test::Surveyor::Settle();
+      surveyor.Picture(QString("slope_staking_gps_far_%1").arg(size.width()));
+      for (const ControlId value : {kVerticalResult, kCatchDistance}) {
+        const QWidget& shown = surveyor.Find(value)->Widget();
+        const QFontMetrics metrics = shown.fontMetrics();
+        EXPECT_LT(shown.height(), 2 * metrics.height()) << surveyor.Text(value).toStdString() << ' ' << size.width();
+        EXPECT_GE(shown.width(), metrics.horizontalAdvance(surveyor.Text(value)))
+            << surveyor.Text(value).toStdString() << ' ' << size.width();
+      }
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+    }
+    EXPECT_GT(surveyor.Text(kCatchDistance).size(), 14) << surveyor.Text(kCatchDistance).toStdString();
+    surveyor.Cancel();
+  });
 }
 
 // When the fix is lost the views no longer show the rod where it last stood; the accepted rod and its solution stay.
