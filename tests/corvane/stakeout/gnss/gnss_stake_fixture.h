@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gmock/gmock.h>
+
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -23,6 +26,7 @@
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
 #include "platform/system/clock.h"
+#include "platform/ui/theme.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/program/station_job.h"
@@ -45,6 +49,25 @@ inline std::array<CoordinateOrderCase, 4> CoordinateOrderCases(const QString& no
            {CoordinateDisplayOrder::EastNorth, {"East", "North", "Elevation"}, {east, north}},
            {CoordinateDisplayOrder::EastNorthByAxis, {"Y", "X", "Z"}, {east, north}},
            {CoordinateDisplayOrder::NorthEastByAxis, {"X", "Y", "Z"}, {north, east}}}};
+}
+
+/// At each of the smallest and the usual window sizes, every one of the values reads on one line, uncut, with its unit;
+/// the page in front is pictured as `picture` and its width.
+inline void ExpectValuesOnOneLineAtEverySize(::test::Surveyor& surveyor, std::initializer_list<ControlId> values,
+                                             const QString& picture) {
+  for (const QSize size : {platform::kSmallestWindow, platform::kUsualWindow}) {
+    surveyor.Resize(size);
+    ::test::Surveyor::Settle();
+    surveyor.Picture(QString("%1_%2").arg(picture).arg(size.width()));
+    for (const ControlId value : values) {
+      const QWidget& shown = surveyor.Find(value)->Widget();
+      const QFontMetrics metrics = shown.fontMetrics();
+      const std::string text = surveyor.Text(value).toStdString();
+      EXPECT_LT(shown.height(), 2 * metrics.height()) << text << ' ' << size.width();
+      EXPECT_GE(shown.width(), metrics.horizontalAdvance(surveyor.Text(value))) << text << ' ' << size.width();
+    }
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+  }
 }
 
 class PlacedRover : public rtk::test::TestReceiver {

@@ -22,7 +22,6 @@
 #include "framework/text/resource_strings.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
-#include "platform/ui/theme.h"
 
 namespace corvane {
 namespace {
@@ -131,19 +130,7 @@ TEST_F(GnssSlopeStaking, ValuesOfMillionsOfFeetKeepTheirUnitOnTheirLineOnTheSmal
     surveyor.Next();
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
     surveyor.Click(kAccept);
-    for (const QSize size : {platform::kSmallestWindow, platform::kUsualWindow}) {
-      surveyor.Resize(size);
-      ::test::Surveyor::Settle();
-      surveyor.Picture(QString("slope_staking_gps_far_%1").arg(size.width()));
-      for (const ControlId value : {kVerticalResult, kCatchDistance}) {
-        const QWidget& shown = surveyor.Find(value)->Widget();
-        const QFontMetrics metrics = shown.fontMetrics();
-        EXPECT_LT(shown.height(), 2 * metrics.height()) << surveyor.Text(value).toStdString() << ' ' << size.width();
-        EXPECT_GE(shown.width(), metrics.horizontalAdvance(surveyor.Text(value)))
-            << surveyor.Text(value).toStdString() << ' ' << size.width();
-      }
-      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
-    }
+    ExpectValuesOnOneLineAtEverySize(surveyor, {kVerticalResult, kCatchDistance}, "slope_staking_gps_far");
     EXPECT_GT(surveyor.Text(kCatchDistance).size(), 14) << surveyor.Text(kCatchDistance).toStdString();
     surveyor.Cancel();
   });

@@ -119,18 +119,7 @@ TEST_F(GnssStakePage, AMoveOfMillionsOfFeetKeepsItsUnitOnItsLineOnTheSmallestScr
   job.AddPoint("FAR", RoverGrid().Add({-4'497'288.647, -12'341'275.263, 631.496}));
   StakeFromTheTile([&] {
     StakeDesignPoint("FAR");
-    for (const QSize size : {platform::kSmallestWindow, platform::kUsualWindow}) {
-      surveyor.Resize(size);
-      ::test::Surveyor::Settle();
-      surveyor.Picture(QString("stake_gun_gps_far_%1").arg(size.width()));
-      for (const ControlId value : {kFirstValue, kSecondValue, kCutFillValue}) {
-        const QWidget& shown = surveyor.Find(value)->Widget();
-        const QFontMetrics metrics = shown.fontMetrics();
-        EXPECT_LT(shown.height(), 2 * metrics.height()) << surveyor.Text(value).toStdString() << ' ' << size.width();
-        EXPECT_GE(shown.width(), metrics.horizontalAdvance(surveyor.Text(value))) << size.width();
-      }
-      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
-    }
+    ExpectValuesOnOneLineAtEverySize(surveyor, {kFirstValue, kSecondValue, kCutFillValue}, "stake_gun_gps_far");
     EXPECT_TRUE(surveyor.Text(kFirstValue).startsWith("40,489,667.")) << surveyor.Text(kFirstValue).toStdString();
     surveyor.Cancel();
   });

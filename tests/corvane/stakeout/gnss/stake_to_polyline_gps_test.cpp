@@ -13,7 +13,6 @@
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
-#include "platform/ui/theme.h"
 
 namespace corvane {
 namespace {
@@ -115,19 +114,8 @@ TEST_F(GnssPolylineStaking, MovesOfMillionsOfFeetKeepTheirUnitOnTheirLineOnTheSm
     surveyor.Type(kStartStation, "100");
     surveyor.Next();
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
-    for (const QSize size : {platform::kSmallestWindow, platform::kUsualWindow}) {
-      surveyor.Resize(size);
-      ::test::Surveyor::Settle();
-      surveyor.Picture(QString("stake_to_polyline_gps_far_%1").arg(size.width()));
-      for (const ControlId value : {kStation, kOffset, kCutFill, kFirstDirection, kSecondDirection}) {
-        const QWidget& shown = surveyor.Find(value)->Widget();
-        const QFontMetrics metrics = shown.fontMetrics();
-        EXPECT_LT(shown.height(), 2 * metrics.height()) << surveyor.Text(value).toStdString() << ' ' << size.width();
-        EXPECT_GE(shown.width(), metrics.horizontalAdvance(surveyor.Text(value)))
-            << surveyor.Text(value).toStdString() << ' ' << size.width();
-      }
-      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
-    }
+    ExpectValuesOnOneLineAtEverySize(surveyor, {kStation, kOffset, kCutFill, kFirstDirection, kSecondDirection},
+                                     "stake_to_polyline_gps_far");
     EXPECT_TRUE(surveyor.Text(kOffset).startsWith("40,489,")) << surveyor.Text(kOffset).toStdString();
     surveyor.CloseWindow();
   });
