@@ -340,6 +340,18 @@ bool IsPartedAtThousands(QStringView field, QStringView next, bool nextIsRead) {
          (nextIsRead || following.hasCaptured(2));
 }
 
+/// Whether the line, read with its fields at `column` and after it joined into one number, still holds a number in each
+/// number column after that one: a line whose description would then stand in its elevation's column, as
+/// "1,500,500,100,CP" gives, was never parted there.
+bool HoldsNumbersWhenJoinedAt(const auto& fields, int column, const AsciiImportOptions& options) {
+  for (int later = column + 1; later <= options.columnCount && later < std::ssize(fields); ++later) {
+    const QStringView field = fields[later].trimmed();
+    if (IsNumberField(FieldInColumn(options.columns, later)) && !field.isEmpty() && !ReadLeadingDouble(field))
+      return false;
+  }
+  return true;
+}
+
 /// A line of more columns than the file's first lines would be read shifted where a thousands separator parts one of
 /// its numbers in a file parted by commas: each value after it lands in the column beyond, and "5,000.5" gives a north
 /// of 5 and an east of 0.5. Any other line of more columns, as one whose description or attributes go on past the
@@ -351,7 +363,8 @@ bool IsReadShifted(const auto& fields, int filled, const AsciiImportOptions& opt
   if (usual <= 0 || filled <= usual) return false;
   for (int column = 1; column <= options.columnCount && column < filled; ++column) {
     if (IsNumberField(FieldInColumn(options.columns, column)) &&
-        IsPartedAtThousands(fields[column - 1], fields[column], column + 1 <= options.columnCount)) {
+        IsPartedAtThousands(fields[column - 1], fields[column], column + 1 <= options.columnCount) &&
+        HoldsNumbersWhenJoinedAt(fields, column, options)) {
       return true;
     }
   }

@@ -614,6 +614,17 @@ TEST(AsciiImport, ALineOfMoreColumnsIsSkippedOnlyWhereAThousandsSeparatorShiftsI
   EXPECT_EQ(job.Point("14").GetDescription(), "tree");
 }
 
+/// The file's points imported in the columns that its first lines give, as the wizard counts them.
+ImportCounts ImportWithScannedColumns(JobBuilder& job, const QString& path, AsciiImportOptions options) {
+  const std::optional<AsciiColumnScan> scan = ScanAsciiColumns(path, u',', false);
+  EXPECT_TRUE(scan);
+  options.columnCount = scan ? scan->count : 0;
+  options.usualColumnCount = scan ? scan->usual : 0;
+  ImportCounts counts;
+  EXPECT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  return counts;
+}
+
 // The first lines of a real file may hold one with attributes: the widest of them set the columns past which a line
 // was checked, so a later line parted at its thousands, "5,030.5,6030,kerb", was stored at a north of 5 and an east of
 // 30.5 without a word. The lines that most of the first lines are give the count.
@@ -626,16 +637,28 @@ TEST(AsciiImport, ALineOfAttributesAmongTheFirstLetsNoLinePartedAtItsThousandsTh
   ASSERT_TRUE(scan);
   EXPECT_EQ(scan->count, 5);
   EXPECT_EQ(scan->usual, 3);
-  AsciiImportOptions options = NumberedNorthEastDescription();
-  options.columnCount = scan->count;
-  options.usualColumnCount = scan->usual;
   JobBuilder job;
-  ImportCounts counts;
-  ASSERT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  const ImportCounts counts = ImportWithScannedColumns(job, path, NumberedNorthEastDescription());
   EXPECT_EQ(counts.stored, 11);
   EXPECT_EQ(counts.problems, QStringList(framework::FormatResourceStringValue(TextId{9783}, 11, 4)));
   EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt({6010, 5010}));
   EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt({6040, 5040}));
+}
+
+// A file saved from a spreadsheet, whose whole numbers lose their decimals, with a description on few lines: the
+// control point at 500, 500 is no north of 500,500 parted at its thousands, as that reading puts its description
+// "CP" in the elevation's column, where the line was skipped. A line parted at its thousands is still skipped.
+TEST(AsciiImport, AWholeNorthBeforeAnEastOfThreeDigitsIsNoNumberPartedAtItsThousandsWhereItsLineSaysSo) {
+  const QByteArray bytes =
+      "1,500,500,100,CP\r\n2,510.25,520.5,100.1\r\n3,530.5,540.25,100.2\r\n4,550.75,560.5,100.3\r\n"
+      "5,570.5,580.25,100.4\r\n6,5,600.5,600.25,100.5\r\n";
+  JobBuilder job;
+  const ImportCounts counts = ImportWithScannedColumns(job, test::WriteFile("spreadsheet.csv", bytes), GridColumns());
+  EXPECT_EQ(counts.stored, 5);
+  EXPECT_EQ(counts.problems, QStringList(framework::FormatResourceStringValue(TextId{9783}, 6, 5)));
+  ASSERT_NE(job.GetPointDatabase().FindPointByName("1"), nullptr);
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({500, 500, 100}));
+  EXPECT_EQ(job.Point("1").GetDescription(), "CP");
 }
 
 // A number column's value of three digits may stand before a value of its own: only a second half of three digits
