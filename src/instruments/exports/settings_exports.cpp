@@ -29,6 +29,9 @@ std::optional<TOGGLE_STATE> ToggleFastEdmMode(CInstrument& instrument, bool forc
 }
 
 bool SendSettings(CInstrument& instrument) {
+  // What a shot before lacked, or had refused, is no reason of this send's: left standing, it would keep this send's
+  // failure from being told.
+  instrument.ForgetEarlierShotReason();
   const bool checksLink = instrument.Has(InstCaps::CanTurn) && instrument.Has(InstCaps::RemoteLink);
   return (!checksLink || instrument.CheckCommunication()) && instrument.SendSettingsToInstrument();
 }

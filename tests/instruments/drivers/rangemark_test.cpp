@@ -95,6 +95,12 @@ void AnswerThroughTheRadio(RangemarkWire& wire, const ModemRadio& radio) {
   wire.On(Command("PV,17=1"), "240\r\n\x04");
 }
 
+/// The instrument's firmware is of a version after those the driver supports; it switches off when told to.
+void AnswerAsFirmwareAfterItsSupportedVersions(RangemarkWire& wire) {
+  wire.On(Command("RG,201"), "696-3.05\r");
+  wire.On(Command("PV,21=1"), "240\r\n\x04");
+}
+
 class RangemarkTest : public testing::Test {
  protected:
   const test::FastClock clock{20};
@@ -121,8 +127,7 @@ TEST_F(RangemarkTest, FirmwareAfterItsSupportedVersionsSwitchesTheInstrumentOff)
   EXPECT_EQ(iGetLastError(wire), InstError::None);
 
   wire.ClearReceived();
-  wire.On(Command("RG,201"), "696-3.05\r");
-  wire.On(Command("PV,21=1"), "240\r\n\x04");
+  AnswerAsFirmwareAfterItsSupportedVersions(wire);
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{1576});
   iSendSettingsToInstrument(wire);
@@ -130,6 +135,20 @@ TEST_F(RangemarkTest, FirmwareAfterItsSupportedVersionsSwitchesTheInstrumentOff)
   const QList<QByteArray> commands = wire.Commands();
   EXPECT_TRUE(commands.contains("PV,21=1"));
   EXPECT_TRUE(commands.contains("+++ATK4")) << "the local radio goes to its command mode and off";
+}
+
+// What a shot before lacked is no reason of a send of the settings: a send that then fails is told, where the shot's
+// missing distance stood in its place and the surveyor heard neither the error nor success.
+TEST_F(RangemarkTest, ASettingsFailureAfterAShotThatLackedItsValuesIsTold) {
+  RangemarkWire wire;
+  const InstrumentHandle handle = wire;
+  handle->SetMissingValueError(kShotSlopeDistance);
+  ASSERT_EQ(iGetLastError(wire), InstError::NoDistance);
+  AnswerAsFirmwareAfterItsSupportedVersions(wire);
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1576});
+  iSendSettingsToInstrument(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::SettingsNotSent);
 }
 
 TEST_F(RangemarkTest, ADirectLinkNeedsNoRadio) {
