@@ -83,8 +83,11 @@ LevelReadingValues RawValues(const LEV_Residual_Raw_Observation_Node& reading) {
 }  // namespace
 
 QString FormatLevelHeight(double metres) {
-  if (!IsSet(metres)) return FormatElevation(metres);
-  const int decimals = GetFormatSettings().m_elevation;
+  return FormatLevelHeight(metres, GetFormatSettings().m_elevation);
+}
+
+QString FormatLevelHeight(double metres, int decimals) {
+  if (!IsSet(metres)) return FormatLength(metres, decimals);
   const double lastDecimals = MetersToDisplayDistance(metres) * std::pow(10.0, decimals);
   const bool between = std::abs(lastDecimals - std::round(lastDecimals)) > kOnTheDecimal;
   return FormatLength(metres, between ? decimals + 1 : decimals);

@@ -17,6 +17,8 @@ struct LEV_Residual_Raw_Observation_Node;
 /// one more where the value falls between them (1.8745 of 1.874 and 1.875), so that the values a setup shows add up to
 /// the elevation that it shows.
 [[nodiscard]] QString FormatLevelHeight(double metres);
+/// The same to `decimals`, or one more where the value falls between them.
+[[nodiscard]] QString FormatLevelHeight(double metres, int decimals);
 
 /// The level book that a stored observation adds its lines to. Each adder gives the line's number from 1, or -1 when
 /// it adds none.

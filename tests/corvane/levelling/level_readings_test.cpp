@@ -1,3 +1,4 @@
+#include "corvane/format/format_settings.h"
 #include "corvane/jobdata/point_record.h"
 #include "framework/text/resource_strings.h"
 #include "level_screens_kit.h"
@@ -88,6 +89,32 @@ TEST_F(LevelReadings, AHeightOfInstrumentBetweenTheLastDecimalsIsShownToOneMore)
       EXPECT_EQ(surveyor.Text(kResultHeight), "101.2345");
       EXPECT_EQ(surveyor.Text(kMeanReading), "2.000(2)");
       StoreAs("S1");
+    });
+    surveyor.Click(kSideshot);
+    EXPECT_EQ(surveyor.Text(kRunReading), "1.2345");
+    EXPECT_EQ(surveyor.Text(kRunHeight), "101.2345");
+    surveyor.Cancel();
+  });
+}
+
+// The run page gives the reading and the height of instrument as vertical distances, to the distance decimals as the
+// elevation beside them, or to one more between them: 1.2345 and 101.2345 to three, where a job of two elevation
+// decimals showed them to one more of those, as 1.235 and 101.234.
+TEST_F(LevelReadings, TheRunPageGivesTheHeightOfInstrumentToTheDistanceDecimals) {
+  constexpr ControlId kRunReading{2907};
+  constexpr ControlId kRunHeight{432};
+  GetFormatSettings().m_elevation = 2;
+  GetFormatSettings().m_distance = 3;
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    GetSettings().m_level.numOfSets = 2;
+    ExpectPrompt({{"1.234", "20"}, {"1.235", "20"}, {"2.000", "10"}, {"2.000", "10"}});
+    surveyor.Expect(kResultWithBacksight, [&] {
+      surveyor.Expect(kPointPrompt, [&] {
+        surveyor.Type(kPointName, "S1");
+        surveyor.Ok();
+      });
+      surveyor.Click(kStore);
     });
     surveyor.Click(kSideshot);
     EXPECT_EQ(surveyor.Text(kRunReading), "1.2345");

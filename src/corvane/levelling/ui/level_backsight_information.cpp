@@ -1,6 +1,7 @@
 #include "corvane/levelling/ui/level_backsight_information.h"
 
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/levelling/level_result.h"
 #include "corvane/setup/level_loop.h"
 #include "framework/text/resource_strings.h"
@@ -39,8 +40,11 @@ void CLevelBacksightInformation::ShowBacksight(const CLevelLoopObject* loop) {
   double distance = kUnset;
   // Reading, height of instrument and distance are unset until the backsight of the setup is read.
   loop->GetCurrentSetup(name, elevation, reading, heightOfInstrument, distance);
-  m_reading = FormatLevelHeight(reading);
-  m_heightOfInstrument = FormatLevelHeight(heightOfInstrument);
+  // Vertical distances to the distance decimals as the elevation beside them, or to one more where a mean falls
+  // between them.
+  const int decimals = GetFormatSettings().m_distance;
+  m_reading = FormatLevelHeight(reading, decimals);
+  m_heightOfInstrument = FormatLevelHeight(heightOfInstrument, decimals);
   m_distance = FormatVerticalDistance(distance);
   m_elevation = FormatVerticalDistance(elevation);
   m_pointLine = framework::FormatResourceStringValue(kBacksightPoint, name);
