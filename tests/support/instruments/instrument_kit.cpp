@@ -138,8 +138,11 @@ std::chrono::milliseconds TimeFailingOperation(InstrumentHandle instrument, cons
   EXPECT_TRUE(start());
   std::optional<Clock::time_point> closed;
   EXPECT_TRUE(Eventually([&] {
+    // The port is looked at after the operation is: an operation that closed it and ended between the two looks, this
+    // thread held up by a loaded machine, would otherwise be seen to end on a port that never closed.
+    const bool waiting = iWaitingForAsyncOp(instrument);
     if (!closed && !instrument->IsPortOpen()) closed = Clock::now();
-    return !iWaitingForAsyncOp(instrument);
+    return !waiting;
   })) << "the instrument is still busy";
   const Clock::time_point end = Clock::now();
   EXPECT_TRUE(closed) << "the port never closed";
