@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "support/fake_device.h"
@@ -279,41 +280,50 @@ TEST_F(Nmea, TheSatellitesUsedAreThoseOfEveryGsaOfTheEpoch) {
   const QByteArray inView =
       Sent("$GPGSV,1,1,03,04,45,180,40,05,10,000,30,06,20,090,35") + Sent("$GLGSV,1,1,02,70,30,270,33,71,60,045,41");
   // The device sends the epoch over and over, so between two readings the program may already hold the next one's
-  // first GSA: what it shows is read until it is the whole epoch's set.
-  const auto usedOnceShown = [&](const QByteArray& sentences, const std::vector<int>& expected) {
+  // first GSA: what it shows is read until it is the whole epoch's set. Each epoch ends with the GPS GSA of GPS 4 that
+  // marks it, so that GPS 4 is among the used of every one.
+  using Used = std::pair<rtkSvSystem, int>;
+  const auto usedOnceShown = [&](const QByteArray& sentences, std::vector<Used> expected) {
+    std::ranges::sort(expected);
     std::ignore = PositionAfter(device, handle, sentences, marker);
-    std::vector<int> used;
+    std::vector<Used> used;
     // The wait fails the test itself when the set never comes, and the caller's comparison shows the last one.
     std::ignore = ::test::Surveyor::WaitUntil([&] {
       CRtkSvOutputData satellites;
       EXPECT_EQ(rtkReturnSatInfo(handle, satellites), rtkReceiverError::Ok);
       used.clear();
       for (const CSvInfo& satellite : satellites.m_satellites)
-        if (satellite.m_used) used.push_back(satellite.m_number);
+        if (satellite.m_used) used.emplace_back(satellite.m_system, satellite.m_number);
       EXPECT_EQ(satellites.m_satellitesUsed, static_cast<int>(used.size()));
       std::ranges::sort(used);
       return used == expected;
     });
-    return used;
+    return std::pair{used, expected};
   };
+  constexpr auto kGps = rtkSvSystem::Gps;
+  constexpr auto kGlonass = rtkSvSystem::Glonass;
   device.Stream(gga);
   ASSERT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
-  const std::vector<int> everyConstellation{4, 5, 70, 71};
-  EXPECT_EQ(usedOnceShown(inView + gga + Sent("$GPGSA,A,3,05,,,,,,,,,,,,2.5,1.3,2.1") +
-                              Sent("$GLGSA,A,3,70,71,,,,,,,,,,,2.5,1.3,2.1"),
-                          everyConstellation),
-            everyConstellation);
-  const std::vector<int> nextEpoch{4, 71};
-  EXPECT_EQ(usedOnceShown(gga + Sent("$GLGSA,A,3,71,,,,,,,,,,,,2.5,1.3,2.1"), nextEpoch), nextEpoch)
-      << "the next epoch's alone";
+  {
+    const auto [shown, everyConstellation] = usedOnceShown(
+        inView + gga + Sent("$GPGSA,A,3,05,,,,,,,,,,,,2.5,1.3,2.1") + Sent("$GLGSA,A,3,70,71,,,,,,,,,,,2.5,1.3,2.1"),
+        {{kGps, 4}, {kGps, 5}, {kGlonass, 70}, {kGlonass, 71}});
+    EXPECT_EQ(shown, everyConstellation);
+  }
+  {
+    const auto [shown, nextEpoch] =
+        usedOnceShown(gga + Sent("$GLGSA,A,3,71,,,,,,,,,,,,2.5,1.3,2.1"), {{kGps, 4}, {kGlonass, 71}});
+    EXPECT_EQ(shown, nextEpoch) << "the next epoch's alone";
+  }
   // From NMEA 4.10 on, GPS and Galileo satellites share numbers, and each GSA of the talker GN names its constellation:
-  // GPS 5 and Galileo 4 are used, not GPS 4 and Galileo 5 as well.
-  const std::vector<int> ofTheirConstellation{4, 5};
-  EXPECT_EQ(
-      usedOnceShown(inView + Sent("$GAGSV,1,1,02,04,50,100,38,05,15,200,31") + gga +
-                        Sent("$GNGSA,A,3,05,,,,,,,,,,,,2.5,1.3,2.1,1") + Sent("$GNGSA,A,3,04,,,,,,,,,,,,2.5,1.3,2.1,3"),
-                    ofTheirConstellation),
-      ofTheirConstellation);
+  // GPS 5 and Galileo 4 are used, not Galileo 5 as well.
+  {
+    const auto [shown, ofTheirConstellation] = usedOnceShown(inView + Sent("$GAGSV,1,1,02,04,50,100,38,05,15,200,31") +
+                                                                 gga + Sent("$GNGSA,A,3,05,,,,,,,,,,,,2.5,1.3,2.1,1") +
+                                                                 Sent("$GNGSA,A,3,04,,,,,,,,,,,,2.5,1.3,2.1,3"),
+                                                             {{kGps, 4}, {kGps, 5}, {rtkSvSystem::Galileo, 4}});
+    EXPECT_EQ(shown, ofTheirConstellation);
+  }
   rtkCloseCom(handle);
 }
 
