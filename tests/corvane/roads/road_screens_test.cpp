@@ -755,6 +755,58 @@ TEST_F(RoadScreens, TheCircularAndUnsymmetricalCurvesOfALandXmlProfileGiveTheirO
   }
 }
 
+// The sides of a road are given their templates by name: a name that no template of the file has, or that two of
+// them have, would build the side without its template, or with the first of the two.
+TEST_F(RoadScreens, ARoadXmlFileWhoseSidesNameATemplateItDoesNotHoldOnceIsRefusedNamingIt) {
+  const QString exported = WriteRoadFile("Ramp.lnx", RampRoad());
+  QFile file(exported);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString whole = QString::fromUtf8(file.readAll());
+  file.close();
+  const qsizetype from = whole.indexOf("<TemplateRecord>");
+  const qsizetype to = whole.indexOf("</TemplateRecord>") + QStringLiteral("</TemplateRecord>").size();
+  ASSERT_GT(from, 0);
+  const QString lane = whole.mid(from, to - from);
+  QString wider = lane;
+  wider.replace("<Name>Lane</Name>", "<Name>LANE</Name>")
+      .replace("<HorizontalDistance>3.5<", "<HorizontalDistance>5.5<");
+  const struct {
+    const char* kind;
+    QString text;
+    const char* named;
+  } files[] = {
+      {"a side names a template the file lacks",
+       QString(whole).replace("<Name>Lane</Name>\r\n\t\t\t</LeftSide>", "<Name>Lanes</Name>\r\n\t\t\t</LeftSide>"),
+       "template Lanes to a side of the road at station 0"},
+      {"the template has no name", QString(whole).replace(lane, QString(lane).replace("<Name>Lane<", "<Name><")),
+       "template Lane to a side"},
+      {"two templates of one name", QString(whole).replace(lane, lane + wider), "two templates named Lane"},
+  };
+  for (const auto& [kind, text, named] : files) {
+    SCOPED_TRACE(kind);
+    ASSERT_NE(text, whole);
+    WriteBesideTheJob("Ramp.lnx", text.toUtf8());
+    RunManager([&] {
+      ChooseFile(exported);
+      surveyor.Click(kImport);
+      surveyor.Cancel();
+    });
+    EXPECT_FALSE(GetJobRoads(job).FindNamed("Ramp"));
+    ASSERT_EQ(screens.shown.size(), 1U);
+    EXPECT_THAT(screens.shown.front().second, Contains(HasSubstr(QString::fromLatin1(named))))
+        << screens.shown.front().second.join('\n').toStdString();
+    screens.shown.clear();
+  }
+  WriteBesideTheJob("Ramp.lnx", whole.toUtf8());
+  RunManager([&] {
+    ChooseFile(exported);
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(screens.shown, testing::IsEmpty());
+  EXPECT_TRUE(GetJobRoads(job).FindNamed("Ramp"));
+}
+
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
   CSurveyFileRecordLnxRoad banked = sample::StraightRoad("Banked");
   banked.m_superelevations = {{.m_Station = 50,

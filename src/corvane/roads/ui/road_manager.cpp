@@ -11,6 +11,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/landxml/landxml_import.h"
 #include "corvane/exchange/landxml_options.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/roads/job_roads.h"
@@ -61,6 +62,8 @@ constexpr TextId kImportedRoadXml{7647};
 constexpr TextId kImportedLegacyRoad{7648};
 constexpr TextId kImportedXmlData{7649};
 constexpr TextId kNotStored{8984};
+constexpr TextId kTemplateNotInFile{9871};
+constexpr TextId kTemplateNamedTwice{9872};
 
 constexpr ColorRef kPreviewColour = MakeColor(0, 0, 0);
 constexpr int kPreviewWidth = 3;
@@ -75,6 +78,27 @@ void ShowRoadMessages(const CCorvaneDoc& job, const QStringList& messages) {
   QStringList shown = messages;
   shown.removeAll(QString());
   if (!shown.isEmpty()) job.GetScreens().ShowRoadProblems(shown);
+}
+
+/// Why the road's sides cannot be given the templates that the file names: a name that no template of the file has,
+/// or one that two templates have; empty when every side's template is there once.
+QString TemplateProblem(const CSurveyFileRecordLnxRoad& record) {
+  const auto holding = [&record](const QString& name) {
+    return std::ranges::count_if(record.m_templates, [&name](const CSurveyFileLnxTemplate& each) {
+      return each.m_TemplateName.compare(name, Qt::CaseInsensitive) == 0;
+    });
+  };
+  for (const CSurveyFileLnxApplyTemplate& application : record.m_templateApplications) {
+    for (const auto& [type, name] : {std::pair{application.m_LeftSideType, application.m_LeftSideName},
+                                     std::pair{application.m_RightSideType, application.m_RightSideName}}) {
+      if (type != LnxSideType::UserDefined) continue;
+      const auto count = holding(name);
+      if (count == 1) continue;
+      return FormatResourceStringValue(count == 0 ? kTemplateNotInFile : kTemplateNamedTwice, name,
+                                       FormatStation(application.m_Station));
+    }
+  }
+  return {};
 }
 
 /// Adds the record to the job and builds its road, under the wait box.
@@ -330,6 +354,12 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
   }
   TakeFileUnit(path, *record);
   TakeSideSlopeForm(path, *record);
+  // A side given a template that the file does not hold, or holds twice, would be built without it, or with the
+  // first of the two, and staked so without a word.
+  if (const QString problem = TemplateProblem(*record); !problem.isEmpty()) {
+    ShowRoadMessages(m_job.Document(), {problem});
+    return false;
+  }
   roadName = record->m_Name;
   return StoreImportedRoad(m_job.Document(), std::move(record));
 }
