@@ -423,6 +423,49 @@ TEST_F(Traverse, TheWizardRefusesATraverseThatCannotBeAdjusted) {
   });
 }
 
+// The surveyor agrees that the setups may end before the traverse is checked; they end only when the adjustment is
+// stored, so a traverse refused after that answer, or a wizard left with Cancel, leaves the instrument set up.
+TEST_F(Traverse, TheSetupEndsOnlyWhenTheAdjustmentIsStored) {
+  job.Occupy("5", "4");
+  const auto setUpOn5 = [&] {
+    const CPointRecord* station = job.GetCurrentSetup().GetOccupiedPoint();
+    return job.GetCurrentSetup().HasOccupiedPoint() && station && station->GetName() == "5";
+  };
+  AdjustFromTheMenu([&] {
+    surveyor.Check(kAdjustByCompass);
+    TypeTraverse(surveyor, "1,2,Side,4,5");
+    surveyor.Expect(kPointsInUse, [&] { surveyor.Ok(); });
+    surveyor.ExpectMessage("were never occupied, but every station of a traverse must be: Side.");
+    surveyor.Next();
+    EXPECT_TRUE(setUpOn5()) << "a refused traverse";
+
+    TypeTraverse(surveyor, "1,2,3,4,5");
+    NextMovingStations(surveyor);
+    surveyor.Next();
+    EXPECT_THAT(surveyor.Entries(kReport), testing::Contains("Precision"));
+    surveyor.Back();
+    surveyor.Back();
+    EXPECT_TRUE(setUpOn5()) << "back from the preview";
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(setUpOn5()) << "a cancelled adjustment";
+
+  AdjustFromTheMenu([&] {
+    surveyor.Check(kAdjustByCompass);
+    TypeTraverse(surveyor, "1,2,3,4,5");
+    NextMovingStations(surveyor);
+    surveyor.Next();
+    surveyor.ExpectMessage(kStoreNow, DialogResult::No);
+    surveyor.Finish();
+    EXPECT_TRUE(setUpOn5()) << "the store declined";
+    surveyor.ExpectMessage(kStoreNow, DialogResult::Yes);
+    surveyor.ExpectMessage(kBackupStored);
+    surveyor.Finish();
+    surveyor.Finish();
+  });
+  EXPECT_FALSE(job.GetCurrentSetup().HasOccupiedPoint()) << "the stored adjustment moved the station";
+}
+
 // A traverse stored as a polyline is chosen in the row; a traverse picked from those found afterwards replaces the
 // page's line, not the points of the stored polyline that it held.
 TEST_F(Traverse, IsChosenAsAStoredPolylineWhichAPickLeavesAsItWas) {

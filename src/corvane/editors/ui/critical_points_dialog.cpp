@@ -48,17 +48,39 @@ bool Agrees(const QStringList& messages, CriticalPointsKind kind) {
   return messages.isEmpty() || CCriticalPointsDlg(messages, kind).DoModal() == DialogResult::Ok;
 }
 
-bool Confirm(CurrentSetup& setup, const CriticalPoints& found) {
+std::optional<SetupsToClear> Ask(const CriticalPoints& found) {
   if (!found.temporary.isEmpty()) {
     CCriticalPointsDlg(found.temporary, CriticalPointsKind::Temporary).DoModal();
-    return false;
+    return std::nullopt;
   }
-  // The setups end only once the change goes ahead, so that a No to the second list leaves them in force.
   if (!Agrees(found.setupCritical, CriticalPointsKind::SetupCritical) ||
       !Agrees(found.calibrationCritical, CriticalPointsKind::CalibrationCritical))
-    return false;
-  ClearSetups(setup, found.setups);
-  return true;
+    return std::nullopt;
+  return found.setups;
+}
+
+bool Confirm(CurrentSetup& setup, const CriticalPoints& found) {
+  // The setups end only once the change goes ahead, so that a No to the second list leaves them in force.
+  const std::optional<SetupsToClear> setups = Ask(found);
+  if (setups) ClearSetups(setup, *setups);
+  return setups.has_value();
+}
+
+CriticalPoints SortPolylinePoints(const CPolyRecord& polyline) {
+  CriticalPoints found;
+  std::vector<const CPointRecord*> seen;
+  const auto take = [&](const CPointRecord* point) {
+    if (!point || std::ranges::find(seen, point) != seen.end()) return;
+    seen.push_back(point);
+    Sort(found, *point);
+  };
+  // A vertex of an alignment has no point, so the walks are counted, not ended at the first gap.
+  int position = 0;
+  for (int vertex = 0; vertex < polyline.GetPointCount(); ++vertex) take(polyline.GetNextPoint(position));
+  position = 0;
+  for (int vertex = 0; vertex < polyline.GetVerticalPointCount(); ++vertex)
+    take(polyline.GetNextVerticalPoint(position));
+  return found;
 }
 
 }  // namespace
@@ -95,20 +117,12 @@ bool ConfirmCriticalPointsChange(CurrentSetup& setup, const CSelection& selectio
 
 bool ConfirmPolylinePointsChange(CurrentSetup& setup, const CPolyRecord& polyline, bool ask) {
   if (!ask || polyline.HasNoHorizontalSegments()) return true;
-  CriticalPoints found;
-  std::vector<const CPointRecord*> seen;
-  const auto take = [&](const CPointRecord* point) {
-    if (!point || std::ranges::find(seen, point) != seen.end()) return;
-    seen.push_back(point);
-    Sort(found, *point);
-  };
-  // A vertex of an alignment has no point, so the walks are counted, not ended at the first gap.
-  int position = 0;
-  for (int vertex = 0; vertex < polyline.GetPointCount(); ++vertex) take(polyline.GetNextPoint(position));
-  position = 0;
-  for (int vertex = 0; vertex < polyline.GetVerticalPointCount(); ++vertex)
-    take(polyline.GetNextVerticalPoint(position));
-  return Confirm(setup, found);
+  return Confirm(setup, SortPolylinePoints(polyline));
+}
+
+std::optional<SetupsToClear> AskPolylinePointsChange(const CPolyRecord& polyline) {
+  if (polyline.HasNoHorizontalSegments()) return SetupsToClear{};
+  return Ask(SortPolylinePoints(polyline));
 }
 
 }  // namespace corvane

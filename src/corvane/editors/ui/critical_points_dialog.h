@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QStringList>
 
+#include "corvane/editors/point_editing.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 
@@ -37,5 +40,8 @@ class CCriticalPointsDlg : public CDialogCE {
 [[nodiscard]] bool ConfirmCriticalPointsChange(CurrentSetup& setup, const CSelection& selection, bool ask);
 /// The same for every point of the polyline's plan and profile.
 [[nodiscard]] bool ConfirmPolylinePointsChange(CurrentSetup& setup, const CPolyRecord& polyline, bool ask);
+/// Asks the same for a change that is made later, and ends nothing: the setups to end once it is made, or nothing when
+/// the surveyor declines.
+[[nodiscard]] std::optional<SetupsToClear> AskPolylinePointsChange(const CPolyRecord& polyline);
 
 }  // namespace corvane

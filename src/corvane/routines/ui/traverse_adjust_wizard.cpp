@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_record_links.h"
 #include "corvane/document/point_uses.h"
+#include "corvane/editors/ui/critical_points_dialog.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -128,10 +129,21 @@ CTraverseAdjustSetup::CTraverseAdjustSetup(CTraverseAdjustWizard& wizard)
     : CWizardCEPage(kSetupLayout), m_wizard(wizard) {
   OnClick(kPick, &CTraverseAdjustSetup::PickDetectedTraverse);
   OnClick(kAdjustByCompass, &CTraverseAdjustSetup::OfferElevations);
+  // The surveyor is asked here, but the setups end only when the adjustment is stored: a traverse refused further on,
+  // or a wizard left with Back or Cancel, leaves the instrument set up as it was.
+  m_traverseRow.m_bCheckLinePoints = false;
 }
 
 void CTraverseAdjustSetup::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundLine(dx, kPoints, m_traverseRow, m_traverse);
+  if (dx.IsSaving()) {
+    const std::optional<SetupsToClear> setups = AskPolylinePointsChange(m_traverse);
+    if (!setups) {
+      dx.PrepareCtrl(kPoints);
+      dx.Fail();
+    }
+    m_setupsToEnd = setups.value_or(SetupsToClear{});
+  }
   DDX_Check(dx, kAdjustAngles, m_adjustAngles);
   DDX_Check(dx, kAdjustByCompass, m_adjustByCompass);
   DDX_Check(dx, kAdjustElevations, m_adjustElevations);
@@ -171,6 +183,7 @@ PageChoice CTraverseAdjustSetup::OnWizardNext() {
   m_wizard.m_adjustElevations = m_adjustElevations;
   m_wizard.m_adjustAngles = m_adjustAngles;
   m_wizard.m_adjustByCompass = m_adjustByCompass;
+  m_wizard.m_setupsToEnd = m_setupsToEnd;
   return kAdjacentPage;
 }
 
@@ -323,6 +336,8 @@ bool CTraverseAdjustSolve::IsPageAvailable(bool /*forward*/) {
 bool CTraverseAdjustSolve::OnWizardFinish() {
   if (m_stored) return true;
   if (MessageBoxByIdType(kStoreNow, MessageStyle::YesNo) != DialogResult::Yes) return false;
+  // The setups that the surveyor let go end as the stations move, and not before.
+  ClearSetups(m_wizard.m_job.Document().GetCurrentSetup(), m_wizard.m_setupsToEnd);
   if (!m_wizard.RunAdjustment(true)) return false;
   // The surveyor reads what was stored, and closes the wizard with the same button.
   m_stored = true;

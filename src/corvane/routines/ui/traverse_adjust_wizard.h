@@ -6,6 +6,7 @@
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/document/job_handle.h"
+#include "corvane/editors/point_editing.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
@@ -31,6 +32,8 @@ class CTraverseAdjustSetup : public CWizardCEPage {
   bool m_adjustAngles = false;
   bool m_adjustByCompass = false;
   bool m_adjustElevations = false;
+  /// The setups that the surveyor agreed may end, which end when the adjustment is stored.
+  SetupsToClear m_setupsToEnd;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -117,6 +120,7 @@ class CTraverseAdjustWizard : public CWizardCE {
   double m_closingAngle = 0;
   bool m_closeOnKnownLocation = false;
   CLocation m_knownClosingLocation{0, 0, kUnset};
+  SetupsToClear m_setupsToEnd;
 
  private:
   CTraverseAdjustSetup m_setupPage{*this};
