@@ -4,6 +4,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/ui/levelling_commands.h"
+#include "corvane/routines/result_rows.h"
 #include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/loop_totals.h"
@@ -372,6 +373,20 @@ TEST_F(LevelRunScreens, ClosingOutOfToleranceMarksTheMisclosureAndCloses) {
     surveyor.Cancel();
   });
   EXPECT_TRUE(Loop().m_closed);
+  // The closed loop's summary: each line's figure in the value column, its unit, if any, in the unit column.
+  ChooseALoop([&] {
+    const QStringList rows = ResultRows(surveyor, kClosingList);
+    ASSERT_GE(rows.size(), 2);
+    for (const QString& row : rows.mid(0, 2)) {
+      const QStringList cells = row.split('|');
+      ASSERT_EQ(cells.size(), 3) << row.toStdString();
+      EXPECT_THAT(cells[1].toStdString(), testing::MatchesRegex(".*[0-9] [0-9]+:[0-9][0-9]:[0-9][0-9].*"));
+      EXPECT_TRUE(cells[2].isEmpty()) << row.toStdString();
+    }
+    EXPECT_THAT(rows, testing::Contains(testing::Truly(
+                          [](const QString& row) { return row.startsWith("Loop length|") && row.endsWith("|m"); })));
+    surveyor.Cancel();
+  });
 }
 
 // The loop's balance is bold only while it is past its tolerance, and in normal weight otherwise: once a turn brings

@@ -105,6 +105,11 @@ QString TimeOf(const QDateTime& time) {
   return time.isValid() ? FormatTimeOfDay(time.time()) : QString();
 }
 
+/// The date and time together, for the value column: the list's third column holds units.
+QString MomentOf(const QDateTime& time) {
+  return time.isValid() ? DateOf(time) + ' ' + TimeOf(time) : QString();
+}
+
 QString OrNoLoops(const QString& text) {
   return text.isEmpty() ? framework::LoadResourceString(kNoLoops) : text;
 }
@@ -196,8 +201,8 @@ void CLevelOpenNewDlg::ShowClosedLoop(const CLevelLoopObject& loop) {
   m_summary.DeleteAllLines();
 
   const LEV_LL_Loop_Open_Record& open = *loop.m_open;
-  m_summary.AddLine(kOpened, DateOf(open.time), TimeOf(open.time));
-  m_summary.AddLine(kClosed, DateOf(close->time), TimeOf(close->time));
+  m_summary.AddLine(kOpened, MomentOf(open.time));
+  m_summary.AddLine(kClosed, MomentOf(close->time));
   m_summary.AddLine(kDescription, OrNoLoops(open.description));
   m_summary.AddLine(kControlBenchmarks, QString::number(loop.m_controlBenchmarks.GetLevelNameCount()));
   m_summary.AddLine(kBenchmarks, QString::number(loop.m_benchmarks.GetLevelNameCount()));
