@@ -756,8 +756,9 @@ TEST_F(RoadScreens, TheCircularAndUnsymmetricalCurvesOfALandXmlProfileGiveTheirO
 }
 
 // The sides of a road are given their templates by name: a name that no template of the file has, or that two of
-// them have, would build the side without its template, or with the first of the two.
-TEST_F(RoadScreens, ARoadXmlFileWhoseSidesNameATemplateItDoesNotHoldOnceIsRefusedNamingIt) {
+// them have, would build the side without its template, or with the first of the two. Zones are counted in the
+// order of the equations: one before the last along the road would number them wrongly.
+TEST_F(RoadScreens, ARoadXmlFileWhoseTemplatesOrEquationsCannotBeTakenAsTheyStandIsRefusedNamingThem) {
   const QString exported = WriteRoadFile("Ramp.lnx", RampRoad());
   QFile file(exported);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -781,6 +782,18 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseSidesNameATemplateItDoesNotHoldOnceIsRefuse
       {"the template has no name", QString(whole).replace(lane, QString(lane).replace("<Name>Lane<", "<Name><")),
        "template Lane to a side"},
       {"two templates of one name", QString(whole).replace(lane, lane + wider), "two templates named Lane"},
+      {"equations out of order",
+       QString(whole).replace("</ApplyStationEquation>",
+                              "</ApplyStationEquation><ApplyStationEquation><BackStation>1100</BackStation>"
+                              "<AheadStation>2000</AheadStation><Direction>Increasing</Direction>"
+                              "<InternalStation>100</InternalStation></ApplyStationEquation>"),
+       "the one at station 1+00.000 does not lie beyond the one before it at station 1+50.000"},
+      {"two equations at one station",
+       QString(whole).replace("</ApplyStationEquation>",
+                              "</ApplyStationEquation><ApplyStationEquation><BackStation>1000</BackStation>"
+                              "<AheadStation>2000</AheadStation><Direction>Increasing</Direction>"
+                              "<InternalStation>150</InternalStation></ApplyStationEquation>"),
+       "the one at station 1+50.000 does not lie beyond the one before it at station 1+50.000"},
   };
   for (const auto& [kind, text, named] : files) {
     SCOPED_TRACE(kind);

@@ -64,6 +64,7 @@ constexpr TextId kImportedXmlData{7649};
 constexpr TextId kNotStored{8984};
 constexpr TextId kTemplateNotInFile{9871};
 constexpr TextId kTemplateNamedTwice{9872};
+constexpr TextId kEquationsOutOfOrder{9873};
 
 constexpr ColorRef kPreviewColour = MakeColor(0, 0, 0);
 constexpr int kPreviewWidth = 3;
@@ -99,6 +100,18 @@ QString TemplateProblem(const CSurveyFileRecordLnxRoad& record) {
     }
   }
   return {};
+}
+
+/// Why the road's station equations cannot be read along it: each one's internal station must lie beyond the one
+/// before it, as zones are counted in the file's order; empty when they do.
+QString EquationProblem(const CSurveyFileRecordLnxRoad& record) {
+  const auto& equations = record.m_stationEquations;
+  const auto backwards = std::ranges::adjacent_find(equations, [](const auto& before, const auto& after) {
+    return after.m_InternalStation <= before.m_InternalStation;
+  });
+  if (backwards == equations.end()) return {};
+  return FormatResourceStringValue(kEquationsOutOfOrder, FormatStation(std::next(backwards)->m_InternalStation),
+                                   FormatStation(backwards->m_InternalStation));
 }
 
 /// Adds the record to the job and builds its road, under the wait box.
@@ -355,9 +368,11 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
   TakeFileUnit(path, *record);
   TakeSideSlopeForm(path, *record);
   // A side given a template that the file does not hold, or holds twice, would be built without it, or with the
-  // first of the two, and staked so without a word.
-  if (const QString problem = TemplateProblem(*record); !problem.isEmpty()) {
-    ShowRoadMessages(m_job.Document(), {problem});
+  // first of the two, and equations out of order would number the zones wrongly: staked so without a word.
+  QStringList problems{TemplateProblem(*record), EquationProblem(*record)};
+  problems.removeAll(QString());
+  if (!problems.isEmpty()) {
+    ShowRoadMessages(m_job.Document(), problems);
     return false;
   }
   roadName = record->m_Name;
