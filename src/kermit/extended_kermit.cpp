@@ -348,6 +348,12 @@ int ExtendedKermit::NextEvent() {
       std::ignore = ReadPacket();
       return Code(TransferCode::Stopped);
     }
+    if (type == 'N' && m_sending && m_receivedSeq == (m_seq + 1) % 64) {
+      // A receiver that asks for the packet after this one has this one: its acknowledgement was lost on the way,
+      // and a receiver that does not acknowledge a repeated packet again asks so for ever.
+      m_run.input.Drain();
+      return 'Y';
+    }
     if (type == 'D') {
       if (m_receivedSeq == (m_seq + 1) % 64) {
         m_run.input.Drain();

@@ -92,7 +92,8 @@ TEST_F(ExtendedTransferTest, APeersPathIsCutToAFileNameInTheTransferFolder) {
 
 // The sender sends the packet again when its acknowledgement is lost on the way, and waits for the acknowledgement
 // as before: a receiver that refused it then as out of turn held both ends until their retries ran out. The first
-// announcement of a sender that began before the receiver listened is lost this way as well.
+// announcement of a sender that began before the receiver listened is lost this way as well. A receiver of an earlier
+// version of the program answers the repeat by asking for the packet after it, which acknowledges the one sent.
 TEST_F(ExtendedTransferTest, APacketSentAgainAfterItsAcknowledgementWasLostIsAcknowledgedAgain) {
   const test::FastClock clock(10.0);
   const QByteArray contents = RandomBytes(1500);
@@ -100,14 +101,21 @@ TEST_F(ExtendedTransferTest, APacketSentAgainAfterItsAcknowledgementWasLostIsAck
   struct Lost {
     const char* what;
     int seq;  // of the packet whose acknowledgement is lost
+    bool earlierReceiver;
   };
-  for (const Lost lost : {Lost{"the announcement", 0}, Lost{"the header", 1}, Lost{"the first data", 2}}) {
+  const Lost cases[] = {{"the announcement", 0, false},
+                        {"the header", 1, false},
+                        {"the first data", 2, false},
+                        {"the announcement, to an earlier receiver", 0, true},
+                        {"the header, to an earlier receiver", 1, true}};
+  for (const Lost& lost : cases) {
     SCOPED_TRACE(lost.what);
     std::atomic<bool> dropped = false;
     test::LinkedPorts cable(kSenderPort, kReceiverPort, [&](const QByteArray& burst, int direction) {
       const bool acknowledgement = direction == 1 && burst.size() >= 6 && burst[0] == kSoh && burst[4] == 'Y';
-      if (acknowledgement && UnChar(burst[3]) == lost.seq && !dropped.exchange(true)) return QByteArray();
-      return burst;
+      if (!acknowledgement || UnChar(burst[3]) != lost.seq) return burst;
+      if (!dropped.exchange(true)) return QByteArray();
+      return lost.earlierReceiver ? BuildExtendedPacket('N', (lost.seq + 1) % 64, {}) : burst;
     });
     const auto [sent, received] = Exchange(path, {});
     EXPECT_TRUE(dropped);
