@@ -19,6 +19,9 @@ constexpr qsizetype kExtensionLength = 3;
 constexpr std::array kWorldFileExtensions{u"tfw", u"jgw", u"jpw"};
 /// Farther than any map reaches from its origin, in any unit, as the drawing readers hold it.
 constexpr double kFarthestReach = 1e12;
+/// How far, in pixels, the rotation terms of a world file may move a corner of the image: the image is drawn north
+/// up, and one turned by more would be drawn with every feature on it out of place.
+constexpr double kNegligibleTurn = 0.5;
 
 bool IsWithinReach(const CPoint2D& point) {
   return std::abs(point.x()) <= kFarthestReach && std::abs(point.y()) <= kFarthestReach;  // false for NaN
@@ -242,6 +245,9 @@ bool CImage::ReadWorldFile(CAffine& affine) const {
   world.m_upperLeftX = numbers[4];
   world.m_upperLeftY = numbers[5];
   world.m_set = true;
+  const bool turned = std::abs(world.m_rotationB) * GetNumRows() > kNegligibleTurn * std::abs(world.m_scaleX) ||
+                      std::abs(world.m_rotationD) * GetNumColumns() > kNegligibleTurn * std::abs(world.m_scaleY);
+  if (turned) return false;
   return world.GetImageToMapAffine(affine);
 }
 

@@ -131,7 +131,10 @@ TEST_P(WorldFiles, AreReadAsTheSurveyorWroteThem) {
 const WorldFile kWorldFiles[] = {
     {"six_lines", "tfw", "0.5\n0\n0\n-0.5\n1000\n2000\n", true},
     {"one_line_with_commas", "tfw", "0.5,0,0,-0.5,1000,2000\r\n", true},
-    {"rotation_terms_ignored", "tfw", "0.5\n0.1\n0.2\n-0.5\n1000\n2000\n", true},
+    // The image is drawn north up: one that the world file turns would be drawn with every feature out of place.
+    {"rotation_terms_that_turn_the_image", "tfw", "0.5\n0.1\n0.2\n-0.5\n1000\n2000\n", false},
+    {"rotation_terms_that_turn_one_corner", "tfw", "0.5\n0\n0.2\n-0.5\n1000\n2000\n", false},
+    {"rotation_terms_of_rounding", "tfw", "0.5\n1e-12\n-1e-12\n-0.5\n1000\n2000\n", true},
     {"upper_case_extension", "TFW", "0.5\n0\n0\n-0.5\n1000\n2000\n", true},
     {"jpeg_extension", "jgw", "0.5\n0\n0\n-0.5\n1000\n2000\n", true},
     {"five_numbers", "tfw", "0.5\n0\n0\n-0.5\n1000\n", false},
