@@ -393,6 +393,9 @@ TEST_P(ZeissDamagedReplyTest, AValueThatIsNotWhollyANumberRefusesTheReply) {
       {CZeiss::kManualStation, kShotAngles, kAskAngles, EltaLine("$Hz 245.28x V1 90.1530")},
       {CZeiss::kManualStation, kShotAngles, kAskAngles, EltaLine("$Hz 245.2810 V1 90,1530")},
       {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.2810 V1 90.1530 D 12,5\r\n"},
+      // A distance behind the instrument, where it failed as one without values and was named nowhere.
+      {CZeiss::kManualStation, kShotEverything, kMeasure, EltaLine("$Hz 245.2810 V1 90.1530 D -123.457")},
+      {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.2810 V1 90.1530 D -123.457\r\n"},
       {CZeiss::kSimple, kShotAngles, "FMW\r\n", "Hz 245.2810x V1 90.1530\r\n"},
       {4, kShotEverything, "B\r\n", "48{1}12,5;245.2810;90.1530\r\n"},
       {4, kShotEverything, "B\r\n", "48{1}123.457;245.2810x;90.1530\r\n"},

@@ -61,6 +61,8 @@ bool CZeiss::ParseMeasurement(const QString& reply, CShotData& shot) {
     if (damaged) return refuse();
     if (!distance) return optional;
     shot.m_slopeDistance = DistanceToMetres(*distance);
+    // A distance behind the instrument or beyond its reach is no reading; 0 is the instrument's own "none".
+    if (!IsMeasurableDistance(shot.m_slopeDistance)) return refuse();
     if (optional) return true;
     if (shot.m_slopeDistance < kShortestDistance) return false;
   }
