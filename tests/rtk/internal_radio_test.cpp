@@ -53,6 +53,21 @@ std::unique_ptr<WiredReceiver> ReceiverWithRadio() {
   return receiver;
 }
 
+/// Answers the channel with `channelReply`, and acknowledges the sensitivity and the stored settings.
+void AnswerProgramming(RadioOnPort& radio, const char* channelReply) {
+  radio.Answer(3, QByteArray::fromHex(channelReply));
+  radio.Answer(41, QByteArray::fromHex("02a90056"));
+  radio.Answer(30, QByteArray::fromHex("029e0061"));
+}
+
+/// Programs the radio, expecting the notice that programming begins and then each of `messages` in turn.
+rtkReceiverError Program(WiredReceiver& receiver, ::test::Surveyor& surveyor, bool& channel, bool& sensitivity,
+                         std::initializer_list<const char*> messages = {}) {
+  surveyor.ExpectMessage("The radio is being programmed");
+  for (const char* words : messages) surveyor.ExpectMessage(words);
+  return receiver.ProgramRadio(channel, sensitivity);
+}
+
 TEST_F(Radio, QueriesKeepTheValuesThatTheRadioGivesWithinTheirRanges) {
   RadioOnPort radio;
   // Sensitivity 3 (the check byte is 255 - 0xAA - 3), two bytes only for the channel, link rate code 3 and mode 1.
@@ -137,9 +152,7 @@ TEST_F(Radio, TheRadioSettingsShowASensitivityTheRadioDidNotTellAsNotKnown) {
 
 TEST_F(Radio, ProgrammingSendsCheckedFramesAndSaysWhyAChannelIsRefused) {
   RadioOnPort radio;
-  radio.Answer(3, QByteArray::fromHex("0283017b"));
-  radio.Answer(41, QByteArray::fromHex("02a90056"));
-  radio.Answer(30, QByteArray::fromHex("029e0061"));
+  AnswerProgramming(radio, "0283017b");
   const auto receiver = ReceiverWithRadio();
   ModemSettings settings;
   settings.m_radioChannel = 5;
@@ -148,10 +161,8 @@ TEST_F(Radio, ProgrammingSendsCheckedFramesAndSaysWhyAChannelIsRefused) {
   ::test::FastClock fast(2);
 
   ::test::Surveyor surveyor;
-  surveyor.ExpectMessage("The radio is being programmed");
-  surveyor.ExpectMessage("does not offer that channel");
   bool channel = true, sensitivity = false;
-  EXPECT_EQ(receiver->ProgramRadio(channel, sensitivity), rtkReceiverError::Ok);
+  EXPECT_EQ(Program(*receiver, surveyor, channel, sensitivity, {"does not offer that channel"}), rtkReceiverError::Ok);
   EXPECT_FALSE(channel);
   EXPECT_TRUE(sensitivity);
   EXPECT_TRUE(radio.m_device.Received().contains(QByteArray::fromHex("010305f7")));
@@ -159,8 +170,7 @@ TEST_F(Radio, ProgrammingSendsCheckedFramesAndSaysWhyAChannelIsRefused) {
   EXPECT_TRUE(radio.m_device.Received().contains(QByteArray::fromHex("011ee1")));
 
   radio.Answer(3, QByteArray::fromHex("0283007c"));
-  surveyor.ExpectMessage("The radio is being programmed");
-  EXPECT_EQ(receiver->ProgramRadio(channel, sensitivity), rtkReceiverError::Ok);
+  EXPECT_EQ(Program(*receiver, surveyor, channel, sensitivity), rtkReceiverError::Ok);
   EXPECT_TRUE(channel);
   EXPECT_TRUE(sensitivity);
 }
@@ -169,24 +179,19 @@ TEST_F(Radio, ProgrammingSendsCheckedFramesAndSaysWhyAChannelIsRefused) {
 // or a damaged acknowledgement of the stored settings, is not taken for the channel set or the settings kept.
 TEST_F(Radio, AnAcknowledgementWhoseCheckFailsIsNoneAndTheSurveyorIsTold) {
   RadioOnPort radio;
-  radio.Answer(3, QByteArray::fromHex("0283007b"));
-  radio.Answer(41, QByteArray::fromHex("02a90056"));
-  radio.Answer(30, QByteArray::fromHex("029e0061"));
+  AnswerProgramming(radio, "0283007b");
   const auto receiver = ReceiverWithRadio();
   ::test::FastClock fast(2);
   ::test::Surveyor surveyor;
-  surveyor.ExpectMessage("The radio is being programmed");
-  surveyor.ExpectMessage("channel could not be set");
   bool channel = true, sensitivity = false;
-  EXPECT_EQ(receiver->ProgramRadio(channel, sensitivity), rtkReceiverError::Ok);
+  EXPECT_EQ(Program(*receiver, surveyor, channel, sensitivity, {"channel could not be set"}), rtkReceiverError::Ok);
   EXPECT_FALSE(channel) << "the radio refused the channel: its reply's status byte was damaged";
   EXPECT_TRUE(sensitivity);
 
   radio.Answer(3, QByteArray::fromHex("0283007c"));
   radio.Answer(30, QByteArray::fromHex("029e0062"));
-  surveyor.ExpectMessage("The radio is being programmed");
-  surveyor.ExpectMessage("could not store its settings");
-  EXPECT_EQ(receiver->ProgramRadio(channel, sensitivity), rtkReceiverError::BadChecksum);
+  EXPECT_EQ(Program(*receiver, surveyor, channel, sensitivity, {"could not store its settings"}),
+            rtkReceiverError::BadChecksum);
   EXPECT_FALSE(channel || sensitivity);
 }
 
@@ -201,11 +206,9 @@ TEST_F(Radio, ASilentRadioIsNotReportedAsProgrammed) {
   EXPECT_FALSE(sensitivity || channel || rate || mode);
 
   ::test::Surveyor surveyor;
-  surveyor.ExpectMessage("The radio is being programmed");
-  surveyor.ExpectMessage("channel could not be set");
-  surveyor.ExpectMessage("sensitivity could not be set");
-  surveyor.ExpectMessage("could not store its settings");
-  EXPECT_EQ(receiver->ProgramRadio(channel, sensitivity), rtkReceiverError::NoIdentity);
+  EXPECT_EQ(Program(*receiver, surveyor, channel, sensitivity,
+                    {"channel could not be set", "sensitivity could not be set", "could not store its settings"}),
+            rtkReceiverError::NoIdentity);
   EXPECT_FALSE(channel || sensitivity);
 }
 
@@ -224,8 +227,7 @@ TEST_F(Radio, AClosedPortIsReportedAsTheFailedSendAndNotAsARefusedChannel) {
 
   // Only the notice that programming begins: no text of a channel, sensitivity or store that the radio refused.
   ::test::Surveyor surveyor;
-  surveyor.ExpectMessage("The radio is being programmed");
-  EXPECT_EQ(receiver.ProgramRadio(channel, sensitivity), rtkReceiverError::SendFailed);
+  EXPECT_EQ(Program(receiver, surveyor, channel, sensitivity), rtkReceiverError::SendFailed);
   EXPECT_FALSE(channel || sensitivity);
 }
 

@@ -62,8 +62,8 @@ class ImportWizard : public testing::Test {
  protected:
   void SetUp() override { program.StartWithNewJob("Site"); }
 
-  /// Goes through the chooser to the wizard's first page.
-  void Import(const QString& method, const QString& file, const test::Surveyor::Script& wizard) {
+  /// Chooses the file by its method and takes the layer offered, with `after` answering what the import then shows.
+  void ImportFile(const QString& method, const QString& file, const test::Surveyor::Script& after) {
     program.Expect(kChooser, [&] {
       program.Choose(kMethods, method);
       program.Expect(kFileChooser, [&] {
@@ -71,10 +71,15 @@ class ImportWizard : public testing::Test {
         program.Ok();
       });
       program.Expect(kLayerDialog, [&] { program.Ok(); });
-      program.Expect(DialogId{215}, wizard);
+      after();
       program.Click(kChooseFile);
     });
     program.RunCommand(kImport);
+  }
+
+  /// Goes through the chooser to the wizard's first page.
+  void Import(const QString& method, const QString& file, const test::Surveyor::Script& wizard) {
+    ImportFile(method, file, [&] { program.Expect(DialogId{215}, wizard); });
   }
 
   /// Imports a file of grid points in metres, giving the answer to the question about a name that the job has.
@@ -241,13 +246,7 @@ TEST_F(ImportWizard, ReadsThePointsOfADcFile) {
   const QString record =
       QString("69KI%1%2%3%4").arg("DC1", -16).arg(100.0, 16, 'f', 3).arg(200.0, 16, 'f', 3).arg(5.0, 16, 'f', 3);
   test::WriteFile(Folder() + "control.dc", (record + "\r\n").toLatin1());
-  program.Expect(kChooser, [&] {
-    program.Choose(kMethods, "DC file (*.dc)");
-    program.Expect(kFileChooser, [&] {
-      program.Type(kFileName, "control.dc");
-      program.Ok();
-    });
-    program.Expect(kLayerDialog, [&] { program.Ok(); });
+  ImportFile("DC file (*.dc)", "control.dc", [&] {
     program.Expect(kMessages, [&] {
       for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
         program.Resize(size);
@@ -255,9 +254,7 @@ TEST_F(ImportWizard, ReadsThePointsOfADcFile) {
       }
       program.Cancel();
     });
-    program.Click(kChooseFile);
   });
-  program.RunCommand(kImport);
   ASSERT_TRUE(Point("DC1"));
   EXPECT_EQ(Point("DC1")->GetNorthing(), 100);
   EXPECT_EQ(Point("DC1")->GetEasting(), 200);
@@ -285,21 +282,13 @@ TEST_F(ImportWizard, ADcFileWithAPointOfNoWholePlaceIsRefusedNamingItsLine) {
     SCOPED_TRACE(file);
     test::WriteFile(Folder() + file, (good + "\r\n" + record + "\r\n").toLatin1());
     QStringList shown;
-    program.Expect(kChooser, [&] {
-      program.Choose(kMethods, "DC file (*.dc)");
-      program.Expect(kFileChooser, [&] {
-        program.Type(kFileName, file);
-        program.Ok();
-      });
-      program.Expect(kLayerDialog, [&] { program.Ok(); });
+    ImportFile("DC file (*.dc)", file, [&] {
       program.Expect(kMessages, [&] {
         shown = program.Entries(ControlId{539});
         program.Cancel();
       });
       program.ExpectMessage(TextId{3385});
-      program.Click(kChooseFile);
     });
-    program.RunCommand(kImport);
     EXPECT_TRUE(shown.contains(message)) << shown.join(" / ").toStdString();
     EXPECT_FALSE(Point("G1"));
     EXPECT_FALSE(Point("N1"));
@@ -375,17 +364,7 @@ TEST_F(ImportWizard, ACancelledImportSaysNothingOfAFailure) {
   test::WriteFile(Folder() + "moved.dc", (record + "\r\n").toLatin1());
   ASSERT_TRUE(Point("1"));
   const CLocation before = Point("1")->GetGridLocation();
-  program.Expect(kChooser, [&] {
-    program.Choose(kMethods, "DC file (*.dc)");
-    program.Expect(kFileChooser, [&] {
-      program.Type(kFileName, "moved.dc");
-      program.Ok();
-    });
-    program.Expect(kLayerDialog, [&] { program.Ok(); });
-    program.Expect(kExistingPoint, [&] { program.Cancel(); });
-    program.Click(kChooseFile);
-  });
-  program.RunCommand(kImport);
+  ImportFile("DC file (*.dc)", "moved.dc", [&] { program.Expect(kExistingPoint, [&] { program.Cancel(); }); });
   EXPECT_EQ(Point("1")->GetGridLocation().y, before.y);
 }
 
@@ -563,17 +542,7 @@ TEST_F(ImportWizard, ADcFileWhoseCoordinateSystemCannotBeIsRefusedNamingItsLine)
   const auto importFile = [&](const QByteArray& bytes, const test::Surveyor::Script& script) {
     const QString fileName = QString("system%1.dc").arg(++count);
     test::WriteFile(Folder() + fileName, bytes);
-    program.Expect(kChooser, [&] {
-      program.Choose(kMethods, "DC file (*.dc)");
-      program.Expect(kFileChooser, [&] {
-        program.Type(kFileName, fileName);
-        program.Ok();
-      });
-      program.Expect(kLayerDialog, [&] { program.Ok(); });
-      script();
-      program.Click(kChooseFile);
-    });
-    program.RunCommand(kImport);
+    ImportFile("DC file (*.dc)", fileName, script);
   };
   for (const auto& [bytes, line, value] : cases) {
     SCOPED_TRACE(bytes.toStdString());
@@ -635,21 +604,13 @@ TEST_F(ImportWizard, ADcFileWhoseCoordinateSystemLacksItsNamesOrARecordIsSaidSo)
         QStringList{header} + system + QStringList{QString("69KI%1").arg(name, -16) + fields({5500000, 500000, 5})};
     test::WriteFile(Folder() + fileName, (lines.join("\r\n") + "\r\n").toLatin1());
     QStringList shown;
-    program.Expect(kChooser, [&] {
-      program.Choose(kMethods, "DC file (*.dc)");
-      program.Expect(kFileChooser, [&] {
-        program.Type(kFileName, fileName);
-        program.Ok();
-      });
-      program.Expect(kLayerDialog, [&] { program.Ok(); });
+    ImportFile("DC file (*.dc)", fileName, [&] {
       program.ExpectMessage(framework::FormatResourceStringValue(TextId{9782}, QString("imported job")));
       program.Expect(kMessages, [&] {
         shown = program.Entries(ControlId{539});
         program.Cancel();
       });
-      program.Click(kChooseFile);
     });
-    program.RunCommand(kImport);
     EXPECT_THAT(shown, testing::Contains(QString("Points stored: 1")));
     ASSERT_TRUE(Point(name));
     EXPECT_DOUBLE_EQ(Point(name)->GetGridLocation().y, 5500000) << "the grid point is kept as the file gives it";
