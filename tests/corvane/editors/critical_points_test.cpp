@@ -1,3 +1,5 @@
+#include <QScrollBar>
+
 #include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/critical_points_dialog.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -6,6 +8,7 @@
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "platform/ui/theme.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -95,6 +98,25 @@ TEST_F(CriticalPoints, APolylineIsCheckedByEachOfItsPointsOnce) {
   EXPECT_EQ(listed,
             QStringList({"1 is the occupied point of the station setup.", "2 is a backsight of the station setup."}));
   EXPECT_TRUE(ConfirmPolylinePointsChange(job.GetCurrentSetup(), CPolyRecord(), true));
+}
+
+// On the smallest screen a point's long reason wraps within the list, where it ran past the right edge and the list
+// scrolled sideways.
+TEST_F(CriticalPoints, ALongReasonWrapsWithinTheListOnTheSmallestScreen) {
+  const QString name = "NORTHEASTBOUNDARYCORNERMONUMENT";
+  CNewKeyinPoint control(job, name, "", {5300, 2000, 99});
+  control.m_layerId = job.FindOrCreateLayer("CONTROL", /*shown=*/true, /*isDefault=*/false);
+  ASSERT_TRUE(JobPointStore(job).StorePoint(control));
+  surveyor.Expect(kCriticalPoints, [&] {
+    surveyor.Resize(platform::kSmallestWindow);
+    test::Surveyor::Settle();
+    surveyor.Picture("critical_points_480");
+    const auto& list = dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kPoints));
+    EXPECT_THAT(list.GetCutTexts(), testing::IsEmpty());
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(ConfirmCriticalPointsChange(job.GetCurrentSetup(), Of({&job.Point("C1"), &job.Point(name)}), true));
 }
 
 }  // namespace

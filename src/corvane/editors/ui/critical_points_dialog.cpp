@@ -101,6 +101,8 @@ void CCriticalPointsDlg::OnInitDialog() {
                                                                                  : kTemporaryText;
   SetDlgItemText(kExplanation, LoadResourceString(explanation));
   auto& list = Item<CEasyListCtrl>(kPoints);
+  // A point's reasons can be longer than a small screen is wide.
+  list.SetRowsWrap(true);
   for (const QString& message : std::as_const(m_messages)) list.AddRow({message});
   ShowDlgItem(kQuestion, m_kind != CriticalPointsKind::Temporary);
   SetDlgItemText(kQuestion, LoadResourceString(kGoOn));
