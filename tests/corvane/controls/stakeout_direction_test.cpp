@@ -52,10 +52,10 @@ TEST(DirectionFace, TheFaceIsACentredSquareBelowTheBandAndAboveTheLabel) {
 
 class StakeoutDirection : public testing::Test {
  protected:
-  /// The control drawn at 240 by 240.
-  QImage Draw(CStakeoutDirectionCtrl& control, const QString& name) {
+  /// The control drawn at 240 by 240, or at the size given.
+  QImage Draw(CStakeoutDirectionCtrl& control, const QString& name, QSize size = {240, 240}) {
     control.Attach();
-    control.resize(240, 240);
+    control.resize(size);
     control.show();
     test::Surveyor::Settle();
     const QImage picture = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -115,6 +115,27 @@ TEST_F(StakeoutDirection, FarAwayTheTargetLiesInItsDirectionAtItsShareOfTheRefer
   EXPECT_TRUE(HasColour(picture, QRect(120 + reach - 8, 113 - 8, 16, 16), kTargetRed));
   EXPECT_FALSE(HasColour(picture, QRect(120 - reach - 8, 113 - 8, 16, 16), kTargetRed));
   EXPECT_TRUE(HasColour(picture, QRect(0, 232, 120, 8), qRgb(255, 128, 64))) << "the scale bar";
+}
+
+// A scale of millions of feet beside a small face stands above the bar, and the face, with the ticks of its rose that
+// reach past the rim, keeps clear of it: whether the face is held by the control's height or by its width.
+TEST_F(StakeoutDirection, AScaleLabelAboveTheBarStaysClearOfTheFace) {
+  job.SetUnits({DistanceUnit::InternationalFeet, AngleUnit::Degrees});
+  constexpr int kTickReach = 3;
+  for (const QSize size : {QSize(110, 110), QSize(100, 200), QSize(96, 140)}) {
+    CStakeoutDirectionCtrl control;
+    control.SetHeadingView(true);
+    control.SetDirections(kHalfPi, 0);
+    control.SetDistances(9'305'544, 9'305'544);  // 30,530,000 ft
+    Draw(control, QString("stakeout_direction_far_label_%1x%2").arg(size.width()).arg(size.height()), size);
+    const QRect label = control.ScaleLabelRect();
+    ASSERT_FALSE(label.isEmpty()) << size.width();
+    EXPECT_TRUE(control.rect().contains(label)) << size.width();
+    EXPECT_LT(label.right() - label.left(), size.width());
+    const QRect face = control.FaceArea().adjusted(-kTickReach, -kTickReach, kTickReach, kTickReach);
+    EXPECT_FALSE(label.intersects(face)) << size.width() << 'x' << size.height() << ": label from " << label.top()
+                                         << ", face to " << face.bottom();
+  }
 }
 
 TEST_F(StakeoutDirection, LookingFromTheRodTurnsEveryDirectionRound) {

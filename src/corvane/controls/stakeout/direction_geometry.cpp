@@ -1,5 +1,6 @@
 #include "corvane/controls/stakeout/direction_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane::direction_face {
@@ -16,12 +17,13 @@ QPoint PointAt(QPoint centre, double angle, double radius) {
           static_cast<int>(centre.y() - std::cos(angle) * radius)};
 }
 
-QRect FaceRect(QRect client, int bandHeight, bool reserveLabelBand) {
+QRect FaceRect(QRect client, int bandHeight, bool reserveLabelBand, int extraLabelBand) {
   QRect face = client;
   face.setTop(face.top() + bandHeight);
   face.setBottom(face.bottom() - kBottomMargin);
   face.adjust(kInset, kInset, -kInset, -kInset);
-  if (reserveLabelBand && face.height() > kLabelBand) face.setBottom(face.bottom() - kLabelBand);
+  const int band = kLabelBand + std::max(0, extraLabelBand);
+  if (reserveLabelBand && face.height() > band) face.setBottom(face.bottom() - band);
   if (face.width() > face.height()) {
     const int trim = (face.width() - face.height()) / 2;
     face.adjust(trim, 0, -trim, 0);

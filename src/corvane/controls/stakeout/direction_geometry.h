@@ -14,7 +14,8 @@ namespace corvane::direction_face {
 
 /// The square that the face fills within the client area, below the heading band and above the bottom margin, and
 /// above the scale bar's label when one is reserved.
-[[nodiscard]] QRect FaceRect(QRect client, int bandHeight, bool reserveLabelBand);
+/// `extraLabelBand` more pixels are kept free below the face for a label that stands above the scale bar.
+[[nodiscard]] QRect FaceRect(QRect client, int bandHeight, bool reserveLabelBand, int extraLabelBand = 0);
 
 /// The length that a scale bar stands for, rounded down to its leading digit, in display units.
 struct ScaleBar {

@@ -33,6 +33,8 @@ constexpr int kBandHeight = 14;
 constexpr int kLabelBand = 12;
 constexpr int kScaleBarHeight = 8;
 constexpr int kLabelGap = 4;
+// Of a label stood above the scale bar, the band below the face holds this much with the rose's ticks clear of it.
+constexpr int kLabelBandHoldsOfAStackedLabel = 8;
 constexpr double kLargestDistance = 1e8;
 
 constexpr double kNearMetres = 3.0;
@@ -140,7 +142,7 @@ void CClockDirectionCtrl::Redraw(bool /*recreateBuffer*/) {
 }
 
 QRect CClockDirectionCtrl::FaceRect() const {
-  return direction_face::FaceRect(rect(), m_nBandHeight, m_bReserveLabelBand);
+  return direction_face::FaceRect(rect(), m_nBandHeight, m_bReserveLabelBand, m_nExtraLabelBand);
 }
 
 void CClockDirectionCtrl::paintEvent(QPaintEvent* /*event*/) {
@@ -225,12 +227,13 @@ void CStakeoutDirectionCtrl::SetCompassView(bool on) {
 void CStakeoutDirectionCtrl::DrawFace(QPainter& painter, bool drawHands) {
   const double distance = m_distanceToTarget;
   const bool showHands = drawHands && IsValidDistance(distance) && distance > GetSettings().m_stake.tolerance;
+  m_nExtraLabelBand = StackedLabelBand(distance);
   CClockDirectionCtrl::DrawFace(painter, showHands);
   // Without hands the base leaves the radius as it was; the views below need it for this face.
   m_nFaceRadius = FaceRect().height() / 2;
   m_scaleLabel = {};
 
-  const QPoint centre(width() / 2, (height() - kLabelBand) / 2 + m_nBandHeight);
+  const QPoint centre(width() / 2, (height() - kLabelBand - m_nExtraLabelBand) / 2 + m_nBandHeight);
   DrawCornerSignals(painter);
   if (distance < 0 || distance > kLargestDistance) return;
   if (distance >= m_nearThreshold) {
@@ -239,6 +242,7 @@ void CStakeoutDirectionCtrl::DrawFace(QPainter& painter, bool drawHands) {
     DrawNearView(painter, centre);
   }
   DrawHeadingMarks(painter, centre);
+  DrawScaleLabel(painter);
 }
 
 void CStakeoutDirectionCtrl::DrawCornerSignals(QPainter& painter) {
@@ -294,6 +298,27 @@ bool CStakeoutDirectionCtrl::IsRoverLocked() const {
   return iGetCaps(instrument, InstCaps::AutoLock) != 0 && iGetAutoLockStatus(instrument);
 }
 
+double CStakeoutDirectionCtrl::ScaleBarMetres(double distance) const {
+  if (distance < 0 || distance > kLargestDistance) return 0;
+  if (distance >= m_nearThreshold) return std::max(m_referenceDistance, distance);
+  return distance <= m_onTargetThreshold ? m_onTargetThreshold : m_nearThreshold;
+}
+
+QString CStakeoutDirectionCtrl::ScaleLabelText(double metres) {
+  const ScaleBar bar = ScaleBarFor(MetersToDisplayDistance(metres));
+  return FormatNumber(bar.value, bar.decimals) + ' ' + GetDistanceUnitName();
+}
+
+int CStakeoutDirectionCtrl::StackedLabelBand(double distance) const {
+  const double metres = ScaleBarMetres(distance);
+  if (!(MetersToDisplayDistance(metres) > 0)) return 0;
+  // The bar ends at the middle, so a label too wide for the half to its right stands above it.
+  const QFontMetrics metrics(m_labelFont);
+  const QSize text = metrics.size(Qt::TextSingleLine, ScaleLabelText(metres));
+  if (width() / 2 + kLabelGap + text.width() < width()) return 0;
+  return std::max(0, text.height() - kLabelBandHoldsOfAStackedLabel);
+}
+
 void CStakeoutDirectionCtrl::DrawScaleBar(QPainter& painter, double metres) {
   const double shown = MetersToDisplayDistance(metres);
   if (!(shown > 0)) return;
@@ -305,10 +330,18 @@ void CStakeoutDirectionCtrl::DrawScaleBar(QPainter& painter, double metres) {
   painter.drawRect(drawn);
   painter.setFont(m_labelFont);
   painter.setPen(Qt::black);
-  const QString label = FormatNumber(bar.value, bar.decimals) + ' ' + GetDistanceUnitName();
-  m_scaleLabel = PlaceScaleLabel(drawn, painter.fontMetrics().size(Qt::TextSingleLine, label), width());
-  painter.drawText(m_scaleLabel, Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine, label);
+  m_scaleLabelText = ScaleLabelText(metres);
+  m_scaleLabel = PlaceScaleLabel(drawn, painter.fontMetrics().size(Qt::TextSingleLine, m_scaleLabelText), width());
   painter.setBrush(Qt::NoBrush);
+}
+
+void CStakeoutDirectionCtrl::DrawScaleLabel(QPainter& painter) {
+  if (m_scaleLabel.isEmpty()) return;
+  // Drawn last, on the window's own colour, so that no icon on the rim runs through it.
+  painter.fillRect(m_scaleLabel, palette().window());
+  painter.setFont(m_labelFont);
+  painter.setPen(Qt::black);
+  painter.drawText(m_scaleLabel, Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine, m_scaleLabelText);
 }
 
 void CStakeoutDirectionCtrl::DrawHeadingMarks(QPainter& painter, QPoint centre) {

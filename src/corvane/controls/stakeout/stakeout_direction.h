@@ -54,6 +54,8 @@ class CClockDirectionCtrl : public QWidget, public Window {
   bool m_bHighlight = false;
   bool m_bFlag = false;
   bool m_bReserveLabelBand = false;
+  /// Kept free below the face, beyond the label band, while the scale label stands above the bar.
+  int m_nExtraLabelBand = 0;
   int m_nBandHeight = 0;
   bool m_bHeadingView = false;
 
@@ -78,6 +80,8 @@ class CStakeoutDirectionCtrl : public CClockDirectionCtrl {
 
   /// Where the scale bar's label was last drawn, in the control's own pixels; empty where none was.
   [[nodiscard]] QRect ScaleLabelRect() const { return m_scaleLabel; }
+  /// Where the face was last drawn.
+  [[nodiscard]] QRect FaceArea() const { return FaceRect(); }
 
   bool m_bShowCornerSignals = true;
 
@@ -91,6 +95,12 @@ class CStakeoutDirectionCtrl : public CClockDirectionCtrl {
   void DrawFarView(QPainter& painter, QPoint centre);
   void DrawNearView(QPainter& painter, QPoint centre);
   void DrawScaleBar(QPainter& painter, double metres);
+  void DrawScaleLabel(QPainter& painter);
+  /// What the scale bar stands for at this distance to the target; 0 where no bar is drawn.
+  [[nodiscard]] double ScaleBarMetres(double distance) const;
+  [[nodiscard]] static QString ScaleLabelText(double metres);
+  /// The room kept below the face for a scale label too wide to stand beside the bar.
+  [[nodiscard]] int StackedLabelBand(double distance) const;
   void DrawForwardChevron(QPainter& painter, QPoint faceCentre, int radius);
   void DrawTopIcon(QPainter& painter, QPoint centre);
   [[nodiscard]] bool IsRoverLocked() const;
@@ -108,6 +118,7 @@ class CStakeoutDirectionCtrl : public CClockDirectionCtrl {
   IconId m_nearIcon;
   IconId m_onTargetIcon;
   QRect m_scaleLabel;
+  QString m_scaleLabelText;
   double m_distanceToTarget = -1.0;
   double m_referenceDistance = kUnset;
   double m_nearThreshold;

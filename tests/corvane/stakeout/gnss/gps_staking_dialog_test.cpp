@@ -534,6 +534,10 @@ TEST_F(GpsStakingScreen, AScaleOfMillionsOfFeetIsReadWholeWithinTheIndicatorOnTh
     const QRect label = indicator.ScaleLabelRect();
     EXPECT_FALSE(label.isEmpty());
     EXPECT_TRUE(indicator.rect().contains(label)) << label.x() << ' ' << label.width() << ' ' << indicator.width();
+    // The face's rose reaches a few pixels past its rim: its bottom tick keeps clear of the label.
+    constexpr int kTickReach = 3;
+    const QRect face = indicator.FaceArea().adjusted(-kTickReach, -kTickReach, kTickReach, kTickReach);
+    EXPECT_FALSE(label.intersects(face)) << label.top() << ' ' << face.bottom();
     EXPECT_TRUE(InSight(indicator));
     for (const auto* scroller : surveyor.Front().Widget().window()->findChildren<QScrollArea*>()) {
       if (scroller->isVisible()) EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
