@@ -12,6 +12,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/result_rows.h"
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
@@ -464,6 +465,35 @@ TEST_F(Traverse, TheSetupEndsOnlyWhenTheAdjustmentIsStored) {
     surveyor.Finish();
   });
   EXPECT_FALSE(job.GetCurrentSetup().HasOccupiedPoint()) << "the stored adjustment moved the station";
+}
+
+// A point of the job far off, a base measured by GNSS before it was placed, does not draw the preview out to itself:
+// the plan shows the traverse, at either window size.
+TEST_F(Traverse, ThePickedTraverseIsPreviewedAtItsOwnExtentWhateverTheJobHoldsFarOff) {
+  job.AddPoint("BASE_1", {5000, 8'600'000, 100});
+  constexpr ControlId kPlanMap{1158};
+  AdjustFromTheMenu([&] {
+    surveyor.Expect(kPickTraverse, [&] {
+      const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kPlanMap));
+      ASSERT_NE(map, nullptr);
+      for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
+        surveyor.Resize(size);
+        const WorldWindow& window = map->GetView().GetWindow();
+        // The loop spans 100 by 80 m from 5000, 5000.
+        EXPECT_LE(window.west, 5000) << size.width();
+        EXPECT_GE(window.east, 5100) << size.width();
+        EXPECT_LE(window.south, 5000) << size.width();
+        EXPECT_GE(window.north, 5080) << size.width();
+        EXPECT_LT(window.north - window.south, 1000) << size.width();
+        EXPECT_LT(window.east - window.west, 1000) << size.width();
+        surveyor.Picture(QString("pick_traverse_%1").arg(size.width()));
+      }
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      surveyor.Ok();
+    });
+    surveyor.Click(kPick);
+    surveyor.Cancel();
+  });
 }
 
 // A traverse stored as a polyline is chosen in the row; a traverse picked from those found afterwards replaces the
