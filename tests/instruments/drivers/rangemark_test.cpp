@@ -1022,6 +1022,15 @@ TEST_F(RangemarkTest, ASearchSendsItsWindowAndTracksWhenItFindsThePrism) {
   test::FinishAsyncOperation(wire);
   EXPECT_FALSE(iGetShotData(wire, outcome));
   EXPECT_EQ(iGetLastError(wire), InstError::SearchFailed);
+
+  // A damaged outcome tells nothing, where any line that held the digits of "found" was taken for a prism found.
+  for (const char* damaged : {"0\r\n1590\r\n240\r\n", "0\r\n-159\r\n240\r\n", "0\r\n158159\r\n240\r\n"}) {
+    wire.On(Command("PV,13"), damaged);
+    ASSERT_TRUE(iSearch(wire));
+    test::FinishAsyncOperation(wire);
+    EXPECT_FALSE(iGetShotData(wire, outcome)) << damaged;
+    EXPECT_EQ(iGetLastError(wire), InstError::SearchFailed) << damaged;
+  }
 }
 
 // The screens ask which mode the distance meter measures in whenever they show it, also while a command holds the

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
+
+#include <QRegularExpression>
 
 #include "framework/angles.h"
 #include "instruments/drivers/aspect/label_protocol.h"
@@ -44,6 +47,16 @@ constexpr int kWindowDecimals = 4;
 double ShiftedGons(double radians, double degrees) {
   const double shifted = mod360(mod360(RadiansToDegrees(radians)) + degrees);
   return RadiansToGonsOfOneTurn(DegreesToRadians(shifted), kWindowDecimals);
+}
+
+/// The search's outcome codes, each on a line of its own in the instrument's reply.
+constexpr QStringView kTargetFound = u"159";
+constexpr QStringView kTargetNotFound = u"158";
+
+/// Whether one line of the reply is wholly `code`: a damaged line such as "1590" or "-159" tells nothing.
+bool HoldsOutcome(const QString& reply, QStringView code) {
+  const QStringList lines = reply.split(QRegularExpression("[\r\n]"), Qt::SkipEmptyParts);
+  return std::ranges::any_of(lines, [&](const QString& line) { return line.trimmed() == code; });
 }
 
 }  // namespace
@@ -130,7 +143,7 @@ bool CRangemark::Search(int /*option*/) {
   constexpr int kTimedOut = -4;
   switch (outcome) {
     case 0:
-      if (search.contains("159")) {
+      if (HoldsOutcome(search, kTargetFound)) {
         SetLastError(InstError::None);
         m_lastSearch = Clock::now();
         // Tracking switched on again, whose failure only leaves the instrument unlocked: the lock state it reports
@@ -141,7 +154,7 @@ bool CRangemark::Search(int /*option*/) {
       SetLastError(InstError::SearchFailed);
       // Tracking switched on again, whose failure only leaves the instrument unlocked: the lock state it reports shows
       // it, and what this returns is the search's or turn's own outcome.
-      if (search.contains("158")) std::ignore = Track();
+      if (HoldsOutcome(search, kTargetNotFound)) std::ignore = Track();
       return false;
     case kCancelled: {
       QString stop = ParameterCommand("PV,0");
