@@ -96,6 +96,10 @@ class CurrentSetup {
   [[nodiscard]] CLocation GetShotLocation(const CShotData& shot) const;
   /// Fills the shot's raw values with what the instrument would read to the current target.
   void UnreduceShot(CShotData& shot) const { MakeReduction(nullptr).UnreduceObservation(shot); }
+  /// The zenith that the instrument reads on the current target; see ObservationReduction::SightedZenith.
+  [[nodiscard]] double SightedZenith(double gridDistance, double heightDifference, double rise) const {
+    return MakeReduction(nullptr).SightedZenith(gridDistance, heightDifference, rise);
+  }
 
   // The coordinate system.
 

@@ -103,6 +103,17 @@ double KnownPointSolver::GetInstrumentHeight() const {
   return m_block ? m_block->m_instrumentHeight.GetHeight() : kUnset;
 }
 
+double KnownPointSolver::SightedZenith(const CLocation& station, const CLocation& mark, double targetHeight) const {
+  if (!station.HasElevation() || !mark.HasElevation()) return kUnset;
+  ObservationReduction reduction{.m_scaling = m_scaling, .m_station = station};
+  if (m_block) reduction.SetSetupCorrections(*m_block);
+  reduction.m_instrumentHeight = ZeroIfUnset(GetInstrumentHeight());
+  reduction.m_targetHeight = ZeroIfUnset(targetHeight);
+  const Inverse3D line = station.InverseTo3D(mark);
+  const double rise = line.dElevation + reduction.m_targetHeight - reduction.m_instrumentHeight;
+  return reduction.SightedZenith(line.distance, line.dElevation, rise);
+}
+
 void KnownPointSolver::ResetParameters() {
   m_referencePointName.clear();
   m_block.reset();

@@ -63,6 +63,9 @@ class KnownPointSolver {
   [[nodiscard]] const std::vector<ResectionEngineDataV2>& Observations() const { return m_observations; }
 
   [[nodiscard]] double GetInstrumentHeight() const;
+  /// The zenith that the instrument on `station` reads on a target `targetHeight` over `mark`, with the setup's
+  /// corrections and the grid's scale; see ObservationReduction::SightedZenith. Unset without elevations.
+  [[nodiscard]] double SightedZenith(const CLocation& station, const CLocation& mark, double targetHeight) const;
 
   /// The point that becomes the setup's backsight.
   QString m_referencePointName;

@@ -235,4 +235,13 @@ void ObservationReduction::UnreduceObservation(CShotData& shot) const {
   shot.m_slopeDistance = hasDistance ? (sight.distance - m_prismConstant) / PpmFactor(*this) : kUnset;
 }
 
+double ObservationReduction::SightedZenith(double gridDistance, double heightDifference, double rise) const {
+  if (!IsSet(gridDistance) || !IsSet(rise)) return kUnset;
+  const std::optional<double> scaled =
+      m_scaling ? m_scaling->GridToGroundDistance(m_station, gridDistance, heightDifference) : gridDistance;
+  const double ground = scaled.value_or(gridDistance);
+  const Sight reduced{0, kHalfPi - std::atan2(rise, ground), std::hypot(ground, rise)};
+  return RawZenith(*this, reduced);
+}
+
 }  // namespace corvane

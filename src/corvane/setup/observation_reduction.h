@@ -23,6 +23,10 @@ struct ObservationReduction {
   [[nodiscard]] bool ReduceObservation(CShotData& shot) const;
   /// Fills the shot's raw values from its reduced angles and slope distance. The prism's own errors are not put back.
   void UnreduceObservation(CShotData& shot) const;
+  /// The zenith that the instrument reads on a target `rise` above its axis and `gridDistance` away on the grid, the
+  /// marks `heightDifference` apart: over the distance on the ground where the grid is scaled, and bent by the
+  /// curvature and refraction corrected for, so that a shot taken at it reduces onto that rise. Unset without both.
+  [[nodiscard]] double SightedZenith(double gridDistance, double heightDifference, double rise) const;
 
   PrismType m_prismKind = PrismType::Custom;
   double m_prismConstant = kUnset;  ///< Metres.

@@ -1222,6 +1222,27 @@ TEST(StationSetupWizard, ACheckOfTheSetupInForceTurnsToThePointAndBack) {
   EXPECT_TRUE(setup.IsBacksightKnown());
 }
 
+/// On the setup type page: a resection with one face-1 shot a set, observing A, B and C on the sights given.
+void ObserveResectionOnABC(test::Surveyor& surveyor, test::ScriptedInstrument& instrument,
+                           const std::function<test::Sighting(const QString&)>& sight,
+                           const std::function<void(const QString&)>& afterShot = {}) {
+  surveyor.ExpectMenu(kResectionType);
+  surveyor.Click(kSetupType);
+  surveyor.Type(kHeight, "1.5");
+  surveyor.Type(kShotsPerSet, "1");
+  surveyor.Choose(kFaces, 1);
+  surveyor.Next();
+  for (const QString name : {"A", "B", "C"}) {
+    surveyor.Type(kObservedPoint, name);
+    surveyor.Expect(kShotPrompt, [&] {
+      instrument.AimAt(sight(name));
+      surveyor.Click(kMeasurePoint);
+    });
+    surveyor.Click(kMeasurePoint);
+    if (afterShot) afterShot(name);
+  }
+}
+
 TEST(StationSetupWizard, AResectionTurnsATrackingInstrumentToTheNextPointAndLocksOnThere) {
   const test::FastClock clock{200};
   test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
@@ -1243,24 +1264,12 @@ TEST(StationSetupWizard, AResectionTurnsATrackingInstrumentToTheNextPointAndLock
   CommandTable commands;
   RegisterSetupCommands(commands);
   surveyor.Expect(kSetupTypePage, [&] {
-    surveyor.ExpectMenu(kResectionType);
-    surveyor.Click(kSetupType);
-    surveyor.Type(kHeight, "1.5");
-    surveyor.Type(kShotsPerSet, "1");
-    surveyor.Choose(kFaces, 1);
-    surveyor.Next();
-    for (const QString name : {"A", "B", "C"}) {
-      surveyor.Type(kObservedPoint, name);
-      surveyor.Expect(kShotPrompt, [&] {
-        instrument.AimAt(sight(name));
-        surveyor.Click(kMeasurePoint);
-      });
-      surveyor.Click(kMeasurePoint);
+    ObserveResectionOnABC(surveyor, instrument, sight, [&](const QString& name) {
       // The circle was zeroed on the first point.
       if (name == "A")
         circleShift =
             instrument.State().m_pointing.m_circle - station.Sight(job.Point("A").GetGridLocation()).m_horizontalAngle;
-    }
+    });
     // The instrument follows the prism on C, which is carried to D.
     instrument.MovePrismTo(sight("C"));
     ASSERT_TRUE(iTrack(instrument));
@@ -1278,6 +1287,52 @@ TEST(StationSetupWizard, AResectionTurnsATrackingInstrumentToTheNextPointAndLock
   EXPECT_EQ(instrument.Count("Search") + instrument.Count("Track"), 1);
   EXPECT_TRUE(instrument.State().m_locked);
   EXPECT_NEAR(instrument.State().m_pointing.m_circle, sight("D").m_circle, 1e-6);
+}
+
+// On a grid scaled by 0.9996 the instrument sights D over the ground distance, 1/0.9996 of the grid's, and the zenith
+// it is turned to is the one it reads there on the prism: over the grid distance it is 0.2" too steep.
+TEST(StationSetupWizard, AResectionTurnsToTheZenithTheInstrumentReadsOnThePrismOverTheGround) {
+  constexpr double kGridScale = 0.9996;
+  constexpr double kArcSecond = std::numbers::pi / (180 * 3600);
+  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Servo);
+  test::Surveyor surveyor;
+  JobBuilder job;
+  GetSettings().m_surveying.trueAz = false;
+  GetSettings().m_repetition.automatic = false;
+  GetSettings().m_stake.turnGun = 1;
+  AddKnownPoints(job);
+  ASSERT_TRUE(job.CoordinateSystem().StoreScaleFactor(ScaleMode::Fixed, kGridScale, kUnset, kUnset, kUnset, true));
+  job.GetCurrentSetup().Initialise();
+  *job.GetCurrentSetup().GetCurrentTarget() = IdealStation::Prism();
+  const IdealStation station;
+  const auto rise = [&](const CLocation& from, const CLocation& to) {
+    return to.z + IdealStation::Prism().m_dHeight - from.z - IdealStation::kInstrumentHeight;
+  };
+  const auto sight = [&](const QString& name) {
+    const CLocation point = job.Point(name).GetGridLocation();
+    const double ground = std::hypot(point.x - station.mark.x, point.y - station.mark.y) / kGridScale;
+    const double up = rise(station.mark, point);
+    const double circle = std::atan2(point.x - station.mark.x, point.y - station.mark.y) + station.circleOnNorth;
+    return test::Sighting{WithinTurn(circle), std::atan2(ground, up), std::hypot(ground, up) + 0.030};
+  };
+  double expected = kUnset;
+
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  surveyor.Expect(kSetupTypePage, [&] {
+    ObserveResectionOnABC(surveyor, instrument, sight);
+    const CLocation solved = job.GetCurrentSetup().GetResectionEngine()->GetSolution().station;
+    const CLocation d = job.Point("D").GetGridLocation();
+    expected = std::atan2(std::hypot(d.x - solved.x, d.y - solved.y) / kGridScale, rise(solved, d));
+    surveyor.Type(kObservedPoint, "D");
+    surveyor.Click(kTurnToPoint);
+    surveyor.ExpectMessage(kSetupChangedOnCancel, DialogResult::Ok);
+    surveyor.ExpectMessage(kObservedPointsLost, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kStationSetup));
+  EXPECT_EQ(instrument.Count("TurnTo"), 1);
+  EXPECT_NEAR(instrument.State().m_pointing.m_zenith, expected, 0.05 * kArcSecond);
 }
 
 TEST(StationSetupWizard, ACircleThatIsNotTheTrueAzimuthIsRefused) {

@@ -378,17 +378,15 @@ void CStationSetupResectionObs::OnTurnToPoint() {
 
   double zenith = pointing.m_zenithAngle;
   const int turnGun = GetSettings().m_stake.turnGun;
-  const Inverse3D line = station.InverseTo3D(point->GetGridLocation());
+  const double horizontal = station.InverseTo3D(point->GetGridLocation()).distance;
   const bool toTarget =
-      station.HasElevation() && point->HasElevation() && turnGun != 0 && turnGun != 2 && line.distance >= kShortestTurn;
+      station.HasElevation() && point->HasElevation() && turnGun != 0 && turnGun != 2 && horizontal >= kShortestTurn;
   bool wasLocked = false;
   if (toTarget) {
-    const double rise = line.dElevation +
-                        ZeroIfUnset(m_wizard.Job().Setup().GetCurrentTarget()
-                                        ? m_wizard.Job().Setup().GetCurrentTarget()->GetTotalHeight()
-                                        : kUnset) -
-                        ZeroIfUnset(resection->GetInstrumentHeight());
-    zenith = std::numbers::pi / 2 - std::atan2(rise, line.distance);
+    const CSmartTarget* target = m_wizard.Job().Setup().GetCurrentTarget();
+    const double sighted =
+        resection->SightedZenith(station, point->GetGridLocation(), target ? target->GetTotalHeight() : kUnset);
+    if (IsSet(sighted)) zenith = sighted;
     wasLocked = StopTracking();
   }
   if (TurnInstrumentTo(mod2PI(toPoint + correction), zenith) && wasLocked) LockOnAgain();

@@ -59,15 +59,8 @@ StakeTurnValues ComputeSightedTurnValues(const CurrentSetup& setup, const StakeS
   if (!IsSet(values.verticalDistance) || values.zenith == 0) return values;
   const double rise =
       ZeroIfUnset(station.targetHeight) + values.verticalDistance - ZeroIfUnset(station.instrumentHeight);
-  const double ground = setup.GridToGroundAtStation(values.horizontalDistance, values.verticalDistance, true)
-                            .value_or(values.horizontalDistance);
-  // The reduced sight to the prism, turned back into the reading that the setup's reduction starts from.
-  CShotData sight;
-  sight.m_reducedHorizontalAngle = values.horizontalAngle;
-  sight.m_reducedZenithAngle = kHalfPi - std::atan2(rise, ground);
-  sight.m_reducedSlopeDistance = std::hypot(ground, rise);
-  setup.UnreduceShot(sight);
-  if (IsSet(sight.m_zenithAngle)) values.zenith = sight.m_zenithAngle;
+  const double zenith = setup.SightedZenith(values.horizontalDistance, values.verticalDistance, rise);
+  if (IsSet(zenith)) values.zenith = zenith;
   return values;
 }
 
