@@ -104,7 +104,10 @@ TEST(LegacyJobFile, RecordsAreFoundAndDeletedOnesReused) {
 TEST(LegacyJobFile, DamagedFilesFailCleanly) {
   CJobFile file;
   for (const QByteArray& bytes : {Version5Header().left(33), Version5Header().left(4617), "X" + Version5Header().mid(1),
-                                  kSignature + Hex("0500 0a120000 ffffffff ffffffff")}) {
+                                  kSignature + Hex("0500 0a120000 ffffffff ffffffff"),
+                                  // A head said to end past the file, before the records it holds.
+                                  kSignature + Hex("0500 0a1200ff 2e020000 b20f0000") + InfoBlock() +
+                                      QByteArray(4018, 'c') + Hex("04000000 48000000") + Type4Data(1)}) {
     EXPECT_FALSE(file.Open(test::WriteFile("bad.job", bytes), true));
     EXPECT_FALSE(file.IsOpen());
   }

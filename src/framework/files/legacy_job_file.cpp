@@ -79,6 +79,8 @@ bool CJobFile::ReadHeader() {
   reader.Skip(kSignature.size());
   m_version = reader.Read<std::uint16_t>();
   m_headerSize = reader.Read<std::uint32_t>();
+  // Records begin where the head ends: a head said to reach past the file's end would leave a job of records empty.
+  if (m_headerSize > m_file.GetLength()) return false;
   if (m_version < kOldVersion) return true;
 
   if (m_version < kCurrentVersion) {
