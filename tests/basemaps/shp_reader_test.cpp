@@ -178,6 +178,12 @@ TEST_F(ShpReader, RefusesAMissingIndexAndADamagedFile) {
   wrongCount[100 + 8 + 36 + 3] = '\x7f';  // after the file's and the record's heads: the first line has 2 billion parts
   ::test::WriteFile(QFileInfo(m_lines).fileName(), wrongCount);
   EXPECT_EQ(m_plugin.ReadAll(m_lines).error, kNotUnderstood);
+
+  // The first line's first part said to begin at its second vertex, past the heads and the record's fixed fields.
+  QByteArray laterFirstPart = shapes;
+  qToLittleEndian<qint32>(1, laterFirstPart.data() + 100 + 8 + 44);
+  ::test::WriteFile(QFileInfo(m_lines).fileName(), laterFirstPart);
+  EXPECT_EQ(m_plugin.ReadAll(m_lines).error, kNotUnderstood) << "the first vertex would belong to no part";
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ bool AddShape(const SHPObject& shape, const QString& layer, Drawing& drawing) {
     case SHPT_POLYGON:
     case SHPT_POLYGONZ:
     case SHPT_POLYGONM:
+      // The first part begins at the first vertex: vertices before it would belong to no part and be lost unseen.
+      if (shape.nParts > 0 && shape.panPartStart[0] != 0) return false;
       for (int part = 0; part < std::max(shape.nParts, 1); ++part) {
         const int first = shape.nParts > 0 ? shape.panPartStart[part] : 0;
         const int end = part + 1 < shape.nParts ? shape.panPartStart[part + 1] : shape.nVertices;
