@@ -1493,6 +1493,32 @@ TEST(MorwickPrecision, TheHandheldWorksOutThePrecisionFromTheSigmas) {
   }
 }
 
+// The older firmware scales the sigmas by their sum over the PDOP: dilutions below 0 are damage, whose quotient made a
+// precision of 14 mm that passed for a measured one while the PDOP itself showed as none.
+TEST(MorwickPrecision, DilutionsBelowZeroFromTheBoardGiveNoPrecision) {
+  platform::ByteWriter writer(std::endian::big);
+  for (const float dilution : {-2.0F, -1.0F, -1.5F, 1.0F}) writer.Write<float>(dilution);
+  const QByteArray record = writer.Bytes();
+  platform::ByteReader reader(record, std::endian::big);
+  CZwokPdopInfo pdop;
+  pdop.Parse(reader);
+  pdop.MarkReceived();
+  CZwokPositionSigmaInfo sigma;
+  sigma.m_positionRms = 0.01;
+  sigma.m_sigmaEast = sigma.m_sigmaNorth = 0.01;
+  sigma.m_sigmaUp = 0.02;
+  sigma.m_unitVariance = 0.5;
+  sigma.MarkReceived();
+  for (const char* firmware : {"00200", "00400"}) {
+    CHandRmsCalculator calculator;
+    EXPECT_EQ(calculator.Compute(pdop, sigma, firmware, SolutionType{5}, false), rtkReceiverError::Failed) << firmware;
+    EXPECT_EQ(calculator.m_horizontalPrecision, kUnset) << firmware;
+    EXPECT_EQ(calculator.m_verticalPrecision, kUnset) << firmware;
+  }
+  EXPECT_EQ(pdop.m_pdop, kUnset);
+  EXPECT_EQ(pdop.m_tdop, 1);
+}
+
 }  // namespace
 }  // namespace rtk::test
 

@@ -376,10 +376,16 @@ bool CZwokPdopInfo::IsValid() const {
 }
 
 void CZwokPdopInfo::Parse(platform::ByteReader& reader) {
-  m_pdop = ReadSetFloat(reader);
-  m_hdop = ReadSetFloat(reader);
-  m_vdop = ReadSetFloat(reader);
-  m_tdop = ReadSetFloat(reader);
+  // A dilution is a ratio of square roots: one below 0 is damage, and the older firmware's precision, scaled by the
+  // sigmas over the PDOP, would turn two of them into a precision that passes for a measured one.
+  const auto dilution = [&reader] {
+    const double value = ReadSetFloat(reader);
+    return value >= 0 ? value : kUnset;
+  };
+  m_pdop = dilution();
+  m_hdop = dilution();
+  m_vdop = dilution();
+  m_tdop = dilution();
 }
 
 void CZwokBatteryMemoryInfo::Clear() {
