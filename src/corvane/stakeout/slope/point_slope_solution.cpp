@@ -40,6 +40,8 @@ constexpr double kShortestGroundLine = 0.3048;
 constexpr double kAtHinge = 0.001;
 /// A rod seen less than one arc second off the slope direction is on the line.
 constexpr double kOneSecond = 4.84813681109536e-6;
+/// Distances read with their unit, as on every other stake page.
+constexpr TextForm kReadOut{.withUnit = true};
 
 enum class Side { None, Cut, Fill };
 
@@ -91,7 +93,7 @@ void SetMoveReadouts(const CLocation& rod, const CLocation& earlier, const CLoca
   }
   const std::optional<CLocation> catchPoint = EstimateCatchPoint(hinge, slopeAngle, rod, earlier);
   if (!catchPoint || std::abs(catchPoint->x) <= 0) return;
-  readouts.moveDistance = FormatDistance(std::abs(rod.x - catchPoint->x));
+  readouts.moveDistance = FormatDistance(std::abs(rod.x - catchPoint->x), kReadOut);
   readouts.moveLabel = WithColon(std::abs(rod.x) < std::abs(catchPoint->x) ? kMoveOut : kMoveIn);
 }
 
@@ -106,7 +108,7 @@ void SetLineReadouts(PointSlopeValues& values, PointSlopeReadouts& readouts) {
     showOnLine();
     return;
   }
-  readouts.lineOffset = FormatDistance(std::abs(values.m_lineOffset));
+  readouts.lineOffset = FormatDistance(std::abs(values.m_lineOffset), kReadOut);
   const double toRod = values.m_designLocation.InverseTo(values.m_currentPosition).direction;
   values.m_lineAngle = mod2PI(toRod - values.m_slopeDirection);
   if (values.m_lineAngle < kOneSecond) {
@@ -208,8 +210,8 @@ bool SolveCatchPoint(PointSlopeValues& values, PointSlopeSideChoice choice, Poin
   readouts.slope = IsSet(slope) ? FormatSlopeRatio(slope) : FormatUnset();
   readouts.cutFillOnSlope = FormatUnset();
   readouts.moveDistance = FormatUnset();
-  readouts.horizontalToHinge = FormatDistance(std::abs(along));
-  readouts.verticalToHinge = FormatVerticalDistance(std::abs(rise));
+  readouts.horizontalToHinge = FormatDistance(std::abs(along), kReadOut);
+  readouts.verticalToHinge = FormatVerticalDistance(std::abs(rise), kReadOut);
   readouts.aboveBelowLabel = Formatted(kToHingeFormat, rise > 0 ? kCut : kFill);
   readouts.observedRatio = FormatUnset();
 
@@ -221,7 +223,7 @@ bool SolveCatchPoint(PointSlopeValues& values, PointSlopeSideChoice choice, Poin
       double cutFill = 0;
       if (const auto onSlope = IntersectDirections(hinge, rod, slopeAngle, kPi / 2)) {
         cutFill = rod.y - onSlope->y;
-        readouts.cutFillOnSlope = FormatVerticalDistance(std::abs(cutFill));
+        readouts.cutFillOnSlope = FormatVerticalDistance(std::abs(cutFill), kReadOut);
         readouts.cutFillLabel = Formatted(cutFill >= 0 ? kCutFormat : kFillFormat, kOnSlope) + u':';
       }
       const double observed = std::abs(rise) >= kAtHinge ? std::abs(along / rise) : 0.0;

@@ -49,12 +49,13 @@ class GnssPointSlopeStaking : public GnssStaking {
 
   /// Runs the command from its tile: the setup page is filled in for the slope from H, and the script works the
   /// wizard from its GNSS page on.
-  void StakeTheSlope(const ::test::Surveyor::Script& script) {
+  void StakeTheSlope(const ::test::Surveyor::Script& script, const QString& hinge = "H",
+                     const QString& azimuth = "90") {
     CommandTable commands;
     RegisterStakeoutCommands(commands);
     surveyor.Expect(CPointSlopeStakingSetup::kPageId, [&] {
-      surveyor.Type(kDesignPoint, "H");
-      surveyor.Type(kDirection, "90");
+      surveyor.Type(kDesignPoint, hinge);
+      surveyor.Type(kDirection, azimuth);
       surveyor.Type(kCutSlope, "2");
       surveyor.Type(kFillSlope, "3");
       surveyor.Next();
@@ -77,9 +78,9 @@ TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStor
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
     surveyor.Click(kAccept);
     EXPECT_EQ(surveyor.Text(kSideLabel), "Cut slope:");
-    EXPECT_EQ(surveyor.Text(kHorizontalToHinge), "10.000");
+    EXPECT_EQ(surveyor.Text(kHorizontalToHinge), "10.000 m");
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Fill on slope:");
-    EXPECT_EQ(surveyor.Text(kCutFill), "2.000");
+    EXPECT_EQ(surveyor.Text(kCutFill), "2.000 m");
     surveyor.Picture("point_slope_gps");
 
     // Fixed to the fill slope, the accepted position is solved again: 10 m out the fill slope lies 10 / 3 below
@@ -88,9 +89,9 @@ TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStor
     surveyor.Click(kSideSelector);
     EXPECT_EQ(surveyor.Text(kSideSelector), "Fill");
     EXPECT_EQ(surveyor.Text(kSideLabel), "Fill slope:");
-    EXPECT_EQ(surveyor.Text(kHorizontalToHinge), "10.000");
+    EXPECT_EQ(surveyor.Text(kHorizontalToHinge), "10.000 m");
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut on slope:");
-    EXPECT_EQ(surveyor.Text(kCutFill), "6.333");
+    EXPECT_EQ(surveyor.Text(kCutFill), "6.333 m");
 
     surveyor.Next();
     ASSERT_EQ(wizard().GetCurrentPageId(), CPointSlopeStakingStore::kPageId);
@@ -99,6 +100,38 @@ TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStor
   });
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPointSlopeStake>();
   ASSERT_EQ(stakes.size(), 1u);
+}
+
+// A hinge 12,341 km south and 4,497 km west of the rover in a US survey feet job, the slope running due north from it:
+// the rover stands 4,497,288.647 m = 14,754,854.503 usft right of the line and 12,341,275.263 m = 40,489,667.259 usft
+// out along it, atan(4,497,288.647 / 12,341,275.263) = 20.0223 degrees off the line. Every distance reads whole, with
+// its unit, on one line on the smallest screen as on the usual one.
+TEST_F(GnssPointSlopeStaking, AFarRodReadsItsOffsetFromTheLineWithItsUnitOnOneLine) {
+  constexpr ControlId kVerticalToHinge{1323};
+  constexpr ControlId kLineOffset{1324};
+  constexpr ControlId kSideOfLine{1577};
+  constexpr ControlId kLineAngle{1327};
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  job.AddPoint("FAR", RoverGrid().Add({-4'497'288.647, -12'341'275.263, -3}));
+  StakeTheSlope(
+      [&] {
+        surveyor.ExpectMessage(kNoStakedPosition);
+        surveyor.Next();
+        ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+        surveyor.Click(kAccept);
+        EXPECT_EQ(surveyor.Text(kSideOfLine), "Right of line");
+        EXPECT_EQ(surveyor.Text(kLineOffset), "14,754,854.503 usft");
+        EXPECT_EQ(surveyor.Text(kHorizontalToHinge), "40,489,667.259 usft");
+        EXPECT_EQ(surveyor.Text(kVerticalToHinge), "9.843 usft");
+        // The 2:1 cut slope lies 12,341,275.263 / 2 above the hinge out there, 6,170,634.632 m over the rover.
+        EXPECT_EQ(surveyor.Text(kCutFill), "20,244,823.787 usft");
+        EXPECT_EQ(surveyor.Text(kLineAngle), "20°01'20\"");
+        // The distance to the hinge shares its row with a label that wraps on the smallest screen; that no value is cut
+        // is checked over the whole page.
+        ExpectValuesOnOneLineAtEverySize(surveyor, {kCutFill, kVerticalToHinge, kLineOffset}, "point_slope_gps_far");
+        surveyor.Cancel();
+      },
+      "FAR", "0");
 }
 
 // When the fix is lost the section no longer shows the rod where it last stood: the rod's symbol goes back to the
@@ -118,13 +151,13 @@ TEST_F(GnssPointSlopeStaking, WithoutAFixTheSectionDropsTheLiveRod) {
   StakeTheSlope([&] {
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
     surveyor.Click(kAccept);
-    ASSERT_EQ(surveyor.Text(kCutFill), "2.000");
+    ASSERT_EQ(surveyor.Text(kCutFill), "2.000 m");
     PlaceRoverAt(RoverGrid().Add({1, 0, 0}));
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return rodsOut() == std::vector<double>{11}; }));
     rover->m_solution = SolutionType::NoPosition;
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsEnabled(kAccept); }));
     EXPECT_EQ(rodsOut(), std::vector<double>{10});
-    EXPECT_EQ(surveyor.Text(kCutFill), "2.000");
+    EXPECT_EQ(surveyor.Text(kCutFill), "2.000 m");
     surveyor.Cancel();
   });
 }

@@ -20,6 +20,15 @@ QString Text(unsigned id) {
   return LoadResource(TextId{id});
 }
 
+/// A distance as the page reads it: in the job's unit, with the unit.
+QString Distance(double metres) {
+  return FormatDistance(metres, {.withUnit = true});
+}
+
+QString VerticalDistance(double metres) {
+  return FormatVerticalDistance(metres, {.withUnit = true});
+}
+
 QString Ratio(double value) {
   return FormatNumber(value, 3);
 }
@@ -80,15 +89,15 @@ TEST_F(PointSlopeSolution, SolvesTheCutFillAndTheMoveToTheCatchPointThroughSucce
   ASSERT_TRUE(Solve({1010, 2002, 103}));
   EXPECT_EQ(readouts.sideLabel, Text(2648));
   EXPECT_EQ(readouts.slope, Ratio(2));
-  EXPECT_EQ(readouts.horizontalToHinge, FormatDistance(10));
-  EXPECT_EQ(readouts.verticalToHinge, FormatVerticalDistance(3));
+  EXPECT_EQ(readouts.horizontalToHinge, Distance(10));
+  EXPECT_EQ(readouts.verticalToHinge, VerticalDistance(3));
   EXPECT_EQ(readouts.aboveBelowLabel, Text(3556).arg(Text(2276)));
   EXPECT_EQ(readouts.cutFillLabel, Text(1947).arg(Text(3136)) + ':');
-  EXPECT_EQ(readouts.cutFillOnSlope, FormatVerticalDistance(2));
+  EXPECT_EQ(readouts.cutFillOnSlope, VerticalDistance(2));
   EXPECT_EQ(readouts.observedRatio, Ratio(10.0 / 3));
   EXPECT_EQ(readouts.moveDistance, "---") << "the first rod has no ground line";
   EXPECT_EQ(readouts.moveLabel, Text(4176) + ':');
-  EXPECT_EQ(readouts.lineOffset, FormatDistance(2));
+  EXPECT_EQ(readouts.lineOffset, Distance(2));
   EXPECT_EQ(readouts.sideOfLineLabel, Text(4180));
   EXPECT_EQ(readouts.lineAngle, FormatAngleDefault(std::atan2(2.0, 10.0)));
   ASSERT_TRUE(values.m_solutionValid);
@@ -106,19 +115,19 @@ TEST_F(PointSlopeSolution, SolvesTheCutFillAndTheMoveToTheCatchPointThroughSucce
   // P2 at x 14, z 105: the ground through P1 rises 1 in 2, parallel to the cut slope, so a level ground line
   // through the rod is taken instead; it meets the slope (z = 100 + x/2) at x 10: move in 4.
   ASSERT_TRUE(Solve({1014, 1999, 105}));
-  EXPECT_EQ(readouts.moveDistance, FormatDistance(4));
+  EXPECT_EQ(readouts.moveDistance, Distance(4));
   EXPECT_EQ(readouts.moveLabel, Text(4177) + ':');
-  EXPECT_EQ(readouts.cutFillOnSlope, FormatVerticalDistance(2));
-  EXPECT_EQ(readouts.lineOffset, FormatDistance(1));
+  EXPECT_EQ(readouts.cutFillOnSlope, VerticalDistance(2));
+  EXPECT_EQ(readouts.lineOffset, Distance(1));
   EXPECT_EQ(readouts.sideOfLineLabel, Text(4179));
   EXPECT_EQ(readouts.lineAngle, FormatAngleDefault(std::atan2(1.0, 14.0)));
   EXPECT_NEAR(values.m_result.m_aheadOnStation, -1, 1e-9);
 
   // P3 at x 4, z 101.5 pairs with P1, two positions back: the ground z = 100.5 + x/4 meets the cut slope at x 2.
   ASSERT_TRUE(Solve({1004, 2000, 101.5}));
-  EXPECT_EQ(readouts.moveDistance, FormatDistance(2));
+  EXPECT_EQ(readouts.moveDistance, Distance(2));
   EXPECT_EQ(readouts.moveLabel, Text(4177) + ':');
-  EXPECT_EQ(readouts.cutFillOnSlope, FormatVerticalDistance(0.5));
+  EXPECT_EQ(readouts.cutFillOnSlope, VerticalDistance(0.5));
   EXPECT_EQ(readouts.lineOffset, Text(4178));
   EXPECT_EQ(readouts.sideOfLineLabel, "");
   EXPECT_EQ(readouts.lineAngle, "---");
@@ -128,9 +137,9 @@ TEST_F(PointSlopeSolution, SolvesTheCutFillAndTheMoveToTheCatchPointThroughSucce
   ASSERT_TRUE(Solve({1004, 2000, 101.5}, PointSlopeSideChoice::Fill));
   EXPECT_EQ(readouts.sideLabel, Text(1923));
   EXPECT_EQ(readouts.slope, Ratio(3));
-  EXPECT_EQ(readouts.moveDistance, FormatDistance(4 + 0.1 / (0.35 + 1.0 / 3)));
+  EXPECT_EQ(readouts.moveDistance, Distance(4 + 0.1 / (0.35 + 1.0 / 3)));
   EXPECT_EQ(readouts.cutFillLabel, Text(1111).arg(Text(3136)) + ':');
-  EXPECT_EQ(readouts.cutFillOnSlope, FormatVerticalDistance(101.5 - (100 - 4.0 / 3)));
+  EXPECT_EQ(readouts.cutFillOnSlope, VerticalDistance(101.5 - (100 - 4.0 / 3)));
   EXPECT_FALSE(values.m_result.m_slopeFlag);
   EXPECT_EQ(values.m_result.m_designSlope, 3);
   EXPECT_NEAR(values.m_result.m_designElevation, 100 - 4.0 / 3, 1e-9);
@@ -162,7 +171,7 @@ TEST_F(PointSlopeSolution, ChoosesTheSideFromTheRodUnlessTheSurveyorFixesIt) {
     EXPECT_EQ(values.m_solutionValid, c.valid) << c.rod.x << " " << c.rod.z;
     if (c.valid) {
       EXPECT_NEAR(values.m_result.m_designElevation, c.rod.z - c.cutFill, 1e-9);
-      EXPECT_EQ(readouts.cutFillOnSlope, FormatVerticalDistance(std::abs(c.cutFill)));
+      EXPECT_EQ(readouts.cutFillOnSlope, VerticalDistance(std::abs(c.cutFill)));
     } else {
       EXPECT_EQ(readouts.slope, "---");
       EXPECT_EQ(readouts.sideLabel, "");
@@ -184,7 +193,7 @@ TEST_F(PointSlopeSolution, EstimatesOnlyFromAnEarlierRodMoreThanAFootAwayAlongTh
   ASSERT_TRUE(Solve({1010.31, 2000, 103.2}));
   const double groundRise = 0.2 / 0.31;
   const double catchX = (3 - 10 * groundRise) / (0.5 - groundRise);
-  EXPECT_EQ(readouts.moveDistance, FormatDistance(std::abs(10.31 - catchX)));
+  EXPECT_EQ(readouts.moveDistance, Distance(std::abs(10.31 - catchX)));
   EXPECT_EQ(readouts.moveLabel, Text(10.31 < catchX ? 4176 : 4177) + ':');
 }
 
@@ -200,7 +209,7 @@ TEST_F(PointSlopeSolution, CountsARodWithinTheLineToleranceAsOnTheLine) {
   EXPECT_EQ(readouts.lineOffset, Text(4178));
   GetSettings().m_stake.lineToleranceIndex = 0;
   ASSERT_TRUE(Solve({1010, 2000.0009, 103}));
-  EXPECT_EQ(readouts.lineOffset, FormatDistance(0.0009));
+  EXPECT_EQ(readouts.lineOffset, Distance(0.0009));
   EXPECT_EQ(readouts.sideOfLineLabel, Text(4180));
   ASSERT_TRUE(Solve({1010, 2000, 103}));
   EXPECT_EQ(readouts.lineOffset, Text(4178));

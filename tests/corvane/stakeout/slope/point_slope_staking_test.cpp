@@ -85,15 +85,15 @@ TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesVal
     Measure({1010, 1022, 13});
     EXPECT_EQ(surveyor.Text(kSideLabel), "Cut slope:");
     EXPECT_EQ(surveyor.Text(kSlope), "2.000");
-    EXPECT_EQ(surveyor.Text(kHorizontalToHinge), "10.000");
-    EXPECT_EQ(surveyor.Text(kVerticalToHinge), "3.000");
+    EXPECT_EQ(surveyor.Text(kHorizontalToHinge), "10.000 m");
+    EXPECT_EQ(surveyor.Text(kVerticalToHinge), "3.000 m");
     EXPECT_EQ(surveyor.Text(kAboveBelow), "Cut to hinge:");
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Fill on slope:");
-    EXPECT_EQ(surveyor.Text(kCutFill), "2.000");
+    EXPECT_EQ(surveyor.Text(kCutFill), "2.000 m");
     EXPECT_EQ(surveyor.Text(kObserved), "3.333");
     EXPECT_EQ(surveyor.Text(kMoveLabel), "Move out:");
     EXPECT_EQ(surveyor.Text(kMove), "---") << "one rod gives no ground line";
-    EXPECT_EQ(surveyor.Text(kLineOffset), "2.000");
+    EXPECT_EQ(surveyor.Text(kLineOffset), "2.000 m");
     EXPECT_EQ(surveyor.Text(kSideOfLine), "Left of line");
     EXPECT_EQ(surveyor.Text(kElevation), "13.000");
 
@@ -101,11 +101,11 @@ TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesVal
     // 12 m in from the rod; the slope lies at 17 there, 3 m above the ground.
     Measure({1014, 1019, 14});
     EXPECT_EQ(surveyor.Text(kMoveLabel), "Move in:");
-    EXPECT_EQ(surveyor.Text(kMove), "12.000");
-    EXPECT_EQ(surveyor.Text(kCutFill), "3.000");
+    EXPECT_EQ(surveyor.Text(kMove), "12.000 m");
+    EXPECT_EQ(surveyor.Text(kCutFill), "3.000 m");
     EXPECT_EQ(surveyor.Text(kObserved), "3.500");
     EXPECT_EQ(surveyor.Text(kSideOfLine), "Right of line");
-    EXPECT_EQ(surveyor.Text(kLineOffset), "1.000");
+    EXPECT_EQ(surveyor.Text(kLineOffset), "1.000 m");
     surveyor.Picture("point_slope_gun");
 
     // Fixed to the fill slope: the same ground meets 10 - x / 3 at x = -6 / 7, 14.857 in; the fill slope lies at
@@ -114,9 +114,9 @@ TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesVal
     surveyor.Click(kSideSelector);
     EXPECT_EQ(surveyor.Text(kSideSelector), "Fill");
     EXPECT_EQ(surveyor.Text(kSideLabel), "Fill slope:");
-    EXPECT_EQ(surveyor.Text(kMove), "14.857");
+    EXPECT_EQ(surveyor.Text(kMove), "14.857 m");
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut on slope:");
-    EXPECT_EQ(surveyor.Text(kCutFill), "8.667");
+    EXPECT_EQ(surveyor.Text(kCutFill), "8.667 m");
 
     surveyor.Next();
     ASSERT_EQ(Wizard().GetCurrentPageId(), CPointSlopeStakingGunStore::kPageId);
