@@ -6,11 +6,12 @@ namespace corvane {
 namespace {
 
 /// Only the framing of legacy records is known, not their contents. To pass over one would lose the surveyor's data
-/// without a word, so a file that holds any is refused.
+/// without a word, so a file that holds any is refused. Deleted records alone are passed over: a record of a type
+/// that is not known, or one cut short by the file's end, is damage that may hide one of the surveyor's.
 bool HoldsNoRecords(CJobFile& file) {
   if (!file.GoToFirstRecord()) return false;
-  while (const auto head = file.ReadRecordHead()) {
-    if (head->type != LegacyRecordType::None || !file.SkipRecordData()) return false;
+  while (file.GetPosition() < file.GetLength()) {
+    if (!file.ReadRecordHead() || !file.IsDeletedRecord() || !file.SkipRecordData()) return false;
   }
   return true;
 }

@@ -191,6 +191,10 @@ std::optional<CJobFile::RecordHead> CJobFile::ReadRecordHead() {
   return RecordHead{.type = FormOf(m_fileType).type, .position = position, .length = m_dataLength};
 }
 
+bool CJobFile::IsDeletedRecord() const {
+  return m_fileType == kDeletedFileType;
+}
+
 bool CJobFile::SkipRecordData() {
   return m_dataLength <= GetLength() - GetPosition() && m_file.Seek(m_dataLength, SeekOrigin::Current);
 }

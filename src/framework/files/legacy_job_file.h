@@ -93,6 +93,8 @@ class CJobFile {
   /// Nothing at the end of the file. One of the three operations below must follow; each fails for a record that claims
   /// more bytes than the file has left.
   [[nodiscard]] std::optional<RecordHead> ReadRecordHead();
+  /// Whether the record whose head was read last was deleted, rather than being of a type that is not known.
+  [[nodiscard]] bool IsDeletedRecord() const;
   [[nodiscard]] bool SkipRecordData();
   /// The data in the type's current size, an old form filled up with zeros. Nothing for a record too short for its
   /// type.
