@@ -324,6 +324,14 @@ TEST_F(Nmea, TheSatellitesUsedAreThoseOfEveryGsaOfTheEpoch) {
                                                              {{kGps, 4}, {kGps, 5}, {rtkSvSystem::Galileo, 4}});
     EXPECT_EQ(shown, ofTheirConstellation);
   }
+  // NMEA 4.11 names NavIC 6 and gives it the talker GI: its satellite 6 is used, not GPS 6 as well.
+  {
+    const auto [shown, ofNavic] = usedOnceShown(inView + Sent("$GIGSV,1,1,01,06,40,120,36") + gga +
+                                                    Sent("$GNGSA,A,3,05,,,,,,,,,,,,2.5,1.3,2.1,1") +
+                                                    Sent("$GNGSA,A,3,06,,,,,,,,,,,,2.5,1.3,2.1,6"),
+                                                {{kGps, 4}, {kGps, 5}, {rtkSvSystem::Irnss, 6}});
+    EXPECT_EQ(shown, ofNavic);
+  }
   rtkCloseCom(handle);
 }
 

@@ -135,6 +135,7 @@ rtkSvSystem SystemOfTalker(const QString& talker) {
   if (talker == u"GA") return rtkSvSystem::Galileo;
   if (talker == u"GB" || talker == u"BD") return rtkSvSystem::BeiDou;
   if (talker == u"GQ") return rtkSvSystem::Qzss;
+  if (talker == u"GI") return rtkSvSystem::Irnss;
   return rtkSvSystem::Other;
 }
 
@@ -178,10 +179,10 @@ void ReadGsa(const NmeaSentence& gsa, CRtkPositionOutputData& position, std::vec
 rtkSvSystem SystemOfGsa(const NmeaSentence& gsa) {
   const rtkSvSystem ofTalker = SystemOfTalker(gsa.talker);
   if (ofTalker != rtkSvSystem::Other) return ofTalker;
-  // From NMEA 4.10 on, the talker GN gives the constellation in a field after the dilutions.
+  // From NMEA 4.10 on, the talker GN gives the constellation in a field after the dilutions; 4.11 adds NavIC.
   constexpr int kSystemId = 17;
-  constexpr std::array kSystems{rtkSvSystem::Gps, rtkSvSystem::Glonass, rtkSvSystem::Galileo, rtkSvSystem::BeiDou,
-                                rtkSvSystem::Qzss};
+  constexpr std::array kSystems{rtkSvSystem::Gps,    rtkSvSystem::Glonass, rtkSvSystem::Galileo,
+                                rtkSvSystem::BeiDou, rtkSvSystem::Qzss,    rtkSvSystem::Irnss};
   const std::optional<int> id = Integer(gsa.fields, kSystemId, 1, static_cast<int>(kSystems.size()));
   return id ? kSystems[static_cast<std::size_t>(*id - 1)] : rtkSvSystem::Other;
 }
