@@ -218,8 +218,12 @@ bool CSokkiaRobotic::StartAutoLocAndWait() {
         values.m_tracking == kLockedState && Clock::now() - stamp < kFreshLock) {
       return true;
     }
-    // A port that has closed, as when the cable comes out, streams no lock however long it is waited for.
-    if (!IsPortOpen()) return false;
+    // A port that has closed, as when the cable comes out, streams no lock however long it is waited for. The wait
+    // tells why it ended itself: the link's own handling of the closed port may come after the surveyor is told.
+    if (!IsPortOpen()) {
+      SetLastError(InstError::PortNotOpen);
+      return false;
+    }
     Clock::Sleep(1ms);
   }
   return false;
