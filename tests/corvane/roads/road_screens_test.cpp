@@ -756,8 +756,10 @@ TEST_F(RoadScreens, TheCircularAndUnsymmetricalCurvesOfALandXmlProfileGiveTheirO
 }
 
 // The sides of a road are given their templates by name: a name that no template of the file has, or that two of
-// them have, would build the side without its template, or with the first of the two. Zones are counted in the
-// order of the equations: one before the last along the road would number them wrongly.
+// them have, would build the side without its template, or with the first of the two; a side holds one template a
+// station, read in order, so one given after a template ahead of it, or at its station, is lost. Zones are counted
+// in the order of the equations: one before the last along the road would number them wrongly, and a back station
+// that the stations before its equation do not reach would place a station typed in the zone before it elsewhere.
 TEST_F(RoadScreens, ARoadXmlFileWhoseTemplatesOrEquationsCannotBeTakenAsTheyStandIsRefusedNamingThem) {
   const QString exported = WriteRoadFile("Ramp.lnx", RampRoad());
   QFile file(exported);
@@ -771,6 +773,13 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseTemplatesOrEquationsCannotBeTakenAsTheyStan
   QString wider = lane;
   wider.replace("<Name>Lane</Name>", "<Name>LANE</Name>")
       .replace("<HorizontalDistance>3.5<", "<HorizontalDistance>5.5<");
+  // Where the file applies its template, and the same applied again ahead of it, at 120.
+  const qsizetype applyFrom = whole.indexOf("<ApplyTemplates>");
+  const qsizetype applyTo = whole.indexOf("</ApplyTemplates>") + QStringLiteral("</ApplyTemplates>").size();
+  ASSERT_GT(applyFrom, 0);
+  const QString applied = whole.mid(applyFrom, applyTo - applyFrom);
+  ASSERT_TRUE(applied.contains("<Station>0.0</Station>")) << applied.toStdString();
+  const QString ahead = QString(applied).replace("<Station>0.0</Station>", "<Station>120</Station>");
   const struct {
     const char* kind;
     QString text;
@@ -794,6 +803,13 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseTemplatesOrEquationsCannotBeTakenAsTheyStan
                               "<AheadStation>2000</AheadStation><Direction>Increasing</Direction>"
                               "<InternalStation>150</InternalStation></ApplyStationEquation>"),
        "the one at station 1+50.000 does not lie beyond the one before it at station 1+50.000"},
+      {"a template given after one ahead of it", QString(whole).replace(applied, ahead + applied),
+       "a template at station 0+00.000 after one at station 1+20.000"},
+      {"two templates at one station", QString(whole).replace(applied, applied + applied),
+       "a template at station 0+00.000 after one at station 0+00.000"},
+      {"a back station the stations before the equation do not reach",
+       QString(whole).replace("<BackStation>150.0</BackStation>", "<BackStation>170</BackStation>"),
+       "at station 1+50.000 gives a back station of 1+70.000, but the stations before it reach 1+50.000"},
   };
   for (const auto& [kind, text, named] : files) {
     SCOPED_TRACE(kind);
