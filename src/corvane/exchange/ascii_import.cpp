@@ -35,6 +35,7 @@ constexpr TextId kLineWithBadName{7978};
 constexpr TextId kLineWithControlInDescription{9482};
 constexpr TextId kMoreSkippedLines{5006};
 constexpr TextId kLineWithMoreColumns{9783};
+constexpr TextId kLineWithNumberAmongText{9961};
 
 constexpr int kScannedLines = 10;
 constexpr qsizetype kFieldsOfATypicalLine = 16;
@@ -292,7 +293,9 @@ bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& opt
 QStringList DescribeLinesWithText(const std::vector<AsciiLineWithText>& lines) {
   QStringList described;
   for (const AsciiLineWithText& line : lines | std::views::take(kMostLinesNamed)) {
-    if (line.columns > 0) {
+    if (line.columns > 0 && line.column > 0) {
+      described.append(FormatResourceStringValue(kLineWithNumberAmongText, line.line, line.field, line.column));
+    } else if (line.columns > 0) {
       described.append(FormatResourceStringValue(kLineWithMoreColumns, line.line, line.columns));
     } else if (line.field.isEmpty()) {
       described.append(FormatResourceStringValue(kLineWithoutValue, line.line));
@@ -352,23 +355,48 @@ bool HoldsNumbersWhenJoinedAt(const auto& fields, int column, const AsciiImportO
   return true;
 }
 
+/// The column, from 1, in which the line as it stands holds a number where the file's first lines hold only text,
+/// while read with its fields at `column` and after it joined it does not; 0 where there is none. A line parted at its
+/// thousands whose description is missing, or whose attributes most of the first lines have, puts its elevation in its
+/// description's column.
+int NumberInATextColumnUnlessJoinedAt(const auto& fields, int column, const AsciiImportOptions& options) {
+  const auto isNumber = [&fields](qsizetype index) {
+    return index < std::ssize(fields) && !fields[index].trimmed().isEmpty() && ReadLeadingDouble(fields[index]);
+  };
+  for (qsizetype index = column; index < std::ssize(fields) && index < std::ssize(options.textColumns); ++index) {
+    if (options.textColumns[index] && isNumber(index) && !isNumber(index + 1)) return static_cast<int>(index) + 1;
+  }
+  return 0;
+}
+
+/// How a line is read shifted by a thousands separator that parts one of its numbers.
+struct Shift {
+  bool isShifted = false;
+  /// The column of text in which the line as it stands puts a number; 0 for a line of more columns than the usual.
+  int textColumn = 0;
+};
+
 /// A line of more columns than the file's first lines would be read shifted where a thousands separator parts one of
 /// its numbers in a file parted by commas: each value after it lands in the column beyond, and "5,000.5" gives a north
 /// of 5 and an east of 0.5. Any other line of more columns, as one whose description or attributes go on past the
-/// columns of the first lines, is read in the columns that those lines have.
-bool IsReadShifted(const auto& fields, int filled, const AsciiImportOptions& options) {
+/// columns of the first lines, is read in the columns that those lines have. A line of no more columns than the usual
+/// is one whose description is missing or whose attributes the usual lines have: it is parted where, read as it
+/// stands, a number lands in a column of text.
+Shift ReadShift(const auto& fields, int filled, const AsciiImportOptions& options) {
   // The usual lines, not the widest of the first: one line of attributes among them would let every later line of as
   // many columns through.
   const int usual = options.usualColumnCount > 0 ? options.usualColumnCount : options.columnCount;
-  if (usual <= 0 || filled <= usual) return false;
+  if (usual <= 0) return {};
   for (int column = 1; column <= options.columnCount && column < filled; ++column) {
-    if (IsNumberField(FieldInColumn(options.columns, column)) &&
-        IsPartedAtThousands(fields[column - 1], fields[column], column + 1 <= options.columnCount) &&
-        HoldsNumbersWhenJoinedAt(fields, column, options)) {
-      return true;
+    if (!IsNumberField(FieldInColumn(options.columns, column)) ||
+        !IsPartedAtThousands(fields[column - 1], fields[column], column + 1 <= options.columnCount) ||
+        !HoldsNumbersWhenJoinedAt(fields, column, options)) {
+      continue;
     }
+    if (filled > usual) return {true, 0};
+    if (const int textColumn = NumberInATextColumnUnlessJoinedAt(fields, column, options)) return {true, textColumn};
   }
-  return false;
+  return {};
 }
 
 /// The fields of a point that a line gives, or nothing for a line that counts as bad, whose refused field, if any,
@@ -378,8 +406,13 @@ std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOp
   const auto wanted = std::ranges::count_if(options.columns, [](int column) { return column > 0; });
   QStringList unquoted;
   const auto fields = SplitAsciiFields(line, options.separator, unquoted);
-  if (const int filled = CountFilledFields(fields); IsReadShifted(fields, filled, options)) {
-    if (refused) refused->columns = filled;
+  const int filled = CountFilledFields(fields);
+  if (const Shift shift = ReadShift(fields, filled, options); shift.isShifted) {
+    if (refused) {
+      refused->columns = filled;
+      refused->column = shift.textColumn;
+      if (shift.textColumn > 0) refused->field = fields[shift.textColumn - 1].trimmed().toString();
+    }
     return std::nullopt;
   }
   PointFields point;
@@ -427,6 +460,7 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
   qsizetype position = 0;
   qsizetype length = 0;
   std::map<int, int> linesOfFilled;
+  std::vector<bool> holdsText;
   if (skipFirst) std::ignore = NextLine(*text, separator, position, length);
   for (int examined = 0; examined < kScannedLines; ++examined) {
     const std::optional<QStringView> line = NextLine(*text, separator, position, length);
@@ -439,7 +473,18 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
         scan.numeric.push_back(true);
         ++scan.count;
       }
-      if (!fields[index].isEmpty() && !ReadLeadingDouble(fields[index])) scan.numeric[index] = false;
+      if (index >= std::ssize(scan.textOnly)) {
+        scan.textOnly.push_back(true);
+        holdsText.push_back(false);
+      }
+      if (fields[index].trimmed().isEmpty()) continue;
+      const bool isNumber = ReadLeadingDouble(fields[index]).has_value();
+      if (!isNumber) {
+        scan.numeric[index] = false;
+        holdsText[index] = true;
+      } else {
+        scan.textOnly[index] = false;
+      }
     }
   }
   int mostLines = 0;
@@ -448,6 +493,8 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
     mostLines = lines;
     scan.usual = filled;
   }
+  for (std::size_t index = 0; index < scan.textOnly.size(); ++index)
+    scan.textOnly[index] = scan.textOnly[index] && holdsText[index];
   return scan;
 }
 

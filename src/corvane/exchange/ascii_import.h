@@ -25,6 +25,9 @@ struct AsciiImportOptions {
   /// The columns that most of the file's first lines fill, past which a line may be one that a thousands separator
   /// parted; 0 takes `columnCount`.
   int usualColumnCount = 0;
+  /// Whether every one of the file's first lines holds text, not a number, in each column: a line of no more columns
+  /// than those lines that puts a number there only as read unjoined at a thousands separator was parted there.
+  std::vector<bool> textColumns;
   bool skipFirstLine = false;
   /// Elevations below this are missing; a geodetic height below it spoils its line.
   std::optional<double> missingElevation;
@@ -39,6 +42,8 @@ struct AsciiColumnScan {
   std::vector<bool> numeric;
   /// The columns that most of those lines fill, the more of two counts that are as common.
   int usual = 0;
+  /// Whether each column held text, never a number, on those of the lines that fill it.
+  std::vector<bool> textOnly;
 };
 
 inline constexpr int kMostAsciiColumns = 255;
@@ -64,8 +69,9 @@ struct AsciiLineWithText {
   QString readAs;            ///< The heading of what the column is read as.
   bool name = false;         ///< The field is a point name that no point can have rather than a number.
   bool description = false;  ///< The field is a description holding a control character rather than a number.
-  /// The columns of a line that holds more than the file's lines do, as a decimal comma or a thousands separator in
-  /// a file parted by commas gives it; 0 for any other line.
+  /// The columns of a line that a decimal comma or a thousands separator in a file parted by commas shifts; 0 for any
+  /// other line. Where such a line holds no more columns than the usual,
+  /// `column` and `field` give the number that it puts where the file's first lines hold text.
   int columns = 0;
 };
 

@@ -620,6 +620,7 @@ ImportCounts ImportWithScannedColumns(JobBuilder& job, const QString& path, Asci
   EXPECT_TRUE(scan);
   options.columnCount = scan ? scan->count : 0;
   options.usualColumnCount = scan ? scan->usual : 0;
+  if (scan) options.textColumns = scan->textOnly;
   ImportCounts counts;
   EXPECT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   return counts;

@@ -394,6 +394,39 @@ TEST_F(ImportWizard, ALinePartedAtItsThousandsAfterALineOfAttributesIsSkippedAnd
   EXPECT_NEAR(Point("K12")->GetNorthing(), 5040, 1e-9);
 }
 
+// Where most of the first lines carry attributes, a line parted at its thousands without them, or one without its
+// description, holds no more columns than the usual lines and was stored at a north of 5 and an east of 30.5. Read as
+// it stands, such a line puts its elevation where the first lines hold their codes.
+TEST_F(ImportWizard, ALinePartedAtItsThousandsThatLacksItsAttributesOrItsCodeIsSkippedAndNamed) {
+  QByteArray file;
+  for (int point = 1; point <= 10; ++point) {
+    file += "K" + QByteArray::number(point) + ",500" + QByteArray::number(point) + ".5,6000.5,100.000,";
+    file += point <= 7 ? "tree,height,5\n" : "kerb\n";
+  }
+  file += "K11,5,030.5,6030.5,100.000,kerb\nK12,5,040,6040,100.000\nK13,5040.5,6040.5,100.000,kerb\n";
+  file += "K14,500,600,100,CP\n";
+  test::WriteFile(Folder() + "attributes.csv", file);
+  QStringList summary;
+  Import("CSV file (*.csv)", "attributes.csv", [&] {
+    program.Check(kMetres);
+    program.Check(kGrid);
+    program.Next();
+    program.Expect(kSummary, [&] {
+      summary = program.Entries(ControlId{1187});
+      program.Cancel();
+    });
+    program.Finish();
+  });
+  EXPECT_THAT(summary, testing::Contains(framework::FormatResourceStringValue(TextId{9961}, 11, "100.000", 5)));
+  EXPECT_THAT(summary, testing::Contains(framework::FormatResourceStringValue(TextId{9961}, 12, "100.000", 5)));
+  EXPECT_FALSE(Point("K11"));
+  EXPECT_FALSE(Point("K12"));
+  ASSERT_TRUE(Point("K13"));
+  EXPECT_NEAR(Point("K13")->GetNorthing(), 5040.5, 1e-9);
+  ASSERT_TRUE(Point("K14")) << "a whole north before an east of three digits is no number parted at its thousands";
+  EXPECT_NEAR(Point("K14")->GetEasting(), 600, 1e-9);
+}
+
 TEST_F(ImportWizard, ALegacyCoordinateFileCutInsideAPointSaysSoInItsSummary) {
   QByteArray file = QByteArray("CVCE").leftJustified(30, '\0');
   const auto append = [&file](auto value) { file.append(reinterpret_cast<const char*>(&value), sizeof value); };

@@ -280,6 +280,7 @@ bool CAsciiImportColumnSetting::ApplyColumns() {
   options.columns = NoAsciiColumns();
   options.columnCount = scan.count;
   options.usualColumnCount = scan.usual;
+  options.textColumns = scan.textOnly;
   using enum AsciiField;
   ColumnOf(options.columns, geodetic ? Latitude : Northing) = values.northingColumn;
   ColumnOf(options.columns, geodetic ? Longitude : Easting) = values.eastingColumn;
