@@ -579,6 +579,49 @@ TEST_F(NovatelOemvTest, DopsSatellitesAndTheDataLinkComeFromTheirOwnLogs) {
   }
 }
 
+// The quality is a share, 0 to 1, of the characters that came between two logs: counters that began again from 0, as
+// a restarted port's do, counted round the long way, and damaged counters read as 0, gave a quality of -100 % or of
+// four hundred million per cent below nothing, or corrections received where none came.
+TEST_F(NovatelOemvTest, TheDataLinkQualityIsAShareOfWhatCameHoweverTheCountersWent) {
+  const QByteArray header = ",COM1,0,60.0,FINESTEERING,1500,2.500,00000000,0,4000;";
+  const auto ports = [&](const QByteArray& received, const QByteArray& parityErrors) {
+    return AsciiLog("PORTSTATSA" + header + "1,COM2," + received + ",0,0,0,0,0," + parityErrors + ",0,0");
+  };
+  const auto awaitQuality = [&](int percent) {
+    return AwaitParameter<int>(m_board, RtkParameters::LinkQuality, [&](int quality) { return quality == percent; });
+  };
+  struct Interval {
+    const char* what;
+    std::vector<QByteArray> logs;  // after a log of 0 characters and 0 parity errors
+    int percent;
+    bool receiving;
+  };
+  const Interval intervals[] = {
+      {"more parity errors than characters", {ports("1000", "2000")}, 0, false},
+      {"the characters began again", {ports("2000", "0"), ports("1000", "100")}, 90, true},
+      {"the parity errors began again", {ports("1000", "100"), ports("2000", "50")}, 95, true},
+      {"a damaged counter, refused", {ports("500", "1x0"), ports("1000", "100")}, 90, true},
+      {"a counter past 32 bits, refused", {ports("5000000000", "0"), ports("1000", "100")}, 90, true},
+      {"a port count past its entries, refused",
+       {AsciiLog("PORTSTATSA" + header + "2,COM2,500,0,0,0,0,0,0,0,0"), ports("1000", "100")},
+       90,
+       true},
+  };
+  for (const Interval& interval : intervals) {
+    SCOPED_TRACE(interval.what);
+    // From a known quality of 50 %, so that each interval's own is seen to come.
+    m_device.Send(ports("0", "0"));
+    m_device.Send(ports("1000", "500"));
+    ASSERT_TRUE(awaitQuality(50));
+    m_device.Send(ports("0", "0"));
+    for (const QByteArray& log : interval.logs) m_device.Send(log);
+    EXPECT_TRUE(awaitQuality(interval.percent));
+    CRtkParameterContainer value;
+    ASSERT_EQ(m_board.GetParameter(RtkParameters::ReceivingCorrections, value), Error::Ok);
+    EXPECT_EQ(*value.Get<bool>(), interval.receiving);
+  }
+}
+
 /// Waits, in real time, until the board's latest logs satisfy the condition.
 bool AwaitLogs(const CNovatelOEMV& board, const std::function<bool(const OemvLatestLogs&)>& condition) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -501,17 +501,26 @@ bool COemvPsrdop::Uses(int satellite) const {
 
 bool COemvPortstats::ReadAscii(const QStringList& fields) {
   *this = {};
-  if (fields.isEmpty()) return false;
-  m_received = platform::Clock::now();
-  m_portCount = fields[0].toInt();
-  for (qsizetype at = 1; at + kPortstatsFieldsPerPort <= fields.size() && std::ssize(m_ports) < m_portCount;
-       at += kPortstatsFieldsPerPort) {
+  // A count or a counter that is no whole number is damage: read as 0 it made the characters of the next log all new
+  // ones, or more parity errors than characters.
+  const std::optional<int> count = GroupCount(fields, 0, kPortstatsFieldsPerPort);
+  if (!count) return false;
+  COemvPortstats read;
+  read.m_received = platform::Clock::now();
+  read.m_portCount = *count;
+  for (int i = 0; i < *count; ++i) {
+    const qsizetype at = 1 + i * kPortstatsFieldsPerPort;
     COemvPortstats_Port port;
     port.m_port = OemvPorts().FindValue(fields[at]);
     qsizetype field = at + 1;
-    for (std::uint32_t* counter : Counters(port)) *counter = fields[field++].toUInt();
-    m_ports[port.m_port] = port;
+    for (std::uint32_t* counter : Counters(port)) {
+      const auto value = platform::ReadIntegerNumber(fields[field++], 0, std::numeric_limits<std::uint32_t>::max());
+      if (!value) return false;
+      *counter = static_cast<std::uint32_t>(*value);
+    }
+    read.m_ports[port.m_port] = port;
   }
+  *this = std::move(read);
   return true;
 }
 
@@ -530,13 +539,24 @@ bool COemvPortstats::ReadBinary(QByteArrayView body) {
   return true;
 }
 
+namespace {
+
+/// How far a counter went on between two logs. One that fell began again from 0, as a board's port does when it is
+/// restarted: counted round the long way it gave four thousand million characters that never came.
+double Growth(std::uint32_t before, std::uint32_t after) {
+  return static_cast<double>(after >= before ? after - before : after);
+}
+
+}  // namespace
+
 double OemvDataLinkQuality(const COemvPortstats& before, const COemvPortstats& after, int port) {
   const auto old = before.m_ports.find(port);
   const auto now = after.m_ports.find(port);
   if (old == before.m_ports.end() || now == after.m_ports.end()) return 0;
-  const double received = static_cast<double>(now->second.m_received - old->second.m_received);
-  const double parityErrors = static_cast<double>(now->second.m_parityErrors - old->second.m_parityErrors);
-  return received == 0 ? 0 : (received - parityErrors) / received;
+  const double received = Growth(old->second.m_received, now->second.m_received);
+  const double parityErrors = Growth(old->second.m_parityErrors, now->second.m_parityErrors);
+  // More parity errors than characters is a line on which nothing came through whole.
+  return received == 0 ? 0 : std::clamp((received - parityErrors) / received, 0.0, 1.0);
 }
 
 int OemvDataLinkPercent(double quality) {
