@@ -150,12 +150,53 @@ TEST_F(ShpReader, RefusesAnIndexOrARecordThatWouldLoseRecords) {
   EXPECT_EQ(m_plugin.ReadAll(path).error, kNotUnderstood) << "the index lists one record of three";
   ::test::WriteFile("marks.shx", ShapeHead(50 + 3 * 4, kPointType) + entry(0) + entry(64) + entry(78));
   EXPECT_EQ(m_plugin.ReadAll(path).error, kNotUnderstood) << "the first entry points at the file's head";
+  ::test::WriteFile("marks.shx", ShapeHead(50 + 3 * 4, kPointType) + entry(50) + entry(50) + entry(78));
+  EXPECT_EQ(m_plugin.ReadAll(path).error, kNotUnderstood) << "the first record twice, the second not at all";
+  ::test::WriteFile("marks.shx", ShapeHead(50 + 4 * 4, kPointType) + entry(50) + entry(64) + entry(78) + entry(78));
+  EXPECT_EQ(m_plugin.ReadAll(path).error, kNotUnderstood) << "the last record twice";
+  ::test::WriteFile("marks.shx", ShapeHead(50 + 3 * 4, kPointType) + entry(64) + entry(78) + entry(50));
+  EXPECT_EQ(m_plugin.ReadAll(path).elements.size(), 3u) << "every record once, in another order";
 
   ::test::WriteFile("marks.shx", sound);
   QByteArray shapes = ::test::ReadFile(path);
   qToLittleEndian<qint32>(99, shapes.data() + 100 + 28 + 8);  // the second record's kind
   ::test::WriteFile("marks.shp", shapes);
   EXPECT_EQ(m_plugin.ReadAll(path).error, kNotUnderstood) << "a record of kind 99";
+}
+
+// A shape file in longitude and latitude says so in its projection file, which the plug-in read nowhere: its features
+// were drawn as grid coordinates of the degrees, near the grid's origin. A position that no longitude or latitude can
+// be, in such a file, is damage.
+TEST_F(ShpReader, AFileWhoseProjectionFileIsGeographicIsInLongitudeAndLatitude) {
+  const QString path = WritePointFile("wells", {{-105.2, 40.5}, {359.5, -89.5}});
+  const auto isGeodetic = [&] {
+    const imaging::FFHandle handle = m_plugin.FF().fileOpen(imaging::FFVariant::FromString(path));
+    EXPECT_GE(handle, 0);
+    const bool geodetic = m_plugin.FF().isGeodetic(handle);
+    EXPECT_TRUE(m_plugin.FF().fileClose(handle));
+    return geodetic;
+  };
+  EXPECT_FALSE(isGeodetic()) << "without a projection file";
+  const struct {
+    const char* text;
+    bool geodetic;
+  } projections[] = {
+      {R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)"
+       R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])",
+       true},
+      {"\n geogcrs[\"WGS 84\",DATUM[\"World Geodetic System 1984\"]]", true},
+      {R"(PROJCS["WGS_1984_UTM_Zone_32N",GEOGCS["GCS_WGS_1984"],PROJECTION["Transverse_Mercator"]])", false},
+      {"", false},
+  };
+  for (const auto& [text, geodetic] : projections) {
+    ::test::WriteFile("WELLS.PRJ", text);
+    EXPECT_EQ(isGeodetic(), geodetic) << text;
+  }
+  EXPECT_FALSE(m_plugin.FF().isGeodetic(imaging::kNoFile)) << "before a file is open, nothing is known";
+
+  ::test::WriteFile("WELLS.PRJ", projections[0].text);
+  WritePointFile("wells", {{-105.2, 40.5}, {500020, 5400100}});
+  EXPECT_EQ(m_plugin.ReadAll(path).error, kNotUnderstood) << "a grid position in a file of longitude and latitude";
 }
 
 TEST_F(ShpReader, RefusesAMissingIndexAndADamagedFile) {

@@ -27,6 +27,7 @@ FFHandle VectorPlugin::Open(const imaging::FFVariant& path) {
   VectorError error = VectorError::CannotOpen;
   const QString found = path.HoldsString() ? platform::ResolvePath(path.text) : QString();
   const bool isRead = !found.isEmpty() && platform::FileExists(found) && m_read(found, drawing, error);
+  const bool geodetic = isRead && (m_geodetic || (m_isGeodeticFile && m_isGeodeticFile(found)));
 
   const std::scoped_lock lock(m_mutex);
   if (!isRead) {
@@ -35,8 +36,14 @@ FFHandle VectorPlugin::Open(const imaging::FFVariant& path) {
   }
   m_lastError = VectorError::None;
   const FFHandle handle = m_nextHandle++;
-  m_files.emplace(handle, OpenDrawing{std::move(drawing)});
+  m_files.emplace(handle, OpenDrawing{std::move(drawing), geodetic});
   return handle;
+}
+
+bool VectorPlugin::IsGeodetic(FFHandle file) const {
+  const std::scoped_lock lock(m_mutex);
+  const auto open = m_files.find(file);
+  return open == m_files.end() ? m_geodetic : open->second.geodetic;
 }
 
 bool VectorPlugin::Close(FFHandle file) {

@@ -33,21 +33,29 @@ using BytesReader = bool (*)(const QByteArray& bytes, Drawing& drawing, VectorEr
 /// Reads the file at the path, which the plug-in has already found on disk. On failure it says why.
 using DrawingReader = std::function<bool(const QString& path, Drawing& drawing, VectorError& error)>;
 
+/// Whether the file at the path, which the plug-in has already found on disk, gives longitude and latitude.
+using GeodeticTest = std::function<bool(const QString& path)>;
+
 /// The open files of one vector plug-in and what its `FF_` functions answer about them. The program opens and closes
 /// files on its user-interface thread, but the table takes a lock all the same.
 class VectorPlugin {
  public:
-  /// `filter` is for the file dialog: pairs of a description and a pattern, each ended by "|".
-  VectorPlugin(QString filter, bool geodetic, DrawingReader read)
-      : m_filter(std::move(filter)), m_geodetic(geodetic), m_read(std::move(read)) {}
+  /// `filter` is for the file dialog: pairs of a description and a pattern, each ended by "|". `geodetic` is the
+  /// answer before a file is open; a file whose own companions say so is geodetic by `isGeodeticFile`.
+  VectorPlugin(QString filter, bool geodetic, DrawingReader read, GeodeticTest isGeodeticFile = {})
+      : m_filter(std::move(filter)),
+        m_geodetic(geodetic),
+        m_read(std::move(read)),
+        m_isGeodeticFile(std::move(isGeodeticFile)) {}
 
   /// The path may differ in case from the file on disk, and may hold backslashes.
   imaging::FFHandle Open(const imaging::FFVariant& path);
   bool Close(imaging::FFHandle file);
   [[nodiscard]] imaging::FFVariant Filter() const { return imaging::FFVariant::FromString(m_filter); }
   [[nodiscard]] int LastError() const;
-  /// Asked of every handle, -1 included: whether the plug-in's coordinates are longitude and latitude in degrees.
-  [[nodiscard]] bool IsGeodetic(imaging::FFHandle) const { return m_geodetic; }
+  /// Asked of every handle, -1 included: whether the coordinates are longitude and latitude in degrees, of the open
+  /// file or, for any other handle, of the plug-in's files.
+  [[nodiscard]] bool IsGeodetic(imaging::FFHandle file) const;
   /// The next element, which the caller then owns; null at the end and for a bad handle.
   geometry::CCADElement* ReadFeature(imaging::FFHandle file);
   /// In per cent.
@@ -56,12 +64,14 @@ class VectorPlugin {
  private:
   struct OpenDrawing {
     Drawing elements;
+    bool geodetic = false;
     std::size_t next = 0;
   };
 
   const QString m_filter;
   const bool m_geodetic;
   const DrawingReader m_read;
+  const GeodeticTest m_isGeodeticFile;
 
   mutable std::mutex m_mutex;
   std::map<imaging::FFHandle, OpenDrawing> m_files;

@@ -5,7 +5,7 @@ namespace {
 
 basemaps::VectorPlugin& Plugin() {
   static basemaps::VectorPlugin plugin(QString::fromLatin1("Shape Files (*.shp)|*.shp|"), false,
-                                       basemaps::ReadShapeFile);
+                                       basemaps::ReadShapeFile, basemaps::IsGeodeticShapeFile);
   return plugin;
 }
 

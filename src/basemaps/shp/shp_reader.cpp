@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "geometry/elements/shapes.h"
@@ -60,9 +62,25 @@ bool IsPlaced(const SHPObject& shape, int i) {
 constexpr unsigned kHeadBytes = 100;
 constexpr unsigned kRecordHeadBytes = 8;
 
-/// Whether the index reaches every record that the shape file holds, and none of them lies in the file's head. A
-/// damaged index that lists fewer records would lose those past its last without a word; one that points into the
-/// head would read the head as a record.
+/// Whether the index gives each record bytes of its own: an index that names one record twice, in place of the
+/// record between, would draw the one twice and lose the other without a word.
+bool RecordsKeepApart(const SHPInfo& shapes) {
+  struct Span {
+    std::uint64_t start, end;
+  };
+  std::vector<Span> spans;
+  spans.reserve(static_cast<std::size_t>(std::max(shapes.nRecords, 0)));
+  for (int i = 0; i < shapes.nRecords; ++i) {
+    const std::uint64_t start = shapes.panRecOffset[i];
+    spans.push_back({start, start + kRecordHeadBytes + shapes.panRecSize[i]});
+  }
+  std::ranges::sort(spans, {}, &Span::start);
+  return std::ranges::adjacent_find(spans, [](const Span& a, const Span& b) { return b.start < a.end; }) == spans.end();
+}
+
+/// Whether the index reaches every record that the shape file holds, each apart, and none of them lies in the file's
+/// head. A damaged index that lists fewer records would lose those past its last without a word; one that points into
+/// the head would read the head as a record.
 bool IndexReachesEveryRecord(const SHPInfo& shapes, const QString& path) {
   std::uint64_t farthest = kHeadBytes;
   for (int i = 0; i < shapes.nRecords; ++i) {
@@ -72,11 +90,33 @@ bool IndexReachesEveryRecord(const SHPInfo& shapes, const QString& path) {
   }
   // Bytes past the last record count only where the file's own head says that they belong to it.
   const auto held = std::min<std::uint64_t>(shapes.nFileSize, std::uint64_t(QFileInfo(path).size()));
-  return held <= farthest;
+  return held <= farthest && RecordsKeepApart(shapes);
 }
 
-/// Adds the shape's points or parts; false for a record of no kind that a shape file holds, which is damage.
-bool AddShape(const SHPObject& shape, const QString& layer, Drawing& drawing) {
+/// Longitudes may run from -180 to 180 degrees or from 0 to 360.
+constexpr double kFarthestLongitude = 360;
+constexpr double kFarthestLatitude = 90;
+
+/// A position that a file in longitude and latitude cannot hold: the file or its projection file is wrong.
+bool IsOffTheEarth(const SHPObject& shape, int i) {
+  return std::abs(shape.padfX[i]) > kFarthestLongitude || std::abs(shape.padfY[i]) > kFarthestLatitude;
+}
+
+/// The text of the projection file beside the shape file, found whatever its case; empty where there is none.
+QString ProjectionText(const QString& path) {
+  const QFileInfo file(path);
+  QFile projection(platform::ResolvePath(file.dir().filePath(file.completeBaseName() + ".prj")));
+  if (!projection.open(QIODevice::ReadOnly)) return {};
+  constexpr qint64 kLongestProjection = 64 * 1024;
+  return QString::fromUtf8(projection.read(kLongestProjection)).trimmed();
+}
+
+/// Adds the shape's points or parts; false for a record of no kind that a shape file holds, or a position off the
+/// earth in a file of longitude and latitude, which is damage.
+bool AddShape(const SHPObject& shape, const QString& layer, bool geodetic, Drawing& drawing) {
+  for (int i = 0; geodetic && i < shape.nVertices; ++i) {
+    if (IsPlaced(shape, i) && IsOffTheEarth(shape, i)) return false;
+  }
   const auto add = [&](std::unique_ptr<geometry::CCADElement> element) {
     element->SetLayerName(layer);
     drawing.push_back(std::move(element));
@@ -148,10 +188,11 @@ bool ReadShapeFile(const QString& path, Drawing& drawing, VectorError& error) {
     return false;
   }
   const QString layer = file.completeBaseName();
+  const bool geodetic = IsGeodeticShapeFile(path);
   Drawing read;
   for (int i = 0; i < count; ++i) {
     const std::unique_ptr<SHPObject, ObjectDestroyer> shape(SHPReadObject(shapes.get(), i));
-    if (!shape || !AddShape(*shape, layer, read)) {
+    if (!shape || !AddShape(*shape, layer, geodetic, read)) {
       error = VectorError::NotUnderstood;
       return false;
     }
@@ -159,6 +200,14 @@ bool ReadShapeFile(const QString& path, Drawing& drawing, VectorError& error) {
   drawing = std::move(read);
   error = VectorError::None;
   return true;
+}
+
+bool IsGeodeticShapeFile(const QString& path) {
+  // The projection file is well-known text, whose first word names the kind of coordinate system: a geographic one
+  // gives longitude and latitude, a projected one grid coordinates.
+  const QString text = ProjectionText(path).toUpper();
+  return std::ranges::any_of(std::initializer_list<const char*>{"GEOGCS[", "GEOGCRS[", "GEOGRAPHICCRS["},
+                             [&text](const char* kind) { return text.startsWith(QLatin1String(kind)); });
 }
 
 }  // namespace basemaps

@@ -9,4 +9,8 @@ namespace basemaps {
 /// file. A record that cannot be read makes the whole file damaged.
 [[nodiscard]] bool ReadShapeFile(const QString& path, Drawing& drawing, VectorError& error);
 
+/// Whether the projection file beside the shape file says that its coordinates are longitude and latitude; false
+/// where there is none, as a drawing on a grid has.
+[[nodiscard]] bool IsGeodeticShapeFile(const QString& path);
+
 }  // namespace basemaps

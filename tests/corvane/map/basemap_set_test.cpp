@@ -338,6 +338,47 @@ TEST(BasemapSet, TurnsAStreetMapIntoTheGridOrRefusesItWithoutACoordinateSystem) 
   EXPECT_EQ(extents.maxY, 11000);
 }
 
+// A shape file in longitude and latitude, as its projection file says, was drawn at the grid coordinates of its
+// degrees. It is placed through the job's coordinate system, as a street map is, and refused without one.
+TEST(BasemapSet, TurnsAShapeFileInLongitudeAndLatitudeIntoTheGrid) {
+  const QString converter = QStandardPaths::findExecutable("ogr2ogr");
+  if (converter.isEmpty()) GTEST_SKIP() << "ogr2ogr is not installed";
+  const QString source = test::WriteFile("wells.geojson", R"({"type":"FeatureCollection","features":[)"
+                                                          R"({"type":"Feature","properties":{},)"
+                                                          R"("geometry":{"type":"Point","coordinates":[20,10]}}]})");
+  const auto shapeFile = [&](const QString& name, const char* system) {
+    const QString target = QFileInfo(source).absolutePath() + '/' + name + ".shp";
+    QProcess process;
+    process.start(converter, {"-a_srs", system, target, source});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return target;
+  };
+  const QString geographic = shapeFile("wells", "EPSG:4326");
+  const QString projected = shapeFile("grid", "EPSG:32632");
+
+  CBasemapSet set;
+  BasemapStatus status = BasemapStatus::Loaded;
+  EXPECT_EQ(set.LoadBasemap(geographic, 1, status), 0);
+  EXPECT_EQ(status, BasemapStatus::NeedsProjection);
+  const std::int32_t grid = set.LoadBasemap(projected, 1, status);
+  ASSERT_NE(grid, 0) << static_cast<int>(status);
+  EXPECT_FALSE(set.Find(grid)->IsGeodetic());
+
+  // A grid of a kilometre a degree.
+  set.SetGeodeticConverter([](const geometry::CPoint2D& degrees) -> std::optional<geometry::CPoint2D> {
+    return geometry::CPoint2D(degrees.x() * 1000, degrees.y() * 1000);
+  });
+  const std::int32_t id = set.LoadBasemap(geographic, 1, status);
+  ASSERT_NE(id, 0) << static_cast<int>(status);
+  EXPECT_TRUE(set.Find(id)->IsGeodetic());
+  geometry::CRect2D extents;
+  ASSERT_TRUE(set.Find(id)->GetExtents(extents));
+  EXPECT_EQ(extents, geometry::CRect2D(20000, 20000, 10000, 10000));
+  ASSERT_TRUE(set.Find(grid)->GetExtents(extents));
+  EXPECT_EQ(extents, geometry::CRect2D(20, 20, 10, 10)) << "a projected file keeps its grid coordinates";
+}
+
 TEST(BasemapSet, DrawsAnImageWhereItsGeoreferencePutsIt) {
   const QString converter = QStandardPaths::findExecutable("gdal_translate");
   if (converter.isEmpty()) GTEST_SKIP() << "gdal_translate is not installed";

@@ -205,6 +205,15 @@ BasemapStatus CBasemap::LoadVector(PluginBinding& plugin, const Progress& progre
     const BasemapStatus status = VectorStatus(error);
     return status == BasemapStatus::Loaded ? BasemapStatus::Failed : status;
   }
+  // A plug-in may learn only from the file, as from a shape file's projection file, that it is in latitude and
+  // longitude.
+  if (!m_geodetic && plugin.FF().isGeodetic(plugin.File())) {
+    m_geodetic = true;
+    if (!toGrid) {
+      plugin.Close();
+      return BasemapStatus::NeedsProjection;
+    }
+  }
   int read = 0;
   while (CCADElement* next = plugin.FF().readFeature(plugin.File(), false)) {
     std::unique_ptr<CCADElement> element(next);
