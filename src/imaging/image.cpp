@@ -87,7 +87,10 @@ CPixel& CPixel::operator=(const CPixel& other) {
 }
 
 bool CWorldFileTransformation::GetImageToMapAffine(CAffine& affine) const {
-  return m_set && affine.SetScaleAndOffset(m_scaleX, m_scaleY, m_upperLeftX, m_upperLeftY);
+  // A world file names the centre of the upper-left pixel, and image positions are pixel corners, as GeoTIFF tie
+  // points give them: column 0, row 0 lies half a pixel before that centre.
+  return m_set &&
+         affine.SetScaleAndOffset(m_scaleX, m_scaleY, m_upperLeftX - m_scaleX / 2, m_upperLeftY - m_scaleY / 2);
 }
 
 CImage::CImage() {
@@ -254,10 +257,12 @@ bool CImage::ReadWorldFile(CAffine& affine) const {
 bool CImage::WriteWorldFile(const QString& path, const CAffine& affine) {
   if (path.isEmpty()) return false;
   // The y scale goes as it stands, negative for an image whose rows run south: negated, the file would turn the map
-  // about its top edge for whatever reads it, this plug-in included.
+  // about its top edge for whatever reads it, this plug-in included. The file names the upper-left pixel's centre.
   QByteArray text;
+  const double scaleX = affine.GetScaleX();
+  const double scaleY = affine.GetScaleY();
   for (const double value :
-       {affine.GetScaleX(), 0.0, 0.0, affine.GetScaleY(), affine.GetOffsetX(), affine.GetOffsetY()}) {
+       {scaleX, 0.0, 0.0, scaleY, affine.GetOffsetX() + scaleX / 2, affine.GetOffsetY() + scaleY / 2}) {
     text += QString::asprintf("%f\r\n", value).toLatin1();
   }
   return platform::ReplaceFile(path, text);

@@ -35,13 +35,11 @@ std::vector<MapPoint> GdalTransform(const QString& path, const std::vector<MapPo
 
 const std::vector<MapPoint> kPixels = {{0, 0}, {10, 4}, {39.5, 0.25}, {40, 30}, {7.75, 29}};
 
-void ExpectPluginAgreesWithGdal(const QString& path, double shift = 0) {
+void ExpectPluginAgreesWithGdal(const QString& path) {
   const ImagingPlugin plugin;
   const FFHandle handle = plugin.Open(path);
   ASSERT_GE(handle, 0) << "error " << plugin.ff.getLastError();
-  std::vector<MapPoint> shifted;
-  for (const MapPoint& pixel : kPixels) shifted.push_back({pixel.x + shift, pixel.y + shift});
-  const std::vector<MapPoint> expected = GdalTransform(path, shifted);
+  const std::vector<MapPoint> expected = GdalTransform(path, kPixels);
   ASSERT_EQ(expected.size(), kPixels.size());
   for (std::size_t i = 0; i < kPixels.size(); ++i) {
     double x = 0;
@@ -93,11 +91,11 @@ TEST_F(GdalReference, ATransformationMatrixMapsAsGdalDoes) {
   ExpectPluginAgreesWithGdal(path);
 }
 
-// A world file names the centre of the upper-left pixel; the plug-in puts column 0, row 0 there, GDAL at the corner.
-TEST_F(GdalReference, AWorldFileMapsColumnZeroToThePixelsCentre) {
+// A world file names the centre of the upper-left pixel; column 0, row 0 is that pixel's corner, as for GDAL.
+TEST_F(GdalReference, AWorldFileMapsAsGdalDoes) {
   const QString path = PlainTiff("world.tif");
   test::WriteWorldFileBeside(path, "tfw", "0.5\n0\n0\n-0.5\n1000.25\n1999.75\n");
-  ExpectPluginAgreesWithGdal(path, 0.5);
+  ExpectPluginAgreesWithGdal(path);
 }
 
 struct WorldFile {
@@ -121,9 +119,10 @@ TEST_P(WorldFiles, AreReadAsTheSurveyorWroteThem) {
     return;
   }
   ASSERT_GE(handle, 0);
+  // The centre of pixel 10, 4 lies 10 and 4 pixels from the centre of the first, which the file names.
   double x = 0;
   double y = 0;
-  ASSERT_TRUE(plugin.ff.imageToMap(handle, 10, 4, &x, &y));
+  ASSERT_TRUE(plugin.ff.imageToMap(handle, 10.5, 4.5, &x, &y));
   EXPECT_DOUBLE_EQ(x, 1005);
   EXPECT_DOUBLE_EQ(y, 1998);
 }
@@ -175,11 +174,12 @@ TEST(Georeference, MapRectangleScaleAndFolderOfAWorldFileImage) {
   double minY = 0;
   double maxX = 0;
   double maxY = 0;
+  // The image reaches half a pixel beyond the centres of its outer pixels.
   ASSERT_TRUE(image.GetMapRect(minX, minY, maxX, maxY));
-  EXPECT_DOUBLE_EQ(minX, 1000);
-  EXPECT_DOUBLE_EQ(maxX, 1100);
-  EXPECT_DOUBLE_EQ(minY, 1950);
-  EXPECT_DOUBLE_EQ(maxY, 2000);
+  EXPECT_DOUBLE_EQ(minX, 999.75);
+  EXPECT_DOUBLE_EQ(maxX, 1099.75);
+  EXPECT_DOUBLE_EQ(minY, 1950.25);
+  EXPECT_DOUBLE_EQ(maxY, 2000.25);
   EXPECT_DOUBLE_EQ(image.GetScale(), 0.5);
   EXPECT_EQ(image.GetFilePathOnly(), QFileInfo(path).absolutePath() + "/");
   EXPECT_EQ(image.GetFileName(), "map.tif");
@@ -287,8 +287,8 @@ TEST_P(MapUnits, ConvertTheGeoreferenceToMetres) {
   imaging::CAffine affine;
   ASSERT_TRUE(image.GetImageToMapAffine(affine));
   EXPECT_DOUBLE_EQ(affine.GetScaleX(), 2 * GetParam().metres);
-  EXPECT_DOUBLE_EQ(affine.GetOffsetX(), 100 * GetParam().metres);
-  EXPECT_DOUBLE_EQ(affine.GetOffsetY(), 200 * GetParam().metres);
+  EXPECT_DOUBLE_EQ(affine.GetOffsetX(), 99 * GetParam().metres);
+  EXPECT_DOUBLE_EQ(affine.GetOffsetY(), 201 * GetParam().metres);
 }
 
 INSTANTIATE_TEST_SUITE_P(Georeference, MapUnits,
@@ -314,8 +314,8 @@ TEST(Georeference, AWorldFileWrittenIsReadBack) {
   ASSERT_TRUE(reopened.Open(copy, false));
   imaging::CAffine readBack;
   ASSERT_TRUE(reopened.GetImageToMapAffine(readBack));
-  EXPECT_EQ(*readBack.ForwardTransform(imaging::CPoint2D(0, 0)), imaging::CPoint2D(1000, 2000));
-  EXPECT_EQ(*readBack.ForwardTransform(imaging::CPoint2D(200, 100)), imaging::CPoint2D(1100, 1950));
+  EXPECT_EQ(*readBack.ForwardTransform(imaging::CPoint2D(0, 0)), imaging::CPoint2D(999.75, 2000.25));
+  EXPECT_EQ(*readBack.ForwardTransform(imaging::CPoint2D(200, 100)), imaging::CPoint2D(1099.75, 1950.25));
   EXPECT_FALSE(imaging::CImage::WriteWorldFile({}, affine));
 }
 

@@ -408,5 +408,82 @@ TEST(BasemapSet, DrawsAnImageWhereItsGeoreferencePutsIt) {
   EXPECT_EQ(qAlpha(drawn.pixel(10, 10)), 0);
 }
 
+// A world file gives the centre of the upper-left pixel: an image of 40 by 20 pixels of 1 m whose first pixel's centre
+// is at (1000.5, 2019.5) covers 1000 to 1040 east and 2000 to 2020 north, each pixel the square metre about its
+// centre. Drawn at 4 pixels a metre from (995, 2000), its west edge is the 21st column and its north edge the 22nd
+// row, and its east edge, past the view, is drawn to the view's edge.
+TEST(BasemapSet, DrawsEachPixelOfAnImageOverTheGroundItsWorldFileGivesIt) {
+  QImage red(40, 20, QImage::Format_RGB888);
+  red.fill(Qt::red);
+  const QString image = test::WriteFile("plan.jpg", {});
+  ASSERT_TRUE(red.save(image, "JPG", 100));
+  test::WriteFile("plan.jgw", "1\n0\n0\n-1\n1000.5\n2019.5\n");
+
+  CBasemapSet set;
+  BasemapStatus status = BasemapStatus::Failed;
+  const std::int32_t id = set.LoadBasemap(image, 1, status);
+  ASSERT_NE(id, 0) << static_cast<int>(status);
+  geometry::CRect2D extents;
+  ASSERT_TRUE(set.Find(id)->GetExtents(extents));
+  EXPECT_DOUBLE_EQ(extents.minX, 1000);
+  EXPECT_DOUBLE_EQ(extents.maxX, 1040);
+  EXPECT_DOUBLE_EQ(extents.minY, 2000);
+  EXPECT_DOUBLE_EQ(extents.maxY, 2020);
+
+  const QImage drawn = Drawn(set, {995, 1020.25, 2000, 2025.25});
+  const auto isRed = [&drawn](int x, int y) {
+    const QColor colour(drawn.pixel(x, y));
+    return qAlpha(drawn.pixel(x, y)) != 0 && colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
+  };
+  EXPECT_FALSE(isRed(19, 50)) << "west of the image";
+  EXPECT_TRUE(isRed(20, 50)) << "its west edge";
+  EXPECT_FALSE(isRed(50, 20)) << "north of the image";
+  EXPECT_TRUE(isRed(50, 21)) << "its north edge";
+  EXPECT_TRUE(isRed(100, 50)) << "the view's east edge";
+}
+
+// The map draws an image north up, its columns running east and its rows south. A georeference that mirrors it or
+// turns it more than half a pixel at a corner would draw every feature on it out of place, so the image is refused
+// as one without a georeference that places it.
+TEST(BasemapSet, RefusesAnImageThatItsGeoreferenceMirrorsOrTurns) {
+  QImage red(40, 20, QImage::Format_RGB888);
+  red.fill(Qt::red);
+  const struct {
+    const char* kind;
+    QByteArray world;
+    bool loaded;
+  } files[] = {
+      {"columns running west", "-1\n0\n0\n-1\n1039.5\n2019.5\n", false},
+      {"rows running north", "1\n0\n0\n1\n1000.5\n2000.5\n", false},
+      {"a quarter pixel of turn at the far corner", "1\n0.012\n0.024\n-1\n1000.5\n2019.5\n", true},
+  };
+  for (const auto& [kind, world, loaded] : files) {
+    SCOPED_TRACE(kind);
+    const QString image = test::WriteFile("placed.jpg", {});
+    ASSERT_TRUE(red.save(image, "JPG", 100));
+    test::WriteFile("placed.jgw", world);
+    CBasemapSet set;
+    BasemapStatus status = BasemapStatus::Failed;
+    EXPECT_EQ(set.LoadBasemap(image, 1, status) != 0, loaded);
+    EXPECT_EQ(status, loaded ? BasemapStatus::Loaded : BasemapStatus::NoGeoreference);
+  }
+
+  // A GeoTIFF fitted to three ground points that turn it by about 6 degrees.
+  const QString converter = QStandardPaths::findExecutable("gdal_translate");
+  if (converter.isEmpty()) GTEST_SKIP() << "gdal_translate is not installed";
+  const QString source = test::WriteFile("turned.png", {});
+  ASSERT_TRUE(red.save(source));
+  const QString turned = QFileInfo(source).absolutePath() + "/turned.tif";
+  QProcess process;
+  process.start(converter, {"-q", "-gcp", "0", "0", "1000", "2020", "-gcp", "40", "0", "1039.8", "2024.2", "-gcp", "0",
+                            "20", "1002.1", "2000.1", source, turned});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  CBasemapSet set;
+  BasemapStatus status = BasemapStatus::Loaded;
+  EXPECT_EQ(set.LoadBasemap(turned, 1, status), 0);
+  EXPECT_EQ(status, BasemapStatus::NoGeoreference);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -69,6 +69,27 @@ BasemapStatus RasterStatus(int error) {
   }
 }
 
+/// How far, in pixels, a georeference may move a corner of the image off the north-up rectangle that it is drawn as.
+constexpr double kNegligibleTurn = 0.5;
+
+/// Whether the image's georeference keeps its columns running east and its rows south, turning no corner more than
+/// half a pixel.
+bool LiesNorthUp(const PluginBinding& raster) {
+  const imaging::FFFunctions& ff = raster.FF();
+  const imaging::FFHandle file = raster.File();
+  const double columns = ff.getNumColumns(file);
+  const double rows = ff.getNumRows(file);
+  double west = 0, north = 0, east = 0, northEast = 0, southWest = 0, south = 0;
+  if (columns <= 0 || rows <= 0 || !ff.imageToMap(file, 0, 0, &west, &north) ||
+      !ff.imageToMap(file, columns, 0, &east, &northEast) || !ff.imageToMap(file, 0, rows, &southWest, &south)) {
+    return false;
+  }
+  const double width = east - west;
+  const double height = north - south;
+  return width > 0 && height > 0 && std::abs(northEast - north) <= kNegligibleTurn * height / rows &&
+         std::abs(southWest - west) <= kNegligibleTurn * width / columns;
+}
+
 bool IsLine(CAD_TYPE type) {
   return type == CAD_TYPE::CAD_POLYLINE || type == CAD_TYPE::CAD_MULTIPOINT || type == CAD_TYPE::CAD_ARC;
 }
@@ -193,6 +214,12 @@ BasemapStatus CBasemap::Load(const Progress& progress, const GeodeticToGrid& toG
   int error = 0;
   if (!raster->Open(m_path, error))
     return RasterStatus(error) == BasemapStatus::Loaded ? BasemapStatus::Failed : RasterStatus(error);
+  // The image is drawn north up, its columns running east and its rows south: one that its georeference turns or
+  // mirrors would be drawn with every feature on it out of place.
+  if (!LiesNorthUp(*raster)) {
+    raster->Close();
+    return BasemapStatus::NoGeoreference;
+  }
   m_raster = std::move(raster);
   return BasemapStatus::Loaded;
 }
@@ -290,11 +317,12 @@ CBasemapLayer* CBasemap::FindLayer(const QString& name) {
 std::optional<CRect2D> CBasemap::ImageExtents() const {
   const imaging::FFFunctions& ff = m_raster->FF();
   const imaging::FFHandle file = m_raster->File();
-  const double lastColumn = ff.getNumColumns(file) - 1.0;
-  const double lastRow = ff.getNumRows(file) - 1.0;
+  // Image positions are pixel corners: the image reaches the far corner of its last column and row.
+  const double columns = ff.getNumColumns(file);
+  const double rows = ff.getNumRows(file);
   double west = 0, north = 0, east = 0, northEast = 0, southWest = 0, south = 0;
-  if (!ff.imageToMap(file, 0, 0, &west, &north) || !ff.imageToMap(file, lastColumn, 0, &east, &northEast) ||
-      !ff.imageToMap(file, 0, lastRow, &southWest, &south)) {
+  if (!ff.imageToMap(file, 0, 0, &west, &north) || !ff.imageToMap(file, columns, 0, &east, &northEast) ||
+      !ff.imageToMap(file, 0, rows, &southWest, &south)) {
     return std::nullopt;
   }
   // The image is taken to lie north up.
@@ -420,9 +448,10 @@ bool CBasemap::DrawRaster(QPainter& painter, const geometry::CGeomTransformer& v
     if (!ff.imageToMap(file, column, row, &east, &north)) return std::nullopt;
     return view.WorldToDeviceExact({east, north});
   };
+  // Image positions are pixel corners: the last column and row reach the far corner.
   const std::optional<CPoint2D> topLeft = toDevice(0, 0);
-  const std::optional<CPoint2D> topRight = toDevice(columns - 1.0, 0);
-  const std::optional<CPoint2D> bottomRight = toDevice(columns - 1.0, rows - 1.0);
+  const std::optional<CPoint2D> topRight = toDevice(columns, 0);
+  const std::optional<CPoint2D> bottomRight = toDevice(columns, rows);
   if (!topLeft || !topRight || !bottomRight) return true;  // an image without a georeference is not drawn
   const CPoint2D origin = *topLeft;
   const CPoint2D right = *topRight;
