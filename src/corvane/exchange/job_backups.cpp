@@ -12,6 +12,7 @@
 #include "corvane/format/progress_scope.h"
 #include "framework/files/file_operations.h"
 #include "framework/text/resource_strings.h"
+#include "framework/xml/xml_reader.h"
 #include "jobfile/record_index.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/survey_file.h"
@@ -255,7 +256,8 @@ class UnpackedFiles {
 
 /// The packed bytes carry no check of their own, and a changed bit decodes into other bytes of the right length, which
 /// for a feature library or a road would take the place of the surveyor's file. The packer is exact, so the bytes that
-/// were backed up pack into the stored code again, but for the zero bits that end it; other bytes do not.
+/// were backed up pack into the stored code again, but for the zero bits that end it; most other bytes do not, and
+/// IsFileOfItsType() tells the rest.
 bool PacksBackInto(const QByteArray& bytes, QByteArrayView packed, const CArithmeticPacker::Progress& progress) {
   const std::optional<QByteArray> again = CArithmeticPacker::Pack(bytes, progress);
   const auto withoutEndingZeros = [](QByteArrayView code) {
@@ -263,6 +265,43 @@ bool PacksBackInto(const QByteArray& bytes, QByteArrayView packed, const CArithm
     return code;
   };
   return again && withoutEndingZeros(*again) == withoutEndingZeros(packed);
+}
+
+/// Whether the bytes can be a feature library, road or template file: text, in XML or in lines, which holds no control
+/// character but the line ends, the tab and the end-of-file mark of older editors.
+bool IsText(QByteArrayView bytes) {
+  constexpr char kFirstPrintable = ' ';
+  constexpr char kEndOfFileMark = '\x1A';
+  constexpr char kDelete = '\x7F';
+  return std::ranges::none_of(bytes, [](char c) {
+    return (c >= 0 && c < kFirstPrintable && c != '\t' && c != '\r' && c != '\n' && c != kEndOfFileMark) ||
+           c == kDelete;
+  });
+}
+
+/// Whether the text ends as every XML document does, with the end of an element, a comment or an instruction.
+bool EndsAsXml(QByteArrayView bytes) {
+  return bytes.trimmed().endsWith('>');
+}
+
+/// Whether the unpacked bytes can be a file of the record's type. Packing back does not find every change: where the
+/// damaged code happens to end as the coder ends its own, it is the exact code of other bytes, about once in two
+/// hundred changes. From the change on, the decoder gives noise to the end of the file, which puts control characters
+/// into text and takes the end of a library's XML. A library that the surveyor's editing left as no well-formed XML is
+/// still restored as it was backed up, and one written in UTF-16, whose every other byte may be 0, reads as XML. The
+/// job is read whole once it is beside its place.
+bool IsFileOfItsType(const QByteArray& bytes, BackupRecordType type) {
+  switch (type) {
+    case BackupRecordType::FeatureLibrary:
+      return (IsText(bytes) && EndsAsXml(bytes)) || framework::XmlDocument().Parse(bytes);
+    case BackupRecordType::Road:
+    case BackupRecordType::Template:
+      return IsText(bytes);
+    case BackupRecordType::Job:
+    case BackupRecordType::Snapshot:
+      return true;
+  }
+  return false;
 }
 
 /// The entry's records when they can be restored at all: they read whole and begin with a file.
@@ -284,7 +323,8 @@ QString UnpackArchive(const RestorePlan& plan, UnpackedFiles& files) {
     const int half = (first + last) / 2;
     const std::optional<QByteArray> bytes =
         CArithmeticPacker::Unpack(record->packed, ProgressBetween(progress, first, half));
-    if (!bytes || !PacksBackInto(*bytes, record->packed, ProgressBetween(progress, half, last))) {
+    if (!bytes || !PacksBackInto(*bytes, record->packed, ProgressBetween(progress, half, last)) ||
+        !IsFileOfItsType(*bytes, record->type)) {
       return FormatResourceStringValue(kCannotUnpack, record->name);
     }
     if (!files.Add(*bytes, destination)) return FormatResourceStringValue(kCannotReplace, FileNameOf(destination));

@@ -162,7 +162,8 @@ class CraftedBackups : public testing::Test {
 };
 
 TEST_F(CraftedBackups, ADirectoryThatLiesIsRefusedAndLosesNothing) {
-  const QByteArray codes = RecordBytes(kLibrary, Packed("codes backed up"), "Codes.kdl");
+  const QByteArray codes =
+      RecordBytes(kLibrary, Packed("<FeatureLibrary>codes backed up</FeatureLibrary>"), "Codes.kdl");
   const QByteArray good = jobRecord + codes;
   const std::uint32_t all = SizeOf(good);
   const std::uint32_t end = kHeaderBytes + all;
@@ -250,20 +251,51 @@ TEST_F(CraftedBackups, ADirectoryThatLiesIsRefusedAndLosesNothing) {
   for (const Crafted& crafted : cases) Attack(crafted);
 }
 
+// A changed bit in the packed bytes of a library or a road can decode into other bytes that pack back into the changed
+// code exactly, so that unpacking takes them. From the change on they are noise, which no library or road holds.
+TEST_F(CraftedBackups, ALibraryOrRoadWhoseChangedBitStillUnpacksIsRefused) {
+  const QByteArray library =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<FeatureLibrary version=\"1\">\r\n  <Layers>\r\n"
+      "    <Layer name=\"Kerbs\" colour=\"A0522D\"/>\r\n  </Layers>\r\n</FeatureLibrary>\r\n";
+  const QByteArray road = "HR" + QByteArray(50, '+') + "\r\nHL,0.0000,100\r\nHC,0.0000,200,50,L\r\n";
+  struct Flip {
+    std::string what;
+    std::uint32_t type;
+    QString name;
+    QByteArray bytes;
+    qsizetype at;  // in the packed bytes
+    int bit;
+  };
+  for (const auto& [what, type, name, bytes, at, bit] :
+       {Flip{"the library's end tag", kLibrary, "Codes.kdl", library, 130, 6},
+        Flip{"the library's layers", kLibrary, "Codes.kdl", library, 124, 3},
+        Flip{"the road's first line", kRoad, "Main.RD5", road, 32, 0}}) {
+    QByteArray packed = Packed(bytes);
+    packed[at] = static_cast<char>(packed[at] ^ (1 << bit));
+    const std::optional<QByteArray> unpacked = CArithmeticPacker::Unpack(packed);
+    ASSERT_TRUE(unpacked) << what;
+    ASSERT_EQ(Packed(*unpacked).left(packed.size()), packed) << what << ": packs back into the changed code";
+    const QByteArray record = RecordBytes(type, packed, name);
+    Attack({what,
+            HeaderBytes(1, {{"Changed", kHeaderBytes, SizeOf(jobRecord + record), 2, 0}}) + jobRecord + record,
+            {kDamaged}});
+  }
+}
+
 // A name that holds a path puts its file in the job's folder under its own name, and nowhere else.
 TEST_F(CraftedBackups, ANameThatHoldsAPathRestoresIntoTheJobsFolder) {
   const QString outside = QDir::cleanPath(folder.absoluteFilePath("../Outside.kdl"));
   for (const QString& name : {outside, QString("..\\..\\Outside.kdl"), QString("C:\\Outside.kdl"),
                               QString("sub/dir/Outside.kdl"), QString("Out\nside.kdl")}) {
     SCOPED_TRACE(name.toStdString());
-    const QByteArray library = RecordBytes(kLibrary, Packed("outside codes"), name);
+    const QByteArray library = RecordBytes(kLibrary, Packed("<FeatureLibrary>outside codes</FeatureLibrary>"), name);
     test::WriteFile(backupPath,
                     HeaderBytes(1, {{"Path", kHeaderBytes, SizeOf(jobRecord + library), 2, 0}}) + jobRecord + library);
     CBackupFile file;
     ASSERT_TRUE(file.OpenExisting(backupPath));
     ASSERT_EQ(RestoreJobFromEntry(job, file, 0), "");
     ASSERT_TRUE(file.Close());
-    EXPECT_EQ(test::ReadFile(folder.filePath("Outside.kdl")), "outside codes");
+    EXPECT_EQ(test::ReadFile(folder.filePath("Outside.kdl")), "<FeatureLibrary>outside codes</FeatureLibrary>");
     EXPECT_FALSE(QFileInfo::exists(outside));
     EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")), kCodes);
     QFile::remove(folder.filePath("Outside.kdl"));
@@ -273,7 +305,7 @@ TEST_F(CraftedBackups, ANameThatHoldsAPathRestoresIntoTheJobsFolder) {
 // A library whose name differs from the one beside the job only in case is written under its own name, and the page
 // does not say that the one beside the job is replaced.
 TEST_F(CraftedBackups, AFileOfAnotherCaseIsNotSaidToBeReplaced) {
-  const QByteArray library = RecordBytes(kLibrary, Packed("other codes"), "CODES.KDL");
+  const QByteArray library = RecordBytes(kLibrary, Packed("<FeatureLibrary>other codes</FeatureLibrary>"), "CODES.KDL");
   test::WriteFile(backupPath,
                   HeaderBytes(1, {{"Case", kHeaderBytes, SizeOf(jobRecord + library), 2, 0}}) + jobRecord + library);
   CBackupFile file;
@@ -283,13 +315,14 @@ TEST_F(CraftedBackups, AFileOfAnotherCaseIsNotSaidToBeReplaced) {
   ASSERT_EQ(RestoreJobFromEntry(job, file, 0), "");
   ASSERT_TRUE(file.Close());
   EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")), kCodes);
-  EXPECT_EQ(test::ReadFile(folder.filePath("CODES.KDL")), "other codes");
+  EXPECT_EQ(test::ReadFile(folder.filePath("CODES.KDL")), "<FeatureLibrary>other codes</FeatureLibrary>");
 }
 
 // An entry of no length that shares its place with another was taken for an overlap, so the space that a later
 // backup left was never gathered.
 TEST_F(CraftedBackups, AnEntryOfNoLengthLetsTheSpaceBeGathered) {
-  const QByteArray codes = RecordBytes(kLibrary, Packed("codes backed up"), "Codes.kdl");
+  const QByteArray codes =
+      RecordBytes(kLibrary, Packed("<FeatureLibrary>codes backed up</FeatureLibrary>"), "Codes.kdl");
   const QByteArray good = jobRecord + codes;
   const std::uint32_t all = SizeOf(good);
   // The entry of no length comes last in the directory, where sorting by place alone leaves it after its neighbour.

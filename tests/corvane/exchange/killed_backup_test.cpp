@@ -404,8 +404,8 @@ class KilledBackups : public testing::Test {
     CBackupFile file;
     ASSERT_TRUE(file.OpenExisting(backupPath));
     CBackupArchive archive = file.ReadArchive(file.Entries().at(1)).value();
-    archive.AddRecord(
-        {BackupRecordType::FeatureLibrary, "Codes.kdl", CArithmeticPacker::Pack("codes backed up").value()});
+    archive.AddRecord({BackupRecordType::FeatureLibrary, "Codes.kdl",
+                       CArithmeticPacker::Pack("<FeatureLibrary>codes backed up</FeatureLibrary>").value()});
     ASSERT_TRUE(file.WriteArchive(1, archive));
     ASSERT_TRUE(file.Close());
     backupBytes = test::ReadFile(backupPath);
@@ -525,7 +525,8 @@ TEST_F(KilledBackups, ARestoreLeavesTheJobAsItWasOrAsTheBackupGaveIt) {
         EXPECT_TRUE(now.startsWith(jobBytes) || now.startsWith(restored))
             << "The job is neither the old one nor the backup's";
         const QByteArray codes = test::ReadFile(folder.filePath("Codes.kdl"));
-        EXPECT_THAT(codes, testing::AnyOf(QByteArray("codes of the job"), QByteArray("codes backed up")));
+        EXPECT_THAT(codes, testing::AnyOf(QByteArray("codes of the job"),
+                                          QByteArray("<FeatureLibrary>codes backed up</FeatureLibrary>")));
       },
       [&] {
         // Once opened, the job and its feature library are both the old ones or both the backup's.
@@ -534,7 +535,7 @@ TEST_F(KilledBackups, ARestoreLeavesTheJobAsItWasOrAsTheBackupGaveIt) {
         EXPECT_EQ(job.PointNames(), isOld ? jobPoints : pointsBackedUp.at("Two"));
         ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
         EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")),
-                  QByteArray(isOld ? "codes of the job" : "codes backed up"));
+                  QByteArray(isOld ? "codes of the job" : "<FeatureLibrary>codes backed up</FeatureLibrary>"));
       });
 }
 
@@ -690,7 +691,8 @@ TEST_F(KilledBackups, ARestoreOfRoadsAndTemplatesPutsAllOfThemBackOrNone) {
   PutBack();
   // Which of the files hold what the backup gave.
   const auto restoredOnes = [&] {
-    std::vector<bool> restored{test::ReadFile(folder.filePath("Codes.kdl")) == "codes backed up"};
+    std::vector<bool> restored{test::ReadFile(folder.filePath("Codes.kdl")) ==
+                               "<FeatureLibrary>codes backed up</FeatureLibrary>"};
     for (const auto& [name, record] : roadFiles)
       restored.push_back(test::ReadFile(folder.filePath(name)) == record.second);
     return restored;
@@ -741,7 +743,7 @@ TEST_F(KilledBackups, ARestoreStoppedAmongItsMovesIsFinishedAfterAnotherJobOfThe
         EXPECT_EQ(job.PointNames(), isOld ? jobPoints : restored);
         ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
         EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")),
-                  QByteArray(isOld ? "codes of the job" : "codes backed up"));
+                  QByteArray(isOld ? "codes of the job" : "<FeatureLibrary>codes backed up</FeatureLibrary>"));
       },
       [&] {
         JobBuilder other("Neighbour");
@@ -774,7 +776,7 @@ TEST_F(KilledBackups, AnOpeningStoppedAsItFinishesARestoreLeavesTheRestToTheNext
     ASSERT_TRUE(JobLifeCycle(job).OpenJob(jobPath)) << "The job does not open";
     EXPECT_EQ(job.PointNames(), pointsBackedUp.at("Two"));
     ASSERT_TRUE(JobLifeCycle(job).CloseJobFile());
-    EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")), "codes backed up");
+    EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")), "<FeatureLibrary>codes backed up</FeatureLibrary>");
     EXPECT_EQ(Listing(), before);
     if (finished || HasFailure()) break;
   }

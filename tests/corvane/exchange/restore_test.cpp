@@ -11,6 +11,9 @@
 namespace corvane {
 namespace {
 
+/// A feature library as a backup holds it.
+const QByteArray kRestoredCodes = "<FeatureLibrary>codes</FeatureLibrary>";
+
 class JobBackups : public testing::Test {
  protected:
   void SetUp() override {
@@ -45,7 +48,7 @@ TEST_F(JobBackups, KeepRestoredFilesInTheJobsFolder) {
   const QByteArray job2 = ReadWholeFile(job.GetJobFilePath()).value();
   const CBackupArchive archive{
       {BackupRecordType::Job, "Elsewhere.job", CArithmeticPacker::Pack(job2).value()},
-      {BackupRecordType::FeatureLibrary, "../../Codes.kdl", CArithmeticPacker::Pack("codes").value()},
+      {BackupRecordType::FeatureLibrary, "../../Codes.kdl", CArithmeticPacker::Pack(kRestoredCodes).value()},
       {BackupRecordType::Road, "..", CArithmeticPacker::Pack("road").value()},
   };
   ASSERT_TRUE(file.WriteArchive(0, archive));
@@ -57,7 +60,7 @@ TEST_F(JobBackups, KeepRestoredFilesInTheJobsFolder) {
 
   ASSERT_TRUE(file.WriteArchive(0, {archive.at(0), archive.at(1)}));
   ASSERT_EQ(RestoreJobFromEntry(job, file, 0), "");
-  EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")), "codes");
+  EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")), kRestoredCodes);
   EXPECT_FALSE(QFileInfo::exists(folder.filePath("../../Codes.kdl")));
   EXPECT_FALSE(QFileInfo::exists(folder.filePath("Elsewhere.job")));
 }
