@@ -155,10 +155,19 @@ TEST_F(UsbLinkTest, APipeThatFailsIsALostLinkToldOnceThoughTheDriverResetsTheLin
 }
 
 // The cable pulled while the link waits for the instrument's function interface, 15 s at most: the connect gives up
-// at once, and the next one, the instrument plugged in again, is made.
+// at once, and the next one, the instrument plugged in again, is made. The transfer of the search is still under way as
+// the cable goes, so the stream's thread ends late, and both the loss and the failed connect wait for it to close the
+// stream.
 TEST_F(UsbLinkTest, ACablePulledWhileTheLinkIsMadeEndsTheConnectAtOnce) {
   constexpr int kInterfaceSearch = 7;
-  bus.Plug(kInstrument, Instrument({0x02, 0x81}, false));
+  constexpr auto kInterfaceSearchWait = 15s;
+  constexpr auto kStalledTransfer = 300ms;
+  test::ScriptedUsbDevice instrument = Instrument({0x02, 0x81}, false);
+  instrument.m_answer = [answer = instrument.m_answer, kInterfaceSearch, kStalledTransfer](const QByteArray& transfer) {
+    if (LinkCommands({transfer}).contains(kInterfaceSearch)) std::this_thread::sleep_for(kStalledTransfer);
+    return answer(transfer);
+  };
+  bus.Plug(kInstrument, instrument);
   std::atomic<bool> connected = true;
   std::atomic<bool> done = false;
   std::thread connecting([&] {
@@ -169,9 +178,10 @@ TEST_F(UsbLinkTest, ACablePulledWhileTheLinkIsMadeEndsTheConnectAtOnce) {
   const auto pulled = std::chrono::steady_clock::now();
   bus.Unplug(kInstrument);
   EXPECT_TRUE(test::Eventually([&] { return done.load(); }));
-  EXPECT_LT(std::chrono::steady_clock::now() - pulled, 1s);
+  EXPECT_LT(std::chrono::steady_clock::now() - pulled, kInterfaceSearchWait / 2) << "ended by the pulled cable";
   connecting.join();
   EXPECT_FALSE(connected);
+  EXPECT_EQ(driver.disconnected, 1);
 
   const QString again = "/dev/bus/usb/001/008";
   bus.Plug(again, Instrument());

@@ -90,15 +90,16 @@ Thread::Thread() {
 
 Thread::~Thread() {
   if (!isDead()) stopAndWait();
-  if (m_thread.joinable()) m_thread.join();
+  JoinEndedThread();
 }
 
 bool Thread::startThisThread() {
-  if (m_thread.joinable()) m_thread.join();
+  JoinEndedThread();
   m_isClosing = false;
   m_isDeadEvent.reset();
   m_stopEvent.reset();
   try {
+    const std::scoped_lock lock(m_joinLock);
     m_thread = std::thread([this] { run(); });
   } catch (const std::system_error&) {
     WriteTrafficLog("Thread: the thread could not be created\n");
@@ -121,8 +122,15 @@ void Thread::stop() {
 
 bool Thread::waitUntilThreadIsDead() {
   const bool dead = WaitFor(kLongestWaitForDeath, [this] { return m_isDeadEvent.isSet(); });
-  if (dead && m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+  if (dead) JoinEndedThread();
   return dead;
+}
+
+void Thread::JoinEndedThread() {
+  // A link that drops is closed by whoever hears of it first, and by the connection being made: each waits for the
+  // thread's end, and only one of them may join it.
+  const std::scoped_lock lock(m_joinLock);
+  if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
 }
 
 bool Thread::stopAndWait() {

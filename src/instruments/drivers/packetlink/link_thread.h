@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -75,8 +76,11 @@ class Thread {
 
  private:
   void run();
+  /// Joins the thread once it has ended, unless it is the caller's own.
+  void JoinEndedThread();
 
   std::atomic<bool> m_isClosing = false;
+  std::mutex m_joinLock;
   std::thread m_thread;
   ManualEvent m_stopEvent;
   ManualEvent m_isDeadEvent;
