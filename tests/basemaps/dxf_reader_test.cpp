@@ -236,6 +236,48 @@ TEST_F(DxfReader, MirroredEntitiesAndInsertsLieWhereTheDrawingPutsThem) {
   }
 }
 
+// A text in a plane that faces down, or in a block inserted mirrored or stretched, kept the angle it has in its own
+// plane: it ran east of its place where the drawing writes it westwards, or at 30 degrees where the stretch turns its
+// baseline to 16. Its baseline now goes where the drawing puts it; a mirrored one, which cannot be drawn backwards, is
+// written forwards over the same place. Worked by hand, a letter as wide as it is high.
+TEST_F(DxfReader, ATextInAMirroredOrStretchedPlaneStandsWhereTheDrawingPutsIt) {
+  const QByteArray drawing = Dxf({
+      {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},   {8, "0"},        {2, "LABEL"}, {10, "0"},     {20, "0"},
+      {0, "TEXT"},    {8, "0"},      {10, "0"},      {20, "0"},       {40, "1"},    {1, "AB"},     {50, "30"},
+      {0, "ENDBLK"},  {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"},  {8, "0"},      {10, "10"},
+      {20, "20"},     {40, "1"},     {1, "AB"},      {210, "0"},      {220, "0"},   {230, "-1"},   {0, "INSERT"},
+      {8, "0"},       {2, "LABEL"},  {10, "100"},    {20, "50"},      {41, "-1"},   {0, "INSERT"}, {8, "0"},
+      {2, "LABEL"},   {10, "0"},     {20, "300"},    {41, "2"},       {42, "1"},    {0, "ENDSEC"}, {0, "EOF"},
+  });
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("labels.dxf", drawing));
+  ASSERT_EQ(read.elements.size(), 3u) << read.error;
+  const auto textOf = [&](int element) -> const geometry::CCADTextExt& {
+    const CCADElement& found = *read.elements[element];
+    if (const auto* block = dynamic_cast<const geometry::CCADBlock*>(&found))
+      return dynamic_cast<const geometry::CCADTextExt&>(*block->GetElement(0));
+    return dynamic_cast<const geometry::CCADTextExt&>(found);
+  };
+  const struct {
+    int element;
+    geometry::CPoint2D topLeft;
+    double angle, height;
+  } texts[] = {
+      // From (-10, 20) westwards: read eastwards from (-12, 20).
+      {0, {-12, 21}, 0, 1},
+      // From (100, 50) at 150 degrees: read at -30 from its far end, (98.2679, 51).
+      {1, {98.7679, 51.8660}, -30, 1},
+      // Stretched twice along x: the baseline (2 cos 30, sin 30) at 16.102 degrees, the top 2 / 1.8028 above it.
+      {2, {-0.3077, 301.0659}, 16.1021, 1.1094},
+  };
+  for (const auto& [element, topLeft, angle, height] : texts) {
+    SCOPED_TRACE(element);
+    const geometry::CCADTextExt& text = textOf(element);
+    EXPECT_NEAR(geometry::CPoint2D(text.m_Point).GetDistance(topLeft), 0, 1e-3);
+    EXPECT_NEAR(text.m_dAngle, angle, 1e-3);
+    EXPECT_NEAR(text.m_dHeight, height, 1e-3);
+  }
+}
+
 TEST_F(DxfReader, FindsTheFileWhateverTheCaseOfItsPath) {
   const QString path = test::WriteFile("Jobs/Site.dxf", kDrawing);
   const QString windowsStyle = QString(path).toUpper().replace('/', '\\');

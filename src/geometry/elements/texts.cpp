@@ -1,6 +1,8 @@
 #include "geometry/elements/texts.h"
 
+#include <cmath>
 #include <mutex>
+#include <numbers>
 
 #include "framework/angles.h"
 #include "geometry/angle_conversions.h"
@@ -137,10 +139,28 @@ void CCADTextExt::Draw(const CGeomTransformer& view, QPainter& painter, bool) co
   painter.restore();
 }
 
+// The baseline's start and direction go through the transformation as the drawing's lines do, and the top left corner
+// follows from them: a scale of x and y unlike, or of opposite signs, turns the baseline. The letters keep their shape,
+// at the height between the baseline and the top that the transformation gives.
 void CCADTextExt::ScaleAndRotate(const CPoint2D& origin, double sx, double sy, double angle) {
-  ScaleAndRotatePoint(m_Point, origin, sx, sy, angle);
-  m_dHeight *= std::abs(Equalised(sx, sy).second);
-  m_dAngle += RadiansToDegrees(angle);
+  constexpr double kQuarterTurn = std::numbers::pi / 2;
+  const double along = hrToRad(m_dAngle);
+  CPoint3D start = m_Point.Traverse(along - kQuarterTurn, m_dHeight);
+  start.ScaleAbout(origin, sx, sy);
+  start.Rotate(origin, angle);
+  const CPoint2D baseline(sx * std::cos(along), sy * std::sin(along));
+  const double stretch = std::hypot(baseline.x(), baseline.y());
+  if (stretch == 0) return;  // a scale of nothing leaves no baseline
+  double direction = std::atan2(baseline.y(), baseline.x()) + angle;
+  m_dHeight *= std::abs(sx * sy) / stretch;
+  if (IsMirror(sx, sy)) {
+    // A mirror writes the text backwards, which cannot be drawn. It is written forwards over the same place: from the
+    // far end of its baseline and turned half a turn, it stands on the side that the mirrored text stands on.
+    start = start.Traverse(direction, SizeInCharacters(GetText()).width() * m_dHeight);
+    direction += std::numbers::pi;
+  }
+  m_dAngle = RadiansToDegrees(std::remainder(direction, 2 * std::numbers::pi));
+  m_Point = start.Traverse(direction + kQuarterTurn, m_dHeight);
 }
 
 void CCADTextExt::UnitConversion(double factor) {
