@@ -22,6 +22,7 @@ constexpr TextId kMergedNote{2492};
 constexpr TextId kImportStartedNote{1792};
 constexpr TextId kUnitsDiffer{3551};
 constexpr TextId kNoScaleFactor{9485};
+constexpr TextId kNoSuchUnits{9887};
 
 /// As the job's own scale factor field holds it.
 constexpr double kSmallestScaleFactor = 0.1;
@@ -37,6 +38,11 @@ constexpr int kScaleModeShift = 3;
 std::optional<DistanceUnit> DistanceUnitOf(std::uint16_t code) {
   if (code > static_cast<std::uint16_t>(DistanceUnit::UsSurveyFeet)) return std::nullopt;
   return static_cast<DistanceUnit>(code);
+}
+
+std::optional<AngleUnit> AngleUnitOf(std::uint16_t code) {
+  if (code > static_cast<std::uint16_t>(AngleUnit::Gons)) return std::nullopt;
+  return static_cast<AngleUnit>(code);
 }
 
 /// Information only: what is imported keeps the job's unit.
@@ -78,9 +84,18 @@ bool LegacyJobImport::TakeOverSettings(const LegacyJobInfo& info, const QString&
                        MessageStyle::Error);
     return false;
   }
+  // A unit code that no job has is damage: the new job would be set up in a unit the legacy job never had.
+  const std::optional<DistanceUnit> distance = DistanceUnitOf(info.distanceUnit);
+  const std::optional<AngleUnit> angle = AngleUnitOf(info.angleUnit);
+  if (!distance || !angle) {
+    MessageBoxTextType(FormatResourceStringValue(kNoSuchUnits, GetFileNameFromPath(sourcePath),
+                                                 QString::number(info.distanceUnit), QString::number(info.angleUnit)),
+                       MessageStyle::Error);
+    return false;
+  }
   JobUnits units = m_job.GetUnits();
-  units.distance = DistanceUnitOf(info.distanceUnit).value_or(units.distance);
-  units.angle = info.angleUnit == static_cast<std::uint16_t>(AngleUnit::Gons) ? AngleUnit::Gons : AngleUnit::Degrees;
+  units.distance = *distance;
+  units.angle = *angle;
   units.curvature = info.flags & kCurvatureCorrected ? CurvatureRefraction::Coefficient014 : CurvatureRefraction::None;
   m_job.SetUnits(units);
   // A job without a units record has none to bring up to date; one that cannot take the new copy fails the import.

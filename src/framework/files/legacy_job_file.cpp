@@ -94,6 +94,9 @@ bool CJobFile::ReadHeader() {
   reader = ByteReader(*sizes);
   m_infoSizeInFile = reader.Read<std::uint32_t>();
   m_coordinateSystemSizeInFile = reader.Read<std::uint32_t>();
+  // The two blocks run from the sizes to the first record: sizes that damage changed would read one block from
+  // inside the other.
+  if (std::uint64_t{kInfoBlockOffset} + m_infoSizeInFile + m_coordinateSystemSizeInFile != m_headerSize) return false;
 
   QByteArray infoBlock = m_info.ToBlock();
   if (!ReadSizedBlock(infoBlock, m_infoSizeInFile)) return false;

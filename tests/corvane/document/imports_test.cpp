@@ -22,6 +22,7 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/survey_file_reader.h"
+#include "platform/files/file.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -569,6 +570,59 @@ TEST_F(JobImports, ALegacyJobWhoseFixedScaleNoJobCanHaveIsRefusedAndTheJobKeepsI
     const auto projections = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
     ASSERT_FALSE(projections.empty());
     EXPECT_DOUBLE_EQ(projections.back()->m_surveyScaleFactor, scale);
+  }
+}
+
+// A version-5 legacy job's head gives the sizes of its two blocks and where its records begin, which is where the
+// blocks end. Damage to a size that still lies within the file would read the coordinate-system block from inside
+// the information block, or the information block cut short: the job is refused before it takes anything.
+TEST_F(JobImports, ALegacyJobWhoseBlockSizesDisagreeWithItsHeadIsRefusedAndTheJobKeepsItsOwn) {
+  constexpr qsizetype kInformationSize = 34;
+  constexpr qsizetype kCoordinateSystemSize = 38;
+  for (const qsizetype at : {kInformationSize, kCoordinateSystemSize}) {
+    job.StartJob("Sized");
+    job.SetUnits({DistanceUnit::Metres, AngleUnit::Degrees});
+    const QString legacy = WriteLegacyJob("old.job");
+    QByteArray bytes = test::ReadFile(legacy);
+    ASSERT_EQ(bytes.size(), 4618);
+    bytes[at] = '\0';  // 558 becomes 512, 4018 becomes 3840
+    ASSERT_TRUE(platform::ReplaceFile(legacy, bytes));
+    const QByteArray before = test::ReadFile(JobBuilder::PathOf("Sized"));
+    EXPECT_FALSE(LegacyJobImport(job).Import(legacy, false, legacy)) << at;
+    EXPECT_EQ(job.GetUnits().distance, DistanceUnit::Metres);
+    EXPECT_TRUE(test::ReadFile(JobBuilder::PathOf("Sized")) == before) << "the job changed, at " << at;
+  }
+}
+
+// A legacy job's units are codes: one of no unit would set the new job up in a unit the legacy job never had, so the
+// job is refused before it takes anything, and the surveyor is told the codes.
+TEST_F(JobImports, ALegacyJobOfUnitsNoJobHasIsRefusedAndTheJobKeepsItsOwn) {
+  constexpr qsizetype kDistanceUnit = 42 + 28;
+  constexpr qsizetype kAngleUnit = 42 + 30;
+  const struct {
+    std::uint16_t distance;
+    std::uint16_t angle;
+  } codes[] = {{3, 1}, {1, 2}, {0xffff, 0xffff}};
+  for (const auto& [distance, angle] : codes) {
+    job.StartJob("Units");
+    job.SetUnits({DistanceUnit::Metres, AngleUnit::Degrees});
+    const QString legacy = WriteLegacyJob("old.job");
+    QByteArray bytes = test::ReadFile(legacy);
+    for (const auto& [at, code] : {std::pair{kDistanceUnit, distance}, {kAngleUnit, angle}}) {
+      bytes[at] = char(code & 0xff);
+      bytes[at + 1] = char(code >> 8);
+    }
+    ASSERT_TRUE(platform::ReplaceFile(legacy, bytes));
+    const QByteArray before = test::ReadFile(JobBuilder::PathOf("Units"));
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(QString("old.job gives units that no job has, a distance unit code of %1 and an angle unit "
+                                   "code of %2")
+                               .arg(distance)
+                               .arg(angle));
+    EXPECT_FALSE(LegacyJobImport(job).Import(legacy, false, legacy)) << distance << " " << angle;
+    EXPECT_EQ(job.GetUnits().distance, DistanceUnit::Metres);
+    EXPECT_EQ(job.GetUnits().angle, AngleUnit::Degrees);
+    EXPECT_TRUE(test::ReadFile(JobBuilder::PathOf("Units")) == before) << "the job changed";
   }
 }
 
