@@ -587,8 +587,15 @@ TEST_F(NovatelOemvTest, TheDataLinkQualityIsAShareOfWhatCameHoweverTheCountersWe
   const auto ports = [&](const QByteArray& received, const QByteArray& parityErrors) {
     return AsciiLog("PORTSTATSA" + header + "1,COM2," + received + ",0,0,0,0,0," + parityErrors + ",0,0");
   };
+  // Waited for in real time, however slowly the machine takes the logs in.
   const auto awaitQuality = [&](int percent) {
-    return AwaitParameter<int>(m_board, RtkParameters::LinkQuality, [&](int quality) { return quality == percent; });
+    return ::test::Surveyor::WaitUntil(
+        [&] {
+          CRtkParameterContainer value;
+          return m_board.GetParameter(RtkParameters::LinkQuality, value) == Error::Ok && value.Get<int>() &&
+                 *value.Get<int>() == percent;
+        },
+        30s);
   };
   struct Interval {
     const char* what;
