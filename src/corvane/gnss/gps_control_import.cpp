@@ -11,6 +11,7 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
@@ -28,6 +29,18 @@ constexpr char kTransformerZone[] = "TempName";
 
 bool IsAssigned(const std::unique_ptr<CGpsImportControlPointContainer>& point) {
   return point->HasAssignment();
+}
+
+/// The job point's name joined to the mark's, as a name that a point can have: a character that no name holds, as a
+/// blank in "site 001", becomes "_", and a long observation file's name is cut at the names' length. A name that no
+/// point can have would have been passed over for the job's next number, and the control named like any other point.
+QString ControlPointName(const QString& jobPointName, const QString& markName) {
+  QString name = (jobPointName + u'_' + markName).left(kMaxPointNameLength);
+  for (QChar& character : name) {
+    // A name of a letter and the character is a valid one exactly when the character is one that names may hold.
+    if (!IsValidPointName(QString(u'A') + character)) character = u'_';
+  }
+  return name;
 }
 
 }  // namespace
@@ -82,9 +95,9 @@ const CPointRecord* GpsControlImport::StoreControlPoint(CCorvaneDoc& document,
   if (const QString& storedAs = importPoint.GetStoredPointName(); !storedAs.isEmpty()) {
     if (const CPointRecord* stored = points.FindPointByName(storedAs)) return stored;
   }
-  CNewKeyinPoint control(document,
-                         document.GetNextPointName(importPoint.GetName() + "_" + importPoint.GetDataSheetPointName()),
-                         importPoint.GetName(), importPoint.GetLocation());
+  CNewKeyinPoint control(
+      document, document.GetNextPointName(ControlPointName(importPoint.GetName(), importPoint.GetDataSheetPointName())),
+      importPoint.GetName(), importPoint.GetLocation());
   if (!JobPointStore(document).StoreKeyinPoint(control)) return nullptr;
   const CPointRecord* stored = points.FindPointByName(control.m_name);
   if (!stored) return nullptr;

@@ -565,6 +565,45 @@ QString Dms(int degrees, int minutes, double seconds) {
       .arg(seconds);
 }
 
+// A report of an observation file with a long name, as the newer observation files have, or with a blank, made a name
+// that no point can have: the control was stored under the job's next number, as point 1, paired with CP1.
+TEST_F(ControlImportWizard, AMarkWhoseNameNoPointCanHoldGivesTheControlTheJobPointsNameAndAsMuchOfItsOwn) {
+  ASSERT_TRUE(job.DeletePoint(&job.Point("CP2")));
+  const QString north = Dms(0, 0, 0.7);
+  const QString east = Dms(9, 0, 0.4);
+  const QString height = R"(<EL_HEIGHT UNIT="m">100.5</EL_HEIGHT>)";
+  const struct {
+    const char* observationFile;
+    const char* control;
+  } cases[] = {
+      {"BASE00USA_R_20260010000_01D_30S_MO.rnx", "CP1_BASE00USA_R_20260010000_01D_"},
+      {"site 001.26o", "CP1_site_001"},
+  };
+  int run = 0;
+  for (const auto& [observationFile, control] : cases) {
+    SCOPED_TRACE(observationFile);
+    const QString folder = QFileInfo(test::WriteFile(QString("opus-named%1/report.xml").arg(++run),
+                                                     OpusReport(observationFile, north, east, height)))
+                               .path() +
+                           "/";
+    std::ignore = framework::WriteProfileString("GpsImport", "OpusDir", folder);
+    ImportFromTheMenu([&] {
+      surveyor.Choose(kSource, "OPUS solution files");
+      ChooseAllPoints();
+      surveyor.Next();
+      ASSERT_EQ(CurrentPage(), kPickPage);
+      surveyor.Next();
+      ASSERT_EQ(CurrentPage(), kSinglePage);
+      surveyor.Choose(kAction, 2);
+      surveyor.Finish();
+    });
+    job.Reopen();
+    EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), control);
+    EXPECT_EQ(job.Point(control).GetDescription(), "CP1");
+    ASSERT_TRUE(job.DeletePoint(&job.Point(control)));
+  }
+}
+
 // A report whose latitude was 90°30', whose height unit was given twice or whose observation file's name held an
 // escape was offered as a mark, and one of the code page named its mark with the sign of a character that could not
 // be read; each is now refused in words, or read in its code page.
