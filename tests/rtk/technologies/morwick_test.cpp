@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -1277,6 +1278,50 @@ TEST_F(MorwickTest, AReceiverFileIsCopiedIntoTheJobFolder) {
   answers.m_cancelAfter.reset();
   EXPECT_EQ(m_receiver.DownloadFile("C.T01"), rtkReceiverError::FileTransferFailed);
   EXPECT_FALSE(platform::FileExists(folder + "/C.T01"));
+  std::ignore = m_receiver.CloseCom();
+}
+
+// The surveyor who lets a copy replace the one in the job folder keeps the one there until the new copy is whole: the
+// copy was written over it, and a copy cancelled or cut short then removed, so neither was left.
+TEST_F(MorwickTest, AReceiverFileThatFailsToReplaceAnEarlierCopyLeavesThatCopyWhole) {
+  const QTemporaryDir job;
+  const QString folder = job.path();
+  JobFolderWindow window(folder);
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  auto& technology = dynamic_cast<CMorwickTechnology&>(*m_receiver.GetTechnology());
+  TransferAnswers answers;
+  answers.m_existing = RxFileTransferHost::ExistingFile::Overwrite;
+  technology.SetFileTransferHost(&answers);
+  const QString copy = folder + "/A0010001.T01";
+  const QByteArray earlier("the copy made yesterday");
+  ASSERT_TRUE(platform::ReplaceFile(copy, earlier));
+  const auto onlyTheCopy = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
+
+  answers.m_cancelAfter = 1;
+  m_board.Change([](MorwickBoard& board) { board.m_file = QByteArray(3000, 'c'); });
+  EXPECT_EQ(m_receiver.DownloadFile("A0010001.T01"), rtkReceiverError::DialogCancelled);
+  EXPECT_EQ(platform::ReadWholeFile(copy), earlier) << "cancelled";
+  EXPECT_EQ(onlyTheCopy(), QStringList{"A0010001.T01"});
+
+  answers.m_cancelAfter.reset();
+  m_board.Change([](MorwickBoard& board) {
+    board.m_file = QByteArray(2500, 's');
+    board.m_statedSize = 4000;
+  });
+  EXPECT_EQ(m_receiver.DownloadFile("A0010001.T01"), rtkReceiverError::FileTransferFailed);
+  EXPECT_EQ(platform::ReadWholeFile(copy), earlier) << "cut short";
+  EXPECT_EQ(onlyTheCopy(), QStringList{"A0010001.T01"});
+
+  const QByteArray whole(2600, 'w');
+  m_board.Change([&](MorwickBoard& board) {
+    board.m_file = whole;
+    board.m_statedSize.reset();
+  });
+  ASSERT_EQ(m_receiver.DownloadFile("A0010001.T01"), rtkReceiverError::Ok);
+  EXPECT_EQ(platform::ReadWholeFile(copy), whole);
+  EXPECT_EQ(onlyTheCopy(), QStringList{"A0010001.T01"});
   std::ignore = m_receiver.CloseCom();
 }
 

@@ -2144,13 +2144,17 @@ rtkReceiverError CMorwickTechnology::DownloadFile(const QString& name) {
     if (localName.isEmpty()) return rtkReceiverError::DialogCancelled;
     path = platform::JoinPath(folder, localName);
   }
+  // The copy is written beside its name and takes it only once it is whole: a file of that name that the surveyor let
+  // it replace stays as it was when the copy is cancelled or fails.
+  platform::RemoveLeftoversBeside(path);
+  const QString writing = platform::UniqueNameBeside(path);
   platform::File local;
-  if (!local.Open(path, platform::OpenMode::Create)) return rtkReceiverError::FileTransferFailed;
+  if (!local.Open(writing, platform::OpenMode::Create)) return rtkReceiverError::FileTransferFailed;
   const auto giveUp = [&](rtkReceiverError error) {
     // The transfer's own failure is what is reported, and the part is removed.
     std::ignore = local.Close();
     // At worst a part of the file is left beside the others, and the failure is reported.
-    std::ignore = platform::RemoveFile(path);
+    std::ignore = platform::RemoveFile(writing);
     host->EndProgress();
     return error;
   };
@@ -2179,8 +2183,10 @@ rtkReceiverError CMorwickTechnology::DownloadFile(const QString& name) {
     }
     ++retries;
   }
+  if (!local.Sync() || !local.Close() || !platform::MoveFileOver(writing, path))
+    return giveUp(rtkReceiverError::FileTransferFailed);
   host->EndProgress();
-  return local.Close() ? rtkReceiverError::Ok : giveUp(rtkReceiverError::FileTransferFailed);
+  return rtkReceiverError::Ok;
 }
 
 rtkReceiverError CMorwickTechnology::DeleteFile(const QString& name) {
