@@ -208,6 +208,52 @@ TEST_F(AspectTest, AFieldThatHoldsNoNumberGivesNoShot) {
   }
 }
 
+// A value whose digits the line damaged, split by a blank, holding a letter, a point or a comma, or moved up into
+// its separator's place, is refused with the reply named, where its leading digits were taken: "HA 245 28100" was
+// stored as 0 degrees 02 minutes 45 seconds and "SD1234570" as 23.457 m.
+TEST_F(AspectTest, AValueWhoseDigitsTheLineDamagedIsRefusedWithItsReply) {
+  AspectWire wire(aspect::kAspect7);
+  for (const char* reply : {"SD 123 4570 HA 24528100 VA 09015300", "SD 1234570 HA 245 28100 VA 09015300",
+                            "SD 1234570 HA 2452x100 VA 09015300", "SD 123.4570 HA 24528100 VA 09015300",
+                            "SD 123,4570 HA 24528100 VA 09015300", "SD 0x12345 HA 24528100 VA 09015300",
+                            "SD 1234570 HA 2.45e7 VA 09015300", "SD 1234570 HA 24528100 VA 09015300zz",
+                            "SD1234570 HA 24528100 VA 09015300", "SD 1234570 HA24528100 VA 09015300"}) {
+    SCOPED_TRACE(reply);
+    wire.Answer("$MSR", {Reply(reply)});
+    std::ignore = test::ExpectRefusedShot(wire, reply);  // it checks the refusal and the log itself
+  }
+  // Blanks before a value and a sign are the instrument's own forms.
+  wire.Answer("$MSR", {Reply("SD  +1234570 HA  24528100 VA 09015300")});
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_NEAR(shot.m_horizontalAngle, Degrees(245, 28, 10), 1e-9);
+}
+
+// A reply frame that ends before its check character has nothing to bear its values out: the shot gets none of them,
+// where the values of a frame cut after its end of text were stored.
+TEST_F(AspectTest, AReplyCutBeforeItsCheckCharacterGivesNoValues) {
+  AspectWire wire(aspect::kAspect7);
+  QByteArray cut = Reply("SD 1234570 HA 24528100 VA 09015300");
+  cut.truncate(cut.indexOf('\x03') + 1);
+  wire.Answer("$MSR", {cut});
+  wire.Answer("?HAN", {Reply("HA 24528100")});
+  wire.Answer("?VAN", {Reply("VA 09015300")});
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::NoValues);
+
+  // An angle reply cut so is asked for once more, and not taken either time.
+  wire.ClearReceived();
+  wire.Answer("$MSR", {Reply("SD 1234570")});
+  QByteArray angle = Reply("HA 24528100");
+  angle.truncate(angle.indexOf('\x03') + 1);
+  wire.Answer("?HAN", {angle});
+  CShotData again;
+  EXPECT_FALSE(iTakeShot(wire, again));
+  EXPECT_EQ(wire.Commands().count("?HAN"), 2);
+}
+
 // Minutes or seconds of 60 and more, or more than a turn, are no packed angle: the shot is refused with the reply
 // named, where HA 24560100 was read as 246 degrees 01 minutes.
 TEST_F(AspectTest, AnAngleThatNoCircleReadsIsRefusedWithItsReply) {

@@ -185,6 +185,8 @@ TEST_F(NikonTest, AValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
       // Whole steps only: a point or an exponent is no form a reply takes.
       "SD:1.234570 HA:24528100 VA:09015300",
       "SD:1234570e0 HA:24528100 VA:09015300",
+      // The separator lost: the value's first digit stands in its place, and 23.457 m would be read behind it.
+      "SD1234570 HA:24528100 VA:09015300",
   };
   NikonWire wire;
   for (const char* frame : values) {

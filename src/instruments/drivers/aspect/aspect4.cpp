@@ -64,13 +64,14 @@ constexpr qsizetype kConditionStart = 4;
 constexpr qsizetype kConditionLength = 20;
 constexpr double kAngleDivisor = 100'000;
 
-/// The number after a two-letter tag and its separator, or none when no digit starts it: an instrument that has no
-/// value to give fills the field with dashes, which are no reading of 0.
-std::optional<double> ValueAt(const QString& reply, qsizetype tag) {
-  QStringView field = QStringView(reply).mid(tag + kValueOffset);
+/// The number after a two-letter tag and its separator, blanks allowed before it; none when no digit starts it: an
+/// instrument that has no value to give fills the field with dashes, which are no reading of 0. Digits that are not
+/// wholly a number, as "2452x100" or "245 28100", are damaged.
+NikonField ValueAt(const QString& reply, qsizetype tag) {
+  QStringView field = QStringView(reply).mid(tag + kValueOffset).trimmed();
   const QStringView digits = field.startsWith(u'-') || field.startsWith(u'+') ? field.mid(1) : field;
   if (digits.isEmpty() || !digits.front().isDigit()) return {};
-  return ToDouble(field);
+  return ReadNikonField(reply, tag, true);
 }
 
 bool IsAck(const QByteArray& text) {
@@ -327,10 +328,15 @@ bool CAspect4::ReadReply(QString& reply, const QString& tag, Milliseconds timeou
       complete = tag.isEmpty() || (at >= 0 && reply.indexOf(eot, at) >= 0);
     } else if (!IsPortOpen() || (started.Elapsed() > timeout && !InRecordMode())) {
       // Record mode waits for the surveyor's key for as long as it takes, but not on a port whose cable is out.
-      return false;
+      break;
     }
   }
-  if (!complete) return false;
+  // A frame cut short has no check character to bear its values out, and one that a cancel cut off is no reading
+  // either: what it holds must not be taken for a value.
+  if (!complete) {
+    reply.clear();
+    return false;
+  }
 
   if (!HasNikonCheckCharacter(reply, at)) {
     // What a damaged frame says must not be taken for a value.
@@ -344,16 +350,17 @@ bool CAspect4::ReadReply(QString& reply, const QString& tag, Milliseconds timeou
   return true;
 }
 
-bool CAspect4::ParseDistance(const QString& reply, CShotData& shot) const {
+bool CAspect4::ParseDistance(const QString& reply, CShotData& shot) {
   const qsizetype tag = reply.indexOf("SD");
   if (tag < 0) return false;
   const bool tenthsOfMillimetre =
       GetLibrarySettings().m_distanceUnit == DistanceUnit::Metres || Model() == aspect::kAspect3;
   constexpr double kTenths = 10'000;
   constexpr double kThousandths = 1000;
-  const std::optional<double> value = ValueAt(reply, tag);
-  if (!value) return false;
-  shot.m_slopeDistance = DistanceToMetres(*value / (tenthsOfMillimetre ? kTenths : kThousandths));
+  const NikonField value = ValueAt(reply, tag);
+  if (value.m_damaged) RefuseReply(reply.trimmed());
+  if (!value.m_number) return false;
+  shot.m_slopeDistance = DistanceToMetres(*value.m_number / (tenthsOfMillimetre ? kTenths : kThousandths));
   return true;
 }
 
@@ -361,18 +368,18 @@ bool CAspect4::ParseAngles(const QString& reply, std::uint32_t& flags, CShotData
   // A reading just short of zero comes signed and a full turn stands for none; beyond the turn, or with minutes or
   // seconds of 60 or more, the reading is refused with the reply named.
   const auto angle = [&](qsizetype tag, double& radians) {
-    const std::optional<double> value = tag < 0 ? std::nullopt : ValueAt(reply, tag);
-    if (!value) return false;
+    const NikonField field = tag < 0 ? NikonField{} : ValueAt(reply, tag);
+    if (!field.m_number && !field.m_damaged) return false;
     constexpr double kDegreesPerTurn = 360;
     constexpr double kGonsPerTurn = 400;
-    const double magnitude = std::abs(*value);
+    const double magnitude = std::abs(field.m_number.value_or(0));
     const bool fullTurn = magnitude == (UsesGons() ? kGonsPerTurn : kDegreesPerTurn) * kAngleDivisor;
-    if (!fullTurn && !AngleStepsToRadians(magnitude, kAngleDivisor)) {
+    if (field.m_damaged || (!fullTurn && !AngleStepsToRadians(magnitude, kAngleDivisor))) {
       RefuseReply(reply.trimmed());
       if (refused) *refused = true;
       return false;
     }
-    radians = AngleToRadians(*value / kAngleDivisor);
+    radians = AngleToRadians(*field.m_number / kAngleDivisor);
     return true;
   };
   bool parsed = true;

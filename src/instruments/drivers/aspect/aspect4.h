@@ -75,7 +75,7 @@ class CAspect4 : public CInstrument {
   void SendAck();
   void SendNak();
   [[nodiscard]] bool ParseReply(const QString& reply, std::uint32_t& flags, CShotData& shot);
-  [[nodiscard]] bool ParseDistance(const QString& reply, CShotData& shot) const;
+  [[nodiscard]] bool ParseDistance(const QString& reply, CShotData& shot);
   /// Takes the angles that the flags ask for and the reply holds, and clears their flags; `refused`, where given, is
   /// set by an angle that no circle reads.
   [[nodiscard]] bool ParseAngles(const QString& reply, std::uint32_t& flags, CShotData& shot, bool* refused = nullptr);

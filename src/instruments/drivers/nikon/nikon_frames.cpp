@@ -20,14 +20,12 @@ constexpr unsigned kCheckMask = 0x3F;
 constexpr unsigned kCheckOffset = 0x20;
 constexpr qsizetype kValueOffset = 3;
 
-/// What stands behind a key: nothing, a whole number, or a value that is not one.
-struct KeyedValue {
-  std::optional<double> m_number;
-  bool m_damaged = false;
-};
-
 bool EndsField(QChar character) {
   return character == ' ' || character == kEtx || character == kEot || character == '\r' || character == '\n';
+}
+
+bool IsSignOrDigit(QChar character) {
+  return character.isDigit() || character == '-' || character == '+';
 }
 
 /// Replies give whole steps (tenths of millimetres, thousandths of feet, angle units times 100000): a point or an
@@ -40,12 +38,25 @@ bool IsWholeSteps(const QString& digits) {
   return true;
 }
 
-/// The number behind the key, which may stand as "HA" or in a record of its own kind. A value ends at the frame's end
-/// or at the blanks before the next key: digits after a blank belong to a value split on the line, which is no value.
-KeyedValue ValueAfter(const QString& reply, const QString& key) {
-  const qsizetype at = reply.indexOf(key);
-  if (at < 0 || at + kValueOffset >= reply.size()) return {};
-  const qsizetype start = at + kValueOffset;
+NikonField ValueAfter(const QString& reply, const QString& key) {
+  return ReadNikonField(reply, reply.indexOf(key));
+}
+
+}  // namespace
+
+NikonField ReadNikonField(const QString& reply, qsizetype keyAt, bool blanksFirst) {
+  if (keyAt < 0 || keyAt + kValueOffset >= reply.size()) return {};
+  // A digit in the separator's place is the value's own, moved up where the separator was lost: read from behind it,
+  // "SD1234570" would be 23.457 m.
+  if (IsSignOrDigit(reply[keyAt + kValueOffset - 1])) return {std::nullopt, true};
+  qsizetype start = keyAt + kValueOffset;
+  if (blanksFirst) {
+    qsizetype first = start;
+    while (first < reply.size() && reply[first] == ' ') ++first;
+    if (first < reply.size() && IsSignOrDigit(reply[first])) start = first;
+  }
+  // A value ends at the frame's end or at the blanks before the next key: digits after a blank belong to a value
+  // split on the line, which is no value.
   qsizetype end = start;
   while (end < reply.size() && !EndsField(reply[end])) ++end;
   const QString digits = reply.mid(start, end - start);
@@ -56,8 +67,6 @@ KeyedValue ValueAfter(const QString& reply, const QString& key) {
   const std::optional<double> number = IsWholeSteps(digits) && !split ? ReadWholeDouble(digits) : std::nullopt;
   return {number, !number};
 }
-
-}  // namespace
 
 char NikonCheckCharacter(QByteArrayView bytes) {
   unsigned sum = 0;
@@ -87,14 +96,14 @@ NikonValues ReadNikonValues(const QString& reply) {
   constexpr double kAngleScale = 100'000;
 
   NikonValues values;
-  const KeyedValue distance = ValueAfter(reply, "SD");
+  const NikonField distance = ValueAfter(reply, "SD");
   values.m_refused |= distance.m_damaged;
   if (distance.m_number) {
     const double slope = DistanceToMetres(*distance.m_number / (metres ? kTenthsOfMillimetres : kThousandthsOfFeet));
     if (IsMeasurableDistance(slope)) values.m_slopeDistance = slope;
     values.m_refused |= !IsMeasurableDistance(slope);
   }
-  const auto circle = [&values](const KeyedValue& steps, double& angle) {
+  const auto circle = [&values](const NikonField& steps, double& angle) {
     values.m_refused |= steps.m_damaged;
     if (!steps.m_number) return;
     const std::optional<double> radians = AngleStepsToRadians(*steps.m_number, kAngleScale);

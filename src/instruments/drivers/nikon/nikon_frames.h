@@ -22,6 +22,16 @@ namespace instruments {
 /// with `at` 0, the first frame of the reply.
 [[nodiscard]] bool HasNikonCheckCharacter(const QString& reply, qsizetype at = 0);
 
+/// What stands behind a key in a reply: nothing, a whole number of steps, or a value that is not one, damaged on the
+/// line.
+struct NikonField {
+  std::optional<double> m_number;
+  bool m_damaged = false;
+};
+/// The field behind the key found at `keyAt` (none for a negative position): its value starts three characters after
+/// the key, or, with `blanksFirst`, after the blanks there, and ends at a blank, the frame's end or the line's.
+[[nodiscard]] NikonField ReadNikonField(const QString& reply, qsizetype keyAt, bool blanksFirst = false);
+
 /// The values that a reply frame holds; each is unset when its key is missing or is not followed by a number.
 struct NikonValues {
   double m_slopeDistance = kUnset;
