@@ -1,6 +1,7 @@
 // The road at one station: the templates in force on each side, widened and superelevated, and the design points
 // across it.
 
+#include <algorithm>
 #include <cmath>
 
 #include "corvane/core/tolerances.h"
@@ -207,9 +208,25 @@ bool CLegacyRoadRecord::GetTemplatesAtStation(double station, CRoadTemplate& lef
   return ApplySuperelevation(station, left, RoadSide::Left) && ApplySuperelevation(station, right, RoadSide::Right);
 }
 
+std::optional<StationPoint> CLegacyRoadRecord::AlignmentPointAt(double station) const {
+  if (std::optional<StationPoint> point = m_alignment.LocationAtStation(station)) return point;
+  if (m_alignment.HasNoHorizontalSegments()) return std::nullopt;
+  const double start = m_alignment.GetStartStation();
+  const double end = m_alignment.GetEndStation();
+  const double nearest = std::clamp(station, start, end);
+  if (std::abs(station - nearest) > kRoadStationTolerance) return std::nullopt;
+  std::optional<StationPoint> point = m_alignment.LocationAtStation(nearest);
+  if (point) {
+    if (const std::optional<ProfilePoint> profile = m_alignment.ElevationAtStation(station)) {
+      point->location.z = profile->elevation;
+    }
+  }
+  return point;
+}
+
 std::optional<CLegacyRoadRecord::CrossSections> CLegacyRoadRecord::GetCrossSections(
     double station, CRoadTemplate& left, CRoadTemplate& right, const std::optional<CLocation>& base) {
-  const std::optional<StationPoint> onAlignment = m_alignment.LocationAtStation(station);
+  const std::optional<StationPoint> onAlignment = AlignmentPointAt(station);
   if (!onAlignment) return std::nullopt;
   if (!GetTemplatesAtStation(station, left, right)) return std::nullopt;
   CrossSections sections;
@@ -268,13 +285,13 @@ std::optional<StationPoint> CLegacyRoadRecord::GetTemplatePointLocation(double s
 std::optional<CLocation> CLegacyRoadRecord::GetStationOffsetLocation(double station, double offset, bool leftSide,
                                                                      bool alwaysUseTemplate) const {
   if (std::abs(offset) < kCentrelineOffset && !alwaysUseTemplate) {
-    const std::optional<StationPoint> onAlignment = m_alignment.LocationAtStation(station);
+    const std::optional<StationPoint> onAlignment = AlignmentPointAt(station);
     if (!onAlignment) return std::nullopt;
     return onAlignment->location;
   }
   CRoadTemplate roadTemplate;
   if (!GetTemplateAtStation(station, roadTemplate, leftSide ? RoadSide::Left : RoadSide::Right)) return std::nullopt;
-  const std::optional<StationPoint> onAlignment = m_alignment.LocationAtStation(station);
+  const std::optional<StationPoint> onAlignment = AlignmentPointAt(station);
   if (!onAlignment || roadTemplate.GetSegmentCount() == 0) return std::nullopt;
   const double sign = leftSide ? -1.0 : 1.0;
   return PointAlongTemplate(roadTemplate, onAlignment->location, sign * onAlignment->normal.x,

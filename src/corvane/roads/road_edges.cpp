@@ -67,7 +67,7 @@ std::optional<CLocation> EdgeAt(const CRoadRecord& road, double station, RoadSid
   if (!road.GetTemplateAtStation(station, roadTemplate, side) || roadTemplate.GetSegmentCount() == 0) {
     return std::nullopt;
   }
-  const std::optional<StationPoint> onAlignment = road.GetAlignment().LocationAtStation(station);
+  const std::optional<StationPoint> onAlignment = road.AlignmentPointAt(station);
   if (!onAlignment) return std::nullopt;
   const double width = roadTemplate.GetTotalWidth();
   return onAlignment->AtOffset(side == RoadSide::Left ? -width : width);

@@ -101,6 +101,11 @@ class CLegacyRoadRecord : public CRecord, public RoadInForce {
 
   // ---- The road at a station ----
 
+  /// The alignment's point at the station. The alignment's stations run on from element to element, so where the
+  /// lengths of its elements come out a hair shorter or longer than the stations of the file they come from, the
+  /// road's own end stations lie just beyond it: a station within a millimetre of an end is taken at that end.
+  [[nodiscard]] std::optional<StationPoint> AlignmentPointAt(double station) const;
+
   /// The template in force on the side, interpolated between the defined ones; false before the first.
   [[nodiscard]] bool GetTemplateAtStation(double station, CRoadTemplate& result, RoadSide side) const;
   /// False when neither a widening nor a template precedes the station.

@@ -218,7 +218,7 @@ void ShowSide(double offset, double onLine, StationOffsetFlavour flavour, Statio
 /// there, which runs through the measured point too, and stays a line when the measured point is on the centreline.
 [[nodiscard]] std::optional<double> OffsetFromSectionLine(const CRoadRecord& road, const CLocation& point,
                                                           double station) {
-  const std::optional<StationPoint> onAlignment = road.GetAlignment().LocationAtStation(station);
+  const std::optional<StationPoint> onAlignment = road.AlignmentPointAt(station);
   if (!onAlignment) return std::nullopt;
   return onAlignment->DistanceAhead(point);
 }
@@ -328,7 +328,7 @@ bool ComputeStationOffsetWithDitch(CRoadRecord& road, const CLocation& measured,
 
 std::optional<CLocation> LocateAdditionalPoint(const CRoadRecord& road, const CSurveyFileLnxAdditionalPoint& entry) {
   if (!IsSet(entry.m_Station) || !IsSet(entry.m_Offset)) return std::nullopt;
-  const std::optional<StationPoint> onAlignment = road.GetAlignment().LocationAtStation(entry.m_Station);
+  const std::optional<StationPoint> onAlignment = road.AlignmentPointAt(entry.m_Station);
   if (!onAlignment) return std::nullopt;
   CLocation location = onAlignment->AtOffset(entry.m_Offset);
   location.z = entry.m_Elevation;

@@ -497,6 +497,63 @@ TEST_F(RoadScreens, ACircularVerticalCurveGivesTheCirclesElevationsBetweenItsEnd
   }
 }
 
+// A design program gives each element's start to the tenth of a millimetre: the second straight begins half a
+// millimetre behind where the first one ends, so that, run on from the first, it comes out half a millimetre short
+// and the alignment ends at 199.9995. The road ends at 200, as the file says, and is staked there: 3.5 m right of
+// the end is (1199.9995, 4996.5) at 102 - 0.07.
+TEST_F(RoadScreens, TheEndStationOfARoadWhoseElementsComeOutAHairShortHasItsDesign) {
+  const auto straight = [](double start, double east) {
+    return QString(R"(<Straight><KeyinMethod>AzimuthAndLength</KeyinMethod><StartStation>%1</StartStation>)"
+                   R"(<StartAzimuth>90</StartAzimuth><StartCoordinate><North>5000</North><East>%2</East>)"
+                   R"(</StartCoordinate><Length>100</Length><EndStation>%3</EndStation><EndAzimuth>90</EndAzimuth>)"
+                   R"(<EndCoordinate><North>5000</North><East>%4</East></EndCoordinate></Straight>)")
+        .arg(start)
+        .arg(east, 0, 'f', 4)
+        .arg(start + 100)
+        .arg(east + 100, 0, 'f', 4);
+  };
+  const QString contents =
+      R"(<?xml version="1.0"?><MorwickRoad><Name>Short</Name><StationInterval>20</StationInterval>)"
+      R"(<Type>Road</Type><HorizontalAlignment><StartStation>0</StartStation><EndStation>200</EndStation>)"
+      R"(<StartPoint><KeyinMethod>UserDefinedCoordinates</KeyinMethod><StartStation>0</StartStation>)"
+      R"(<StartCoordinate><North>5000</North><East>1000</East></StartCoordinate></StartPoint>)" +
+      straight(0, 1000) + straight(100, 1099.9995) +
+      R"(</HorizontalAlignment><VerticalAlignment><StartStation>0</StartStation><EndStation>200</EndStation>)"
+      R"(<VerticalPoint><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>0</Station>)"
+      R"(<Elevation>100</Elevation></IntersectionPoint><GradeIn/><GradeOut>1</GradeOut></VerticalPoint>)"
+      R"(<VerticalPoint><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>200</Station>)"
+      R"(<Elevation>102</Elevation></IntersectionPoint><GradeIn>1</GradeIn><GradeOut/></VerticalPoint>)"
+      R"(</VerticalAlignment><TemplatePositioning crosssectionInterpolationMethod="CrossSlope"><ApplyTemplates>)"
+      R"(<Station>0</Station><LeftSide><Type>UserDefined</Type><Name>Lane</Name></LeftSide><RightSide>)"
+      R"(<Type>UserDefined</Type><Name>Lane</Name></RightSide></ApplyTemplates></TemplatePositioning>)"
+      R"(<TemplateRecord><Name>Lane</Name><DistanceAndGrade><Code>EP</Code><ApplySuperelevation>true)"
+      R"(</ApplySuperelevation><ApplyWidening>true</ApplyWidening><HorizontalDistance>3.5</HorizontalDistance>)"
+      R"(<Grade>-2</Grade></DistanceAndGrade></TemplateRecord></MorwickRoad>)";
+  WriteBesideTheJob("Short.lnx", contents.toUtf8());
+  RunManager([&] {
+    ChooseFile(QFileInfo(job.GetJobFilePath()).dir().filePath("Short.lnx"));
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(screens.shown, testing::IsEmpty());
+  job.Reopen();
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Short");
+  ASSERT_TRUE(road);
+  ASSERT_FALSE(road->KeyStations().empty());
+  EXPECT_DOUBLE_EQ(road->KeyStations().back().station, 200);
+  for (const auto& [station, offset, east, north, elevation] : {std::tuple{200.0, 3.5, 1199.9995, 4996.5, 101.93},
+                                                                {200.0, 0.0, 1199.9995, 5000.0, 102.0},
+                                                                {200.0005, -3.5, 1199.9995, 5003.5, 101.93},
+                                                                {150.0, 3.5, 1150.0, 4996.5, 101.43}}) {
+    const std::optional<StationPoint> design = road->GetLocationOnCrossSection(station, offset);
+    ASSERT_TRUE(design) << station << " " << offset;
+    EXPECT_NEAR(design->location.x, east, 0.0006) << station;
+    EXPECT_NEAR(design->location.y, north, 0.0006) << station;
+    EXPECT_NEAR(design->location.z, elevation, 0.0006) << station;
+  }
+  EXPECT_FALSE(road->GetLocationOnCrossSection(200.01, 0)) << "past the road's end";
+}
+
 TEST_F(RoadScreens, SideSlopesFlatterThanARoadHasAreReadAsTheSurveyorSays) {
   constexpr TextId kAskFileUnit{7605};
   constexpr TextId kAskSideSlopeForm{7611};
