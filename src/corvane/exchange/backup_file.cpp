@@ -30,6 +30,8 @@ constexpr qsizetype kNameCharacters = 64;
 constexpr qsizetype kBytesPerCharacter = 2;
 constexpr int kDaysPerWeek = 7;
 constexpr qsizetype kRecordHeadSize = 12;
+constexpr qsizetype kDirectoryAt = 40;
+constexpr qsizetype kEntrySize = 160;
 constexpr const char* kSnapshotName = "%d,%d,%d,%d";
 
 void WriteEntry(ByteWriter& writer, const Entry& entry) {
@@ -208,7 +210,10 @@ bool CBackupFile::OpenExisting(const QString& path) {
   const auto count = reader.Read<std::uint32_t>();
   if (version != kVersion || count > kMostEntries) return false;
   while (m_entries.size() < count) m_entries.push_back(ReadEntry(reader));
-  return true;
+  // Every entry from the count on is all zero. One that is not is a backup whose count was damaged, and which the next
+  // write would lose: its data would be taken for space that no entry names.
+  return std::ranges::all_of(QByteArrayView(*header).sliced(kDirectoryAt + count * kEntrySize),
+                             [](char byte) { return byte == 0; });
 }
 
 bool CBackupFile::AddBackup(const QString& name, const QDateTime& time, const CBackupArchive& archive) {

@@ -216,6 +216,34 @@ TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
   EXPECT_EQ(PointNames(), "1 2");
 }
 
+// A backup file whose count of entries damage lowered is not opened, and is kept as it is for whoever can mend it:
+// with a count of none the wizard deleted it as it closed, and a backup into it took the hidden entries' data for space
+// that no entry names.
+TEST_F(BackupWizard, KeepsABackupFileWhoseCountOfEntriesIsTooLow) {
+  BackUpAndMeasureOn();
+  const QString backupPath = GetJobBackupPath(*GetJobDocument());
+  constexpr qsizetype kCountAt = 36;
+  for (const char count : {0, 1}) {
+    SCOPED_TRACE(int{count});
+    if (count == 1) {
+      RunWizard([&] {
+        AddEntry("Noon");
+        program.Check(kBackupMode);
+        program.Next();
+        program.Finish();
+      });
+    }
+    QByteArray damaged = test::ReadFile(backupPath);
+    damaged[kCountAt] = count;
+    test::WriteFile(backupPath, damaged);
+    program.ExpectMessage(TextId{1347});
+    program.RunCommand(commands::kBackup);
+    EXPECT_EQ(test::ReadFile(backupPath), damaged);
+    damaged[kCountAt] = static_cast<char>(count + 1);
+    test::WriteFile(backupPath, damaged);
+  }
+}
+
 // A backup whose second record would take the job's place is refused on the page, before the surveyor finishes, and
 // again when the surveyor finishes anyway; the job and the backup stay as they were.
 TEST_F(BackupWizard, SaysWhichFilesARestoreReplacesAndRefusesOneThatWouldOverwriteTheJob) {

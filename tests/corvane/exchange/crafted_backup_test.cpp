@@ -188,6 +188,9 @@ TEST_F(CraftedBackups, ADirectoryThatLiesIsRefusedAndLosesNothing) {
   const std::vector<Crafted> cases = {
       {"a backup as the program writes it", withEntries(1, {whole}), {kRestores}},
       {"a count above 64", withEntries(65, {whole}), {}},
+      // An entry beyond the count, whose data the next backup would take for space that no entry names.
+      {"a count below the entries written", withEntries(1, {whole, whole}), {}},
+      {"a count of none", withEntries(0, {whole}), {}},
       {"the largest count", withEntries(0xFFFFFFFF, {whole}), {}},
       {"another version", version3, {}},
       // Entries that hold no backup, which the first page refuses to restore from.
