@@ -347,22 +347,46 @@ qsizetype StartOfRecord(const QByteArray& bytes, RecordType type, const QByteArr
 
 // A keyed-in point whose source damage gave a kind of no meaning, as a flipped byte in the code does, or turned into a
 // geodetic one, whose north of 2000 m is then a latitude of 2000 rad, is damage that the opening tells of, where the
-// point opened without a position and without a word.
-TEST(DamagedJobOfKeyins, AKeyinOfNoKnownSourceOrPastAPoleIsDamage) {
+// point opened without a position and without a word. So is a key-in or a keyed elevation whose class damage gave a
+// kind of no meaning, where the job opened without a word and its exchange-XML file gave the point's method as
+// "Unknown".
+TEST(DamagedJobOfKeyins, AKeyinOfNoKnownSourceOrClassOrPastAPoleIsDamage) {
   const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
   constexpr qsizetype kSourceField = 4;
+  constexpr qsizetype kClassField = 12;
   constexpr std::uint32_t kGeodetic = 2;
-  for (const std::uint32_t source : {0U, 4U, 0x7FFFFFFFU, 0x101U, kGeodetic}) {
-    SCOPED_TRACE(source);
+  constexpr double kKeyedElevation = 97.5;
+  const struct {
+    RecordType type;
+    double holding;
+    qsizetype field;
+    std::uint32_t value;
+  } cases[] = {
+      {RecordType::KeyinPoint, 5100, kSourceField, 0},
+      {RecordType::KeyinPoint, 5100, kSourceField, 4},
+      {RecordType::KeyinPoint, 5100, kSourceField, 0x7FFFFFFF},
+      {RecordType::KeyinPoint, 5100, kSourceField, 0x101},
+      {RecordType::KeyinPoint, 5100, kSourceField, kGeodetic},
+      {RecordType::KeyinPoint, 5100, kClassField, 6},
+      {RecordType::KeyinPoint, 5100, kClassField, 121},
+      {RecordType::KeyinPoint, 5100, kClassField, 0xFFFFFFFE},
+      {RecordType::KeyinPoint, 5100, kClassField, 0x80000000},
+      {RecordType::VerticalKeyinPoint, kKeyedElevation, kClassField, 6},
+      {RecordType::VerticalKeyinPoint, kKeyedElevation, kClassField, 0x103},
+  };
+  for (const auto& [type, holding, field, value] : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(type) << " at " << field << ": " << value);
     test::Surveyor surveyor;
     surveyor.ExpectMessage(kJobWasDamaged);
     StationJob job;
     job.AddPoint("1", {5000, 2000, 100});
     job.AddPoint("2", {5100, 2000, 100});
+    CNewVerticalKeyinPoint benchmark(job, "BM", {}, kKeyedElevation);
+    ASSERT_TRUE(JobPointStore(job).StoreVerticalKeyinPoint(benchmark));
     DamageAndReopen(job, [&](QByteArray& bytes) {
-      const qsizetype keyin = StartOfRecord(bytes, RecordType::KeyinPoint, doubleBytes(5100));
+      const qsizetype keyin = StartOfRecord(bytes, type, doubleBytes(holding));
       ASSERT_GT(keyin, 0);
-      for (int i = 0; i < 4; ++i) bytes[keyin + RecordHead::kSize + kSourceField + i] = char(source >> (8 * i));
+      for (int i = 0; i < 4; ++i) bytes[keyin + RecordHead::kSize + field + i] = char(value >> (8 * i));
     });
     EXPECT_EQ(job.Point("1").GetGridLocation().x, 5000);
   }
