@@ -1238,74 +1238,72 @@ TEST_F(MorwickTest, TheCorrectionServiceStartsFromTheAntennasPhaseCentre) {
   std::ignore = m_receiver.CloseCom();
 }
 
-TEST_F(MorwickTest, AReceiverFileIsCopiedIntoTheJobFolder) {
-  const QTemporaryDir job;
-  const QString folder = job.path();
-  JobFolderWindow window(folder);
-  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
-  CRtkReceiverInfo info;
-  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
-  auto& technology = dynamic_cast<CMorwickTechnology&>(*m_receiver.GetTechnology());
-  TransferAnswers answers;
-  technology.SetFileTransferHost(&answers);
+/// The receiver opened and identified over a job folder of the test's own, its copies' questions answered as the test
+/// says.
+class MorwickReceiverFileTest : public MorwickTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+    CRtkReceiverInfo info;
+    ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+    Technology().SetFileTransferHost(&m_answers);
+  }
+  void TearDown() override { std::ignore = m_receiver.CloseCom(); }
 
+  const QTemporaryDir m_job;
+  const QString m_folder = m_job.path();
+  JobFolderWindow m_window{m_folder};
+  TransferAnswers m_answers;
+};
+
+TEST_F(MorwickReceiverFileTest, AReceiverFileIsCopiedIntoTheJobFolder) {
   const QByteArray file(2500, 'r');
   m_board.Change([&](MorwickBoard& board) { board.m_file = file; });
   ASSERT_EQ(m_receiver.DownloadFile("../A0010001.T01"), rtkReceiverError::Ok);
-  EXPECT_EQ(platform::ReadWholeFile(folder + "/A0010001.T01"), file) << "kept inside the job folder";
-  EXPECT_EQ(answers.m_progress, (std::vector<std::uint32_t>{1024, 2048, 2500}));
+  EXPECT_EQ(platform::ReadWholeFile(m_folder + "/A0010001.T01"), file) << "kept inside the job folder";
+  EXPECT_EQ(m_answers.m_progress, (std::vector<std::uint32_t>{1024, 2048, 2500}));
 
   // The same file again: the surveyor chooses another name.
-  answers.m_existing = RxFileTransferHost::ExistingFile::ChooseName;
-  answers.m_newName = "copy.T01";
+  m_answers.m_existing = RxFileTransferHost::ExistingFile::ChooseName;
+  m_answers.m_newName = "copy.T01";
   m_board.Change([](MorwickBoard& board) { board.m_file.clear(); });
   ASSERT_EQ(m_receiver.DownloadFile("A0010001.T01"), rtkReceiverError::Ok);
-  EXPECT_EQ(platform::ReadWholeFile(folder + "/copy.T01"), QByteArray()) << "an empty file is copied empty";
+  EXPECT_EQ(platform::ReadWholeFile(m_folder + "/copy.T01"), QByteArray()) << "an empty file is copied empty";
 
   // A cancelled copy leaves nothing behind.
   m_board.Change([](MorwickBoard& board) { board.m_file = QByteArray(3000, 'c'); });
-  answers.m_existing = RxFileTransferHost::ExistingFile::Overwrite;
-  answers.m_progress.clear();
-  answers.m_cancelAfter = 1;
+  m_answers.m_existing = RxFileTransferHost::ExistingFile::Overwrite;
+  m_answers.m_progress.clear();
+  m_answers.m_cancelAfter = 1;
   EXPECT_EQ(m_receiver.DownloadFile("B.T01"), rtkReceiverError::DialogCancelled);
-  EXPECT_FALSE(platform::FileExists(folder + "/B.T01"));
+  EXPECT_FALSE(platform::FileExists(m_folder + "/B.T01"));
 
   // A receiver that ends the file before the size it stated: the copy is not whole, and is not kept.
   m_board.Change([](MorwickBoard& board) {
     board.m_file = QByteArray(2500, 's');
     board.m_statedSize = 4000;
   });
-  answers.m_cancelAfter.reset();
+  m_answers.m_cancelAfter.reset();
   EXPECT_EQ(m_receiver.DownloadFile("C.T01"), rtkReceiverError::FileTransferFailed);
-  EXPECT_FALSE(platform::FileExists(folder + "/C.T01"));
-  std::ignore = m_receiver.CloseCom();
+  EXPECT_FALSE(platform::FileExists(m_folder + "/C.T01"));
 }
 
-// The surveyor who lets a copy replace the one in the job folder keeps the one there until the new copy is whole: the
+// The surveyor who lets a copy replace the one in the job m_folder keeps the one there until the new copy is whole: the
 // copy was written over it, and a copy cancelled or cut short then removed, so neither was left.
-TEST_F(MorwickTest, AReceiverFileThatFailsToReplaceAnEarlierCopyLeavesThatCopyWhole) {
-  const QTemporaryDir job;
-  const QString folder = job.path();
-  JobFolderWindow window(folder);
-  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
-  CRtkReceiverInfo info;
-  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
-  auto& technology = dynamic_cast<CMorwickTechnology&>(*m_receiver.GetTechnology());
-  TransferAnswers answers;
-  answers.m_existing = RxFileTransferHost::ExistingFile::Overwrite;
-  technology.SetFileTransferHost(&answers);
-  const QString copy = folder + "/A0010001.T01";
+TEST_F(MorwickReceiverFileTest, AReceiverFileThatFailsToReplaceAnEarlierCopyLeavesThatCopyWhole) {
+  m_answers.m_existing = RxFileTransferHost::ExistingFile::Overwrite;
+  const QString copy = m_folder + "/A0010001.T01";
   const QByteArray earlier("the copy made yesterday");
   ASSERT_TRUE(platform::ReplaceFile(copy, earlier));
-  const auto onlyTheCopy = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
+  const auto onlyTheCopy = [&] { return QDir(m_folder).entryList(QDir::Files | QDir::Hidden); };
 
-  answers.m_cancelAfter = 1;
+  m_answers.m_cancelAfter = 1;
   m_board.Change([](MorwickBoard& board) { board.m_file = QByteArray(3000, 'c'); });
   EXPECT_EQ(m_receiver.DownloadFile("A0010001.T01"), rtkReceiverError::DialogCancelled);
   EXPECT_EQ(platform::ReadWholeFile(copy), earlier) << "cancelled";
   EXPECT_EQ(onlyTheCopy(), QStringList{"A0010001.T01"});
 
-  answers.m_cancelAfter.reset();
+  m_answers.m_cancelAfter.reset();
   m_board.Change([](MorwickBoard& board) {
     board.m_file = QByteArray(2500, 's');
     board.m_statedSize = 4000;
@@ -1322,7 +1320,6 @@ TEST_F(MorwickTest, AReceiverFileThatFailsToReplaceAnEarlierCopyLeavesThatCopyWh
   ASSERT_EQ(m_receiver.DownloadFile("A0010001.T01"), rtkReceiverError::Ok);
   EXPECT_EQ(platform::ReadWholeFile(copy), whole);
   EXPECT_EQ(onlyTheCopy(), QStringList{"A0010001.T01"});
-  std::ignore = m_receiver.CloseCom();
 }
 
 // Without a board.
