@@ -98,29 +98,36 @@ TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeeps
   EXPECT_NEAR(stakes.front()->m_DesignElevation, RoverGrid().z - 0.5, 0.001);
 }
 
-// With the automatic accept on, an occupation that has run its time stores the staked point by itself, under the name
-// given as it started, and the page goes back to navigating.
 // With the line 12,341 km from the rover, its station, offset and the moves to it, tens of millions of feet, read on
-// one line each with their unit on the smallest screen as on the usual one.
+// one line each with their unit on the smallest screen as on the usual one, on the page of a receiver with a level
+// bubble as on the page of one without.
 TEST_F(GnssPolylineStaking, MovesOfMillionsOfFeetKeepTheirUnitOnTheirLineOnTheSmallestScreen) {
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
   const CLocation far = RoverGrid().Add({-4'497'288.647, -12'341'275.263, 631.496});
   job.AddPoint("FA", far);
   job.AddPoint("FB", far.Add({9'000'000, 0, 0}));
-  CStakeToPolylineGpsWizard wizard(JobHandle(job, GetSettings()));
-  surveyor.Run(wizard, [&] {
-    surveyor.Type(kStartPoint, "FA");
-    surveyor.Type(kSecondPoint, "FB");
-    surveyor.Type(kStartStation, "100");
-    surveyor.Next();
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
-    ExpectValuesOnOneLineAtEverySize(surveyor, {kStation, kOffset, kCutFill, kFirstDirection, kSecondDirection},
-                                     "stake_to_polyline_gps_far");
-    EXPECT_TRUE(surveyor.Text(kOffset).startsWith("40,489,")) << surveyor.Text(kOffset).toStdString();
-    surveyor.CloseWindow();
-  });
+  for (const bool bubble : {false, true}) {
+    SCOPED_TRACE(bubble ? "with a level bubble" : "without a level bubble");
+    rover->m_hasBubble = bubble;
+    StakeMemoryOfTheRun().stakeLine.kind = 1;  // keyed from two points, whatever the run before remembered
+    CStakeToPolylineGpsWizard wizard(JobHandle(job, GetSettings()));
+    surveyor.Run(wizard, [&] {
+      surveyor.Type(kStartPoint, "FA");
+      surveyor.Type(kSecondPoint, "FB");
+      surveyor.Type(kStartStation, "100");
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.IsOpen(bubble ? CStakeToPolylineGps::kBubblePageId : CStakeToPolylineGps::kPageId));
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
+      ExpectValuesOnOneLineAtEverySize(surveyor, {kStation, kOffset, kCutFill, kFirstDirection, kSecondDirection},
+                                       bubble ? "stake_to_polyline_gps_far_bubble" : "stake_to_polyline_gps_far");
+      EXPECT_TRUE(surveyor.Text(kOffset).startsWith("40,489,")) << surveyor.Text(kOffset).toStdString();
+      surveyor.CloseWindow();
+    });
+  }
 }
 
+// With the automatic accept on, an occupation that has run its time stores the staked point by itself, under the name
+// given as it started, and the page goes back to navigating.
 TEST_F(GnssPolylineStaking, AnOccupationThatMeetsItsCriteriaStoresTheStakeByItself) {
   constexpr ControlId kStakeToPolyline{32817};
   constexpr ControlId kMeasureMode{1175};
