@@ -179,6 +179,40 @@ void ShowParseFailure(const QByteArray& bytes, const pugi::xml_parse_result& res
   ShowParseFailure(LineOfOffset(bytes, result.offset), QString::fromUtf8(result.description()));
 }
 
+/// The elements that the report is read from, each below the one named before it, which it gives once: of two, the
+/// reader would take the first, and the report's author may have meant the other.
+struct ElementsGivenOnce {
+  const char* parent;
+  std::initializer_list<const char*> children;
+};
+constexpr ElementsGivenOnce kGivenOnce[] = {
+    {kRootName, {"CONTRIBUTOR", "DATA_SOURCES", "SOLUTION_TIME", "OBSERVATION_TIME"}},
+    {"CONTRIBUTOR", {"EMAIL"}},
+    {"DATA_SOURCES", {"RINEX_FILE", "ANTENNA"}},
+    {"ANTENNA", {"NAME", "ARP_HEIGHT"}},
+    {kPositionName, {"REF_FRAME", "EPOCH", "COORD_SET"}},
+    {"COORD_SET", {"ELLIP_COORD"}},
+    {"ELLIP_COORD", {"LAT", "EAST_LONG", "EL_HEIGHT"}},
+    {"LAT", {"DEGREES", "MINUTES", "SECONDS"}},
+    {"EAST_LONG", {"DEGREES", "MINUTES", "SECONDS"}},
+};
+
+/// The first element that the report gives twice where it is read once, or none.
+pugi::xml_node FindRepeatedElement(const pugi::xml_node& element) {
+  for (const ElementsGivenOnce& rule : kGivenOnce) {
+    if (std::string_view(element.name()) != rule.parent) continue;
+    for (const char* name : rule.children) {
+      const pugi::xml_node first = element.child(name);
+      if (const pugi::xml_node second = first.next_sibling(name)) return second;
+    }
+  }
+  for (const pugi::xml_node& child : element.children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (const pugi::xml_node repeated = FindRepeatedElement(child)) return repeated;
+  }
+  return {};
+}
+
 bool ReadSubmission(const pugi::xml_node& root, CGpsDataSheetPoint& point) {
   const auto add = [&point](const char* label, const QString& value) { point.AddProperty({label, value}); };
   const auto user = Required(root, {"CONTRIBUTOR", "EMAIL"});
@@ -252,6 +286,10 @@ bool CGpsDataSheet::ReadOpusXml(const QString& path) {
   const pugi::xml_node root = document.select_node("//OPUS_SOLUTION").node();
   if (!root || root.type() != pugi::node_element || std::string_view(root.name()) != kRootName) return false;
 
+  if (const pugi::xml_node repeated = FindRepeatedElement(root)) {
+    ShowUnreadable(FieldName(repeated) + " is given twice, and the report could be read with either");
+    return false;
+  }
   auto point = std::make_unique<CGpsDataSheetPoint>(m_Path);
   if (!ReadSubmission(root, *point) || !ReadPositions(root, *point)) return false;
   Store(std::move(point));

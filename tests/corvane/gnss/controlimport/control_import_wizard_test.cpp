@@ -604,9 +604,9 @@ TEST_F(ControlImportWizard, AMarkWhoseNameNoPointCanHoldGivesTheControlTheJobPoi
   }
 }
 
-// A report whose latitude was 90°30', whose height unit was given twice or whose observation file's name held an
-// escape was offered as a mark, and one of the code page named its mark with the sign of a character that could not
-// be read; each is now refused in words, or read in its code page.
+// A report whose latitude was 90°30', whose latitude or height unit was given twice or whose observation file's name
+// held an escape was offered as a mark, and one of the code page named its mark with the sign of a character that could
+// not be read; each is now refused in words, or read in its code page.
 TEST_F(ControlImportWizard, AnOpusSolutionThatCannotBeIsRefusedInWords) {
   const QString heightInMetres = R"(<EL_HEIGHT UNIT="m">100.5</EL_HEIGHT>)";
   const QString north = Dms(0, 0, 0.7);
@@ -632,6 +632,16 @@ TEST_F(ControlImportWizard, AnOpusSolutionThatCannotBeIsRefusedInWords) {
       {OpusReport("base&#x1;0010.26o", north, east, heightInMetres),
        "The control file cannot be read: DATA_SOURCES RINEX_FILE holds a control character, such as a NUL or an "
        "escape, which no mark's name can hold. Correct the file or choose another."},
+      // Of an element given twice, the reader took the first, where the report's author may have meant the other.
+      {OpusReport("base0010.26o", north + "</LAT><LAT>" + Dms(0, 0, 0.9), east, heightInMetres),
+       "The control file cannot be read: ELLIP_COORD LAT is given twice, and the report could be read with either. "
+       "Correct the file or choose another."},
+      {OpusReport("base0010.26o", north + "<SECONDS>0.9</SECONDS>", east, heightInMetres),
+       "The control file cannot be read: LAT SECONDS is given twice, and the report could be read with either. "
+       "Correct the file or choose another."},
+      {OpusReport("base0010.26o</RINEX_FILE><RINEX_FILE>base0020.26o", north, east, heightInMetres),
+       "The control file cannot be read: DATA_SOURCES RINEX_FILE is given twice, and the report could be read with "
+       "either. Correct the file or choose another."},
       {OpusReport("base0010.26o", north, east, heightInMetres).replace("UTF-8", "x-unheard-of"),
        "This file is not a readable OPUS solution report: line 1: Unknown encoding X-UNHEARD-OF. Download the report "
        "again."},
