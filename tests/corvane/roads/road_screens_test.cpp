@@ -893,6 +893,58 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseTemplatesOrEquationsCannotBeTakenAsTheyStan
   EXPECT_TRUE(GetJobRoads(job).FindNamed("Ramp"));
 }
 
+// A LandXML road's cross sections give its templates at their stations, in whatever order the file lists them: a lane
+// of 3.5 m at 0 and 400 that widens to 5 m at 200 has its design 4.5 m out at 200 and none at 100 or 300, where it is
+// 4.25 m wide, listed backwards as along the road. Two sections of the road's surface at one station are refused.
+TEST_F(RoadScreens, ALandXmlRoadTakesItsCrossSectionsAlongItsStationsAndNotTwoAtOneStation) {
+  const auto section = [](int station, double halfWidth) {
+    const QByteArray edge = QByteArray::number(100 - 0.02 * halfWidth);
+    const QByteArray width = QByteArray::number(halfWidth);
+    return R"(<CrossSect sta=")" + QByteArray::number(station) + R"("><CrossSectSurf name="Finished"><PntList2D>-)" +
+           width + " " + edge + " 0 100 " + width + " " + edge + "</PntList2D></CrossSectSurf></CrossSect>";
+  };
+  const auto file = [](const QByteArray& name, const QByteArray& sections) {
+    return R"(<?xml version="1.0"?><LandXML version="1.2"><Units><Metric linearUnit="meter" areaUnit="a" )"
+           R"(volumeUnit="v" temperatureUnit="t" pressureUnit="p"/></Units><Alignments name="Roads"><Alignment name=")" +
+           name +
+           R"(" length="400" staStart="0"><CoordGeom><Line><Start>5000 1000</Start><End>5000 1400</End></Line>)"
+           R"(</CoordGeom><Profile><ProfAlign name="P"><PVI>0 100</PVI><PVI>400 100</PVI></ProfAlign></Profile>)"
+           R"(<CrossSects>)" +
+           sections + "</CrossSects></Alignment></Alignments></LandXML>";
+  };
+  const QString folder = QFileInfo(job.GetJobFilePath()).dir().path() + "/";
+  WriteBesideTheJob("Backwards.xml", file("Backwards", section(400, 3.5) + section(200, 5) + section(0, 3.5)));
+  RunManager([&] {
+    ChooseFile(folder + "Backwards.xml");
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  job.Reopen();
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Backwards");
+  ASSERT_TRUE(road);
+  for (const double offset : {-4.5, 4.5}) {
+    const std::optional<StationPoint> design = road->GetLocationOnCrossSection(200, offset);
+    ASSERT_TRUE(design) << offset;
+    EXPECT_NEAR(design->location.z, 99.91, 0.0005);
+    EXPECT_NEAR(design->location.y, 5000 - offset, 0.0005);
+    EXPECT_FALSE(road->GetLocationOnCrossSection(100, offset)) << offset;
+    EXPECT_FALSE(road->GetLocationOnCrossSection(300, offset)) << offset;
+  }
+
+  screens.shown.clear();
+  WriteBesideTheJob("Twice.xml",
+                    file("Twice", section(0, 3.5) + section(200, 5) + section(200, 7) + section(400, 3.5)));
+  RunManager([&] {
+    ChooseFile(folder + "Twice.xml");
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(GetJobRoads(job).FindNamed("Twice"));
+  ASSERT_EQ(screens.shown.size(), 1U);
+  EXPECT_THAT(screens.shown.front().second,
+              Contains(HasSubstr("gives the surface Finished two cross sections at station 2+00.000")));
+}
+
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
   CSurveyFileRecordLnxRoad banked = sample::StraightRoad("Banked");
   banked.m_superelevations = {{.m_Station = 50,

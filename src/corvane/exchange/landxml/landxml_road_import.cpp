@@ -33,6 +33,7 @@ constexpr TextId kLeftName{1160};
 constexpr TextId kRightName{3417};
 constexpr TextId kCentreOffProfile{6454};
 constexpr TextId kCurvesOverlap{9784};
+constexpr TextId kSectionsAtOneStation{9888};
 
 /// Points closer than this are one; a centre point lies within it of the centre line.
 constexpr double kSamePlace = 0.001;
@@ -452,15 +453,29 @@ bool LandXmlRoadBuilder::BuildRoadTemplates(Roads& roads, const CLandXMLAlignmen
       if (known.emplace(key, names.size()).second) names.push_back(surface->GetDisplayName());
     }
   }
+  // A road takes its templates along its stations, whatever order the file lists the cross sections in: one listed
+  // after a section ahead of it would be lost, or give the road between them the wrong shape.
+  std::vector<const CLandXMLCrossSect*> alongTheRoad;
+  for (const auto& section : sections.GetCrossSections()) alongTheRoad.push_back(section.get());
+  std::ranges::stable_sort(alongTheRoad, {}, &CLandXMLCrossSect::GetStation);
   for (const QString& name : names) {
     bool logged = false;
     double lastCentreOffset = 0;
-    for (const auto& section : sections.GetCrossSections()) {
+    std::optional<double> previousStation;
+    for (const CLandXMLCrossSect* section : alongTheRoad) {
       const auto found = std::ranges::find_if(section->GetSurfaces(), [&](const auto& surface) {
         return surface->GetDisplayName().compare(name, Qt::CaseInsensitive) == 0;
       });
       if (found == section->GetSurfaces().end()) continue;
       const CLandXMLCrossSectSurf& surface = **found;
+      // Two sections of one surface at a station: the road could only be built with one of them.
+      const double sectionStation = section->GetStation() * m_factor;
+      if (previousStation && sectionStation - *previousStation < kSamePlace) {
+        m_log.append(
+            FormatResourceStringValue(kSectionsAtOneStation, surface.GetDisplayName(), FormatStation(sectionStation)));
+        return false;
+      }
+      previousStation = sectionStation;
       if (!std::exchange(logged, true)) {
         m_log.append(platform::Format(" -- %s: \"%s\"", LoadResourceString(kTemplateLabel), surface.GetDisplayName()));
       }
