@@ -983,6 +983,29 @@ TEST(LeicaSlowLine, ATurnWhoseAnswerPausesOnItsWayArrives) {
   EXPECT_LT(answered.Elapsed(), std::chrono::seconds(20)) << "within the turn's time";
 }
 
+// A turn or face change that the instrument never answers, all its tries out, has not been made: the screen that waits
+// on it must not take the telescope for turned, where an unanswered turn of either protocol, and a GeoCOM face change,
+// were reported done.
+class LeicaSilentMotor : public testing::TestWithParam<bool> {
+ protected:
+  const test::FastClock clock{50};
+};
+
+TEST_P(LeicaSilentMotor, ATurnOrFaceChangeThatIsNeverAnsweredFails) {
+  const bool geoCom = GetParam();
+  LeicaWire wire(geoCom ? QStringList{"Protocol1=0", "TurnMotor=1"} : QStringList{"TurnMotor=1"});
+  geoCom ? PlayGeoCom(wire) : PlayGsi(wire);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iTurnTo(wire, 1.0, 1.5));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "the turn was never answered";
+  EXPECT_TRUE(wire.Received().contains(geoCom ? "%R1Q,9027:" : "POSIT/A/")) << "the turn was asked";
+  EXPECT_FALSE(iFlipScope(wire)) << "the face change was never answered";
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, LeicaSilentMotor, testing::Bool());
+
 // A locked instrument is stopped for its settings; one that refuses the model line or the guide light is put back on
 // its prism, where it stayed stopped and, found unlocked by the next attempt, was never tracked again.
 class LeicaSettingsRefused : public LeicaTest, public testing::WithParamInterface<const char*> {};

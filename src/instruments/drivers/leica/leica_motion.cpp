@@ -387,8 +387,9 @@ bool CLeica::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) 
   PurgePort(*this);
   QString reply;
   SendCommand(ReadMode::UntilMarker, command, 20'000ms, &reply, marker, 3);
+  // An instrument that never answered the turn has not said that it turned.
   const bool refused =
-      !CommandsCouldGo() || CheckReplyError(reply) != 0 || (!gsi && !reply.isEmpty() && !reply.contains("%R1P,0,0:0"));
+      !CommandsCouldGo() || reply.isEmpty() || CheckReplyError(reply) != 0 || (!gsi && !reply.contains("%R1P,0,0:0"));
 
   SetLockStatus(Lock::NotLocked, LockState::NotLocked);
   SetStatusText(kNotLocked);
@@ -419,7 +420,8 @@ bool CLeica::FlipScope() {
   } else {
     SendCommand(ReadMode::UntilMarker, "%R1Q,9028:1,0,0", 12'000ms, &reply, "%R1P,0,0:0\r");
   }
-  const bool refused = !CommandsCouldGo() || CheckReplyError(reply) != 0 ||
+  // As with a turn: a face change that the instrument never answered has not been made.
+  const bool refused = !CommandsCouldGo() || reply.isEmpty() || CheckReplyError(reply) != 0 ||
                        (!gsi && reply.contains("%R1P,0,0:") && !reply.contains("%R1P,0,0:0\r"));
 
   SetLockStatus(Lock::NotLocked, LockState::NotLocked);
