@@ -14,6 +14,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/text/numbers.h"
+#include "platform/unset.h"
 
 namespace corvane {
 namespace {
@@ -198,6 +199,8 @@ bool ReadEllipsoidHeight(const QString& line, CGpsDataSheetPoint& point) {
   if (value.words.size() > 1 && !IsInMetresOrUnnamed(value.words[1])) return false;
   DataSheetPosition preferred;
   if (point.GetPreferredPosition(preferred)) {
+    // A second height of the mark would replace the first, and the sheet's author may have meant either.
+    if (platform::IsSet(preferred.height)) return false;
     preferred.height = *metres;
     std::ignore = point.SetPreferredPosition(preferred);
   }

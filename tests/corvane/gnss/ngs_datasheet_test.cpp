@@ -127,6 +127,7 @@ TEST(NgsDatasheet, DropsTheMarkOfABrokenSheetAndKeepsTheOthers) {
       {"an orthometric height in feet before the metres",
        QByteArray(mesa).replace("1617.5 (meters) 5306.8 (feet)", "5306.8 (feet) 1617.5 (meters)")},
       {"an ellipsoid height beyond the earth", QByteArray(mesa).replace("   1600.51  (meters)", "   -2e5  (meters)")},
+      {"an ellipsoid height given twice", mesa + " AA1234  ELLIP HEIGHT-    1700.51  (meters)\n"},
       {"a horizontal line that ends the sheet", mesa.left(mesa.indexOf(" AA1234* NAVD"))},
   };
   // Each time the surveyor is told which mark is left out.
