@@ -17,6 +17,7 @@
 #include "corvane/document/job_reductions.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/position_sources.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
@@ -92,6 +93,9 @@ void ReduceKeyin(const CCorvaneDoc& document, const CSurveyFileRecordKeyinPoint&
 std::optional<KeyedIn> AverageAgain(CCorvaneDoc& document, const KeyedIn& keyin) {
   const auto* residuals = document.FindRecord<CSurveyFileRecordResidual>(keyin.m_residuals);
   if (keyin.m_classification != PointClassification::Averaged || !residuals) return std::nullopt;
+  // Averaged with another point's measurement, or without one whose reference damage turned to another record, the
+  // point would move without a word: the mean stands, and the opening names the point.
+  if (ListsWhatMeasuresItNot(document, keyin)) return std::nullopt;
   DbIdList measurements;
   std::ranges::transform(residuals->m_residuals, std::back_inserter(measurements),
                          &CSurveyFileResidual::m_linkedRecord);

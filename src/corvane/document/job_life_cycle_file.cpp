@@ -48,6 +48,7 @@ constexpr TextId kJobWasDamaged{7061};
 constexpr TextId kPointsOffTheEarth{9694};
 constexpr TextId kPointsNotBuilt{9794};
 constexpr TextId kPointsOfNoName{9795};
+constexpr TextId kAveragesOfOtherRecords{9798};
 constexpr TextId kCreatedNote{7228};
 constexpr TextId kOpenedNote{7229};
 constexpr TextId kUpgradeBackupFolder{7243};
@@ -159,6 +160,23 @@ void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
   }
   if (names.isEmpty()) return;
   MessageBoxTextType(FormatResourceStringValue(kPointsNotBuilt, names.join(", ")), MessageStyle::Warning);
+}
+
+/// An averaged point whose measurements name a record that measures another point, or none, as a reference that damage
+/// changed into another record's number does, keeps the mean stored with it, which its measurements no longer bear
+/// out: the surveyor is told which, once as the job opens. A job told damaged or cut short has said so already.
+void TellOfAveragesOfOtherRecords(const CCorvaneDoc& document) {
+  QStringList names;
+  for (const CSurveyFileRecordKeyinPoint* keyin : document.GetRecordIndex().FindAll<CSurveyFileRecordKeyinPoint>()) {
+    const CPointRecord* point = document.GetPointDatabase().FindPointById(keyin->m_metaData);
+    if (keyin->IsDeleted() || keyin->m_classification != PointClassification::Averaged || !point ||
+        !ListsWhatMeasuresItNot(document, *keyin)) {
+      continue;
+    }
+    names.append(platform::BlankControlCharacters(point->GetName()));
+  }
+  if (names.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kAveragesOfOtherRecords, names.join(", ")), MessageStyle::Warning);
 }
 
 /// Whether a name holds a letter above the code page or a control character, which no point's name can hold and only
@@ -276,6 +294,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   TellOfPointsOffTheEarth(m_job);
   if (!m_toldOfDamage) {
     TellOfPointsNotBuilt(m_job);
+    TellOfAveragesOfOtherRecords(m_job);
     TellOfPointsOfNoName(m_job);
   }
   // The note of the opening is the job's last work before the surveyor's, once all else has walked the job: storing it

@@ -1,8 +1,10 @@
 #include "corvane/document/position_sources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/level_records.h"
@@ -155,6 +157,19 @@ CDbId GetSourcePointId(const CSurveyFileRecord& source) {
     default:
       return {};
   }
+}
+
+bool ListsWhatMeasuresItNot(const CJobFileDoc& job, const CSurveyFileRecordKeyinPoint& average) {
+  const auto* measurements = job.FindRecord<CSurveyFileRecordResidual>(average.m_residuals);
+  const auto* point = job.FindRecord<CSurveyFileRecordPointMetaData>(average.m_metaData);
+  if (!measurements || !point) return false;
+  return std::ranges::any_of(measurements->m_residuals, [&](const CSurveyFileResidual& measurement) {
+    const CSurveyFileRecord* record = job.FindRecord(measurement.m_linkedRecord);
+    if (!record) return false;
+    if (record->GetId() == average.GetId()) return true;
+    const auto* measured = job.FindRecord<CSurveyFileRecordPointMetaData>(GetSourcePointId(*record));
+    return !measured || measured->m_pointName.compare(point->m_pointName, Qt::CaseInsensitive) != 0;
+  });
 }
 
 bool IsGridPositionSource(const CSurveyFileRecord& source) {

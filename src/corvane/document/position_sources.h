@@ -14,6 +14,7 @@ struct CSurveyFileRecordStationSetup;
 
 namespace corvane {
 
+class CJobFileDoc;
 class CPointRecord;
 
 /// Coordinates that differ by less count as the same.
@@ -30,6 +31,11 @@ inline constexpr double kSameCoordinateRadians = 2.42e-11;
 
 /// The metadata id of the point that the record positions; none for a record that is no source.
 [[nodiscard]] CDbId GetSourcePointId(const CSurveyFileRecord& source);
+/// Whether an average's measurements name a record of the job that measures another point, or one of a kind that
+/// measures none, the average's own key-in among them, as only damage to a reference in the job file leaves it. A
+/// measurement no longer in the job is none of them, and one stored under a second name record of the point's name
+/// measures it.
+[[nodiscard]] bool ListsWhatMeasuresItNot(const CJobFileDoc& job, const CSurveyFileRecordKeyinPoint& average);
 
 [[nodiscard]] bool IsGridPositionSource(const CSurveyFileRecord& source);
 [[nodiscard]] bool IsGeodeticPositionSource(const CSurveyFileRecord& source);

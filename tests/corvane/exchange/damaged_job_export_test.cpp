@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_layers.h"
@@ -15,6 +16,7 @@
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/landxml/landxml_writer.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -29,6 +31,7 @@
 #include "jobfile/records/level_records.h"
 #include "jobfile/records/road_records.h"
 #include "jobfile/survey_file.h"
+#include "rtk/records/output_data.h"
 #include "support/job_file_records.h"
 #include "support/program/running_program.h"
 #include "support/program/station_job.h"
@@ -738,6 +741,57 @@ TEST(DamagedJobOfShots, AJobFileExportOfAJobThatLostItsUnitsSaysSoUntilTheUnitsA
   EXPECT_EQ(job.GetUnits().distance, DistanceUnit::UsSurveyFeet);
   EXPECT_EQ(job.GetUnits().angle, AngleUnit::Gons);
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordUnits>().size(), 1U);
+}
+
+/// Stores GNSS observations of the point at latitudes a little apart, averaging each after the first.
+void MeasureWithGnss(StationJob& job, const QString& name, int observations, double latitude) {
+  constexpr double kApart = 2e-7;
+  for (int observation = 0; observation < observations; ++observation) {
+    CNewGpsPoint point(job, name, "GNSS");
+    auto position = std::make_shared<CRtkPositionOutputData>();
+    position->m_position = {latitude + observation * kApart, 0.2, 300.0 + observation};
+    position->m_solutionType = SolutionType::Fixed;
+    point.m_position = position;
+    JobPointStore store(job);
+    ASSERT_TRUE(observation == 0 ? store.StoreGnssObservation(point) != nullptr
+                                 : store.StoreGnssPointAveragedGeodetic(point));
+  }
+}
+
+// A GNSS point averaged from three observations, whose list of measurements damage turned from its third observation
+// to the number of another record, a layer, the average's own key-in or another point's observation, keeps the mean
+// stored with it and is named as the job opens, where it was averaged again from what the list then named and moved
+// 0.6 m north, or towards the other point, without a word.
+TEST(DamagedJobOfGnss, AnAverageThatListsWhatMeasuresItNotKeepsItsMeanAndIsNamed) {
+  constexpr TextId kAveragesOfOtherRecords{9798};
+  constexpr qsizetype kThirdMeasurement = 88;  // after the kind, the three spreads, the count and two measurements
+  for (const int target : {0, 1, 2}) {
+    SCOPED_TRACE(target);
+    test::Surveyor surveyor;
+    StationJob job;
+    MeasureWithGnss(job, "B", 1, 0.9);
+    MeasureWithGnss(job, "A", 3, 0.8);
+    if (testing::Test::HasFatalFailure()) return;
+    const CPointRecord& averaged = job.Point("A");
+    const double mean = averaged.GetReductionRecord()->m_currentLatitude;
+    ASSERT_DOUBLE_EQ(mean, 0.8 + 2e-7);
+    const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(averaged.GetHorizontalSourceRecord());
+    ASSERT_TRUE(keyin);
+    const std::uint32_t residuals = keyin->m_residuals.GetNumber();
+    const std::uint32_t other =
+        std::array{averaged.GetLayerId(), keyin->GetId(), job.Point("B").GetHorizontalSourceId()}[target].GetNumber();
+    surveyor.ExpectMessage(FormatResourceStringValue(kAveragesOfOtherRecords, "A"));
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      qsizetype last = -1;
+      for (const qsizetype start : test::RecordStarts(bytes)) {
+        const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(start));
+        if (head->type == RecordType::Residual && head->number == residuals) last = start;
+      }
+      ASSERT_GT(last, 0);
+      qToLittleEndian(other, bytes.data() + last + RecordHead::kSize + kThirdMeasurement);
+    });
+    EXPECT_DOUBLE_EQ(job.Point("A").GetReductionRecord()->m_currentLatitude, mean);
+  }
 }
 
 }  // namespace
