@@ -69,6 +69,24 @@ TEST_F(OsmReader, GivesWaysAndTaggedNodesOnTheLayersOfTheirMainTags) {
   for (const auto& element : read.elements) EXPECT_NE(element->GetType(), CAD_TYPE::CAD_MULTIPOINT);
 }
 
+// A file saved by a map editor keeps what the surveyor deleted, marked so, until it is uploaded; a file of the map's
+// history keeps old versions as not visible. Both were drawn as if they stood on the map.
+TEST_F(OsmReader, LeavesOutWhatAnEditorDeleted) {
+  const test::PluginModule::Read read = m_plugin.ReadAll(::test::WriteFile("edited.osm", R"(<osm version="0.6">
+    <node id="1" lat="51.5000" lon="-0.1200"/><node id="2" lat="51.5010" lon="-0.1200"/>
+    <node id="3" lat="51.5010" lon="-0.1190"/>
+    <node id="4" action="delete" lat="51.5005" lon="-0.1195"><tag k="amenity" v="bench"/></node>
+    <way id="10"><nd ref="1"/><nd ref="2"/><tag k="highway" v="residential"/></way>
+    <way id="11" action="delete"><nd ref="2"/><nd ref="3"/><tag k="highway" v="service"/></way>
+    <way id="12"><nd ref="2"/><nd ref="4"/><nd ref="3"/><tag k="barrier" v="fence"/></way>
+    <way id="13" visible="false"><nd ref="1"/><nd ref="3"/><tag k="highway" v="track"/></way>
+  </osm>)"));
+  ASSERT_GE(read.handle, 0) << read.error;
+  ASSERT_EQ(read.elements.size(), 1u) << "the street that is left";
+  EXPECT_EQ(read.elements[0]->GetLayerName(), "highway");
+  EXPECT_EQ(read.elements[0]->GetNumPoints(), 2);
+}
+
 TEST_F(OsmReader, RefusesWhatIsNoStreetMap) {
   QByteArray badLatitude = kStreets;
   badLatitude.replace(R"(lat="51.5010" lon="-0.1190")", R"(lat="151.5" lon="-0.1190")");

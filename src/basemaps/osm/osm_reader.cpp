@@ -45,6 +45,13 @@ bool GivesAnAttributeTwice(const pugi::xml_node& element) {
   return false;
 }
 
+/// A node or way that an editor deleted and kept in the file until it is uploaded, or an old version in a file of the
+/// map's history, is no longer on the map.
+bool IsDeleted(const pugi::xml_node& element) {
+  return std::strcmp(element.attribute("action").value(), "delete") == 0 ||
+         std::strcmp(element.attribute("visible").value(), "false") == 0;
+}
+
 std::optional<double> Coordinate(const pugi::xml_node& node, const char* name, double limit) {
   const std::optional<double> value = platform::ReadWholeDouble(QString::fromUtf8(node.attribute(name).value()));
   if (!value || std::abs(*value) > limit) return std::nullopt;
@@ -64,6 +71,7 @@ bool ReadOsmDrawing(const QByteArray& text, Drawing& drawing, VectorError& error
   Drawing read;
   for (const pugi::xml_node node : root.children("node")) {
     if (GivesAnAttributeTwice(node)) return false;
+    if (IsDeleted(node)) continue;
     const std::optional<double> latitude = Coordinate(node, "lat", kMostLatitude);
     const std::optional<double> longitude = Coordinate(node, "lon", kMostLongitude);
     if (!latitude || !longitude) return false;
@@ -77,6 +85,7 @@ bool ReadOsmDrawing(const QByteArray& text, Drawing& drawing, VectorError& error
     }
   }
   for (const pugi::xml_node way : root.children("way")) {
+    if (IsDeleted(way)) continue;
     // A node that the file lacks, as one outside the area of an extract, breaks the way there: the way went where
     // the file does not say, and a line straight across the gap would draw a street that is not there.
     const QString layer = MainTag(way).value_or(QString::fromLatin1(kUntagged));
