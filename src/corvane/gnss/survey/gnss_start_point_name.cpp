@@ -26,6 +26,14 @@ bool IsGnssStake(const CPointRecord& point) {
   return observation && observation->m_Classification == GnssClassification::Stakeout;
 }
 
+/// A point measured with GNSS, or offset from points measured so, whose storing made it the last GNSS point.
+bool IsNumberedGnssPoint(const CPointRecord& point) {
+  const CSurveyFileRecord* source = point.GetHorizontalSourceRecord();
+  const bool offset =
+      RecordCast<CSurveyFileRecordGpsOffset>(source) || RecordCast<CSurveyFileRecordGpsDistDistOffset>(source);
+  return offset || (point.HasReduction() && !IsGnssStake(point));
+}
+
 }  // namespace
 
 bool IsReservedGnssStartName(const QString& name) {
@@ -59,7 +67,7 @@ QString FindLastGnssPointName(const CCorvaneDoc& job) {
   const CPointRecord* last = nullptr;
   for (const CPointRecord* point : job.GetPointDatabase().Points()) {
     // Records are filed in order, so the observation with the highest id is the one stored last.
-    if (point == base || point->IsTemporary() || !point->HasReduction() || IsGnssStake(*point)) continue;
+    if (point == base || point->IsTemporary() || !IsNumberedGnssPoint(*point)) continue;
     if (IsGnssCompanionName(point->GetName()) || IsReservedGnssStartName(point->GetName())) continue;
     if (!last || point->GetHorizontalSourceId() > last->GetHorizontalSourceId()) last = point;
   }

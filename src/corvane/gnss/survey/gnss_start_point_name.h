@@ -25,8 +25,8 @@ class CJobFileDoc;
 [[nodiscard]] QString MakeGnssStakePointName(const CCorvaneDoc& job, const QString& designName);
 /// Whether the name begins as the names of bases and correction stations do, in either case.
 [[nodiscard]] bool IsReservedGnssStartName(const QString& name);
-/// The point that the job's GNSS screens number on from: the one whose GNSS observation was stored last, leaving out
-/// the base and the GNSS copies of points; empty when there is none.
+/// The point that the job's GNSS screens number on from: the one whose GNSS observation or GNSS offset was stored last,
+/// leaving out the base and the GNSS copies of points; empty when there is none.
 [[nodiscard]] QString FindLastGnssPointName(const CCorvaneDoc& job);
 
 /// A job opened again numbers its GNSS points on from its last one, as it did while it was open, rather than from

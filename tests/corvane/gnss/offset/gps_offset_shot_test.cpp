@@ -203,7 +203,8 @@ TEST_F(GnssOffsetOnASurveyingReceiver, ARefusedReferenceNameIsChangedAndMeasured
     surveyor.Click(kMeasureReference);
     surveyor.Cancel();
   });
-  RunFromTheMenu(kGnssOffset, "TREE1");
+  GetJobDocument()->NextNames().lastGnssPoint = "TREE1";
+  RunFromTheMenu(kGnssOffset);
   EXPECT_EQ(GetJobDocument()->GetPointDatabase().FindPointByName("TREE2"), nullptr);
 }
 
@@ -241,6 +242,36 @@ TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesid
   EXPECT_NEAR(offset.z, rover.z + 0.5, 0.01);
   EXPECT_EQ(job.Point("100").GetDescription(), "Offset");
   EXPECT_NEAR(job.Point("100_REF").GetGridLocation().x, rover.x, 0.01) << "the measured reference is stored too";
+}
+
+// An offset point goes on with the GNSS points, G3 after G2, though a point staked or computed since has moved the
+// job's other names on; the collection then goes on after it, in the job opened again as before.
+TEST_F(GnssOffset, TheOffsetPointGoesOnWithTheGnssPointsAlsoInTheJobOpenedAgain) {
+  job.AddPoint("G2", {500010, 5760000, 40});
+  job.AddPoint("X4", {500020, 5760000, 40});
+  GetJobDocument()->NextNames().lastGnssPoint = "G2";
+  GetJobDocument()->NextNames().currentPoint = "X4";
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kMeasureReference);
+    surveyor.Expect(kPrompt, [&] {
+      surveyor.Type(kDirection, "90");
+      surveyor.Type(kZenith, "0");
+      surveyor.Type(kSlopeDistance, "5");
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyIn);
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset);
+
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("G3"), nullptr) << "the offset point";
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("G3_REF"), nullptr) << "its measured reference";
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("X5"), nullptr);
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G3");
+  job.Reopen();
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G3") << "the offset point, not its reference";
 }
 
 // The prompt opens as the surveyor left it last, the direction a bearing once keyed in as one, until another job, or

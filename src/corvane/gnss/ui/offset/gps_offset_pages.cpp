@@ -276,8 +276,9 @@ void CGpsOffsetPage::StoreOffset() {
     return resume();
   }
   NextPointNames& names = Job().Document().NextNames();
-  CNewGpsOffsetPoint proposal(Job().Document(), GetGnssCollectionNameAfter(Job().Document(), names.currentPoint),
-                              GetOffsetPointCode());
+  // The offset point goes on with the GNSS points, which it joins as their last (it becomes the last GNSS point when
+  // stored), not after a point staked or computed since.
+  CNewGpsOffsetPoint proposal(Job().Document(), GetGnssStoreNameAfterLast(Job().Document()), GetOffsetPointCode());
   proposal.m_prompts.name = proposal.m_prompts.description = true;
   proposal.m_prompts.attributes = Job().Document().ShouldPromptForAttributes();
   if (!AskForMeasuredPointDetails(proposal, {})) return resume();

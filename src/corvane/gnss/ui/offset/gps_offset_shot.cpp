@@ -201,8 +201,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
     return stored;
   };
   const std::optional<QString> corrected = std::exchange(m_correctedReferenceName, std::nullopt);
-  const QString name =
-      corrected.value_or(GetGnssCollectionNameAfter(m_job.Document(), m_job.Document().NextNames().currentPoint));
+  const QString name = corrected.value_or(GetGnssStoreNameAfterLast(m_job.Document()));
   if (!corrected && rtkCheckValidSiteId(ActiveReceiver(), name) != rtkReceiverError::Ok) {
     // Nothing is measured under a name that the surveyor has not seen; the next press measures under the one that
     // the receiver takes.
