@@ -31,6 +31,7 @@
 #include "framework/xml/xml_writer.h"
 #include "jobfile/record_xml.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
 #include "platform/files/file.h"
@@ -133,15 +134,26 @@ void TellOfPointsOffTheEarth(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kPointsOffTheEarth, names.join(", ")), MessageStyle::Warning);
 }
 
+/// Whether the record can place the point that it names: a shot only from its station setup and to its target, which
+/// damage to the shot's references can turn into records of other kinds.
+bool CanPlace(const CCorvaneDoc& document, const CSurveyFileRecord& record) {
+  if (!IsConventionalShotSource(record)) return true;
+  const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record);
+  const bool hasTarget = !shot || shot->m_targetRecord.IsNone() ||
+                         document.FindRecord<CSurveyFileRecordConventionalTarget>(shot->m_targetRecord);
+  return hasTarget && document.FindRecord<CSurveyFileRecordStationSetup>(GetShotSetupId(record)) != nullptr;
+}
+
 /// A point whose name record stands in the job, sound, while damage to a record number or a reference parted it from
-/// its position record or from every record that places it, as a number changed into one that no record has does,
-/// is built from nothing and would leave the job without a word: the surveyor is told which, once as the job opens.
-/// A point whose records hold together but give no position, as an offset from a point without one, is the job's
-/// own; a job told damaged or cut short has said so already.
+/// its position record or from every record that places it, as a number changed into one that no record has does or
+/// a shot's setup or target changed into a record of another kind, is built from nothing and would leave the job
+/// without a word: the surveyor is told which, once as the job opens. A point whose records hold together but give no
+/// position, as an offset from a point without one, is the job's own; a job told damaged or cut short has said so
+/// already.
 void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
   std::set<CDbId> placed;
   for (const CSurveyFileRecord& record : document.GetRecordIndex()) {
-    if (record.IsDeleted()) continue;
+    if (record.IsDeleted() || !CanPlace(document, record)) continue;
     if (const CDbId point = GetSourcePointId(record); !point.IsNone()) placed.insert(point);
   }
   QStringList names;

@@ -396,8 +396,9 @@ TEST(DamagedJobOfKeyins, AKeyinOfNoKnownSourceOrClassOrPastAPoleIsDamage) {
 }
 
 // A point whose record number damage changed into one that no record has, in its name record or its position record,
-// or whose key-in's reference to its name record it changed so, is parted from its position: the opening names it,
-// where it left the job without a word, with the points measured from its station.
+// or whose key-in's reference to its name record it changed so, or whose shot's reference to its setup or target it
+// changed into a record of another kind, is parted from its position: the opening names it, where it left the job
+// without a word, with the points measured from its station.
 TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens) {
   const auto numberOf = [](RecordType type, const QByteArray& holding, qsizetype field) {
     return [=](QByteArray& bytes) {
@@ -407,9 +408,22 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
       bytes[start + field + 3] = char(bytes[start + field + 3] ^ 0x40);
     };
   };
+  // A reference changed into the number of a record of another kind, point 2's key-in.
+  const auto intoTheKeyinOf2 = [](RecordType type, qsizetype field) {
+    return [=](QByteArray& bytes) {
+      const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+      const qsizetype start = StartOfRecord(bytes, type, {});
+      const qsizetype keyin = StartOfRecord(bytes, RecordType::KeyinPoint, doubleBytes(5100));
+      ASSERT_GT(start, 0);
+      ASSERT_GT(keyin, 0);
+      std::copy_n(bytes.constData() + keyin + RecordHead::kNumberOffset, 4, bytes.data() + start + field);
+    };
+  };
   const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
   const QByteArray nameOf1("1\0", 2);
   constexpr qsizetype kMetaDataField = RecordHead::kSize + 8;
+  constexpr qsizetype kSetupField = RecordHead::kSize;
+  constexpr qsizetype kTargetField = RecordHead::kSize + 4;
   const struct {
     const char* damage;
     std::function<void(QByteArray&)> make;
@@ -421,6 +435,11 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
        numberOf(RecordType::PointReduction, doubleBytes(5030), RecordHead::kNumberOffset), "3"},
       {"point 2's key-in naming no name record", numberOf(RecordType::KeyinPoint, doubleBytes(5100), kMetaDataField),
        "2"},
+      // Where point 3 left the job without a word.
+      {"point 3's shot from a record that is no setup",
+       intoTheKeyinOf2(RecordType::ConventionalObservation, kSetupField), "3"},
+      {"point 3's shot to a record that is no target",
+       intoTheKeyinOf2(RecordType::ConventionalObservation, kTargetField), "3"},
   };
   for (const auto& [damage, make, named] : cases) {
     SCOPED_TRACE(damage);
@@ -488,9 +507,9 @@ TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARec
   constexpr qsizetype kTargetField = 4;
   const QString lost = "Point 112 is left out: part of it was lost from the survey file.";
   const QString nameless = "A measured point is left out: its name was lost from the survey file.";
-  // The opening tells of damage, or is silent about a name that damage wiped and a shot whose references it turned;
-  // the exports name what they leave out.
-  enum class Opening { ToldDamaged, Silent };
+  // The opening tells of damage, names a shot's point whose references damage turned, or is silent about a name that
+  // damage wiped; the exports name what they leave out.
+  enum class Opening { ToldDamaged, NamesThePoint, Silent };
   const struct {
     const char* damage;
     std::function<void(QByteArray&)> make;
@@ -514,15 +533,16 @@ TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARec
        },
        Opening::Silent, nameless},
       // Both failed whole with "Failed to convert record".
-      {"the shot's target turned into its setup", shotReferenceTakenFrom(kTargetField, kSetupField), Opening::Silent,
-       lost},
-      {"the shot's setup turned into its target", shotReferenceTakenFrom(kSetupField, kTargetField), Opening::Silent,
-       lost},
+      {"the shot's target turned into its setup", shotReferenceTakenFrom(kTargetField, kSetupField),
+       Opening::NamesThePoint, lost},
+      {"the shot's setup turned into its target", shotReferenceTakenFrom(kSetupField, kTargetField),
+       Opening::NamesThePoint, lost},
   };
   for (const auto& [damage, make, opening, message] : cases) {
     SCOPED_TRACE(damage);
     test::Surveyor surveyor;
     if (opening == Opening::ToldDamaged) surveyor.ExpectMessage(kJobWasDamaged);
+    if (opening == Opening::NamesThePoint) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9794}, "112"));
     StationJob job;
     job.AddPoint("1", {5000, 2000, 100});
     job.AddPoint("2", {5100, 2000, 100});
