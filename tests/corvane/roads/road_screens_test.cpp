@@ -945,6 +945,59 @@ TEST_F(RoadScreens, ALandXmlRoadTakesItsCrossSectionsAlongItsStationsAndNotTwoAt
               Contains(HasSubstr("gives the surface Finished two cross sections at station 2+00.000")));
 }
 
+// A LandXML road's station equations are read as a road XML file's: out of order, or with a back station that the
+// stations before the equation do not reach, the road is refused naming them; in order, station 550 is shown as 2050
+// in the third zone.
+TEST_F(RoadScreens, ALandXmlRoadWhoseStationEquationsCannotBeReadAlongItIsRefused) {
+  const auto file = [](const QByteArray& name, const QByteArray& equations) {
+    return R"(<?xml version="1.0"?><LandXML version="1.2"><Units><Metric linearUnit="meter" areaUnit="a" )"
+           R"(volumeUnit="v" temperatureUnit="t" pressureUnit="p"/></Units><Alignments name="Roads"><Alignment name=")" +
+           name +
+           R"(" length="600" staStart="0"><CoordGeom><Line><Start>5000 1000</Start><End>5000 1600</End></Line>)"
+           R"(</CoordGeom>)" +
+           equations +
+           R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI><PVI>600 100</PVI></ProfAlign></Profile><CrossSects>)"
+           R"(<CrossSect sta="0"><CrossSectSurf name="F"><PntList2D>-3.5 99.93 0 100 3.5 99.93</PntList2D>)"
+           R"(</CrossSectSurf></CrossSect><CrossSect sta="600"><CrossSectSurf name="F"><PntList2D>-3.5 99.93 0 100 )"
+           R"(3.5 99.93</PntList2D></CrossSectSurf></CrossSect></CrossSects></Alignment></Alignments></LandXML>)";
+  };
+  const QByteArray first = R"(<StaEquation staBack="200" staAhead="1000" staInternal="200"/>)";
+  const QByteArray second = R"(<StaEquation staBack="1300" staAhead="2000" staInternal="500"/>)";
+  const struct {
+    const char* name;
+    QByteArray equations;
+    const char* named;
+  } files[] = {
+      {"Backwards", second + first,
+       "the one at station 2+00.000 does not lie beyond the one before it at station 5+00.000"},
+      {"Elsewhere", R"(<StaEquation staBack="250" staAhead="1000" staInternal="200"/>)",
+       "at station 2+00.000 gives a back station of 2+50.000, but the stations before it reach 2+00.000"},
+      {"InOrder", first + second, nullptr},
+  };
+  const QString folder = QFileInfo(job.GetJobFilePath()).dir().path() + "/";
+  for (const auto& [name, equations, named] : files) {
+    SCOPED_TRACE(name);
+    screens.shown.clear();
+    WriteBesideTheJob(QString(name) + ".xml", file(name, equations));
+    RunManager([&] {
+      ChooseFile(folder + name + ".xml");
+      surveyor.Click(kImport);
+      surveyor.Cancel();
+    });
+    const CRoadRecord* road = GetJobRoads(job).FindNamed(name);
+    if (named) {
+      EXPECT_FALSE(road);
+      ASSERT_EQ(screens.shown.size(), 1U);
+      EXPECT_THAT(screens.shown.front().second, Contains(HasSubstr(QString::fromLatin1(named))));
+      continue;
+    }
+    ASSERT_TRUE(road);
+    const DisplayStation shown = road->ToDisplayStation(550);
+    EXPECT_DOUBLE_EQ(shown.station, 2050);
+    EXPECT_EQ(shown.zone, 3);
+  }
+}
+
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
   CSurveyFileRecordLnxRoad banked = sample::StraightRoad("Banked");
   banked.m_superelevations = {{.m_Station = 50,

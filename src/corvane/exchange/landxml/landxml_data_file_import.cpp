@@ -28,6 +28,7 @@
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/roads/road_xml_problems.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/text/format.h"
@@ -314,6 +315,12 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QSt
   // The templates take their elevations from the road's own profile.
   CSurveyFileRecordLnxRoad first;
   FillRoadRecord(first, name, {}, horizontal, vertical, equations);
+  // Station equations out of order, or whose back stations the road does not reach, would show stations in the
+  // wrong zone and place typed ones elsewhere.
+  if (const QStringList problems = RoadXmlRecordProblems(first); !problems.isEmpty()) {
+    for (const QString& problem : problems) Log(problem);
+    return notStored({});
+  }
   CRoadRecord model;
   QStringList dropped;
   if (!model.BuildFromLnxRecord(first, dropped)) return notStored(dropped);

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include "corvane/core/job_context.h"
-#include "corvane/core/station_equations.h"
 #include "corvane/core/units.h"
 #include "corvane/curves/ui/alignment_pob_prompt.h"
 #include "corvane/document/job_document.h"
@@ -18,10 +17,10 @@
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/roads/job_roads.h"
-#include "corvane/roads/road_definition.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_to_lnx.h"
 #include "corvane/roads/road_xml_files.h"
+#include "corvane/roads/road_xml_problems.h"
 #include "corvane/roads/ui/road_viewer.h"
 #include "framework/files/path_names.h"
 #include "framework/system/main_window.h"
@@ -66,11 +65,6 @@ constexpr TextId kImportedRoadXml{7647};
 constexpr TextId kImportedLegacyRoad{7648};
 constexpr TextId kImportedXmlData{7649};
 constexpr TextId kNotStored{8984};
-constexpr TextId kTemplateNotInFile{9871};
-constexpr TextId kTemplateNamedTwice{9872};
-constexpr TextId kEquationsOutOfOrder{9873};
-constexpr TextId kTemplatesOutOfOrder{9885};
-constexpr TextId kEquationBackStationElsewhere{9886};
 
 constexpr ColorRef kPreviewColour = MakeColor(0, 0, 0);
 constexpr int kPreviewWidth = 3;
@@ -85,69 +79,6 @@ void ShowRoadMessages(const CCorvaneDoc& job, const QStringList& messages) {
   QStringList shown = messages;
   shown.removeAll(QString());
   if (!shown.isEmpty()) job.GetScreens().ShowRoadProblems(shown);
-}
-
-/// Why the road's sides cannot be given the templates that the file names: a name that no template of the file has,
-/// or one that two templates have; empty when every side's template is there once.
-QString TemplateProblem(const CSurveyFileRecordLnxRoad& record) {
-  const auto holding = [&record](const QString& name) {
-    return std::ranges::count_if(record.m_templates, [&name](const CSurveyFileLnxTemplate& each) {
-      return each.m_TemplateName.compare(name, Qt::CaseInsensitive) == 0;
-    });
-  };
-  for (const CSurveyFileLnxApplyTemplate& application : record.m_templateApplications) {
-    for (const auto& [type, name] : {std::pair{application.m_LeftSideType, application.m_LeftSideName},
-                                     std::pair{application.m_RightSideType, application.m_RightSideName}}) {
-      if (type != LnxSideType::UserDefined) continue;
-      const auto count = holding(name);
-      if (count == 1) continue;
-      return FormatResourceStringValue(count == 0 ? kTemplateNotInFile : kTemplateNamedTwice, name,
-                                       FormatStation(application.m_Station));
-    }
-  }
-  return {};
-}
-
-/// Why a side of the road cannot be given its templates in the file's order: each template placed on a side, or
-/// each end of one, must lie beyond the one before it, as a side holds one template a station and reads them in
-/// order; empty when they do.
-QString TemplateOrderProblem(const CSurveyFileRecordLnxRoad& record) {
-  const auto places = [](LnxSideType type) { return type == LnxSideType::UserDefined || type == LnxSideType::None; };
-  for (const RoadSide side : kRoadSides) {
-    std::optional<double> previous;
-    for (const CSurveyFileLnxApplyTemplate& application : record.m_templateApplications) {
-      const LnxSideType type = side == RoadSide::Left ? application.m_LeftSideType : application.m_RightSideType;
-      if (!places(type)) continue;
-      if (previous && application.m_Station <= *previous + kRoadStationTolerance) {
-        return FormatResourceStringValue(kTemplatesOutOfOrder, FormatStation(application.m_Station),
-                                         FormatStation(*previous));
-      }
-      previous = application.m_Station;
-    }
-  }
-  return {};
-}
-
-/// Why the road's station equations cannot be read along it: each one's internal station must lie beyond the one
-/// before it, as zones are counted in the file's order, and its back station must be the station shown there
-/// before it, as stations typed in a zone are placed from the back stations; empty when they do.
-QString EquationProblem(const CSurveyFileRecordLnxRoad& record) {
-  const auto& equations = record.m_stationEquations;
-  const auto backwards = std::ranges::adjacent_find(equations, [](const auto& before, const auto& after) {
-    return after.m_InternalStation <= before.m_InternalStation;
-  });
-  if (backwards != equations.end()) {
-    return FormatResourceStringValue(kEquationsOutOfOrder, FormatStation(std::next(backwards)->m_InternalStation),
-                                     FormatStation(backwards->m_InternalStation));
-  }
-  for (auto equation = equations.begin(); equation != equations.end(); ++equation) {
-    const std::vector before(equations.begin(), equation);
-    const double shown = ToDisplayStation(before, equation->m_InternalStation).station;
-    if (IsNear(equation->m_BackStation, shown, kRoadStationTolerance)) continue;
-    return FormatResourceStringValue(kEquationBackStationElsewhere, FormatStation(equation->m_InternalStation),
-                                     FormatStation(equation->m_BackStation), FormatStation(shown));
-  }
-  return {};
 }
 
 /// Adds the record to the job and builds its road, under the wait box.
@@ -407,9 +338,7 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
   // first of the two, templates out of order would lose one, equations out of order would number the zones wrongly,
   // and a back station that the stations before it do not reach would place typed stations elsewhere: staked so
   // without a word.
-  QStringList problems{TemplateProblem(*record), TemplateOrderProblem(*record), EquationProblem(*record)};
-  problems.removeAll(QString());
-  if (!problems.isEmpty()) {
+  if (const QStringList problems = RoadXmlRecordProblems(*record); !problems.isEmpty()) {
     ShowRoadMessages(m_job.Document(), problems);
     return false;
   }
