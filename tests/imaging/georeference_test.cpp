@@ -76,6 +76,14 @@ TEST_F(GdalReference, ATiePointWithPixelScaleMapsAsGdalDoes) {
       Translate({"-a_srs", "EPSG:32633", "-a_ullr", "500000", "6000048", "500096", "6000000"}, "tie_point.tif"));
 }
 
+// A GeoTIFF whose raster type says its pixels are points ties the centre of a pixel, not its corner, to the map.
+TEST_F(GdalReference, ATiePointOfAPixelsCentreMapsAsGdalDoes) {
+  const QString path = Translate(
+      {"-a_srs", "EPSG:32633", "-mo", "AREA_OR_POINT=Point", "-a_ullr", "500000", "6000048", "500096", "6000000"},
+      "point.tif");
+  ExpectPluginAgreesWithGdal(path);
+}
+
 TEST_F(GdalReference, ThreeTiePointsAreFittedAsGdalFitsThem) {
   ExpectPluginAgreesWithGdal(Translate({"-a_srs", "EPSG:32633", "-gcp", "0", "0", "500000", "6000000", "-gcp", "48",
                                         "0", "500100", "6000010", "-gcp", "0", "32", "499990", "5999930"},

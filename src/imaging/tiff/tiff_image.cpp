@@ -20,6 +20,9 @@ constexpr int kColorMapLevels = 255;
 constexpr int kSixteenBitLevels = 65535;
 constexpr std::size_t kTransformationValues = 16;
 constexpr std::size_t kTiePointValues = 6;
+/// The GeoTIFF raster type of pixels whose model positions are their centres (RasterPixelIsPoint).
+constexpr std::uint32_t kRasterPixelIsPoint = 2;
+constexpr double kHalfPixel = 0.5;
 /// The most that one line, or one decoded block of lines, may take: a file that asks for more is refused.
 constexpr std::uint64_t kLargestLine = std::uint64_t{1} << 28;
 constexpr std::uint64_t kLargestBlock = std::uint64_t{1} << 30;
@@ -479,9 +482,12 @@ bool TIFFImage::GetImageToMapAffine(CAffine& affine) const {
 }
 
 bool TIFFImage::ComputeGeoreference(CAffine& affine) const {
+  // Image positions are pixel corners. A file whose raster type says its pixels are points gives the position of
+  // each pixel's centre, half a pixel on from its corner.
+  const double shift = m_geoInfo.Get(GeoTIFFInfo::RasterType) == kRasterPixelIsPoint ? kHalfPixel : 0.0;
   if (m_modelTransformation.size() == kTransformationValues) {
     const auto& t = m_modelTransformation;
-    Mat3x3 forward{{t[0], t[1], t[3], t[4], t[5], t[7], 0, 0, 1}};
+    Mat3x3 forward{{t[0], t[1], t[3] - shift * (t[0] + t[1]), t[4], t[5], t[7] - shift * (t[4] + t[5]), 0, 0, 1}};
     Mat3x3 reverse = forward;
     if (!reverse.Inverse()) reverse = Mat3x3::Identity();
     affine.SetToIdentity();
@@ -494,7 +500,7 @@ bool TIFFImage::ComputeGeoreference(CAffine& affine) const {
     std::vector<CGeorefPoint> points;
     for (std::size_t k = 0; k < ties; ++k) {
       const double* tie = &m_tiePoints[k * kTiePointValues];
-      points.push_back({CPoint2D(tie[0], tie[1]), CPoint2D(tie[3], tie[4])});
+      points.push_back({CPoint2D(tie[0] + shift, tie[1] + shift), CPoint2D(tie[3], tie[4])});
     }
     return affine.Compute(points);
   }
@@ -503,7 +509,7 @@ bool TIFFImage::ComputeGeoreference(CAffine& affine) const {
     const double sx = m_pixelScale[0];
     const double sy = m_pixelScale[1];
     const double* tie = m_tiePoints.data();
-    return affine.SetScaleAndOffset(sx, -sy, tie[3] - sx * tie[0], tie[4] + sy * tie[1]);
+    return affine.SetScaleAndOffset(sx, -sy, tie[3] - sx * (tie[0] + shift), tie[4] + sy * (tie[1] + shift));
   }
   return ReadWorldFile(affine);
 }
