@@ -242,30 +242,11 @@ bool IsUnsetOrWithin(double radians, double limit) {
   return !platform::IsSet(radians) || std::abs(radians) <= limit;
 }
 
-bool IsKnownClassification(PointClassification classification) {
-  switch (classification) {
-    case PointClassification::None:
-    case PointClassification::Control:
-    case PointClassification::Averaged:
-    case PointClassification::NetworkAdjusted:
-    case PointClassification::Normal:
-    case PointClassification::Construction:
-    case PointClassification::FromBase:
-      return true;
-  }
-  return false;
-}
-
 /// Whether a record's codes are of kinds that there are, and its place one that can be, as only damage to the file
-/// leaves others: a key-in of a source of no kind, or of a latitude past a pole, gives its point no position, and one
-/// of a class of no kind is exported as made by no known method.
+/// leaves others: a key-in of a source of no kind, or of a latitude past a pole, gives its point no position.
 bool HoldsWhatCanBe(const CSurveyFileRecord& record) {
-  if (const auto* vertical = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record)) {
-    return IsKnownClassification(vertical->m_classification);
-  }
   const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record);
   if (!keyin) return true;
-  if (!IsKnownClassification(keyin->m_classification)) return false;
   switch (keyin->m_sourceType) {
     case KeyinSourceType::None:
     case KeyinSourceType::Grid:

@@ -350,48 +350,51 @@ qsizetype StartOfRecord(const QByteArray& bytes, RecordType type, const QByteArr
 
 // A keyed-in point whose source damage gave a kind of no meaning, as a flipped byte in the code does, or turned into a
 // geodetic one, whose north of 2000 m is then a latitude of 2000 rad, is damage that the opening tells of, where the
-// point opened without a position and without a word. So is a key-in or a keyed elevation whose class damage gave a
-// kind of no meaning, where the job opened without a word and its exchange-XML file gave the point's method as
-// "Unknown".
-TEST(DamagedJobOfKeyins, AKeyinOfNoKnownSourceOrClassOrPastAPoleIsDamage) {
+// point opened without a position and without a word.
+TEST(DamagedJobOfKeyins, AKeyinOfNoKnownSourceOrPastAPoleIsDamage) {
   const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
   constexpr qsizetype kSourceField = 4;
-  constexpr qsizetype kClassField = 12;
   constexpr std::uint32_t kGeodetic = 2;
-  constexpr double kKeyedElevation = 97.5;
-  const struct {
-    RecordType type;
-    double holding;
-    qsizetype field;
-    std::uint32_t value;
-  } cases[] = {
-      {RecordType::KeyinPoint, 5100, kSourceField, 0},
-      {RecordType::KeyinPoint, 5100, kSourceField, 4},
-      {RecordType::KeyinPoint, 5100, kSourceField, 0x7FFFFFFF},
-      {RecordType::KeyinPoint, 5100, kSourceField, 0x101},
-      {RecordType::KeyinPoint, 5100, kSourceField, kGeodetic},
-      {RecordType::KeyinPoint, 5100, kClassField, 6},
-      {RecordType::KeyinPoint, 5100, kClassField, 121},
-      {RecordType::KeyinPoint, 5100, kClassField, 0xFFFFFFFE},
-      {RecordType::KeyinPoint, 5100, kClassField, 0x80000000},
-      {RecordType::VerticalKeyinPoint, kKeyedElevation, kClassField, 6},
-      {RecordType::VerticalKeyinPoint, kKeyedElevation, kClassField, 0x103},
-  };
-  for (const auto& [type, holding, field, value] : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<int>(type) << " at " << field << ": " << value);
+  for (const std::uint32_t source : {0U, 4U, 0x7FFFFFFFU, 0x101U, kGeodetic}) {
+    SCOPED_TRACE(source);
     test::Surveyor surveyor;
     surveyor.ExpectMessage(kJobWasDamaged);
+    StationJob job;
+    job.AddPoint("1", {5000, 2000, 100});
+    job.AddPoint("2", {5100, 2000, 100});
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const qsizetype keyin = StartOfRecord(bytes, RecordType::KeyinPoint, doubleBytes(5100));
+      ASSERT_GT(keyin, 0);
+      for (int i = 0; i < 4; ++i) bytes[keyin + RecordHead::kSize + kSourceField + i] = char(source >> (8 * i));
+    });
+    EXPECT_EQ(job.Point("1").GetGridLocation().x, 5000);
+  }
+}
+
+// A class that the table of classes does not name only names the point's method as unknown: a key-in or a keyed
+// elevation that holds one keeps its position, where the job was told damaged and the point lost its coordinates.
+TEST(DamagedJobOfKeyins, AKeyinOfAClassOutsideTheTableKeepsItsPosition) {
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  constexpr qsizetype kClassField = 12;
+  constexpr double kKeyedElevation = 97.5;
+  for (const std::uint32_t value : {6U, 121U, 0x80000000U}) {
+    SCOPED_TRACE(value);
+    test::Surveyor surveyor;
     StationJob job;
     job.AddPoint("1", {5000, 2000, 100});
     job.AddPoint("2", {5100, 2000, 100});
     CNewVerticalKeyinPoint benchmark(job, "BM", {}, kKeyedElevation);
     ASSERT_TRUE(JobPointStore(job).StoreVerticalKeyinPoint(benchmark));
     DamageAndReopen(job, [&](QByteArray& bytes) {
-      const qsizetype keyin = StartOfRecord(bytes, type, doubleBytes(holding));
-      ASSERT_GT(keyin, 0);
-      for (int i = 0; i < 4; ++i) bytes[keyin + RecordHead::kSize + field + i] = char(value >> (8 * i));
+      for (const auto& [type, holding] :
+           {std::pair{RecordType::KeyinPoint, 5100.0}, std::pair{RecordType::VerticalKeyinPoint, kKeyedElevation}}) {
+        const qsizetype keyin = StartOfRecord(bytes, type, doubleBytes(holding));
+        ASSERT_GT(keyin, 0);
+        for (int i = 0; i < 4; ++i) bytes[keyin + RecordHead::kSize + kClassField + i] = char(value >> (8 * i));
+      }
     });
-    EXPECT_EQ(job.Point("1").GetGridLocation().x, 5000);
+    EXPECT_EQ(job.Point("2").GetGridLocation().x, 5100);
+    EXPECT_NEAR(job.Point("BM").GetElevation(), kKeyedElevation, 1e-9);
   }
 }
 
