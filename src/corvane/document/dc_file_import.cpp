@@ -1,6 +1,9 @@
 #include "corvane/document/dc_file_import.h"
 
+#include <algorithm>
+
 #include <QFile>
+#include <QRegularExpression>
 
 #include "corvane/document/coordinate_system_takeover.h"
 #include "corvane/document/import_cancel.h"
@@ -34,6 +37,30 @@ TextId ResultsTitle(ImportMode mode) {
 bool CanOpen(const QString& path) {
   QFile file(ResolvePath(path));
   return file.open(QIODevice::ReadOnly);
+}
+
+/// The converter's counts of the points that it read, which the counts of what the job took in replace.
+constexpr TextId kConverterCounts[] = {TextId{5630}, TextId{5628}, TextId{7765}};
+
+/// Whether the line is one of the converter's counts, whatever its number.
+bool IsConverterCount(const QString& line) {
+  return std::ranges::any_of(kConverterCounts, [&line](TextId text) {
+    QStringList parts = LoadResourceString(text).split(QStringLiteral("%d"));
+    for (QString& part : parts) part = QRegularExpression::escape(part);
+    return QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QStringLiteral("\\d+"))))
+        .match(line)
+        .hasMatch();
+  });
+}
+
+/// What the converter said of the file beside its counts: a point that it renamed, as one whose name came before in
+/// the file, or a file of another version whose points the surveyor should check.
+QStringList ConverterRemarks(const QStringList& messages) {
+  QStringList remarks;
+  for (const QString& line : messages) {
+    if (!IsConverterCount(line)) remarks.append(line);
+  }
+  return remarks;
 }
 
 }  // namespace
@@ -91,8 +118,11 @@ bool DcFileImport::Import(const QString& path, const CDbId& layer) {
   isImported = writes.Finish() && isImported;
   if (!isImported) return false;
   if (report) {
+    // What the converter said of the file follows the counts of what was taken in, where it was dropped and a point
+    // renamed for a name that came before in the file was found under its new name without a word.
     m_job.GetScreens().ShowResults(
-        ResultsTitle(mode), intake.GetCounts().Describe(GetFileNameFromPath(path), mode == ImportMode::Reference));
+        ResultsTitle(mode), intake.GetCounts().Describe(GetFileNameFromPath(path), mode == ImportMode::Reference) +
+                                ConverterRemarks(messages));
   }
   JobLifeCycle(m_job).CompactAndRecalculate();
   return true;

@@ -205,6 +205,19 @@ TEST_F(JobImports, APointWhoseNameCameBeforeInTheFileIsAskedAboutOnceTheFirstIsS
   EXPECT_DOUBLE_EQ(job.Point("2").GetGridLocation().y, 5000);
 }
 
+// The converter renames a point whose name came before in the file and says so; the import dropped what it said, and
+// the second K1 was found as K101 without a word.
+TEST_F(JobImports, ADcFilesPointRenamedForANameThatCameBeforeIsNamedInTheSummary) {
+  const QString path = WriteDcFile("twice.dc", {{"K1", 100, 200, 5}, {"K1", 110, 210, 6}});
+  ASSERT_TRUE(DcFileImport(job, {.mode = ImportMode::Merge, .report = true}).Import(path));
+  job.Reopen();
+
+  EXPECT_EQ(job.PointNames(), "K1 K101");
+  EXPECT_THAT(job.Point("K101").GetGridLocation(), IsAt({210, 110, 6}));
+  ASSERT_EQ(screens.results.size(), 1U);
+  EXPECT_THAT(screens.results[0], ElementsAre("File: twice.dc", "Points stored: 2", "Point K1 renamed to K101"));
+}
+
 TEST_F(JobImports, ADcFileStartsANewJobWithControlPoints) {
   const QString path = WriteDcFile("control.dc", {{"10", 100, 200, 5}});
 
