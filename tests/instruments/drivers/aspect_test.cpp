@@ -340,13 +340,20 @@ TEST_F(AspectTest, ACountOfOneMeasuresTwiceAndNeverAsksForTheAverage) {
 }
 
 // A count that is not wholly one is no count: the shot is refused, where the leading 3 of 3x averaged three readings
-// whatever the instrument's own count.
+// whatever the instrument's own count. So is one whose frame came cut short or damaged, where the shot took a single
+// reading in place of the average.
 TEST_F(AspectTest, AnAveragingCountThatCannotBeReadRefusesTheShot) {
   AspectWire wire(aspect::kAspect4, {"DistAverage=1"});
   const QByteArray reading = Reply("SD 0012345 HA 00000000 VA 09000000");
-  for (const char* count : {"AV 3x", "AV -3", "AV 100", "AV 3.5"}) {
-    SCOPED_TRACE(count);
-    wire.Answer("?AVE", {Reply(count)});
+  QByteArray cut = Reply("AV 03");
+  cut.truncate(cut.indexOf('\x03') + 1);
+  QByteArray damaged = Reply("AV 03");
+  damaged[damaged.indexOf(kEot) - 1] = damaged[damaged.indexOf(kEot) - 1] == '0' ? '1' : '0';
+  const QByteArray counts[] = {Reply("AV 3x"), Reply("AV -3"), Reply("AV 100"), Reply("AV 3.5"), cut, damaged};
+  for (const QByteArray& frame : counts) {
+    const QByteArray count = frame.mid(4, frame.indexOf('\x03') - 4);
+    SCOPED_TRACE(count.toStdString());
+    wire.Answer("?AVE", {frame});
     wire.Answer("$MSR", {reading, reading, reading});
     wire.Answer("?SDS", {reading});
     wire.ClearReceived();

@@ -314,6 +314,7 @@ void CAspect4::SendNak() {
 
 bool CAspect4::ReadReply(QString& reply, const QString& tag, Milliseconds timeout) {
   reply.clear();
+  m_damagedReply.clear();
   SetPortTimeout(*this, kReplyPortTimeout);
   const Stopwatch started;
   const QString eot(QChar::fromLatin1(kEot));
@@ -334,13 +335,13 @@ bool CAspect4::ReadReply(QString& reply, const QString& tag, Milliseconds timeou
   // A frame cut short has no check character to bear its values out, and one that a cancel cut off is no reading
   // either: what it holds must not be taken for a value.
   if (!complete) {
-    reply.clear();
+    m_damagedReply = std::exchange(reply, QString()).trimmed();
     return false;
   }
 
   if (!HasNikonCheckCharacter(reply, at)) {
     // What a damaged frame says must not be taken for a value.
-    reply.clear();
+    m_damagedReply = std::exchange(reply, QString()).trimmed();
     SendNak();
     return false;
   }
@@ -437,6 +438,12 @@ std::optional<int> CAspect4::AskAveragingCount() {
   do {
     std::ignore = ReadReply(reply, "AV", kDistanceReplyTimeout);
   } while (reply.size() <= kShortReply && !reply.isEmpty() && !IsCancelled());
+  // An instrument that does not answer averages nothing; one whose count came cut short or damaged has a count that
+  // cannot be read, as one that is not wholly a count.
+  if (reply.isEmpty() && !m_damagedReply.isEmpty() && !IsCancelled()) {
+    RefuseReply(m_damagedReply);
+    return std::nullopt;
+  }
   const qsizetype tag = reply.indexOf("AV");
   if (tag < 0) return 0;
   const std::optional<int> count = ReadAveragingCount(reply, tag + kValueOffset);

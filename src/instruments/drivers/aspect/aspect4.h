@@ -101,6 +101,8 @@ class CAspect4 : public CInstrument {
   std::atomic<bool> m_laserPointerOffOwed = false;
   /// The guide light that a recorded shot left lit for the next.
   bool m_recordLightLit = false;
+  /// What the last reply read held when its frame came cut short or damaged, and so gave nothing; empty otherwise.
+  QString m_damagedReply;
 };
 
 }  // namespace instruments
