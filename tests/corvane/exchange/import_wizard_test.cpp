@@ -94,6 +94,22 @@ class ImportWizard : public testing::Test {
     });
   }
 
+  /// Imports a file of grid points in metres, of names that the job lacks, and gives the lines of its summary.
+  QStringList ImportGridCsvSummary(const QString& file) {
+    QStringList summary;
+    Import("CSV file (*.csv)", file, [&] {
+      program.Check(kMetres);
+      program.Check(kGrid);
+      program.Next();
+      program.Expect(kSummary, [&] {
+        summary = program.Entries(ControlId{1187});
+        program.Cancel();
+      });
+      program.Finish();
+    });
+    return summary;
+  }
+
   static QString Folder() { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
   static CPointRecord* Point(const QString& name) { return GetJobDocument()->GetPointDatabase().FindPointByName(name); }
 
@@ -377,17 +393,7 @@ TEST_F(ImportWizard, ALinePartedAtItsThousandsAfterALineOfAttributesIsSkippedAnd
     file += "K" + QByteArray::number(point) + ",500" + QByteArray::number(point) + ",6000,100.000,kerb\n";
   file += "K10,5010,6010,100.000,tree,height,5\nK11,5,030.5,6030,100.000,kerb\nK12,5040,6040,100.000,kerb\n";
   test::WriteFile(Folder() + "attributes.csv", file);
-  QStringList summary;
-  Import("CSV file (*.csv)", "attributes.csv", [&] {
-    program.Check(kMetres);
-    program.Check(kGrid);
-    program.Next();
-    program.Expect(kSummary, [&] {
-      summary = program.Entries(ControlId{1187});
-      program.Cancel();
-    });
-    program.Finish();
-  });
+  const QStringList summary = ImportGridCsvSummary("attributes.csv");
   EXPECT_THAT(summary, testing::Contains(framework::FormatResourceStringValue(TextId{9783}, 11, 6)));
   EXPECT_FALSE(Point("K11"));
   ASSERT_TRUE(Point("K12"));
@@ -406,17 +412,7 @@ TEST_F(ImportWizard, ALinePartedAtItsThousandsThatLacksItsAttributesOrItsCodeIsS
   file += "K11,5,030.5,6030.5,100.000,kerb\nK12,5,040,6040,100.000\nK13,5040.5,6040.5,100.000,kerb\n";
   file += "K14,500,600,100,CP\n";
   test::WriteFile(Folder() + "attributes.csv", file);
-  QStringList summary;
-  Import("CSV file (*.csv)", "attributes.csv", [&] {
-    program.Check(kMetres);
-    program.Check(kGrid);
-    program.Next();
-    program.Expect(kSummary, [&] {
-      summary = program.Entries(ControlId{1187});
-      program.Cancel();
-    });
-    program.Finish();
-  });
+  const QStringList summary = ImportGridCsvSummary("attributes.csv");
   EXPECT_THAT(summary, testing::Contains(framework::FormatResourceStringValue(TextId{9961}, 11, "100.000", 5)));
   EXPECT_THAT(summary, testing::Contains(framework::FormatResourceStringValue(TextId{9961}, 12, "100.000", 5)));
   EXPECT_FALSE(Point("K11"));

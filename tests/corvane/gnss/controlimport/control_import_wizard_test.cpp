@@ -111,6 +111,13 @@ class ControlImportWizard : public testing::Test {
     surveyor.Click({kPoints, kRowMenuButton});
   }
 
+  /// Chooses where the control comes from and every point of the job, and goes on to the next page.
+  void ChooseAllPointsFrom(const QString& source) {
+    surveyor.Choose(kSource, source);
+    ChooseAllPoints();
+    surveyor.Next();
+  }
+
   JobBuilder job;
   test::Surveyor surveyor;
   CGpsImportControlWizard* m_wizard = nullptr;
@@ -183,9 +190,7 @@ TEST_F(ControlImportWizard, AFinishPressedAgainAfterACalibrationThatFailedStores
                                  [](const auto* pair) { return !pair->IsDeleted(); });
   };
   ImportFromTheMenu([&] {
-    surveyor.Choose(kSource, "Keyed-in coordinates");
-    ChooseAllPoints();
-    surveyor.Next();
+    ChooseAllPointsFrom("Keyed-in coordinates");
     for (const char* northing : {"25", "45"}) {
       surveyor.Type(kValue1, northing);
       surveyor.Type(kValue2, "500020");
@@ -213,9 +218,7 @@ TEST_F(ControlImportWizard, AFinishPressedAgainAfterACalibrationThatFailedStores
 
 TEST_F(ControlImportWizard, PointsChosenAgainKeepTheirControlOrAreKeyedInAnew) {
   ImportFromTheMenu([&] {
-    surveyor.Choose(kSource, "Keyed-in coordinates");
-    ChooseAllPoints();
-    surveyor.Next();
+    ChooseAllPointsFrom("Keyed-in coordinates");
     for (const char* northing : {"25", "45"}) {
       surveyor.Type(kValue1, northing);
       surveyor.Type(kValue2, "500020");
@@ -252,9 +255,7 @@ TEST_F(ControlImportWizard, PointsChosenAgainKeepTheirControlOrAreKeyedInAnew) {
 
 TEST_F(ControlImportWizard, ChangingTheKeyinMethodKeepsTheTypedValuesAndChangesTheirLabels) {
   ImportFromTheMenu([&] {
-    surveyor.Choose(kSource, "Keyed-in coordinates");
-    ChooseAllPoints();
-    surveyor.Next();
+    ChooseAllPointsFrom("Keyed-in coordinates");
     surveyor.Type(kValue1, "12");
     surveyor.Choose(kMethod, "Geodetic");
     EXPECT_TRUE(surveyor.Text(kLabel1).startsWith("Latitude"));
@@ -291,9 +292,7 @@ TEST_F(ControlImportWizard, KeyedInGridStandsInTheSurveyorsOrderOfCoordinates) {
     SCOPED_TRACE(static_cast<int>(c.order));
     SetCoordinateDisplayOrder(c.order);
     ImportFromTheMenu([&] {
-      surveyor.Choose(kSource, "Keyed-in coordinates");
-      ChooseAllPoints();
-      surveyor.Next();
+      ChooseAllPointsFrom("Keyed-in coordinates");
       ASSERT_EQ(CurrentPage(), kKeyinPage);
       EXPECT_EQ(top(kValue2) < top(kValue1), c.eastingAbove);
       EXPECT_EQ(QStringList({surveyor.Text(kLabel1), surveyor.Text(kLabel2), surveyor.Text(kLabel3)}), c.labels);
@@ -337,9 +336,7 @@ TEST_F(ControlImportWizard, TheNearestMarkOfADatasheetFolderIsOfferedAndAFarOneA
   const QString folder = QFileInfo(test::WriteFile("sheets/marks.txt", QByteArray(kHeader) + kMarks2)).path() + "/";
   std::ignore = framework::WriteProfileString("GpsImport", "NGS", folder);
   ImportFromTheMenu([&] {
-    surveyor.Choose(kSource, "NGS datasheets");
-    ChooseAllPoints();
-    surveyor.Next();
+    ChooseAllPointsFrom("NGS datasheets");
     ASSERT_EQ(CurrentPage(), kPickPage);
     surveyor.Picture("control-import-pick");
     EXPECT_EQ(surveyor.Entries(kMarks), QStringList({"AA0001", "BB0002"}));
@@ -377,9 +374,7 @@ TEST_F(ControlImportWizard, ASinglePointShowsItsMarkAndItsControlBeforeItIsStore
   std::ignore = framework::WriteProfileString("GpsImport", "NGS", folder);
   ASSERT_TRUE(job.DeletePoint(&job.Point("CP2")));
   ImportFromTheMenu([&] {
-    surveyor.Choose(kSource, "NGS datasheets");
-    ChooseAllPoints();
-    surveyor.Next();
+    ChooseAllPointsFrom("NGS datasheets");
     ASSERT_EQ(CurrentPage(), kPickPage);
     surveyor.Expect(kMarkDialog, [&] {
       EXPECT_EQ(surveyor.Text(ControlId{3297}), "marks.txt");
@@ -430,9 +425,7 @@ TEST_F(ControlImportWizard, AMarkOfADatasheetIsStoredAtItsLatitudeLongitudeAndHe
   const QString folder = QFileInfo(test::WriteFile("south/marks.txt", QByteArray(kHeader) + kSouth)).path() + "/";
   std::ignore = framework::WriteProfileString("GpsImport", "NGS", folder);
   ImportFromTheMenu([&] {
-    surveyor.Choose(kSource, "NGS datasheets");
-    ChooseAllPoints();
-    surveyor.Next();
+    ChooseAllPointsFrom("NGS datasheets");
     ASSERT_EQ(CurrentPage(), kPickPage);
     EXPECT_EQ(surveyor.Text(kMarks), "CC0003");
     surveyor.Next();
@@ -475,9 +468,7 @@ TEST_F(ControlImportWizard, AnOpusSolutionEastOfGreenwichIsStoredAtItsPositionOn
   const QString folder = QFileInfo(test::WriteFile("opus/base0010.xml", kReport)).path() + "/";
   std::ignore = framework::WriteProfileString("GpsImport", "OpusDir", folder);
   ImportFromTheMenu([&] {
-    surveyor.Choose(kSource, "OPUS solution files");
-    ChooseAllPoints();
-    surveyor.Next();
+    ChooseAllPointsFrom("OPUS solution files");
     ASSERT_EQ(CurrentPage(), kPickPage);
     EXPECT_EQ(surveyor.Text(kMarks), "base0010") << "offered as the nearest mark, named by its observation file";
     surveyor.Next();
@@ -501,9 +492,7 @@ TEST_F(ControlImportWizard, StartingAGnssSurveyAfterTheImportLeavesTheCalibratio
   ASSERT_FALSE(engine.HasHorizontalAdjustment());
   bool surveyOpened = false;
   ImportFromTheMenu([&] {
-    surveyor.Choose(kSource, "Keyed-in coordinates");
-    ChooseAllPoints();
-    surveyor.Next();
+    ChooseAllPointsFrom("Keyed-in coordinates");
     surveyor.Type(kValue1, "25");
     surveyor.Type(kValue2, "500020");
     surveyor.Type(kValue3, "100.25");
@@ -588,9 +577,7 @@ TEST_F(ControlImportWizard, AMarkWhoseNameNoPointCanHoldGivesTheControlTheJobPoi
                            "/";
     std::ignore = framework::WriteProfileString("GpsImport", "OpusDir", folder);
     ImportFromTheMenu([&] {
-      surveyor.Choose(kSource, "OPUS solution files");
-      ChooseAllPoints();
-      surveyor.Next();
+      ChooseAllPointsFrom("OPUS solution files");
       ASSERT_EQ(CurrentPage(), kPickPage);
       surveyor.Next();
       ASSERT_EQ(CurrentPage(), kSinglePage);
@@ -671,9 +658,7 @@ TEST_F(ControlImportWizard, AnOpusSolutionThatCannotBeIsRefusedInWords) {
   const QString utf16Folder = QFileInfo(test::WriteFile("opus-utf16/base0010.xml", utf16Bytes)).path() + "/";
   std::ignore = framework::WriteProfileString("GpsImport", "OpusDir", utf16Folder);
   ImportFromTheMenu([&] {
-    surveyor.Choose(kSource, "OPUS solution files");
-    ChooseAllPoints();
-    surveyor.Next();
+    ChooseAllPointsFrom("OPUS solution files");
     EXPECT_EQ(surveyor.Entries(kMarks), QStringList{"base0010"});
     surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
     surveyor.Cancel();
@@ -686,9 +671,7 @@ TEST_F(ControlImportWizard, AnOpusSolutionThatCannotBeIsRefusedInWords) {
   const QString folder = QFileInfo(test::WriteFile("opus-code-page/cafe.xml", codePage)).path() + "/";
   std::ignore = framework::WriteProfileString("GpsImport", "OpusDir", folder);
   ImportFromTheMenu([&] {
-    surveyor.Choose(kSource, "OPUS solution files");
-    ChooseAllPoints();
-    surveyor.Next();
+    ChooseAllPointsFrom("OPUS solution files");
     EXPECT_EQ(surveyor.Entries(kMarks), QStringList{QString::fromUtf8("caf\xc3\xa9")});
     surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
     surveyor.Cancel();
