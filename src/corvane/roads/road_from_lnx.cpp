@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string_view>
 #include <variant>
 
 #include "corvane/core/location.h"
 #include "corvane/core/tolerances.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
@@ -32,6 +34,7 @@ constexpr TextId kSpiralTypeBetweenArcs{7541};
 constexpr TextId kValueOffTheEarth{9695};
 constexpr TextId kProfileAtOddsWithGrades{9696};
 constexpr TextId kElementEndsElsewhere{9697};
+constexpr TextId kStartsElsewhere{9889};
 /// A horizontal element this short that starts where it ends is a placeholder, not a segment.
 constexpr double kEmptyElement = 1e-12;
 /// Radii and lengths below this are missing.
@@ -112,6 +115,24 @@ constexpr double kGradeRounding = 0.05 / 100;
 constexpr double kElementMisclosure = 1.0;
 /// A design program may give a direction to a hundredth of a degree: half of that leads off 0.09 mm a metre.
 constexpr double kDirectionRounding = 0.005 * std::numbers::pi / 180;
+/// How far the point of beginning may lie from where the first element starts, as the file rounds the two.
+constexpr double kStartRounding = 0.01;
+
+/// How far the point of beginning lies from the start of the first element that is no placeholder; none where that
+/// start is not given. Every element is moved into its chain from the point of beginning, so the whole road lies
+/// where it is.
+[[nodiscard]] std::optional<double> StartPointMisclosure(const CSurveyFileRecordLnxRoad& record) {
+  const auto first = std::ranges::find_if(
+      record.m_horizontalElements, [](const CSurveyFileLnxHorzAlignSeg& element) { return !IsEmptyElement(element); });
+  if (first == record.m_horizontalElements.end()) return std::nullopt;
+  const LnxCoordinate& start = first->m_StartCoordinate;
+  const LnxCoordinate& beginning = record.m_HAL_StartPoint;
+  if (!IsSet(start.north) || !IsSet(start.east) || !IsSet(beginning.north) || !IsSet(beginning.east)) {
+    return std::nullopt;
+  }
+  return std::hypot(start.north - beginning.north, start.east - beginning.east);
+}
+
 /// The grade out of an element and into the next are one tangent's: the same number, however the file rounds it.
 constexpr double kSameGradePerCent = 1e-6;
 
@@ -206,6 +227,11 @@ bool CRoadRecord::BuildFromLnxRecord(const CSurveyFileRecordLnxRoad& record, QSt
   // A profile's elevations and grades are stored apart: a tangent that no longer meets its grade gives every design
   // elevation along it wrong, metres off, without another sign.
   if (!AreTangentsAtTheirGrades(record.m_verticalElements)) return fail(LoadResourceString(kProfileAtOddsWithGrades));
+  // The point of beginning and the first element's start are one point given twice: where they part, damage moved one
+  // of them, and the whole road would be staked that far from its design.
+  if (const std::optional<double> apart = StartPointMisclosure(record); apart && *apart > kStartRounding) {
+    return fail(FormatResourceStringValue(kStartsElsewhere, FormatDistance(*apart)));
+  }
 
   // Segments are moved into their chain from the point of beginning, so it is placed first, at the elevation where
   // the profile starts. The record gives every station, so none is recomputed.

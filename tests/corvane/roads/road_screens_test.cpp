@@ -817,6 +817,8 @@ TEST_F(RoadScreens, TheCircularAndUnsymmetricalCurvesOfALandXmlProfileGiveTheirO
 // station, read in order, so one given after a template ahead of it, or at its station, is lost. Zones are counted
 // in the order of the equations: one before the last along the road would number them wrongly, and a back station
 // that the stations before its equation do not reach would place a station typed in the zone before it elsewhere.
+// Every element is moved into its chain from the point of beginning, so one apart from where the first element
+// starts would move the whole road.
 TEST_F(RoadScreens, ARoadXmlFileWhoseTemplatesOrEquationsCannotBeTakenAsTheyStandIsRefusedNamingThem) {
   const QString exported = WriteRoadFile("Ramp.lnx", RampRoad());
   QFile file(exported);
@@ -864,6 +866,10 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseTemplatesOrEquationsCannotBeTakenAsTheyStan
        "a template at station 0+00.000 after one at station 1+20.000"},
       {"two templates at one station", QString(whole).replace(applied, applied + applied),
        "a template at station 0+00.000 after one at station 0+00.000"},
+      {"a point of beginning 30 cm from where the first element starts",
+       QString(whole).replace(whole.indexOf("<North>5000.0</North>"), QStringLiteral("<North>5000.0</North>").size(),
+                              "<North>5000.3</North>"),
+       "its point of beginning lies 0.300"},
       {"a back station the stations before the equation do not reach",
        QString(whole).replace("<BackStation>150.0</BackStation>", "<BackStation>170</BackStation>"),
        "at station 1+50.000 gives a back station of 1+70.000, but the stations before it reach 1+50.000"},
