@@ -397,6 +397,10 @@ TEST_P(ZeissDamagedReplyTest, AValueThatIsNotWhollyANumberRefusesTheReply) {
       {CZeiss::kManualStation, kShotEverything, kMeasure, EltaLine("$Hz 245.2810 V1 90.1530 D -123.457")},
       {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.2810 V1 90.1530 D -123.457\r\n"},
       {CZeiss::kSimple, kShotAngles, "FMW\r\n", "Hz 245.2810x V1 90.1530\r\n"},
+      // A value split by a blank on the line, where its first part was read: 245 degrees 28 minutes 00 seconds.
+      {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.28 10 V1 90.1530 D 123.457\r\n"},
+      {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.2810 V1 90.15 30 D 123.457\r\n"},
+      {CZeiss::kManualStation, kShotAngles, kAskAngles, EltaLine("$Hz 245.2810 V1 90.15 30")},
       {4, kShotEverything, "B\r\n", "48{1}12,5;245.2810;90.1530\r\n"},
       {4, kShotEverything, "B\r\n", "48{1}123.457;245.2810x;90.1530\r\n"},
       {4, kShotAngles, "B\r\n", "33{1}245.2810;90,1530\r\n"},

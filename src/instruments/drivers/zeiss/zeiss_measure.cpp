@@ -20,6 +20,28 @@ constexpr TextId kLevelFailed{1370};
 constexpr qsizetype kShortestLevelReading = 80;
 constexpr std::int64_t kWidestChannelMask = 0xFFFF;  // a radio register
 
+bool EndsLine(QStringView reply, qsizetype at) {
+  return at >= reply.size() || reply[at] == '\r' || reply[at] == '\n';
+}
+
+qsizetype SkipSpaces(QStringView reply, qsizetype at) {
+  while (at < reply.size() && reply[at] == ' ') ++at;
+  return at;
+}
+
+/// Whether digits follow a value before the next mark, as "245.28 10" does: the value was split on the line, and its
+/// first part is no reading. The checksum that ends the line of a station that sends one is the line's, not the
+/// value's.
+bool IsSplitAfter(QStringView reply, qsizetype end) {
+  const qsizetype next = SkipSpaces(reply, end);
+  if (next == end || EndsLine(reply, next) || !(reply[next].isDigit() || reply[next] == '-' || reply[next] == '+')) {
+    return false;
+  }
+  qsizetype after = next;
+  while (after < reply.size() && reply[after] != ' ' && !EndsLine(reply, after)) ++after;
+  return !EndsLine(reply, SkipSpaces(reply, after));
+}
+
 }  // namespace
 
 bool CZeiss::SendMeasureCommand() {
@@ -36,7 +58,7 @@ bool CZeiss::ParseMeasurement(const QString& reply, CShotData& shot) {
     const qsizetype at = reply.indexOf(mark);
     if (at < 0) return {};
     const std::optional<ZeissNumber> number = ReadZeissNumber(reply, at + mark.size());
-    damaged = damaged || !number;
+    damaged = damaged || !number || IsSplitAfter(reply, number->m_end);
     return number ? std::optional(number->m_value) : std::nullopt;
   };
   const auto refuse = [&] {
