@@ -184,6 +184,8 @@ CDbId JobFeatureRecords::LoadFeatureLibrary(const QString& fileName) {
   }
   if (fileName.isEmpty()) {
     std::ignore = ReadFeatureLibraryFile({});  // unloading reads no file, so it cannot fail
+    // A job without a library file still knows the standard linework commands, such as the start of a line.
+    m_job.Features().SetLibrary(std::make_unique<CKdlData>());
     tellIfNotWritten();
     return {};
   }

@@ -13,6 +13,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target.h"
+#include "corvane/settings/settings_screen.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -470,4 +471,22 @@ TEST(TraverseSideshotRobotic, FeatureCodesKeyedInOnTheRemoteControlsCoordinatesG
 }
 
 }  // namespace
+// A job without a feature library file knows the standard linework commands however often the settings are OKed, so
+// that a code row goes on with its code without the start typed for the first point.
+TEST_F(TraverseSideshot, ALineCodeGoesOnWithoutItsStartAfterTheSettingsAreOked) {
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  test_settings::OpenSettings(surveyor, [&] { surveyor.Ok(); });
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kDescription, "FENCE st");
+    Sight({5030, 5040, 101});
+    AnswerPrompt("FENCE st");
+    surveyor.Click(kStore);
+    EXPECT_EQ(surveyor.Text(kDescription), "FENCE") << "the next shot would start a line of its own";
+    surveyor.Cancel();
+  });
+  RunRoutine(kTraverseSideshotCommand);
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  EXPECT_EQ(job.Point("3").GetDescription(), "FENCE st");
+}
+
 }  // namespace corvane
