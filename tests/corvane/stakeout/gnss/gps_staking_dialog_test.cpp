@@ -547,6 +547,29 @@ TEST_F(GpsStakingScreen, AScaleOfMillionsOfFeetIsReadWholeWithinTheIndicatorOnTh
   });
 }
 
+// With the rover on another continent, moves of tens of millions of US survey feet are read whole with their unit
+// beside the indicator on the smallest screen, where the first lost its leading figure under its label.
+TEST_F(GpsStakingScreen, MovesOfTensOfMillionsOfFeetAreReadWholeBesideTheIndicatorOnTheSmallestScreen) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  job.AddPoint("FAR", RoverGrid().Add({-4'478'243.2, -6'206'612.9, 61.5}));
+  // The screen opens at the size of the one before it, as on the data collector.
+  surveyor.Expect(kPointListSetup, [&] {
+    surveyor.Resize(platform::kSmallestWindow);
+    surveyor.Type(kJobPoint, "FAR");
+    surveyor.Expect(kStakingScreen, [&] {
+      WaitForGuidance();
+      EXPECT_TRUE(surveyor.Text(kFirstValue).startsWith("20,362,")) << surveyor.Text(kFirstValue).toStdString();
+      surveyor.Picture("gps_staking_farther_opened_480");
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      ExpectValuesOnOneLineAtEverySize(surveyor, {kFirstValue, kSecondValue, kCutFillValue}, "gps_staking_farther");
+      surveyor.Cancel();
+    });
+    surveyor.Next();
+    surveyor.Cancel();
+  });
+  commands.Run(kStakePointList);
+}
+
 // The reference that the guidance turns to is read whole, however long its point's name, beside the button that
 // changes it.
 TEST_F(GpsStakingScreen, TheReferenceIsShownWholeBesideTheButtonThatChangesIt) {

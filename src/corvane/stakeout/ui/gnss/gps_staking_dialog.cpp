@@ -138,6 +138,8 @@ class GuidanceArrangement : public QObject {
       if (auto* scroller = qobject_cast<QScrollArea*>(up)) {
         m_scroller = scroller;
         scroller->viewport()->installEventFilter(this);
+        // Readings that grow lay the whole body out again from there, the top of the layouts within the scroller.
+        if (QWidget* body = scroller->widget()) body->installEventFilter(this);
         break;
       }
     }
@@ -149,7 +151,7 @@ class GuidanceArrangement : public QObject {
       ShowBox();
     if (event->type() == QEvent::Resize && m_scroller && watched == m_scroller->viewport()) Arrange();
     // Readings that grow, as millions of feet do, narrow the indicator beside them.
-    if (event->type() == QEvent::LayoutRequest && watched == &m_readings) FitWidth();
+    if (event->type() == QEvent::LayoutRequest && (watched == &m_readings || IsBody(watched))) FitWidth();
     return false;
   }
 
@@ -172,11 +174,20 @@ class GuidanceArrangement : public QObject {
   /// Beside readings too wide for the screen with it, the indicator gives up the width they lack, as far as its face
   /// and scale stay readable, so that the page does not scroll sideways.
   void FitWidth() {
-    if (!m_scroller) return;
-    m_indicator.setMinimumWidth(m_indicatorWidth);
-    if (!IsBeside()) return;
-    const int lacking = m_scroller->widget()->minimumSizeHint().width() - m_scroller->viewport()->width();
-    if (lacking > 0) m_indicator.setMinimumWidth(std::max(kNarrowestIndicator, m_indicatorWidth - lacking));
+    if (!m_scroller || !m_scroller->widget()) return;
+    int width = m_indicatorWidth;
+    if (IsBeside()) {
+      // What the body lacks with the indicator at its full width; a width set only when it changes lays nothing out
+      // again, so that the body's own layout request does not come back here without end.
+      const int lacking = m_scroller->widget()->minimumSizeHint().width() - m_scroller->viewport()->width() +
+                          (m_indicatorWidth - m_indicator.minimumWidth());
+      if (lacking > 0) width = std::max(kNarrowestIndicator, m_indicatorWidth - lacking);
+    }
+    if (m_indicator.minimumWidth() != width) m_indicator.setMinimumWidth(width);
+  }
+
+  [[nodiscard]] bool IsBody(const QObject* watched) const {
+    return m_scroller && watched == m_scroller->widget();
   }
 
   void SetBeside(bool beside) {
