@@ -132,6 +132,26 @@ TEST_F(GnssDataCollection, TheRowOffersTheLastGnssPointsDescriptionNotTheInstrum
   EXPECT_EQ(GetJobDocument()->NextNames().lastDescription, "Traverse station");
 }
 
+// A point stored at once under the row's codes with a start gives the offset point after it the code that the row
+// goes on with, so that the offset continues the line, where it was offered "EOP1 st" and started a line of its own.
+TEST_F(GnssSurvey, AnOffsetAfterAPointStoredUnderTheRowsCodesGoesOnAlongItsLine) {
+  ASSERT_TRUE(LoadRoadEdgeLibrary(job));
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  GetSettings().m_surveying.promptDesc = true;
+  GetSettings().m_surveying.activeMapEnterButtonTopoShot = true;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "100");
+    surveyor.Type(kDescription, "EOP1 st");
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStoreNow);
+    EXPECT_EQ(GetOffsetPointCode(), "EOP1");
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  EXPECT_EQ(job.Point("100").GetDescription(), "EOP1 st");
+}
+
 // A code row goes on with its code: without the start typed for the first point, so that the next one continues the
 // line, and without the description given at the first point's prompt, which is that point's; that description is
 // what an offset point after a point stored at once is offered. Measured, or stored at once from the position in hand.

@@ -314,9 +314,12 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
   RememberRowText(names, m_description, RowTexts::Gnss);
-  // The next offset point is offered the description that the point just stored was given, not the codes that the
-  // row goes on with.
-  GetOffsetPointCode() = m_builder.m_description;
+  // The next offset point is offered the description that the point just stored was given at its prompt; where the
+  // point took the row's own codes, those that the row goes on with, without the linework command that was for the
+  // point alone, so that an offset point continues the line rather than starting one of its own.
+  ScrollItemType rowMode = ScrollItemType::Description;
+  const bool tookRowText = m_builder.m_description == m_descriptionRow.GetDescriptionText(rowMode).trimmed();
+  GetOffsetPointCode() = tookRowText ? m_description : m_builder.m_description;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);
   SetExistingPointCheck(false);
   LoadControls();
