@@ -186,9 +186,7 @@ class GuidanceArrangement : public QObject {
     if (m_indicator.minimumWidth() != width) m_indicator.setMinimumWidth(width);
   }
 
-  [[nodiscard]] bool IsBody(const QObject* watched) const {
-    return m_scroller && watched == m_scroller->widget();
-  }
+  [[nodiscard]] bool IsBody(const QObject* watched) const { return m_scroller && watched == m_scroller->widget(); }
 
   void SetBeside(bool beside) {
     if (beside) {
