@@ -214,8 +214,9 @@ TEST_F(SokkiaRoboticTest, ADistanceStreamedBeforeTheStreamStoppedIsAskedForAgain
 }
 
 // A status line whose checksum agrees but whose angle has minutes or seconds of 60, or lies beyond the turn, or whose
-// battery lies beyond 0 to 100 percent, gives no shot and is named in the communications log, where 245.6010 was taken
-// as 246 degrees 00 minutes 10 seconds and a battery of 180 percent shown; the shot takes the next line that reads.
+// battery lies beyond 0 to 100 percent, or whose value a blank split, gives no shot and is named in the communications
+// log, where 245.6010 was taken as 246 degrees 00 minutes 10 seconds, a battery of 180 percent shown and "90.15 30"
+// read as 90 degrees 15 minutes; the shot takes the next line that reads.
 TEST_F(SokkiaRoboticTest, AStatusLineWhoseAngleNoCircleReadsGivesNoShot) {
   Connect();
   const test::FastClock realTime{1};  // the shot waits while the refused lines are looked for in the log
@@ -224,7 +225,8 @@ TEST_F(SokkiaRoboticTest, AStatusLineWhoseAngleNoCircleReadsGivesNoShot) {
   ASSERT_TRUE(iShotAsync(wire, kShotAngles));
   for (const char* values :
        {"*ST1,0,64,245.6010,90.1530,", "*ST1,0,64,245.2810,90.1560,", "*ST1,0,64,360.0010,90.1530,",
-        "*ST1,0,180,245.2810,90.1530,", "*ST1,0,-5,245.2810,90.1530,"}) {
+        "*ST1,0,180,245.2810,90.1530,", "*ST1,0,-5,245.2810,90.1530,", "*ST1,0,64,245.2810,90.15 30,",
+        "*ST3,0,64,245.2810,90.1530,123. 457,"}) {
     wire.Send(FrameRoboticCommand(values, true, false).toLatin1());
     EXPECT_TRUE(test::Eventually([&] {
       return log.Written().contains(QString("Status line refused, it holds no reading: ") + values);

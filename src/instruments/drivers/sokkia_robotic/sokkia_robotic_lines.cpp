@@ -58,7 +58,9 @@ std::optional<RoboticStatus> ParseRoboticStatus(const QString& line) {
   const QStringList fields = line.mid(start).trimmed().split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
   const bool withDistance = !fields.isEmpty() && fields[0] != "*ST1";
   const int needed = withDistance ? 6 : 5;
-  if (fields.size() < needed) return {};
+  // The values and then the checksum: a further field is a value that a blank split on the line, "90.15 30", whose
+  // parts would stand in the places of the values after it.
+  if (fields.size() != needed + 1) return {};
 
   const std::optional<std::int64_t> tracking = ReadWholeInteger(fields[1]);
   // The battery is a percentage: one beyond it is a line damaged past its checksum or no instrument's.
