@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <span>
 
 #include <QFile>
 
@@ -179,36 +180,45 @@ void ShowParseFailure(const QByteArray& bytes, const pugi::xml_parse_result& res
   ShowParseFailure(LineOfOffset(bytes, result.offset), QString::fromUtf8(result.description()));
 }
 
-/// The elements that the report is read from, each below the one named before it, which it gives once: of two, the
-/// reader would take the first, and the report's author may have meant the other.
+/// The elements that the report is read from, below the parent named first, which it gives once: of two, the reader
+/// would take the first, and the report's author may have meant the other.
 struct ElementsGivenOnce {
-  const char* parent;
+  std::initializer_list<const char*> path;  ///< from the report's root to the parent, each step its first child
   std::initializer_list<const char*> children;
 };
 constexpr ElementsGivenOnce kGivenOnce[] = {
-    {kRootName, {"CONTRIBUTOR", "DATA_SOURCES", "SOLUTION_TIME", "OBSERVATION_TIME"}},
-    {"CONTRIBUTOR", {"EMAIL"}},
-    {"DATA_SOURCES", {"RINEX_FILE", "ANTENNA"}},
-    {"ANTENNA", {"NAME", "ARP_HEIGHT"}},
-    {kPositionName, {"REF_FRAME", "EPOCH", "COORD_SET"}},
-    {"COORD_SET", {"ELLIP_COORD"}},
-    {"ELLIP_COORD", {"LAT", "EAST_LONG", "EL_HEIGHT"}},
-    {"LAT", {"DEGREES", "MINUTES", "SECONDS"}},
-    {"EAST_LONG", {"DEGREES", "MINUTES", "SECONDS"}},
+    {{}, {"CONTRIBUTOR", "DATA_SOURCES", "SOLUTION_TIME", "OBSERVATION_TIME"}},
+    {{"CONTRIBUTOR"}, {"EMAIL"}},
+    {{"DATA_SOURCES"}, {"RINEX_FILE", "ANTENNA"}},
+    {{"DATA_SOURCES", "ANTENNA"}, {"NAME", "ARP_HEIGHT"}},
+};
+/// The same within each position, from the position down.
+constexpr ElementsGivenOnce kGivenOnceInAPosition[] = {
+    {{}, {"REF_FRAME", "EPOCH", "COORD_SET"}},
+    {{"COORD_SET"}, {"ELLIP_COORD"}},
+    {{"COORD_SET", "ELLIP_COORD"}, {"LAT", "EAST_LONG", "EL_HEIGHT"}},
+    {{"COORD_SET", "ELLIP_COORD", "LAT"}, {"DEGREES", "MINUTES", "SECONDS"}},
+    {{"COORD_SET", "ELLIP_COORD", "EAST_LONG"}, {"DEGREES", "MINUTES", "SECONDS"}},
 };
 
-/// The first element that the report gives twice where it is read once, or none.
-pugi::xml_node FindRepeatedElement(const pugi::xml_node& element) {
-  for (const ElementsGivenOnce& rule : kGivenOnce) {
-    if (std::string_view(element.name()) != rule.parent) continue;
+/// The second of an element that the rules say is given once below `top`, or none. Only the elements that the reader
+/// reads are looked at, so that however deep a damaged report nests, the look goes no deeper than they lie.
+pugi::xml_node FindRepeatedElement(const pugi::xml_node& top, std::span<const ElementsGivenOnce> rules) {
+  for (const ElementsGivenOnce& rule : rules) {
+    pugi::xml_node parent = top;
+    for (const char* step : rule.path) parent = parent.child(step);
+    if (!parent) continue;
     for (const char* name : rule.children) {
-      const pugi::xml_node first = element.child(name);
-      if (const pugi::xml_node second = first.next_sibling(name)) return second;
+      if (const pugi::xml_node second = parent.child(name).next_sibling(name)) return second;
     }
   }
-  for (const pugi::xml_node& child : element.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (const pugi::xml_node repeated = FindRepeatedElement(child)) return repeated;
+  return {};
+}
+
+pugi::xml_node FindRepeatedElement(const pugi::xml_node& root) {
+  if (const pugi::xml_node repeated = FindRepeatedElement(root, kGivenOnce)) return repeated;
+  for (const pugi::xml_node& position : root.children(kPositionName)) {
+    if (const pugi::xml_node repeated = FindRepeatedElement(position, kGivenOnceInAPosition)) return repeated;
   }
   return {};
 }

@@ -174,6 +174,18 @@ TEST(OpusSolutionReport, NamesTheMarkByTheObservationFileAndSplitsTheSolutionTim
   }
 }
 
+// The look for an element given twice went through every element of the report, one level a call: an element the
+// report does not read, nested 300,000 deep, ran the program out of its stack.
+TEST(OpusSolutionReport, AnElementNestedFarDeeperThanTheMarkIsNoHarm) {
+  constexpr int kLevels = 300'000;
+  QByteArray nested;
+  for (int level = 0; level < kLevels; ++level) nested += "<NOTE>";
+  for (int level = 0; level < kLevels; ++level) nested += "</NOTE>";
+  CGpsDataSheet sheet;
+  ASSERT_TRUE(sheet.Open(test::WriteFile("nested.xml", OpusReport().replace("<ORTHO_HGT", nested + "<ORTHO_HGT"))));
+  EXPECT_EQ(sheet.GetPointNames(), QStringList{"site0010"});
+}
+
 TEST(OpusSolutionReport, RefusesCutDamagedAndIncompleteReports) {
   const QByteArray report = OpusReport();
   CGpsDataSheet sheet;
