@@ -1,6 +1,7 @@
 #include "corvane/document/dc_file_import.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -42,23 +43,25 @@ bool CanOpen(const QString& path) {
 /// The converter's counts of the points that it read, which the counts of what the job took in replace.
 constexpr TextId kConverterCounts[] = {TextId{5630}, TextId{5628}, TextId{7765}};
 
-/// Whether the line is one of the converter's counts, whatever its number.
-bool IsConverterCount(const QString& line) {
-  return std::ranges::any_of(kConverterCounts, [&line](TextId text) {
+/// The converter's count lines, whatever their numbers: made once, as a file may give a line for each of its points.
+std::vector<QRegularExpression> ConverterCountPatterns() {
+  std::vector<QRegularExpression> patterns;
+  for (const TextId text : kConverterCounts) {
     QStringList parts = LoadResourceString(text).split(QStringLiteral("%d"));
     for (QString& part : parts) part = QRegularExpression::escape(part);
-    return QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QStringLiteral("\\d+"))))
-        .match(line)
-        .hasMatch();
-  });
+    patterns.emplace_back(QRegularExpression::anchoredPattern(parts.join(QStringLiteral("\\d+"))));
+  }
+  return patterns;
 }
 
 /// What the converter said of the file beside its counts: a point that it renamed, as one whose name came before in
 /// the file, or a file of another version whose points the surveyor should check.
 QStringList ConverterRemarks(const QStringList& messages) {
+  const std::vector<QRegularExpression> counts = ConverterCountPatterns();
   QStringList remarks;
   for (const QString& line : messages) {
-    if (!IsConverterCount(line)) remarks.append(line);
+    const auto isCount = [&line](const QRegularExpression& count) { return count.match(line).hasMatch(); };
+    if (std::ranges::none_of(counts, isCount)) remarks.append(line);
   }
   return remarks;
 }
