@@ -452,11 +452,12 @@ TEST_F(Rangefinders, TheRieglWithoutAnglesReadsItsLetters) {
   EXPECT_EQ(iGetLastError(wire), InstError::NoUsableValue);
 }
 
-// A value after its letter that goes on past its number is no reading: "12,5" and "12x" are not 12, and the "r" of a
-// word is no distance.
+// A value after its letter that goes on past its number is no reading: "12,5" and "12x" are not 12, "123 .457", a value
+// a blank split, is not 123, and the "r" of a word is no distance.
 TEST_F(Rangefinders, ARieglValueThatIsNotWhollyANumberIsRefused) {
   test::WiredInstrument wire(brand::kRiegl, CRiegl::kDistanceOnly);
-  for (const QByteArray reply : {"r12,5 i-0.2583\r", "r12x i-0.2583\r", "r123.457 i-0,2583\r", "Error 5\r"}) {
+  for (const QByteArray reply : {"r12,5 i-0.2583\r", "r12x i-0.2583\r", "r123.457 i-0,2583\r", "Error 5\r",
+                                 "r123 .457 i-0.2583\r", "r123.457 i-0.25 83\r"}) {
     SCOPED_TRACE(reply.toStdString());
     iStartCommLogging(wire);
     EXPECT_FALSE(ShotFromRecord(wire, reply, kShotSlopeDistance | kShotZenithAngle));

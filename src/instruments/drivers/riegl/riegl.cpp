@@ -44,7 +44,8 @@ long long WholeHundredths(double degrees) {
 }
 
 /// The value after the last `letter` of a tagged reply, up to a blank, the end or the other letter; nothing without the
-/// letter. A value that is not wholly a number, such as "12,5" or "12x", reads as damaged.
+/// letter. A value that is not wholly a number, such as "12,5" or "12x", reads as damaged, and so does one that a blank
+/// split, "123 .457", whose first part would be 123 m.
 struct TaggedValue {
   bool m_tagged = false;
   std::optional<double> m_value;
@@ -56,6 +57,11 @@ TaggedValue ValueAfterLast(const QString& reply, QChar letter) {
   if (at < 0) return {};
   qsizetype end = at + 1;
   while (end < reply.size() && !reply[end].isSpace() && !kTags.contains(reply[end])) ++end;
+  qsizetype next = end;
+  while (next < reply.size() && reply[next] == ' ') ++next;
+  const bool split = next > end && next < reply.size() &&
+                     (reply[next].isDigit() || reply[next] == '.' || reply[next] == '-' || reply[next] == '+');
+  if (split) return {true, std::nullopt};
   return {true, ReadWholeDouble(QStringView(reply).sliced(at + 1, end - at - 1))};
 }
 
