@@ -1,6 +1,7 @@
 #include "corvane/roads/road_xml_problems.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,18 @@ constexpr TextId kTemplateNamedTwice{9872};
 constexpr TextId kEquationsOutOfOrder{9873};
 constexpr TextId kTemplatesOutOfOrder{9885};
 constexpr TextId kEquationBackStationElsewhere{9886};
+constexpr TextId kNoCentreLine{9890};
+/// An element shorter than this gives the road no centre line of its own.
+constexpr double kShortestElement = 0.001;
+
+/// Why the road would have no centre line: none of its horizontal elements is one the program builds, as a file whose
+/// alignment lost them, or holds only placeholders, leaves it; empty when one is.
+QString CentreLineProblem(const CSurveyFileRecordLnxRoad& record) {
+  const bool builds = std::ranges::any_of(record.m_horizontalElements, [](const CSurveyFileLnxHorzAlignSeg& element) {
+    return element.m_Type != LnxHorizontalType::None && std::abs(element.m_Length) >= kShortestElement;
+  });
+  return builds ? QString() : framework::LoadResourceString(kNoCentreLine);
+}
 
 /// Why the road's sides cannot be given the templates that the file names: a name that no template of the file has,
 /// or one that two templates have; empty when every side's template is there once.
@@ -89,7 +102,8 @@ QString EquationProblem(const CSurveyFileRecordLnxRoad& record) {
 }  // namespace
 
 QStringList RoadXmlRecordProblems(const CSurveyFileRecordLnxRoad& record) {
-  QStringList problems{TemplateProblem(record), TemplateOrderProblem(record), EquationProblem(record)};
+  QStringList problems{CentreLineProblem(record), TemplateProblem(record), TemplateOrderProblem(record),
+                       EquationProblem(record)};
   problems.removeAll(QString());
   return problems;
 }

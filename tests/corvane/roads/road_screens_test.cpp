@@ -818,7 +818,7 @@ TEST_F(RoadScreens, TheCircularAndUnsymmetricalCurvesOfALandXmlProfileGiveTheirO
 // in the order of the equations: one before the last along the road would number them wrongly, and a back station
 // that the stations before its equation do not reach would place a station typed in the zone before it elsewhere.
 // Every element is moved into its chain from the point of beginning, so one apart from where the first element
-// starts would move the whole road.
+// starts would move the whole road; without a horizontal element the road would have no centre line.
 TEST_F(RoadScreens, ARoadXmlFileWhoseTemplatesOrEquationsCannotBeTakenAsTheyStandIsRefusedNamingThem) {
   const QString exported = WriteRoadFile("Ramp.lnx", RampRoad());
   QFile file(exported);
@@ -866,6 +866,11 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseTemplatesOrEquationsCannotBeTakenAsTheyStan
        "a template at station 0+00.000 after one at station 1+20.000"},
       {"two templates at one station", QString(whole).replace(applied, applied + applied),
        "a template at station 0+00.000 after one at station 0+00.000"},
+      {"no element of the horizontal alignment",
+       QString(whole).remove(
+           whole.indexOf("<Straight>"),
+           whole.indexOf("</Straight>") + QStringLiteral("</Straight>").size() - whole.indexOf("<Straight>")),
+       "holds no element of its horizontal alignment that the program can build"},
       {"a point of beginning 30 cm from where the first element starts",
        QString(whole).replace(whole.indexOf("<North>5000.0</North>"), QStringLiteral("<North>5000.0</North>").size(),
                               "<North>5000.3</North>"),
