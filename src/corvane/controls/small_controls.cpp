@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "corvane/format/ui/field_checks.h"
+#include "corvane/settings/settings_groups.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -12,7 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kBaudRates[] = {1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
 constexpr int kDefaultBaudRate = 4800;
 constexpr int kLastSerialPort = 98;
 constexpr TextId kNoPortChosen{5712};
@@ -26,7 +26,7 @@ constexpr ListStyle kOptionListStyle = ListStyle::CheckBoxes | ListStyle::NoHead
 }  // namespace
 
 CBaudControl::CBaudControl() {
-  for (const int rate : kBaudRates) AddStringWithData(QString::number(rate), rate);
+  for (const int rate : kOfferedBaudRates) AddStringWithData(QString::number(rate), rate);
 }
 
 void CBaudControl::SetBaudRate(int rate) {

@@ -273,6 +273,9 @@ struct PostProcessSettings {
   int rtkAutonomousStorePoint = 1;  ///< What is stored of a position that is only autonomous, 0 or 1.
 };
 
+/// The rates that the settings' baud lists offer.
+inline constexpr int kOfferedBaudRates[] = {1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
+
 /// The serial line over which the file transfer screen works with another data collector.
 struct TransferSettings {
   int baudRate = 9600;

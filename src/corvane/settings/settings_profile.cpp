@@ -1,5 +1,6 @@
 // Which profile key holds which setting.
 
+#include <algorithm>
 #include <bit>
 #include <numbers>
 
@@ -19,6 +20,8 @@ constexpr int kLastSuffixType = 3;
 constexpr int kLastTurnGun = 3;
 constexpr int kLastGpsDirection = 2;
 constexpr int kLastParity = 2;
+constexpr int kLastRepetitionMode = 6;
+constexpr int kLastFaceTwoOrder = 1;
 constexpr int kFewestReadings = 1;
 constexpr int kMostReadings = 100;
 constexpr int kLeastStadiaConstant = 1;
@@ -52,6 +55,14 @@ void ExchangeQuickCodes(const ProfileSection& section, FeatureSettings& values) 
     if (code.trimmed().isEmpty()) code = defaults.quickCodes[index];
     if (section.IsSaving()) section.Exchange(key, code);
   }
+}
+
+/// A rate that the baud list does not offer, such as 0 or 12345, would open the port at a speed no page shows, or
+/// leave it at the one it had.
+void ExchangeBaudRate(const ProfileSection& section, const QString& key, int& rate) {
+  int stored = rate;
+  section.Exchange(key, stored);
+  if (std::ranges::find(kOfferedBaudRates, stored) != std::end(kOfferedBaudRates)) rate = stored;
 }
 
 void ExchangeColumn(const ProfileSection& section, const QString& key, GridColumn& column) {
@@ -112,8 +123,8 @@ void Exchange(const ProfileExchange& profile, SurveyingSettings& values) {
 
 void Exchange(const ProfileExchange& profile, RepetitionSettings& values) {
   const ProfileSection repetition = profile.Section("Repetition");
-  repetition.Exchange("Mode", values.mode);
-  repetition.Exchange("RssMode", values.rssMode);
+  repetition.Exchange("Mode", values.mode, 0, kLastRepetitionMode);
+  repetition.Exchange("RssMode", values.rssMode, 0, kLastFaceTwoOrder);
   repetition.Exchange("HTol", values.horizontalTolerance, 0.0, kLargestAngleTolerance);
   repetition.Exchange("ZTol", values.zenithTolerance, 0.0, kLargestAngleTolerance);
   repetition.Exchange("DTol", values.distanceTolerance, 0.0, kLargestDistanceTolerance);
@@ -192,8 +203,8 @@ void Exchange(const ProfileExchange& profile, DataOutSettings& values) {
   dataOut.Exchange("EnableDataOut", values.enabled);
   dataOut.Exchange("DataOutTo", values.destination, DataOutDestination::Port, DataOutDestination::File);
   dataOut.Exchange("DataOutComPort", values.comPort);
-  dataOut.Exchange("DataOutBaud", values.baud);
-  dataOut.Exchange("DataOutParity", values.parity);
+  ExchangeBaudRate(dataOut, "DataOutBaud", values.baud);
+  dataOut.Exchange("DataOutParity", values.parity, 0, kLastParity);
   dataOut.Exchange("DataOutBtAddress", values.bluetoothAddress);
   dataOut.Exchange("DataOutFileName", values.fileName);
   dataOut.Exchange("DataOutSendCoordinates", values.sendCoordinates);
@@ -322,7 +333,7 @@ void Exchange(const ProfileExchange& profile, PostProcessSettings& values) {
 
 void Exchange(const ProfileExchange& profile, TransferSettings& values) {
   const ProfileSection transfer = profile.Section("Transfer");
-  transfer.Exchange("Baud Rate", values.baudRate);
+  ExchangeBaudRate(transfer, "Baud Rate", values.baudRate);
   transfer.Exchange("Parity", values.parity, 0, kLastParity);
   transfer.Exchange("COM Port", values.comPort);
   transfer.Exchange("DC Type", values.collectorType);

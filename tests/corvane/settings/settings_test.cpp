@@ -158,6 +158,12 @@ TEST(Settings, ANumberThatNoSettingCanBeLeavesItsDefault) {
        {-1, 3, kMost},
        0},
       {"Transfer/Parity", [](S s, F) { return s.m_transfer.parity; }, {-1, 3}, 2},
+      // A parity of 3 or 4 would send the data out with mark or space parity, which no page offers.
+      {"DataOut/DataOutParity", [](S s, F) { return s.m_dataOut.parity; }, {-1, 3, 4, kMost}, 2},
+      {"DataOut/DataOutBaud", [](S s, F) { return s.m_dataOut.baud; }, {0, -9600, 12345, 230400, kMost}, 4800},
+      {"Transfer/Baud Rate", [](S s, F) { return s.m_transfer.baudRate; }, {0, -1, 7, kLeast}, 19200},
+      {"Repetition/Mode", [](S s, F) { return s.m_repetition.mode; }, {-1, 7, kMost}, 6},
+      {"Repetition/RssMode", [](S s, F) { return s.m_repetition.rssMode; }, {-1, 2}, 0},
       {"Stake/StakePointIncrement", [](S s, F) { return s.m_stake.stakePointIncrement; }, {1001, kMost, kLeast}, -5},
       {"PostProcess/m_iMemThreshold", [](S s, F) { return s.m_postProcess.memoryThreshold; }, {-1, kMost}, 2048},
       {"PostProcess/m_iSvThresh", [](S s, F) { return s.m_postProcess.satelliteThreshold; }, {3, 100, kLeast}, 7},
