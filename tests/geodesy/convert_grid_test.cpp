@@ -61,6 +61,9 @@ struct Ntv2 {
   /// The count of nodes that the header gives, and the latitude spacing, when they are not the grid's own.
   std::int32_t nodeCount = 9;
   std::optional<double> rowStepDegrees;
+  QByteArray unit = "SECONDS ";
+  /// What follows the nodes.
+  QByteArray behind;
 };
 
 /// One sub-grid of 3 by 3 nodes in arc-seconds, little-endian, its corners in degrees.
@@ -74,7 +77,7 @@ QByteArray Ntv2Bytes(const Ntv2& grid) {
   };
   put(0, std::int32_t{11});
   put(2, std::int32_t{1});
-  bytes.replace(3 * kRecordSize + 8, 8, "SECONDS ");
+  bytes.replace(3 * kRecordSize + 8, 8, grid.unit);
   const double step = (northDegrees - southDegrees) / 2 * 3600;
   put(15, southDegrees * 3600);
   put(16, northDegrees * 3600);
@@ -90,7 +93,7 @@ QByteArray Ntv2Bytes(const Ntv2& grid) {
       bytes.append(field, sizeof(float));
     }
   }
-  return bytes;
+  return bytes + grid.behind;
 }
 
 TEST(ConvertGrid, WritesASoundGridAndRefusesOneOfNoSpacingExtentOrNumbers) {
@@ -119,9 +122,21 @@ TEST(ConvertGrid, WritesASoundGridAndRefusesOneOfNoSpacingExtentOrNumbers) {
     EXPECT_FALSE(QFile::exists(target));
   }
 
+  // A header that counts fewer nodes than the file holds would read its rows out of step.
+  QByteArray oneRowMore = GtxBytes({});
+  oneRowMore.append(oneRowMore.right(3 * sizeof(float)));
+  const Outcome overlong = ConvertGrid({test::WriteFile("long.gtx", oneRowMore), "Long", target});
+  EXPECT_EQ(overlong.exitCode, 1) << overlong.errors.toStdString();
+  EXPECT_FALSE(QFile::exists(target));
+
   const QString latitudes = QDir(platform::HomeFolder()).filePath("LAT.DGF");
   const QString longitudes = QDir(platform::HomeFolder()).filePath("LON.DGF");
   EXPECT_EQ(ConvertGrid({test::WriteFile("good.gsb", Ntv2Bytes({})), "Good", latitudes, longitudes}).exitCode, 0);
+  EXPECT_TRUE(QFile::remove(latitudes) && QFile::remove(longitudes));
+  const QByteArray endRecord = QByteArray("END     ").append(8, '\0');
+  EXPECT_EQ(ConvertGrid({test::WriteFile("end.gsb", Ntv2Bytes({.behind = endRecord})), "End", latitudes, longitudes})
+                .exitCode,
+            0);
   EXPECT_TRUE(QFile::remove(latitudes) && QFile::remove(longitudes));
   const struct {
     const char* what;
@@ -132,6 +147,10 @@ TEST(ConvertGrid, WritesASoundGridAndRefusesOneOfNoSpacingExtentOrNumbers) {
       {"corners two and a half spacings apart", {.rowStepDegrees = 0.4}},
       // 2^32 + 2 rows, which a count of 32 bits took for 3.
       {"a spacing that gives more rows than any grid", {.rowStepDegrees = 1 / 4294967298.0}},
+      {"shifts in minutes", {.unit = "MINUTES "}},
+      {"a unit that is not seconds", {.unit = "SECONDSX"}},
+      {"a second sub-grid that the overview does not count", {.behind = Ntv2Bytes({}).mid(11 * 16)}},
+      {"a record behind the nodes that is not the end", {.behind = QByteArray("SUB_NAME").append(8, '\0')}},
   };
   for (const auto& [what, grid] : ntv2Cases) {
     SCOPED_TRACE(what);
@@ -164,6 +183,17 @@ TEST(ConvertGrid, RefusesADeviceAndASourceThatIsItsOwnTarget) {
   EXPECT_EQ(twice.exitCode, 1);
   EXPECT_TRUE(twice.errors.contains("is named twice")) << twice.errors.toStdString();
   EXPECT_FALSE(QFile::exists(both));
+  // The same file spelt another way, or reached through a link to its folder.
+  const QString link = QDir(platform::HomeFolder()).filePath("LINKED");
+  ASSERT_TRUE(QFile::link(folder, link));
+  for (const QString& other :
+       {QDir(platform::HomeFolder()).filePath("./BOTH.DGF"), link + "/../BOTH.DGF", link + "/BOTH.DGF"}) {
+    const QString first = other.endsWith("LINKED/BOTH.DGF") ? folder + "/BOTH.DGF" : both;
+    const Outcome spelt = ConvertGrid({test::WriteFile("good.gsb", Ntv2Bytes({})), "Twice", first, other});
+    EXPECT_EQ(spelt.exitCode, 1) << other.toStdString();
+    EXPECT_TRUE(spelt.errors.contains("is named twice")) << spelt.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(first));
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <iostream>
 #include <optional>
+#include <ranges>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "geodesy/grid_header.h"
@@ -92,7 +94,8 @@ std::vector<Grid> ReadGtx(const QByteArray& contents) {
   header.north = header.south + (header.rows - 1) * header.rowSpacing;
   header.east = header.west + (header.columns - 1) * header.columnSpacing;
   const Grid grid{header, values};
-  if (!LiesOnTheEarth(header) || !HasSoundNodes(grid, kLargestGeoidMetres)) return {};
+  // Bytes past the nodes mean that the counts are not the file's own, and its rows would be read out of step.
+  if (!reader.AtEnd() || !LiesOnTheEarth(header) || !HasSoundNodes(grid, kLargestGeoidMetres)) return {};
   return {grid};
 }
 
@@ -101,6 +104,8 @@ std::vector<Grid> ReadNtv2(const QByteArray& contents) {
   constexpr qsizetype kRecordSize = 16;
   constexpr qsizetype kLabelSize = 8;
   constexpr int kOverviewRecords = 11;
+  constexpr char kSeconds[] = "SECONDS ";
+  constexpr QByteArrayView kEndLabel = "END";
   enum HeaderRecord {
     kRecordCount = 0,
     kSubGrids = 2,
@@ -122,7 +127,7 @@ std::vector<Grid> ReadNtv2(const QByteArray& contents) {
     return reader;
   };
   if (at(kRecordCount).Read<std::int32_t>() != kOverviewRecords || at(kSubGrids).Read<std::int32_t>() != 1 ||
-      !at(kUnit).ReadBytes(kLabelSize).startsWith("SECONDS")) {
+      at(kUnit).ReadBytes(kLabelSize) != QByteArrayView(kSeconds)) {
     return {};
   }
   const auto degrees = [&at](HeaderRecord record) { return at(record).Read<double>() / 3600; };
@@ -149,9 +154,19 @@ std::vector<Grid> ReadNtv2(const QByteArray& contents) {
     for (Grid& grid : shifts) grid.values.push_back(reader.Read<float>());
     reader.Skip(2 * sizeof(float));  // their accuracies
   }
+  // Only the end record may follow: another sub-grid there is one that the count of sub-grids leaves out.
+  if (!reader.AtEnd() && (reader.Remaining() != kRecordSize || !reader.ReadBytes(kLabelSize).startsWith(kEndLabel)))
+    return {};
   const auto isSound = [](const Grid& grid) { return HasSoundNodes(grid, kLargestShiftSeconds); };
   if (!std::ranges::all_of(shifts, isSound)) return {};
   return shifts;
+}
+
+/// Where a target lands, however it is spelt: "grid.dgf", "./grid.dgf" and a folder reached through a link are one.
+QString PlaceOf(const QString& target) {
+  const QFileInfo file(target);
+  const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+  return folder.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : folder + '/' + file.fileName();
 }
 
 int Fail(const QString& reason) {
@@ -176,7 +191,11 @@ int main(int argc, char** argv) {
       return Fail(target + " is the source itself");
     // A folder cannot take the grid, and a device or a pipe would be written into, or wait for a reader.
     if (targetFile.exists() && !targetFile.isFile()) return Fail(target + " is no file to write");
-    if (targets.count(target) > 1) return Fail(target + " is named twice, and would hold only the last grid");
+  }
+  const auto places = targets | std::views::transform(PlaceOf);
+  for (auto place = places.begin(); place != places.end(); ++place) {
+    if (std::ranges::count(places, *place) > 1)
+      return Fail(targets[place - places.begin()] + " is named twice, and would hold only the last grid");
   }
   const auto contents = platform::ReadWholeFile(source);
   if (!contents) return Fail("cannot read " + source);
