@@ -199,6 +199,9 @@ TEST(NtripAnswers, AreToldApartByTheirHeads) {
        CasterAnswer::SourceTable, true},
       {"HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\nContent-Type: gnss/data\r\n\r\n", CasterAnswer::Stream, false},
       {"HTTP/1.1 200 OK\r\nContent-Type:\r\n gnss/sourcetable\r\n\r\n", CasterAnswer::SourceTable, false},
+      {"HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\nContent-Encoding: gzip\r\n\r\n", CasterAnswer::NotACaster,
+       false},
+      {"HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\nContent-Encoding: identity\r\n\r\n", CasterAnswer::Stream, false},
   };
   for (const auto& [text, answer, chunked] : answers) {
     const CasterReply reply = ReadCasterReply(text);
@@ -552,6 +555,13 @@ TEST_F(CasterLink, EachRefusalOfAVersion2CasterOrOfNoCasterIsToldInItsOwnWords) 
       {"SSH-2.0-OpenSSH_9.2\r\n", "did not answer as an NTRIP caster does"},
       {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body>Log in to the hotspot</body></html>",
        "did not answer as an NTRIP caster does"},
+      // A stream compressed on its way, a type hidden behind a blank as though it continued the status line, and a
+      // status that is not three digits: none of their bytes are corrections.
+      {"HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\nContent-Encoding: gzip\r\n\r\n\x1F\x8B\x08",
+       "did not answer as an NTRIP caster does"},
+      {"HTTP/1.1 200 OK\r\n Content-Type: text/html\r\n\r\n<html>", "did not answer as an NTRIP caster does"},
+      {"HTTP/1.1 +200 OK\r\nContent-Type: gnss/data\r\n\r\n\xD3", "did not answer as an NTRIP caster does"},
+      {"HTTP/1.1 0200 OK\r\nContent-Type: gnss/data\r\n\r\n\xD3", "did not answer as an NTRIP caster does"},
   };
   CollectingReceiver receiver;
   CNTRIPServiceData service;

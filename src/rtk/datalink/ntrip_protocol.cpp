@@ -77,10 +77,13 @@ QByteArray Request(const QByteArray& path, const CasterAddress& caster, const QB
   return request + kLineEnd;
 }
 
-/// The status of an HTTP answer's first line; 0 when it has none.
+/// The status of an HTTP answer's first line; 0 when it has none. A status is three digits: "+200" or "0200" is none.
 int HttpStatus(QByteArrayView statusLine) {
+  constexpr qsizetype kStatusDigits = 3;
   const QList<QByteArray> words = statusLine.toByteArray().split(' ');
-  return words.size() > 1 ? words[1].toInt() : 0;
+  if (words.size() < 2 || words[1].size() != kStatusDigits) return 0;
+  const bool digits = std::ranges::all_of(words[1], [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  return digits ? words[1].toInt() : 0;
 }
 
 CasterAnswer AnswerOfRefusal(int status) {
@@ -95,11 +98,12 @@ CasterAnswer AnswerOfRefusal(int status) {
 }
 
 /// The head's lines, each header whole: a line that starts with a blank continues the header before it, as an older
-/// server folds a long value, so that its value is not lost for a line of its own.
+/// server folds a long value, so that its value is not lost for a line of its own. The status line has no header to
+/// continue, so a blank before the first header does not hide it in the status.
 QList<QByteArray> UnfoldedLines(QByteArrayView head) {
   QList<QByteArray> lines;
   for (const QByteArray& line : head.toByteArray().split('\n')) {
-    const bool continues = !lines.isEmpty() && (line.startsWith(' ') || line.startsWith('\t'));
+    const bool continues = lines.size() > 1 && (line.startsWith(' ') || line.startsWith('\t'));
     if (continues) {
       lines.back() += ' ' + line.trimmed();
     } else {
@@ -146,6 +150,18 @@ std::optional<bool> IsChunked(QByteArrayView head) {
   if (codings.isEmpty()) return false;
   if (codings.size() == 1 && codings.front() == kChunked) return true;
   return std::nullopt;
+}
+
+/// Whether the body comes in a content coding, such as gzip that a proxy may put on it, which cannot be read here:
+/// its bytes are neither corrections nor a table.
+bool IsEncoded(QByteArrayView head) {
+  for (const QByteArray& value : HeaderValues(head, "Content-Encoding")) {
+    for (const QByteArray& coding : value.split(',')) {
+      const QByteArray name = coding.trimmed().toLower();
+      if (!name.isEmpty() && name != "identity") return true;
+    }
+  }
+  return false;
 }
 
 /// The parameters of a challenge, "name=value" or "name=\"quoted value\"", separated by commas.
@@ -336,7 +352,7 @@ CasterReply ReadCasterReply(QByteArrayView received) {
   const std::optional<bool> chunked = IsChunked(head);
   // A head that gives two types for its body is no caster's: which of them the body is cannot be told.
   const std::optional<QByteArray> contentType = SingleHeaderValue(head, "Content-Type");
-  if (!chunked || !contentType) return {CasterAnswer::NotACaster, headEnd + 4};
+  if (!chunked || !contentType || IsEncoded(head)) return {CasterAnswer::NotACaster, headEnd + 4};
   const QByteArray content = MediaType(*contentType);
   if (table || content == kTableContent) return {CasterAnswer::SourceTable, headEnd + 4, *chunked};
   // A web page, a hotspot's login page or an error in JSON also answers 200: only a stream's type is one.
