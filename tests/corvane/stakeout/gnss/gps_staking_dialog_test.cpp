@@ -551,23 +551,28 @@ TEST_F(GpsStakingScreen, AScaleOfMillionsOfFeetIsReadWholeWithinTheIndicatorOnTh
 // beside the indicator on the smallest screen, where the first lost its leading figure under its label.
 TEST_F(GpsStakingScreen, MovesOfTensOfMillionsOfFeetAreReadWholeBesideTheIndicatorOnTheSmallestScreen) {
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
-  job.AddPoint("FAR", RoverGrid().Add({-4'478'243.2, -6'206'612.9, 61.5}));
-  // The screen opens at the size of the one before it, as on the data collector.
-  surveyor.Expect(kPointListSetup, [&] {
-    surveyor.Resize(platform::kSmallestWindow);
-    surveyor.Type(kJobPoint, "FAR");
-    surveyor.Expect(kStakingScreen, [&] {
-      WaitForGuidance();
-      EXPECT_TRUE(surveyor.Text(kFirstValue).startsWith("20,362,")) << surveyor.Text(kFirstValue).toStdString();
-      surveyor.Picture("gps_staking_farther_opened_480");
-      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
-      ExpectValuesOnOneLineAtEverySize(surveyor, {kFirstValue, kSecondValue, kCutFillValue}, "gps_staking_farther");
+  // Two designs a few hundred feet apart, whose moves take figures of other widths.
+  constexpr double kFoot = 1200.0 / 3937.0;
+  job.AddPoint("FAR", RoverGrid().Add({-14'692'351.346 * kFoot, -20'362'859.099 * kFoot, 201.635 * kFoot}));
+  job.AddPoint("FAR2", RoverGrid().Add({-14'693'371.346 * kFoot, -20'362'779.099 * kFoot, 206.925 * kFoot}));
+  for (const QString design : {"FAR", "FAR2"}) {
+    // The screen opens at the size of the one before it, as on the data collector.
+    surveyor.Expect(kPointListSetup, [&] {
+      surveyor.Resize(platform::kSmallestWindow);
+      surveyor.Type(kJobPoint, design);
+      surveyor.Expect(kStakingScreen, [&] {
+        WaitForGuidance();
+        EXPECT_TRUE(surveyor.Text(kFirstValue).startsWith("20,362,")) << surveyor.Text(kFirstValue).toStdString();
+        surveyor.Picture("gps_staking_farther_opened_480_" + design);
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << design.toStdString();
+        ExpectValuesOnOneLineAtEverySize(surveyor, {kFirstValue, kSecondValue, kCutFillValue}, "gps_staking_" + design);
+        surveyor.Cancel();
+      });
+      surveyor.Next();
       surveyor.Cancel();
     });
-    surveyor.Next();
-    surveyor.Cancel();
-  });
-  commands.Run(kStakePointList);
+    commands.Run(kStakePointList);
+  }
 }
 
 // The reference that the guidance turns to is read whole, however long its point's name, beside the button that

@@ -1,5 +1,6 @@
 #include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QBoxLayout>
@@ -172,16 +173,19 @@ class GuidanceArrangement : public QObject {
   }
 
   /// Beside readings too wide for the screen with it, the indicator gives up the width they lack, as far as its face
-  /// and scale stay readable, so that the page does not scroll sideways.
+  /// and scale stay readable, so that the page does not scroll sideways. The room is the screen's width less the
+  /// margins around the box, which stay as they are however wide the readings grow, so that the width does not
+  /// swing with a scroll bar that the last width brought or took away.
   void FitWidth() {
-    if (!m_scroller || !m_scroller->widget()) return;
+    QWidget* body = m_scroller ? m_scroller->widget() : nullptr;
+    if (!body) return;
     int width = m_indicatorWidth;
     if (IsBeside()) {
-      // What the body lacks with the indicator at its full width; a width set only when it changes lays nothing out
-      // again, so that the body's own layout request does not come back here without end.
-      const int lacking = m_scroller->widget()->minimumSizeHint().width() - m_scroller->viewport()->width() +
-                          (m_indicatorWidth - m_indicator.minimumWidth());
-      if (lacking > 0) width = std::max(kNarrowestIndicator, m_indicatorWidth - lacking);
+      const int left = m_box->mapTo(body, QPoint()).x();
+      const int right = body->width() - left - m_box->width();
+      const int room = m_scroller->viewport()->width() - left - right;
+      const int readings = m_side->minimumSizeHint().width() + m_layout->spacing();
+      width = std::clamp(room - readings, kNarrowestIndicator, m_indicatorWidth);
     }
     if (m_indicator.minimumWidth() != width) m_indicator.setMinimumWidth(width);
   }
