@@ -24,8 +24,24 @@ constexpr TextId kEquationsOutOfOrder{9873};
 constexpr TextId kTemplatesOutOfOrder{9885};
 constexpr TextId kEquationBackStationElsewhere{9886};
 constexpr TextId kNoCentreLine{9890};
+constexpr TextId kAlignmentRangeElsewhere{9891};
 /// An element shorter than this gives the road no centre line of its own.
 constexpr double kShortestElement = 0.001;
+
+/// Why the road's stations would run past its elements: the alignment's start and end stations must be those of its
+/// first and last elements, as the road's key stations run between them; empty when they are.
+QString AlignmentRangeProblem(const CSurveyFileRecordLnxRoad& record) {
+  const auto& elements = record.m_horizontalElements;
+  if (elements.empty()) return {};
+  for (const auto& [given, reached] : {std::pair{record.m_HAL_StartStation, elements.front().m_StartStation},
+                                       std::pair{record.m_HAL_EndStation, elements.back().m_EndStation}}) {
+    if (!IsSet(given) || !IsSet(reached) || IsNear(given, reached, kRoadStationTolerance)) continue;
+    return FormatResourceStringValue(
+        kAlignmentRangeElsewhere, FormatStation(record.m_HAL_StartStation), FormatStation(record.m_HAL_EndStation),
+        FormatStation(elements.front().m_StartStation), FormatStation(elements.back().m_EndStation));
+  }
+  return {};
+}
 
 /// Why the road would have no centre line: none of its horizontal elements is one the program builds, as a file whose
 /// alignment lost them, or holds only placeholders, leaves it; empty when one is.
@@ -102,8 +118,8 @@ QString EquationProblem(const CSurveyFileRecordLnxRoad& record) {
 }  // namespace
 
 QStringList RoadXmlRecordProblems(const CSurveyFileRecordLnxRoad& record) {
-  QStringList problems{CentreLineProblem(record), TemplateProblem(record), TemplateOrderProblem(record),
-                       EquationProblem(record)};
+  QStringList problems{CentreLineProblem(record), AlignmentRangeProblem(record), TemplateProblem(record),
+                       TemplateOrderProblem(record), EquationProblem(record)};
   problems.removeAll(QString());
   return problems;
 }

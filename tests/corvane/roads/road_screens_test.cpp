@@ -818,7 +818,8 @@ TEST_F(RoadScreens, TheCircularAndUnsymmetricalCurvesOfALandXmlProfileGiveTheirO
 // in the order of the equations: one before the last along the road would number them wrongly, and a back station
 // that the stations before its equation do not reach would place a station typed in the zone before it elsewhere.
 // Every element is moved into its chain from the point of beginning, so one apart from where the first element
-// starts would move the whole road; without a horizontal element the road would have no centre line.
+// starts would move the whole road; without a horizontal element the road would have no centre line, and with an end
+// station past its last element it would list stations it does not have.
 TEST_F(RoadScreens, ARoadXmlFileWhoseTemplatesOrEquationsCannotBeTakenAsTheyStandIsRefusedNamingThem) {
   const QString exported = WriteRoadFile("Ramp.lnx", RampRoad());
   QFile file(exported);
@@ -871,6 +872,10 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseTemplatesOrEquationsCannotBeTakenAsTheyStan
            whole.indexOf("<Straight>"),
            whole.indexOf("</Straight>") + QStringLiteral("</Straight>").size() - whole.indexOf("<Straight>")),
        "holds no element of its horizontal alignment that the program can build"},
+      {"an alignment said to end past its last element",
+       QString(whole).replace(whole.indexOf("<EndStation>200.0</EndStation>"),
+                              QStringLiteral("<EndStation>200.0</EndStation>").size(), "<EndStation>250</EndStation>"),
+       "runs from station 0+00.000 to 2+50.000, but its elements run from 0+00.000 to 2+00.000"},
       {"a point of beginning 30 cm from where the first element starts",
        QString(whole).replace(whole.indexOf("<North>5000.0</North>"), QStringLiteral("<North>5000.0</North>").size(),
                               "<North>5000.3</North>"),
