@@ -369,6 +369,18 @@ int NumberInATextColumnUnlessJoinedAt(const auto& fields, int column, const Asci
   return 0;
 }
 
+/// Whether the number that the fields at `column` and after it give joined lies nearer the file's first lines' numbers
+/// of that column than the first field alone: a spreadsheet writes a control point at 500, 500 as "500,500", which in
+/// a file of norths near 500 is no north of 500,500. Where the first lines hold no number there, it does.
+bool JoinedLiesNearer(const auto& fields, int column, const AsciiImportOptions& options) {
+  if (column > std::ssize(options.columnSpans) || options.columnSpans[column - 1].IsEmpty()) return true;
+  const auto alone = ReadLeadingDouble(fields[column - 1]);
+  const auto joined = ReadLeadingDouble(fields[column - 1].trimmed().toString() + fields[column].trimmed().toString());
+  if (!alone || !joined) return true;
+  const AsciiNumberSpan& span = options.columnSpans[column - 1];
+  return span.DistanceTo(joined->value) < span.DistanceTo(alone->value);
+}
+
 /// How a line is read shifted by a thousands separator that parts one of its numbers.
 struct Shift {
   bool isShifted = false;
@@ -394,7 +406,8 @@ Shift ReadShift(const auto& fields, int filled, const AsciiImportOptions& option
       continue;
     }
     if (filled > usual) return {true, 0};
-    if (const int textColumn = NumberInATextColumnUnlessJoinedAt(fields, column, options)) return {true, textColumn};
+    const int textColumn = NumberInATextColumnUnlessJoinedAt(fields, column, options);
+    if (textColumn > 0 && JoinedLiesNearer(fields, column, options)) return {true, textColumn};
   }
   return {};
 }
@@ -475,15 +488,17 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
       }
       if (index >= std::ssize(scan.textOnly)) {
         scan.textOnly.push_back(true);
+        scan.spans.emplace_back();
         holdsText.push_back(false);
       }
       if (fields[index].trimmed().isEmpty()) continue;
-      const bool isNumber = ReadLeadingDouble(fields[index]).has_value();
-      if (!isNumber) {
+      const auto number = ReadLeadingDouble(fields[index]);
+      if (!number) {
         scan.numeric[index] = false;
         holdsText[index] = true;
       } else {
         scan.textOnly[index] = false;
+        scan.spans[index].Take(number->value);
       }
     }
   }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +17,22 @@ namespace corvane {
 
 class CCorvaneDoc;
 
+/// The least and the greatest number that one column of the file's first lines holds; empty where it holds none.
+struct AsciiNumberSpan {
+  double least = std::numeric_limits<double>::infinity();
+  double most = -std::numeric_limits<double>::infinity();
+
+  [[nodiscard]] bool IsEmpty() const { return least > most; }
+  void Take(double number) {
+    least = std::min(least, number);
+    most = std::max(most, number);
+  }
+  /// How far the number lies outside the span; 0 within it.
+  [[nodiscard]] double DistanceTo(double number) const {
+    return number < least ? least - number : number > most ? number - most : 0;
+  }
+};
+
 /// How a delimited text file of points is read. Columns are 1-based; lengths come in the file's unit.
 struct AsciiImportOptions {
   QChar separator = u',';
@@ -28,6 +46,10 @@ struct AsciiImportOptions {
   /// Whether every one of the file's first lines holds text, not a number, in each column: a line of no more columns
   /// than those lines that puts a number there only as read unjoined at a thousands separator was parted there.
   std::vector<bool> textColumns;
+  /// The numbers of each column of the file's first lines. Such a line, as it stands, is parted at a thousands
+  /// separator only where its number joined lies nearer them than its first part does: "500,500" is no 500,500 in a
+  /// file of norths near 500.
+  std::vector<AsciiNumberSpan> columnSpans;
   bool skipFirstLine = false;
   /// Elevations below this are missing; a geodetic height below it spoils its line.
   std::optional<double> missingElevation;
@@ -44,6 +66,8 @@ struct AsciiColumnScan {
   int usual = 0;
   /// Whether each column held text, never a number, on those of the lines that fill it.
   std::vector<bool> textOnly;
+  /// The numbers that each column held on those lines.
+  std::vector<AsciiNumberSpan> spans;
 };
 
 inline constexpr int kMostAsciiColumns = 255;

@@ -621,6 +621,7 @@ ImportCounts ImportWithScannedColumns(JobBuilder& job, const QString& path, Asci
   options.columnCount = scan ? scan->count : 0;
   options.usualColumnCount = scan ? scan->usual : 0;
   if (scan) options.textColumns = scan->textOnly;
+  if (scan) options.columnSpans = scan->spans;
   ImportCounts counts;
   EXPECT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   return counts;

@@ -423,6 +423,27 @@ TEST_F(ImportWizard, ALinePartedAtItsThousandsThatLacksItsAttributesOrItsCodeIsS
   EXPECT_NEAR(Point("K14")->GetEasting(), 600, 1e-9);
 }
 
+// A spreadsheet's whole numbers lose their decimals, and a code may be a number: "K20,500,500,100,5" in a file of
+// norths near 500 and codes of letters is no north of 500,500 whose code is missing, where the line was skipped as
+// parted at its thousands. A line whose joined number lies nearer the first lines' is still skipped: an east of
+// 1,520.5.
+TEST_F(ImportWizard, AWholeNorthNearTheFilesBeforeANumberInATextColumnIsNoNumberPartedAtItsThousands) {
+  QByteArray file;
+  for (int point = 1; point <= 10; ++point)
+    file += "K" + QByteArray::number(point) + "," + QByteArray::number(510 + point) + ".25,1520.5,100.1,CP\n";
+  file += "K20,500,500,100,5\nK21,500,600,100.5,12\nK22,515.25,1,520.5,100.5\n";
+  test::WriteFile(Folder() + "numbered codes.csv", file);
+  const QStringList summary = ImportGridCsvSummary("numbered codes.csv");
+  EXPECT_THAT(summary, testing::Contains(framework::FormatResourceStringValue(TextId{9961}, 13, "100.5", 5)));
+  EXPECT_FALSE(Point("K22"));
+  for (const auto& [name, north, east, code] : {std::tuple{"K20", 500, 500, "5"}, std::tuple{"K21", 500, 600, "12"}}) {
+    ASSERT_TRUE(Point(name)) << name;
+    EXPECT_NEAR(Point(name)->GetNorthing(), north, 1e-9) << name;
+    EXPECT_NEAR(Point(name)->GetEasting(), east, 1e-9) << name;
+    EXPECT_EQ(Point(name)->GetDescription(), code) << name;
+  }
+}
+
 TEST_F(ImportWizard, ALegacyCoordinateFileCutInsideAPointSaysSoInItsSummary) {
   QByteArray file = QByteArray("CVCE").leftJustified(30, '\0');
   const auto append = [&file](auto value) { file.append(reinterpret_cast<const char*>(&value), sizeof value); };

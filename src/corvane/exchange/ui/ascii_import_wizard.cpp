@@ -281,6 +281,7 @@ bool CAsciiImportColumnSetting::ApplyColumns() {
   options.columnCount = scan.count;
   options.usualColumnCount = scan.usual;
   options.textColumns = scan.textOnly;
+  options.columnSpans = scan.spans;
   using enum AsciiField;
   ColumnOf(options.columns, geodetic ? Latitude : Northing) = values.northingColumn;
   ColumnOf(options.columns, geodetic ? Longitude : Easting) = values.eastingColumn;
