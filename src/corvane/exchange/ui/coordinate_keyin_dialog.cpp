@@ -1,6 +1,7 @@
 #include "corvane/exchange/ui/coordinate_keyin_dialog.h"
 
 #include "corvane/format/ui/plain_fields.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -12,15 +13,18 @@ constexpr ControlId kPointName{728};
 constexpr ControlId kDescription{336};
 constexpr TextId kDefaultDescription{3234};
 
-/// Counts the dialogs of this run, from 0, so that each proposes a description of its own.
-int g_dialogCount = 0;
+/// The dialogs opened in this run, counted from 0, so that each proposes a description of its own.
+int NextDialogNumber() {
+  static framework::RunMemory<int> opened;
+  return (*opened)++;
+}
 
 }  // namespace
 
 CCoordinate::CCoordinate(const QString& proposedName, Window* owner)
     : CDialogCE(kLayout, owner),
       m_pointName(proposedName),
-      m_description(FormatResourceStringValue(kDefaultDescription, g_dialogCount++)),
+      m_description(FormatResourceStringValue(kDefaultDescription, NextDialogNumber())),
       m_nameRow(proposedName) {
   ShowOkCancelButtons();
 }
@@ -35,11 +39,6 @@ void CCoordinate::OnOK() {
   if (!UpdateData()) return;
   SaveControlStates();
   EndDialog(DialogResult::Ok);
-}
-
-PersistentValueList& CCoordinate::GetPersistentValueList() {
-  static PersistentValueList values;
-  return values;
 }
 
 }  // namespace corvane

@@ -22,7 +22,6 @@ class CCoordinate : public CDialogCE {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnOK() override;
-  PersistentValueList& GetPersistentValueList() override;
 
  private:
   CCompoundLocationControl m_locationRow;
