@@ -400,11 +400,16 @@ TEST_F(RoadRobotic, TheLargerPlanPausesTheTrackingUntilItCloses) {
     RunFromTheTile(c.command, c.firstPage, [&] {
       c.start();
       ASSERT_TRUE(ShowsStationAndOffset(c.firstStation, c.firstOffset));
+      // The page's station is read while the plan is over it: once the plan closes, the page follows again as soon as
+      // the next position comes.
+      const platform::Window* station = surveyor.Find(kStation);
+      ASSERT_TRUE(station);
       bool opened = false;
       surveyor.Expect(kPreview, [&] {
         opened = true;
         WalkTo(c.second);
         SettleFor(std::chrono::milliseconds(800));
+        EXPECT_EQ(station->GetWindowText(), FormatStation(c.firstStation)) << "not followed under the larger plan";
         surveyor.CloseWindow();
       });
       auto* plan = dynamic_cast<QWidget*>(surveyor.Find(kPlanMap));
@@ -412,7 +417,6 @@ TEST_F(RoadRobotic, TheLargerPlanPausesTheTrackingUntilItCloses) {
       QTest::mouseClick(plan, Qt::LeftButton, {}, QPoint(plan->width() - 3, 3));
       test::Surveyor::Settle();
       EXPECT_TRUE(opened);
-      EXPECT_EQ(surveyor.Text(kStation), FormatStation(c.firstStation)) << "not followed under the larger plan";
       EXPECT_TRUE(ShowsStationAndOffset(c.secondStation, c.secondOffset)) << "followed again once it closed";
       surveyor.Cancel();
     });
