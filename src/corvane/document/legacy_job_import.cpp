@@ -22,7 +22,7 @@ constexpr TextId kMergedNote{2492};
 constexpr TextId kImportStartedNote{1792};
 constexpr TextId kUnitsDiffer{3551};
 constexpr TextId kNoScaleFactor{9485};
-constexpr TextId kNoSuchUnits{9887};
+constexpr TextId kNoSuchDistanceUnit{9887};
 
 /// As the job's own scale factor field holds it.
 constexpr double kSmallestScaleFactor = 0.1;
@@ -40,9 +40,9 @@ std::optional<DistanceUnit> DistanceUnitOf(std::uint16_t code) {
   return static_cast<DistanceUnit>(code);
 }
 
-std::optional<AngleUnit> AngleUnitOf(std::uint16_t code) {
-  if (code > static_cast<std::uint16_t>(AngleUnit::Gons)) return std::nullopt;
-  return static_cast<AngleUnit>(code);
+/// A legacy job knows two angle units: 0 is degrees, and every other code gons.
+AngleUnit AngleUnitOf(std::uint16_t code) {
+  return code == 0 ? AngleUnit::Degrees : AngleUnit::Gons;
 }
 
 /// Information only: what is imported keeps the job's unit.
@@ -84,18 +84,17 @@ bool LegacyJobImport::TakeOverSettings(const LegacyJobInfo& info, const QString&
                        MessageStyle::Error);
     return false;
   }
-  // A unit code that no job has is damage: the new job would be set up in a unit the legacy job never had.
+  // A distance unit code that no job has is damage: the new job would be set up in a unit the legacy job never had.
   const std::optional<DistanceUnit> distance = DistanceUnitOf(info.distanceUnit);
-  const std::optional<AngleUnit> angle = AngleUnitOf(info.angleUnit);
-  if (!distance || !angle) {
-    MessageBoxTextType(FormatResourceStringValue(kNoSuchUnits, GetFileNameFromPath(sourcePath),
-                                                 QString::number(info.distanceUnit), QString::number(info.angleUnit)),
+  if (!distance) {
+    MessageBoxTextType(FormatResourceStringValue(kNoSuchDistanceUnit, GetFileNameFromPath(sourcePath),
+                                                 QString::number(info.distanceUnit)),
                        MessageStyle::Error);
     return false;
   }
   JobUnits units = m_job.GetUnits();
   units.distance = *distance;
-  units.angle = *angle;
+  units.angle = AngleUnitOf(info.angleUnit);
   units.curvature = info.flags & kCurvatureCorrected ? CurvatureRefraction::Coefficient014 : CurvatureRefraction::None;
   m_job.SetUnits(units);
   // A job without a units record has none to bring up to date; one that cannot take the new copy fails the import.

@@ -607,31 +607,52 @@ TEST_F(JobImports, ALegacyJobWhoseBlockSizesDisagreeWithItsHeadIsRefusedAndTheJo
   }
 }
 
-// A legacy job's units are codes: one of no unit would set the new job up in a unit the legacy job never had, so the
-// job is refused before it takes anything, and the surveyor is told the codes.
-TEST_F(JobImports, ALegacyJobOfUnitsNoJobHasIsRefusedAndTheJobKeepsItsOwn) {
-  constexpr qsizetype kDistanceUnit = 42 + 28;
-  constexpr qsizetype kAngleUnit = 42 + 30;
+constexpr qsizetype kLegacyDistanceUnitAt = 42 + 28;
+constexpr qsizetype kLegacyAngleUnitAt = 42 + 30;
+
+/// A legacy job written as `WriteLegacyJob` writes it, with its unit codes set in its bytes.
+QString WriteLegacyJobOfUnitCodes(const QString& name, std::uint16_t distance, std::uint16_t angle) {
+  const QString legacy = WriteLegacyJob(name);
+  QByteArray bytes = test::ReadFile(legacy);
+  for (const auto& [at, code] : {std::pair{kLegacyDistanceUnitAt, distance}, {kLegacyAngleUnitAt, angle}}) {
+    bytes[at] = char(code & 0xff);
+    bytes[at + 1] = char(code >> 8);
+  }
+  EXPECT_TRUE(platform::ReplaceFile(legacy, bytes));
+  return legacy;
+}
+
+// A legacy job's angle unit is degrees for code 0 and gons for any other: every code is a unit the new job takes.
+TEST_F(JobImports, ANewJobTakesTheAngleUnitOfEveryLegacyAngleCode) {
+  const struct {
+    std::uint16_t code;
+    AngleUnit unit;
+  } codes[] = {{0, AngleUnit::Degrees}, {1, AngleUnit::Gons}, {2, AngleUnit::Gons}, {0xffff, AngleUnit::Gons}};
+  for (const auto& [code, unit] : codes) {
+    job.StartJob("Angles");
+    job.SetUnits({DistanceUnit::Metres, unit == AngleUnit::Gons ? AngleUnit::Degrees : AngleUnit::Gons});
+    const QString legacy = WriteLegacyJobOfUnitCodes("old.job", 2, code);
+    ASSERT_TRUE(LegacyJobImport(job).Import(legacy, false, legacy)) << code;
+    job.Reopen();
+    EXPECT_EQ(job.GetUnits().distance, DistanceUnit::UsSurveyFeet) << code;
+    EXPECT_EQ(job.GetUnits().angle, unit) << code;
+  }
+}
+
+// A distance unit code of no unit would set the new job up in a unit the legacy job never had, so the job is refused
+// before it takes anything, and the surveyor is told the code, whatever its angle code.
+TEST_F(JobImports, ALegacyJobOfADistanceUnitNoJobHasIsRefusedAndTheJobKeepsItsOwn) {
   const struct {
     std::uint16_t distance;
     std::uint16_t angle;
-  } codes[] = {{3, 1}, {1, 2}, {0xffff, 0xffff}};
+  } codes[] = {{3, 1}, {3, 2}, {0xffff, 0xffff}};
   for (const auto& [distance, angle] : codes) {
     job.StartJob("Units");
     job.SetUnits({DistanceUnit::Metres, AngleUnit::Degrees});
-    const QString legacy = WriteLegacyJob("old.job");
-    QByteArray bytes = test::ReadFile(legacy);
-    for (const auto& [at, code] : {std::pair{kDistanceUnit, distance}, {kAngleUnit, angle}}) {
-      bytes[at] = char(code & 0xff);
-      bytes[at + 1] = char(code >> 8);
-    }
-    ASSERT_TRUE(platform::ReplaceFile(legacy, bytes));
+    const QString legacy = WriteLegacyJobOfUnitCodes("old.job", distance, angle);
     const QByteArray before = test::ReadFile(JobBuilder::PathOf("Units"));
     test::Surveyor surveyor;
-    surveyor.ExpectMessage(QString("old.job gives units that no job has, a distance unit code of %1 and an angle unit "
-                                   "code of %2")
-                               .arg(distance)
-                               .arg(angle));
+    surveyor.ExpectMessage(QString("old.job gives a distance unit code of %1, which is no unit").arg(distance));
     EXPECT_FALSE(LegacyJobImport(job).Import(legacy, false, legacy)) << distance << " " << angle;
     EXPECT_EQ(job.GetUnits().distance, DistanceUnit::Metres);
     EXPECT_EQ(job.GetUnits().angle, AngleUnit::Degrees);

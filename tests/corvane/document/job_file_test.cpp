@@ -583,6 +583,42 @@ TEST_F(JobFile, ALegacyJobIsNotConvertedOverAJobThatIsInUse) {
   EXPECT_EQ(test::ReadFile(inUse.GetFilePath()), before);
 }
 
+// Opened, a legacy job becomes a job of its units: angle code 0 is degrees and every other code gons, while a
+// distance code of no unit refuses it, with the code named.
+TEST_F(JobFile, OpeningALegacyJobTakesItsAngleCodeAndRefusesADistanceCodeOfNoUnit) {
+  const QString legacy = GetFolderFromPath(JobBuilder::PathOf("Old")) + "Old.job";
+  const auto writeLegacy = [&](std::uint16_t distance, std::uint16_t angle) {
+    CJobFile file;
+    ASSERT_TRUE(file.Create(legacy));
+    LegacyJobInfo info = file.GetInfoBlock();
+    info.distanceUnit = distance;
+    info.angleUnit = angle;
+    ASSERT_TRUE(file.WriteInfoBlock(info));
+    ASSERT_TRUE(file.Close());
+    ASSERT_TRUE(!FileExists(JobBuilder::PathOf("Old")) || RemoveFile(JobBuilder::PathOf("Old")));
+  };
+  const struct {
+    std::uint16_t code;
+    AngleUnit unit;
+  } angles[] = {{0, AngleUnit::Degrees}, {1, AngleUnit::Gons}, {2, AngleUnit::Gons}, {7, AngleUnit::Gons}};
+  for (const auto& [code, unit] : angles) {
+    writeLegacy(1, code);
+    surveyor.ExpectMessage(kLegacyJobIsConverted);
+    ASSERT_TRUE(JobLifeCycle(job).OpenJob(legacy)) << code;
+    EXPECT_EQ(job.GetJobFilePath(), JobBuilder::PathOf("Old"));
+    EXPECT_EQ(job.GetUnits().distance, DistanceUnit::InternationalFeet) << code;
+    EXPECT_EQ(job.GetUnits().angle, unit) << code;
+    job.DeleteContents();
+  }
+
+  writeLegacy(3, 2);
+  surveyor.ExpectMessage(kLegacyJobIsConverted);
+  surveyor.ExpectMessage(QString("Old.job gives a distance unit code of 3, which is no unit"));
+  surveyor.ExpectMessage(kCannotImport);
+  EXPECT_FALSE(JobLifeCycle(job).OpenJob(legacy));
+  EXPECT_FALSE(FileExists(JobBuilder::PathOf("Old")));
+}
+
 TEST_F(JobFile, APointThatDoesNotFitOnTheDiskIsNotInTheJob) {
   for (std::int64_t room : {0, 100, 150}) {
     const test::FullDisk disk(GetJobFileStats(job).size + room);
