@@ -245,7 +245,7 @@ TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesid
 }
 
 // An offset point goes on with the GNSS points, G3 after G2, though a point staked or computed since has moved the
-// job's other names on; the collection then goes on after it, in the job opened again as before.
+// job's other names on, which it leaves there; the collection then goes on after it, in the job opened again as before.
 TEST_F(GnssOffset, TheOffsetPointGoesOnWithTheGnssPointsAlsoInTheJobOpenedAgain) {
   job.AddPoint("G2", {500010, 5760000, 40});
   job.AddPoint("X4", {500020, 5760000, 40});
@@ -270,6 +270,7 @@ TEST_F(GnssOffset, TheOffsetPointGoesOnWithTheGnssPointsAlsoInTheJobOpenedAgain)
   EXPECT_NE(job.GetPointDatabase().FindPointByName("G3_REF"), nullptr) << "its measured reference";
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("X5"), nullptr);
   EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G3");
+  EXPECT_EQ(GetJobDocument()->NextNames().currentPoint, "X4") << "the points of other screens go on from their own";
   job.Reopen();
   EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G3") << "the offset point, not its reference";
 }

@@ -275,9 +275,8 @@ void CGpsOffsetPage::StoreOffset() {
     MessageBoxById(GetFailureMessage());
     return resume();
   }
-  NextPointNames& names = Job().Document().NextNames();
   // The offset point goes on with the GNSS points, which it joins as their last (it becomes the last GNSS point when
-  // stored), not after a point staked or computed since.
+  // stored), not after a point staked or computed since; those go on from their own last point.
   CNewGpsOffsetPoint proposal(Job().Document(), GetGnssStoreNameAfterLast(Job().Document()), GetOffsetPointCode());
   proposal.m_prompts.name = proposal.m_prompts.description = true;
   proposal.m_prompts.attributes = Job().Document().ShouldPromptForAttributes();
@@ -289,7 +288,6 @@ void CGpsOffsetPage::StoreOffset() {
   if (CPointRecord* stored = StoreOffsetPoint(proposal.m_name, proposal.m_description)) {
     m_lastStored = stored;
     GetOffsetPointCode() = proposal.m_description;
-    names.currentPoint = proposal.m_name;
     if (Job().Settings().m_descriptions.addNewDescription)
       Job().Document().GetDescriptionDatabase().AddDescription(proposal.m_description);
     if (CPreviewMapCtrl* map = m_routine.GetMapCtrl()) {

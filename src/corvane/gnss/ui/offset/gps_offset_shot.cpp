@@ -235,7 +235,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
     return resume(nullptr);
   }
   if (m_job.Settings().m_descriptions.addNewDescription) m_job.Document().GetDescriptionDatabase().AddDescription(code);
-  m_job.Document().NextNames().currentPoint = point.m_name;
+  // Storing it made it the last GNSS point; the other screens' points go on from their own.
   return resume(m_job.Document().GetPointDatabase().FindPointByName(point.m_name));
 }
 
