@@ -8,6 +8,7 @@
 #include "corvane/features/point_code_summaries.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
@@ -573,6 +574,39 @@ TEST_F(GpsStakingScreen, MovesOfTensOfMillionsOfFeetAreReadWholeBesideTheIndicat
     });
     commands.Run(kStakePointList);
   }
+}
+
+// A bearing and a distance of millions of metres to six decimals are wider than the screen leaves beside even the
+// narrowest indicator: the figures become smaller, and read whole with their unit, without scrolling sideways.
+TEST_F(GpsStakingScreen, ReadingsWiderThanTheNarrowestIndicatorLeavesBecomeSmallerToReadWhole) {
+  GetFormatSettings().m_distance = GetFormatSettings().m_elevation = 6;
+  GetFormatSettings().m_angle = 2;
+  GetSettings().m_units.direction = DirectionStyle::Bearing;
+  GetSettings().m_stake.gpsDirection = 1;
+  job.AddPoint("FAR", RoverGrid().Add({3'213'899.702, 2'484'308.268, 376.418}));
+  surveyor.Expect(kPointListSetup, [&] {
+    surveyor.Resize(platform::kSmallestWindow);
+    surveyor.Type(kJobPoint, "FAR");
+    surveyor.Expect(kStakingScreen, [&] {
+      WaitForGuidance();
+      EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(4'062'134.766963, kWithUnit));
+      const auto size = [&] { return surveyor.Find(kSecondValue)->Widget().font().pixelSize(); };
+      ExpectValuesOnOneLineAtEverySize(surveyor, {kFirstValue, kSecondValue, kCutFillValue},
+                                       "gps_staking_six_decimals");
+      // On the usual screen they are as large as ever; back on the smallest they become smaller again.
+      const int usual = size();
+      surveyor.Resize(platform::kSmallestWindow);
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      EXPECT_LE(size(), usual);
+      surveyor.Resize(platform::kUsualWindow);
+      ::test::Surveyor::Settle();
+      EXPECT_EQ(size(), usual);
+      surveyor.Cancel();
+    });
+    surveyor.Next();
+    surveyor.Cancel();
+  });
+  commands.Run(kStakePointList);
 }
 
 // The reference that the guidance turns to is read whole, however long its point's name, beside the button that

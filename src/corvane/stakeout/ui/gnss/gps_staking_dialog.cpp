@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QScrollArea>
 
 #include "corvane/document/job_document.h"
@@ -102,6 +105,8 @@ double ClockAngle(double direction) {
 
 // The narrowest that the indicator beside the readings becomes: its face and a scale label of millions stay readable.
 constexpr int kNarrowestIndicator = 96;
+// The smallest that the large readings become beside it, still larger than the labels' text.
+constexpr int kSmallestReading = platform::kTextHeight + 2;
 
 /// Keeps the readings and the indicator in sight together: the indicator stands below the readings while the screen
 /// has the height for both, and the readings move beside it on a screen too low for that, so that the surveyor never
@@ -135,6 +140,12 @@ class GuidanceArrangement : public QObject {
     m_indicatorWidth = indicator.minimumWidth();
     indicator.installEventFilter(this);
     readings.installEventFilter(this);
+    for (QLabel* label : readings.findChildren<QLabel*>())
+      if (label->property("role").toString() == "large") m_large.push_back(label);
+    if (!m_large.empty()) {
+      m_large.front()->ensurePolished();
+      m_fullReading = m_readingSize = m_large.front()->font().pixelSize();
+    }
     for (QWidget* up = m_box->parentWidget(); up; up = up->parentWidget()) {
       if (auto* scroller = qobject_cast<QScrollArea*>(up)) {
         m_scroller = scroller;
@@ -173,21 +184,50 @@ class GuidanceArrangement : public QObject {
   }
 
   /// Beside readings too wide for the screen with it, the indicator gives up the width they lack, as far as its face
-  /// and scale stay readable, so that the page does not scroll sideways. The room is the screen's width less the
-  /// margins around the box, which stay as they are however wide the readings grow, so that the width does not
-  /// swing with a scroll bar that the last width brought or took away.
+  /// and scale stay readable, and then the readings' large figures become smaller until they fit beside it, so that
+  /// the page does not scroll sideways. The room is the screen's width less the margins around the box, which stay as
+  /// they are however wide the readings grow, so that the width does not swing with a scroll bar that the last width
+  /// brought or took away.
   void FitWidth() {
     QWidget* body = m_scroller ? m_scroller->widget() : nullptr;
     if (!body) return;
     int width = m_indicatorWidth;
+    int reading = m_fullReading;
     if (IsBeside()) {
       const int left = m_box->mapTo(body, QPoint()).x();
       const int right = body->width() - left - m_box->width();
-      const int room = m_scroller->viewport()->width() - left - right;
-      const int readings = m_side->minimumSizeHint().width() + m_layout->spacing();
-      width = std::clamp(room - readings, kNarrowestIndicator, m_indicatorWidth);
+      const int room = m_scroller->viewport()->width() - left - right - m_layout->spacing();
+      width = std::clamp(room - SideWidth(m_fullReading), kNarrowestIndicator, m_indicatorWidth);
+      while (reading > kSmallestReading && SideWidth(reading) > room - width) --reading;
     }
     if (m_indicator.minimumWidth() != width) m_indicator.setMinimumWidth(width);
+    SetReadingSize(reading);
+  }
+
+  /// The width of the readings beside the indicator with their large figures of `pixels`: the figures grow and
+  /// shrink with their font, the labels beside them stay.
+  [[nodiscard]] int SideWidth(int pixels) const {
+    int widest = 0;
+    int widestThen = 0;
+    for (const QLabel* label : m_large) {
+      if (label->isHidden()) continue;
+      QFont font = label->font();
+      const int now = QFontMetrics(font).horizontalAdvance(label->text());
+      font.setPixelSize(pixels);
+      const int hint = label->minimumSizeHint().width();
+      widest = std::max(widest, hint);
+      widestThen = std::max(widestThen, hint - now + QFontMetrics(font).horizontalAdvance(label->text()));
+    }
+    return m_side->minimumSizeHint().width() - widest + widestThen;
+  }
+
+  /// A size set only when it changes lays nothing out again, so that the body's layout request that it brings does
+  /// not come back here without end.
+  void SetReadingSize(int pixels) {
+    if (pixels == m_readingSize) return;
+    m_readingSize = pixels;
+    const QString size = pixels == m_fullReading ? QString() : QString("font-size: %1px;").arg(pixels);
+    for (QLabel* label : m_large) label->setStyleSheet(size);
   }
 
   [[nodiscard]] bool IsBody(const QObject* watched) const { return m_scroller && watched == m_scroller->widget(); }
@@ -228,6 +268,9 @@ class GuidanceArrangement : public QObject {
   QScrollArea* m_scroller = nullptr;
   int m_growth = 0;
   int m_indicatorWidth = 0;
+  std::vector<QLabel*> m_large;
+  int m_fullReading = 0;
+  int m_readingSize = 0;
   int m_readingsAt = 0;
   int m_heightBelow = 0;
 };
