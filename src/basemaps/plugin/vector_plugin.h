@@ -19,6 +19,7 @@ enum class VectorError : int {
   None = 0,
   CannotOpen = 1,     ///< the file is missing or cannot be read
   NotUnderstood = 8,  ///< damaged, cut off, or of a version that is not read
+  OtherDatum = 9,     ///< in longitude and latitude on a datum that lies apart from WGS 84
 };
 
 /// A drawing read whole when its file is opened, so that damage is told there and never taken for the end of the

@@ -3,6 +3,7 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -111,6 +112,102 @@ QString ProjectionText(const QString& path) {
   return QString::fromUtf8(projection.read(kLongestProjection)).trimmed();
 }
 
+/// The quoted name that follows the first of the keywords to stand in the well-known text; empty where none does.
+QString NameAfterFirst(const QString& text, std::initializer_list<QLatin1String> keywords) {
+  qsizetype first = -1;
+  for (const QLatin1String keyword : keywords) {
+    const qsizetype at = text.indexOf(keyword);
+    if (at >= 0 && (first < 0 || at < first)) first = at + keyword.size();
+  }
+  if (first < 0) return {};
+  const qsizetype open = text.indexOf(u'"', first);
+  const qsizetype close = open < 0 ? -1 : text.indexOf(u'"', open + 1);
+  return close < 0 ? QString() : text.mid(open + 1, close - open - 1);
+}
+
+/// A datum's name as writers spell it in their own ways, "D_North_American_1983", "North American Datum 1983" and
+/// "NAD83" among them: in upper case, without the prefixes of a datum and a geographic system, and with only its
+/// letters and digits, so that "WGS_1984" and "WGS 1984" are one name.
+QString PlainDatumName(QString name) {
+  for (const QLatin1String prefix : {QLatin1String("D_"), QLatin1String("GCS_")}) {
+    if (name.startsWith(prefix)) name.remove(0, prefix.size());
+  }
+  name.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+  return name.replace(QLatin1String("DATUM"), QString());
+}
+
+/// The plain names, or their beginnings, of WGS 84 and of the datums that agree with it to a metre or two, as closely
+/// as a base map is drawn: the international terrestrial frame and the frames that continents and countries tie to it.
+/// The older datums, as North American 1927, European 1950 or Tokyo, lie tens to hundreds of metres from WGS 84.
+constexpr std::array kDatumsOfWgs84{
+    "WGS1984",
+    "WGS84",
+    "WORLDGEODETICSYSTEM1984",
+    "ITRF",
+    "INTERNATIONALTERRESTRIALREFERENCEFRAME",
+    "NORTHAMERICAN1983",
+    "NAD83",
+    "ETRS1989",
+    "ETRS89",
+    "ETRF",
+    "EUROPEANTERRESTRIALREFERENCE",
+    "GDA1994",
+    "GDA94",
+    "GDA2020",
+    "GEOCENTRICOFAUSTRALIA",
+    "NZGD2000",
+    "NEWZEALANDGEODETIC2000",
+    "SIRGAS",
+    "SISTEMADEREFERENCIAGEOCENTRICOPARALASAMERICAS",
+    "JGD2000",
+    "JGD2011",
+    "JAPANESEGEODETIC2000",
+    "JAPANESEGEODETIC2011",
+    "CHINA2000",
+    "CGCS2000",
+    "CHINAGEODETICCOORDINATESYSTEM2000",
+    "HARTEBEESTHOEK1994",
+    "HARTEBEESTHOEK94",
+};
+
+bool IsDatumOfWgs84(const QString& plainName) {
+  return !plainName.isEmpty() && std::ranges::any_of(kDatumsOfWgs84, [&plainName](const char* datum) {
+    return plainName.startsWith(QLatin1String(datum));
+  });
+}
+
+/// Whether the datum says of itself that it is WGS 84: a shift to WGS 84 whose every parameter is 0.
+bool ShiftsNothingFromWgs84(const QString& text) {
+  constexpr QLatin1String kShift("TOWGS84[");
+  const qsizetype start = text.indexOf(kShift);
+  const qsizetype end = start < 0 ? -1 : text.indexOf(u']', start);
+  if (end < 0) return false;
+  const QStringList parameters = text.mid(start + kShift.size(), end - start - kShift.size()).split(u',');
+  return std::ranges::all_of(parameters, [](const QString& parameter) {
+    bool isNumber = false;
+    return parameter.trimmed().toDouble(&isNumber) == 0 && isNumber;
+  });
+}
+
+/// Whether longitudes and latitudes of the geographic system in the projection file, read as WGS 84 ones, lie where
+/// the file means them: its datum, or without one the system itself, is WGS 84 or agrees with it.
+bool IsOnWgs84(const QString& upperText) {
+  QString datum =
+      NameAfterFirst(upperText, {QLatin1String("DATUM["), QLatin1String("ENSEMBLE["), QLatin1String("TRF[")});
+  if (datum.isEmpty()) {
+    datum = NameAfterFirst(upperText,
+                           {QLatin1String("GEOGCS["), QLatin1String("GEOGCRS["), QLatin1String("GEOGRAPHICCRS[")});
+  }
+  return IsDatumOfWgs84(PlainDatumName(datum)) || ShiftsNothingFromWgs84(upperText);
+}
+
+bool IsGeographic(const QString& upperText) {
+  // The first word of well-known text names the kind of coordinate system: a geographic one gives longitude and
+  // latitude, a projected one grid coordinates.
+  return std::ranges::any_of(std::initializer_list<const char*>{"GEOGCS[", "GEOGCRS[", "GEOGRAPHICCRS["},
+                             [&upperText](const char* kind) { return upperText.startsWith(QLatin1String(kind)); });
+}
+
 /// Adds the shape's points or parts; false for a record of no kind that a shape file holds, or a position off the
 /// earth in a file of longitude and latitude, which is damage.
 bool AddShape(const SHPObject& shape, const QString& layer, bool geodetic, Drawing& drawing) {
@@ -187,8 +284,15 @@ bool ReadShapeFile(const QString& path, Drawing& drawing, VectorError& error) {
     error = VectorError::NotUnderstood;
     return false;
   }
+  const QString projection = ProjectionText(path).toUpper();
+  const bool geodetic = IsGeographic(projection);
+  // Longitudes and latitudes are placed on the job's grid as WGS 84 ones: those of another datum would be drawn as far
+  // from their places as the datums lie apart.
+  if (geodetic && !IsOnWgs84(projection)) {
+    error = VectorError::OtherDatum;
+    return false;
+  }
   const QString layer = file.completeBaseName();
-  const bool geodetic = IsGeodeticShapeFile(path);
   Drawing read;
   for (int i = 0; i < count; ++i) {
     const std::unique_ptr<SHPObject, ObjectDestroyer> shape(SHPReadObject(shapes.get(), i));
@@ -203,11 +307,7 @@ bool ReadShapeFile(const QString& path, Drawing& drawing, VectorError& error) {
 }
 
 bool IsGeodeticShapeFile(const QString& path) {
-  // The projection file is well-known text, whose first word names the kind of coordinate system: a geographic one
-  // gives longitude and latitude, a projected one grid coordinates.
-  const QString text = ProjectionText(path).toUpper();
-  return std::ranges::any_of(std::initializer_list<const char*>{"GEOGCS[", "GEOGCRS[", "GEOGRAPHICCRS["},
-                             [&text](const char* kind) { return text.startsWith(QLatin1String(kind)); });
+  return IsGeographic(ProjectionText(path).toUpper());
 }
 
 }  // namespace basemaps

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 #include "corvane/controls/map/choose_from_map.h"
 #include "corvane/coordsys/job_projection.h"
@@ -328,6 +329,117 @@ TEST_F(BasemapScreens, AnImageComesIntoTheJobFolderWithItsWorldFile) {
   }
   EXPECT_FALSE(QFileInfo::exists(JobFolder() + "PHOTO.JGW"));
   EXPECT_TRUE(Names().isEmpty());
+}
+
+/// A shape file of one point, its index and its projection file, written by hand into the folder.
+void WriteShapeFileOfOnePoint(const QString& base, double longitude, double latitude, const QByteArray& projection) {
+  constexpr int kPointType = 1;
+  constexpr int kHeadWords = 50;
+  constexpr int kRecordWords = 14;  // the record's head of 8 bytes and its 20 bytes of type and position
+  const auto head = [](int words) {
+    QByteArray bytes(100, '\0');
+    qToBigEndian<qint32>(9994, bytes.data());
+    qToBigEndian<qint32>(words, bytes.data() + 24);
+    qToLittleEndian<qint32>(1000, bytes.data() + 28);
+    qToLittleEndian<qint32>(kPointType, bytes.data() + 32);
+    return bytes;
+  };
+  QByteArray record(28, '\0');
+  qToBigEndian<qint32>(1, record.data());
+  qToBigEndian<qint32>(10, record.data() + 4);
+  qToLittleEndian<qint32>(kPointType, record.data() + 8);
+  qToLittleEndian<double>(longitude, record.data() + 12);
+  qToLittleEndian<double>(latitude, record.data() + 20);
+  QByteArray entry(8, '\0');
+  qToBigEndian<qint32>(kHeadWords, entry.data());
+  qToBigEndian<qint32>(10, entry.data() + 4);
+  ASSERT_TRUE(platform::ReplaceFile(base + ".shp", head(kHeadWords + kRecordWords) + record));
+  ASSERT_TRUE(platform::ReplaceFile(base + ".shx", head(kHeadWords + 4) + entry));
+  ASSERT_TRUE(platform::ReplaceFile(base + ".prj", projection));
+}
+
+// A shape file in longitude and latitude is placed on the grid as WGS 84. On WGS 84, or on a datum that agrees with it
+// to a metre or two, named as writers name them, it is added and placed; on an older datum, tens to hundreds of metres
+// from WGS 84, it is refused in words, since it would be drawn that far from its place.
+TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAgreesWithWgs84) {
+  m_job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(m_job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  constexpr const char* kDegree = R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])";
+  const struct {
+    QByteArray projection;
+    bool added;
+  } files[] = {
+      {QByteArray(R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)") +
+           kDegree,
+       true},
+      {QByteArray(R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563,)"
+                  R"(AUTHORITY["EPSG","7030"]],AUTHORITY["EPSG","6326"]],)") +
+           kDegree,
+       true},
+      {R"(GEOGCRS["WGS 84",ENSEMBLE["World Geodetic System 1984 ensemble",)"
+       R"x(MEMBER["World Geodetic System 1984 (Transit)"],ELLIPSOID["WGS 84",6378137,298.257223563]],)x"
+       R"(CS[ellipsoidal,2],AXIS["latitude",north],AXIS["longitude",east],ANGLEUNIT["degree",0.0174532925199433]])",
+       true},
+      {QByteArray(R"(GEOGCS["GCS_North_American_1983",DATUM["D_North_American_1983",)"
+                  R"(SPHEROID["GRS_1980",6378137.0,298.257222101]],)") +
+           kDegree,
+       true},
+      {QByteArray(R"(GEOGCS["GCS_ETRS_1989",DATUM["D_ETRS_1989",SPHEROID["GRS_1980",6378137.0,298.257222101]],)") +
+           kDegree,
+       true},
+      {QByteArray(R"(GEOGCS["GDA94",DATUM["Geocentric_Datum_of_Australia_1994",)"
+                  R"(SPHEROID["GRS 1980",6378137,298.257222101]],)") +
+           kDegree,
+       true},
+      {QByteArray(R"(GEOGCS["Site",DATUM["Site_Datum",SPHEROID["GRS 1980",6378137,298.257222101],)"
+                  R"(TOWGS84[0,0,0,0,0,0,0]],)") +
+           kDegree,
+       true},
+      {QByteArray(R"(GEOGCS["GCS_North_American_1927",DATUM["D_North_American_1927",)"
+                  R"(SPHEROID["Clarke_1866",6378206.4,294.9786982]],)") +
+           kDegree,
+       false},
+      {QByteArray(R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297],)"
+                  R"(TOWGS84[-87,-98,-121,0,0,0,0]],)") +
+           kDegree,
+       false},
+      {QByteArray(R"(GEOGCS["GCS_Tokyo",DATUM["D_Tokyo",SPHEROID["Bessel_1841",6377397.155,299.1528128]],)") + kDegree,
+       false},
+      {R"(GEOGCRS["NAD27",DATUM["North American Datum 1927",ELLIPSOID["Clarke 1866",6378206.4,294.978698213898]],)"
+       R"(CS[ellipsoidal,2],AXIS["latitude",north],AXIS["longitude",east],ANGLEUNIT["degree",0.0174532925199433]])",
+       false},
+  };
+  QStringList added;
+  OpenTheList([&] {
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+      const QString name = QString("wells%1").arg(i);
+      WriteShapeFileOfOnePoint(JobFolder() + name, 9, 48, files[i].projection);
+      m_surveyor.Expect(kFileDialog, [&] {
+        m_surveyor.Type(kFileName, name + ".shp");
+        m_surveyor.Ok();
+      });
+      if (files[i].added) {
+        m_surveyor.Expect(kEditDialog, [&] { m_surveyor.Ok(); });
+        added << name + ".shp";
+      } else {
+        m_surveyor.ExpectMessage(name + ".shp is in latitude and longitude on a datum other than WGS 84");
+      }
+      m_surveyor.Click(kAdd);
+    }
+    m_surveyor.Cancel();
+  });
+  EXPECT_THAT(Names(), testing::UnorderedElementsAreArray(added));
+  for (const CBasemapRecord* record : GetBasemapDatabase(m_job).Records()) {
+    const CBasemap* basemap = GetBasemapSet(m_job).Find(record->GetLoadedId());
+    ASSERT_NE(basemap, nullptr) << record->GetFileName().toStdString();
+    geometry::CRect2D extents;
+    ASSERT_TRUE(basemap->GetExtents(extents));
+    // On the zone's central meridian: the easting of its origin, and the meridian's length from the equator to 48
+    // degrees on the WGS 84 ellipsoid, 5,318,427.6 m, at the zone's scale of 0.9996.
+    EXPECT_NEAR(extents.minX, 500000, 0.001) << record->GetFileName().toStdString();
+    EXPECT_NEAR(extents.minY, 5316300.224, 0.01) << record->GetFileName().toStdString();
+  }
 }
 
 /// A grey image of 2 by 2 pixels, uncompressed, written by hand.

@@ -33,7 +33,8 @@ struct StatusText {
 constexpr StatusText kStatusTexts[] = {{BasemapStatus::NotUnderstood, TextId{2697}},
                                        {BasemapStatus::NoGeoreference, TextId{7213}},
                                        {BasemapStatus::UnsupportedImage, TextId{4930}},
-                                       {BasemapStatus::NeedsProjection, TextId{7818}}};
+                                       {BasemapStatus::NeedsProjection, TextId{7818}},
+                                       {BasemapStatus::OtherDatum, TextId{9931}}};
 constexpr TextId kCannotLoad{4202};
 
 BasemapStatus VectorStatus(int error) {
@@ -49,6 +50,8 @@ BasemapStatus VectorStatus(int error) {
       return BasemapStatus::Loaded;
     case 8:
       return BasemapStatus::NotUnderstood;
+    case 9:
+      return BasemapStatus::OtherDatum;
     default:
       return BasemapStatus::Failed;
   }

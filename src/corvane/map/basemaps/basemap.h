@@ -36,6 +36,7 @@ enum class BasemapStatus : int {
   NoGeoreference = 8,
   UnsupportedImage = 9,
   NeedsProjection = 10,  ///< the file is in latitude and longitude, and the job has no coordinate system
+  OtherDatum = 11,       ///< the file is in latitude and longitude on a datum that lies apart from WGS 84
 };
 
 /// The message for a status, naming the file.
