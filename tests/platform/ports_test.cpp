@@ -7,12 +7,12 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include "platform/ports/port_table.h"
 #include "platform/ports/tcp_socket.h"
 #include "platform/system/ui_thread.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace platform {
 namespace {
@@ -75,11 +75,13 @@ TEST(PortTable, AHomeWithoutATableNumbersTheComputersPortsAndATableReplacesThem)
 TEST(TcpSocket, ASilentServerIsGivenUpAtTheLimitAndARefusalAtOnce) {
   const UnansweringPort silent;
   TcpSocket socket;
+  // How soon is measured on a clock that a stall of the whole process, as a loaded machine gives it, does not run.
+  const test::ProcessClock process;
   const auto start = RealClock::now();
   EXPECT_FALSE(socket.Connect("127.0.0.1", silent.Port(), 300ms));
-  const auto waited = RealClock::now() - start;
-  EXPECT_GE(waited, 290ms);
-  EXPECT_LT(waited, 2s) << "the system's own retries take minutes";
+  const auto end = RealClock::now();
+  EXPECT_GE(end - start, 290ms);
+  EXPECT_LT(process.Running(start, end), 2s) << "the system's own retries take minutes";
   EXPECT_FALSE(socket.IsOpen());
 
   // A port that nothing listens on refuses at once; one that listens is connected, and reads and writes block again.
@@ -89,21 +91,23 @@ TEST(TcpSocket, ASilentServerIsGivenUpAtTheLimitAndARefusalAtOnce) {
   }();
   const auto refused = RealClock::now();
   EXPECT_FALSE(socket.Connect("127.0.0.1", closedPort));
-  EXPECT_LT(RealClock::now() - refused, 1s);
+  EXPECT_LT(process.Running(refused, RealClock::now()), 1s);
 }
 
 TEST(UiThread, WorkOffTheUiThreadLeavesTheWindowsTimersRunning) {
-  int ticks = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-  timer.start(10ms);
+  constexpr auto kWork = 300ms;
+  test::WindowPauses pauses;
+  pauses.Start();
+  const auto start = RealClock::now();
   bool ranElsewhere = false;
   RunOffUiThread([&] {
     ranElsewhere = !IsUiThread();
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(kWork);
   });
+  const auto end = RealClock::now();
+  pauses.Stop();
   EXPECT_TRUE(ranElsewhere);
-  EXPECT_GT(ticks, 10) << "the timer ticked while the work went on";
+  EXPECT_LT(pauses.Longest(start, end), kWork / 2) << "the timer ticked while the work went on";
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include <QTimer>
-
 #include "corvane/controls/instrument_hot_keys.h"
 #include "corvane/document/job_document.h"
 #include "corvane/settings/settings.h"
@@ -20,6 +18,7 @@
 #include "support/rtk/loopback.h"
 #include "support/rtk/test_receiver.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace corvane {
 namespace {
@@ -224,14 +223,12 @@ class ReceiverLinkNotices : public rtk::test::ReceiverLibraryTest {
 };
 
 TEST_F(ReceiverLinkNotices, DiallingADroppedLinkAgainKeepsTheWindowServingUntilTheRefusalIsTold) {
-  using RealClock = std::chrono::steady_clock;
-  std::vector<RealClock::time_point> ticks;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(RealClock::now()); });
+  using RealClock = ::test::WindowPauses::RealClock;
+  ::test::WindowPauses pauses;
   std::optional<RealClock::time_point> asked;
   std::optional<RealClock::time_point> told;
   program.ExpectMessage("data link has dropped", [&] {
-    timer.start(std::chrono::milliseconds(10));
+    pauses.Start();
     asked = RealClock::now();
     program.Answer(DialogResult::Yes);
   });
@@ -247,22 +244,16 @@ TEST_F(ReceiverLinkNotices, DiallingADroppedLinkAgainKeepsTheWindowServingUntilT
   // by the dial stands out from the pauses of a loaded machine.
   const ::test::FastClock fast(10);
   ::test::Surveyor::Settle();
-  timer.stop();
+  pauses.Stop();
   ASSERT_TRUE(asked && told);
   const auto limit =
       std::chrono::duration_cast<RealClock::duration>(platform::Clock::RealTime(rtk::CSocketPort::kConnectTimeout));
   EXPECT_GE(*told - *asked, limit) << "the refusal waits for the link to give up";
-  EXPECT_LT(*told - *asked, limit + std::chrono::seconds(2)) << "the refusal is told once the link has given up";
-  // The window's longest pause between asking and telling; one held by the dial would pause for all of it.
-  auto longestGap = RealClock::duration::zero();
-  RealClock::time_point last = *asked;
-  for (const RealClock::time_point tick : ticks) {
-    if (tick > *told) break;
-    longestGap = std::max(longestGap, tick - last);
-    last = tick;
-  }
-  longestGap = std::max(longestGap, *told - last);
-  EXPECT_LT(longestGap, limit / 2) << "the window served its events while the link was dialled";
+  // A stall of the whole process delays the refusal as it delays the dial, and is not counted against it.
+  EXPECT_LT(pauses.Running(*asked, *told), limit + std::chrono::seconds(2))
+      << "the refusal is told once the link has given up";
+  // A window held by the dial would pause for all of it.
+  EXPECT_LT(pauses.Longest(*asked, *told), limit / 2) << "the window served its events while the link was dialled";
 }
 
 }  // namespace

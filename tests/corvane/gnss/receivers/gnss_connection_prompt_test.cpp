@@ -4,7 +4,6 @@
 
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 
 #include "corvane/gnss/receivers/gnss_networks_manager.h"
 #include "corvane/settings/settings.h"
@@ -22,6 +21,7 @@
 #include "support/rtk/morwick_board.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
+#include "support/window_pauses.h"
 
 namespace corvane {
 namespace {
@@ -451,10 +451,8 @@ void GnssConnectionPromptTest::ExpectASilentCasterToldWhileTheWindowServes() {
   const rtk::test::UnansweringLoopbackPort silent;
   AddNetwork("Silent", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster, "127.0.0.1", silent.Port());
 
-  using RealClock = std::chrono::steady_clock;
-  std::vector<RealClock::time_point> ticks;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(RealClock::now()); });
+  using RealClock = ::test::WindowPauses::RealClock;
+  ::test::WindowPauses pauses;
   std::optional<RealClock::time_point> told;
   surveyor.Expect(kPrompt, [&] {
     surveyor.Choose(kNetworks, "Silent");
@@ -462,18 +460,18 @@ void GnssConnectionPromptTest::ExpectASilentCasterToldWhileTheWindowServes() {
       told = RealClock::now();
       surveyor.Press(Qt::Key_Return);
     });
-    timer.start(std::chrono::milliseconds(10));
+    pauses.Start();
     const auto asked = RealClock::now();
     surveyor.Click(kConnect);
-    timer.stop();
+    pauses.Stop();
     ASSERT_TRUE(told);
     const auto limit =
         std::chrono::duration_cast<RealClock::duration>(platform::Clock::RealTime(platform::TcpSocket::kConnectLimit));
-    EXPECT_LT(*told - asked, limit + std::chrono::seconds(2)) << "the refusal is told once the limit has passed";
-    ASSERT_FALSE(ticks.empty());
-    auto longestGap = ticks.front() - asked;
-    for (std::size_t i = 1; i < ticks.size(); ++i) longestGap = std::max(longestGap, ticks[i] - ticks[i - 1]);
-    EXPECT_LT(longestGap, limit / 2) << "the window served its events while the caster was waited for";
+    // A stall of the whole process delays the refusal as it delays the wait, and is not counted against it.
+    EXPECT_LT(pauses.Running(asked, *told), limit + std::chrono::seconds(2))
+        << "the refusal is told once the limit has passed";
+    EXPECT_LT(pauses.Longest(asked, *told), limit / 2)
+        << "the window served its events while the caster was waited for";
     surveyor.Cancel();
   });
   EXPECT_FALSE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));

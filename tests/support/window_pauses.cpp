@@ -1,0 +1,74 @@
+#include "support/window_pauses.h"
+
+#include <algorithm>
+
+namespace test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWindowTick = 10ms;
+constexpr auto kBeat = 5ms;
+/// A beat that took longer than this was a stall of the process, which counts only this much: a loaded machine may
+/// also leave a sleeping thread waiting well past its beat.
+constexpr auto kLongestBeat = 100ms;
+
+}  // namespace
+
+ProcessClock::ProcessClock()
+    : m_beside([this] {
+        while (m_beating) {
+          {
+            const std::scoped_lock lock(m_lock);
+            m_beats.push_back(RealClock::now());
+          }
+          std::this_thread::sleep_for(kBeat);
+        }
+      }) {}
+
+ProcessClock::~ProcessClock() {
+  Stop();
+}
+
+void ProcessClock::Stop() {
+  m_beating = false;
+  if (m_beside.joinable()) m_beside.join();
+}
+
+ProcessClock::RealClock::duration ProcessClock::Running(RealClock::time_point from, RealClock::time_point to) const {
+  const std::scoped_lock lock(m_lock);
+  auto running = RealClock::duration::zero();
+  for (std::size_t i = 1; i < m_beats.size(); ++i) {
+    const auto start = std::max(m_beats[i - 1], from);
+    const auto end = std::min(m_beats[i], to);
+    if (end > start) running += std::min<RealClock::duration>(end - start, kLongestBeat);
+  }
+  return running;
+}
+
+WindowPauses::WindowPauses() {
+  QObject::connect(&m_timer, &QTimer::timeout, [this] { m_windowTicks.push_back(RealClock::now()); });
+}
+
+void WindowPauses::Start() {
+  m_timer.start(kWindowTick);
+}
+
+void WindowPauses::Stop() {
+  m_timer.stop();
+  m_clock.Stop();
+}
+
+WindowPauses::RealClock::duration WindowPauses::Longest(RealClock::time_point from, RealClock::time_point to) const {
+  auto longest = RealClock::duration::zero();
+  RealClock::time_point last = from;
+  for (const RealClock::time_point tick : m_windowTicks) {
+    if (tick <= from) continue;
+    if (tick >= to) break;
+    longest = std::max(longest, Running(last, tick));
+    last = tick;
+  }
+  return std::max(longest, Running(last, to));
+}
+
+}  // namespace test

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <QTimer>
+
+namespace test {
+
+/// A clock that runs only while the process does: a thread of its own beats beside the test, and a beat that took far
+/// longer than asked was a stall of the whole process, as a loaded machine gives it, which counts next to nothing.
+/// Bounds on how soon something happens are measured on it, so that a stall does not break them.
+class ProcessClock {
+ public:
+  using RealClock = std::chrono::steady_clock;
+
+  ProcessClock();
+  ~ProcessClock();
+  ProcessClock(const ProcessClock&) = delete;
+  ProcessClock& operator=(const ProcessClock&) = delete;
+
+  void Stop();
+
+  /// The time between the two moments that the process ran, without its stalls.
+  [[nodiscard]] RealClock::duration Running(RealClock::time_point from, RealClock::time_point to) const;
+
+ private:
+  mutable std::mutex m_lock;
+  std::vector<RealClock::time_point> m_beats;
+  std::atomic<bool> m_beating = true;
+  std::thread m_beside;
+};
+
+/// Watches the window's thread serve its events while it waits on other work: a timer of the window's thread ticks
+/// beside a process clock. A pause of the window is the time that clock ran while the timer did not tick, so that a
+/// loaded machine that stops the process for a while adds next to nothing to it, where a window held by the work
+/// pauses for all of the work.
+class WindowPauses {
+ public:
+  using RealClock = ProcessClock::RealClock;
+
+  WindowPauses();
+
+  /// Starts the window's timer; it must be called on the window's thread.
+  void Start();
+  /// Stops the timer and the clock beside it.
+  void Stop();
+
+  /// The longest time between the two moments that the process ran while the window's timer did not tick.
+  [[nodiscard]] RealClock::duration Longest(RealClock::time_point from, RealClock::time_point to) const;
+  /// The time between the two moments that the process ran, without its stalls.
+  [[nodiscard]] RealClock::duration Running(RealClock::time_point from, RealClock::time_point to) const {
+    return m_clock.Running(from, to);
+  }
+
+ private:
+  ProcessClock m_clock;
+  QTimer m_timer;
+  std::vector<RealClock::time_point> m_windowTicks;
+};
+
+}  // namespace test
