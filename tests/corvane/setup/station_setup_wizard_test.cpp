@@ -1243,15 +1243,30 @@ void ObserveResectionOnABC(test::Surveyor& surveyor, test::ScriptedInstrument& i
   }
 }
 
+/// The known points of a resection, each shot on the surveyor's word, and the instrument turned to the point it is
+/// sent to.
+void TurnToPointsInAResection(JobBuilder& job) {
+  GetSettings().m_surveying.trueAz = false;
+  GetSettings().m_repetition.automatic = false;
+  GetSettings().m_stake.turnGun = 1;
+  AddKnownPoints(job);
+}
+
+/// On the resection's observing page: turns the instrument to D, then leaves the setup, its observations let go.
+void TurnToDAndLeave(test::Surveyor& surveyor) {
+  surveyor.Type(kObservedPoint, "D");
+  surveyor.Click(kTurnToPoint);
+  surveyor.ExpectMessage(kSetupChangedOnCancel, DialogResult::Ok);
+  surveyor.ExpectMessage(kObservedPointsLost, DialogResult::Yes);
+  surveyor.Cancel();
+}
+
 TEST(StationSetupWizard, AResectionTurnsATrackingInstrumentToTheNextPointAndLocksOnThere) {
   const test::FastClock clock{200};
   test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
   test::Surveyor surveyor;
   JobBuilder job;
-  GetSettings().m_surveying.trueAz = false;
-  GetSettings().m_repetition.automatic = false;
-  GetSettings().m_stake.turnGun = 1;
-  AddKnownPoints(job);
+  TurnToPointsInAResection(job);
   job.GetCurrentSetup().Initialise();
   *job.GetCurrentSetup().GetCurrentTarget() = IdealStation::Prism();
   const IdealStation station;
@@ -1275,11 +1290,7 @@ TEST(StationSetupWizard, AResectionTurnsATrackingInstrumentToTheNextPointAndLock
     ASSERT_TRUE(iTrack(instrument));
     instrument.MovePrismTo(sight("D"));
     instrument.Change([](test::ScriptedState& state) { state.m_commands.clear(); });
-    surveyor.Type(kObservedPoint, "D");
-    surveyor.Click(kTurnToPoint);
-    surveyor.ExpectMessage(kSetupChangedOnCancel, DialogResult::Ok);
-    surveyor.ExpectMessage(kObservedPointsLost, DialogResult::Yes);
-    surveyor.Cancel();
+    TurnToDAndLeave(surveyor);
   });
   EXPECT_TRUE(commands.Run(kStationSetup));
   EXPECT_EQ(instrument.Count("Stop"), 1);
@@ -1297,10 +1308,7 @@ TEST(StationSetupWizard, AResectionTurnsToTheZenithTheInstrumentReadsOnThePrismO
   test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Servo);
   test::Surveyor surveyor;
   JobBuilder job;
-  GetSettings().m_surveying.trueAz = false;
-  GetSettings().m_repetition.automatic = false;
-  GetSettings().m_stake.turnGun = 1;
-  AddKnownPoints(job);
+  TurnToPointsInAResection(job);
   ASSERT_TRUE(job.CoordinateSystem().StoreScaleFactor(ScaleMode::Fixed, kGridScale, kUnset, kUnset, kUnset, true));
   job.GetCurrentSetup().Initialise();
   *job.GetCurrentSetup().GetCurrentTarget() = IdealStation::Prism();
@@ -1324,11 +1332,7 @@ TEST(StationSetupWizard, AResectionTurnsToTheZenithTheInstrumentReadsOnThePrismO
     const CLocation solved = job.GetCurrentSetup().GetResectionEngine()->GetSolution().station;
     const CLocation d = job.Point("D").GetGridLocation();
     expected = std::atan2(std::hypot(d.x - solved.x, d.y - solved.y) / kGridScale, rise(solved, d));
-    surveyor.Type(kObservedPoint, "D");
-    surveyor.Click(kTurnToPoint);
-    surveyor.ExpectMessage(kSetupChangedOnCancel, DialogResult::Ok);
-    surveyor.ExpectMessage(kObservedPointsLost, DialogResult::Yes);
-    surveyor.Cancel();
+    TurnToDAndLeave(surveyor);
   });
   EXPECT_TRUE(commands.Run(kStationSetup));
   EXPECT_EQ(instrument.Count("TurnTo"), 1);
