@@ -124,6 +124,15 @@ class RoadScreens : public testing::Test {
     return path;
   }
 
+  /// Imports the road file of this name in the job's folder from the road manager, and leaves the manager.
+  void ImportBesideTheJob(const QString& name) {
+    RunManager([&] {
+      ChooseFile(QFileInfo(job.GetJobFilePath()).dir().filePath(name));
+      surveyor.Click(kImport);
+      surveyor.Cancel();
+    });
+  }
+
   /// A file in the job's folder, where road files that come with a job lie.
   void WriteBesideTheJob(const QString& name, const QByteArray& bytes) const {
     QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath(name));
@@ -415,11 +424,7 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseGradesAreRoundedOverALongTangentIsImportedA
                 R"(</MorwickRoad>)")
             .arg(end, top, QString(grade), QString::number(1000 + length, 'f', 0))
             .toUtf8());
-    RunManager([&] {
-      ChooseFile(QFileInfo(job.GetJobFilePath()).dir().filePath("Long.lnx"));
-      surveyor.Click(kImport);
-      surveyor.Cancel();
-    });
+    ImportBesideTheJob("Long.lnx");
     EXPECT_THAT(screens.shown, testing::IsEmpty());
     job.Reopen();
     CRoadRecord* road = GetJobRoads(job).FindNamed("Long");
@@ -471,11 +476,7 @@ TEST_F(RoadScreens, ACircularVerticalCurveGivesTheCirclesElevationsBetweenItsEnd
   for (const auto& [kind, centre] : files) {
     SCOPED_TRACE(kind);
     WriteBesideTheJob("Crest.lnx", roadFile(centre));
-    RunManager([&] {
-      ChooseFile(QFileInfo(job.GetJobFilePath()).dir().filePath("Crest.lnx"));
-      surveyor.Click(kImport);
-      surveyor.Cancel();
-    });
+    ImportBesideTheJob("Crest.lnx");
     EXPECT_THAT(screens.shown, testing::IsEmpty());
     screens.shown.clear();
     job.Reopen();
@@ -530,11 +531,7 @@ TEST_F(RoadScreens, TheEndStationOfARoadWhoseElementsComeOutAHairShortHasItsDesi
       R"(</ApplySuperelevation><ApplyWidening>true</ApplyWidening><HorizontalDistance>3.5</HorizontalDistance>)"
       R"(<Grade>-2</Grade></DistanceAndGrade></TemplateRecord></MorwickRoad>)";
   WriteBesideTheJob("Short.lnx", contents.toUtf8());
-  RunManager([&] {
-    ChooseFile(QFileInfo(job.GetJobFilePath()).dir().filePath("Short.lnx"));
-    surveyor.Click(kImport);
-    surveyor.Cancel();
-  });
+  ImportBesideTheJob("Short.lnx");
   EXPECT_THAT(screens.shown, testing::IsEmpty());
   job.Reopen();
   CRoadRecord* road = GetJobRoads(job).FindNamed("Short");
