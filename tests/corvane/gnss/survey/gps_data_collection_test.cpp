@@ -47,8 +47,6 @@
 namespace corvane {
 namespace {
 
-using GnssDataCollection = GnssSurvey;
-
 constexpr DialogId kSolutionDialog{1898};
 constexpr DialogId kOccupation{1932};
 constexpr DialogId kAntennaDialog{1974};
@@ -69,6 +67,18 @@ constexpr ControlId kStatusLine{823};
 constexpr ControlId kValueLine{821};
 constexpr ControlId kAntennaLine{1457};
 constexpr double kMillimetre = 0.001;
+
+class GnssDataCollection : public GnssSurvey {
+ protected:
+  /// Measures a point from the data collection's page, accepting the occupation once it has a position.
+  void MeasureAndAccept() {
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      surveyor.Click(kAccept);
+    });
+    surveyor.Click(kMeasure);
+  }
+};
 
 TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
   surveyor.Expect(kSolutionDialog, [&] {
@@ -120,11 +130,7 @@ TEST_F(GnssDataCollection, TheRowOffersTheLastGnssPointsDescriptionNotTheInstrum
         return surveyor.Cancel();
       }
       surveyor.Type(kDescription, typed);
-      surveyor.Expect(kOccupation, [&] {
-        WaitForPosition();
-        surveyor.Click(kAccept);
-      });
-      surveyor.Click(kMeasure);
+      MeasureAndAccept();
       surveyor.Cancel();
     });
     RunGpsDataCollection(Job());
@@ -212,11 +218,7 @@ class GnssNumbering : public GnssDataCollection {
     surveyor.Expect(kSolutionDialog, [&] {
       surveyor.Type(kPoint, "G1");
       for (int measured = 0; measured < 3; ++measured) {
-        surveyor.Expect(kOccupation, [&] {
-          WaitForPosition();
-          surveyor.Click(kAccept);
-        });
-        surveyor.Click(kMeasure);
+        MeasureAndAccept();
       }
       surveyor.Cancel();
     });
