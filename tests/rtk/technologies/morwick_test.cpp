@@ -1288,7 +1288,7 @@ TEST_F(MorwickReceiverFileTest, AReceiverFileIsCopiedIntoTheJobFolder) {
   EXPECT_FALSE(platform::FileExists(m_folder + "/C.T01"));
 }
 
-// The surveyor who lets a copy replace the one in the job m_folder keeps the one there until the new copy is whole: the
+// The surveyor who lets a copy replace the one in the job folder keeps the one there until the new copy is whole: the
 // copy was written over it, and a copy cancelled or cut short then removed, so neither was left.
 TEST_F(MorwickReceiverFileTest, AReceiverFileThatFailsToReplaceAnEarlierCopyLeavesThatCopyWhole) {
   m_answers.m_existing = RxFileTransferHost::ExistingFile::Overwrite;
