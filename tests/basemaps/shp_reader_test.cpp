@@ -199,6 +199,33 @@ TEST_F(ShpReader, AFileWhoseProjectionFileIsGeographicIsInLongitudeAndLatitude) 
   EXPECT_EQ(m_plugin.ReadAll(path).error, kNotUnderstood) << "a grid position in a file of longitude and latitude";
 }
 
+// A file in longitude and latitude is read only on WGS 84 or a datum that agrees with it. The realisations of North
+// American 1983 are most often written with the datum's short name, "D_NAD_1983_2011", and are read as the datum.
+TEST_F(ShpReader, AFileInLongitudeAndLatitudeIsReadOnlyOnADatumThatAgreesWithWgs84) {
+  constexpr int kOtherDatum = 9;
+  const QString path = WritePointFile("wells", {{-105.2, 40.5}});
+  const struct {
+    const char* datum;
+    int error;
+  } datums[] = {
+      {"D_WGS_1984", 0},
+      {"D_North_American_1983", 0},
+      {"D_NAD_1983_2011", 0},
+      {"D_NAD_1983_NSRS2007", 0},
+      {"D_NAD_1983_CORS96", 0},
+      {"D_North_American_1983_HARN", 0},
+      {"GDA2020", 0},
+      {"D_North_American_1927", kOtherDatum},
+      {"D_European_1950", kOtherDatum},
+  };
+  for (const auto& [datum, error] : datums) {
+    ::test::WriteFile("wells.prj", QByteArray(R"(GEOGCS["GCS",DATUM[")") + datum +
+                                       R"(",SPHEROID["GRS_1980",6378137.0,298.257222101]],PRIMEM["Greenwich",0.0],)"
+                                       R"(UNIT["Degree",0.0174532925199433]])");
+    EXPECT_EQ(m_plugin.ReadAll(path).error, error) << datum;
+  }
+}
+
 TEST_F(ShpReader, RefusesAMissingIndexAndADamagedFile) {
   const QString base = m_lines.chopped(4);
   const QByteArray shapes = ::test::ReadFile(m_lines);

@@ -147,6 +147,7 @@ constexpr std::array kDatumsOfWgs84{
     "INTERNATIONALTERRESTRIALREFERENCEFRAME",
     "NORTHAMERICAN1983",
     "NAD83",
+    "NAD1983",
     "ETRS1989",
     "ETRS89",
     "ETRF",
