@@ -138,6 +138,12 @@ TEST(ConvertGrid, WritesASoundGridAndRefusesOneOfNoSpacingExtentOrNumbers) {
                 .exitCode,
             0);
   EXPECT_TRUE(QFile::remove(latitudes) && QFile::remove(longitudes));
+  const QByteArray secondsPaddedWithNul("SECONDS", 8);
+  EXPECT_EQ(
+      ConvertGrid({test::WriteFile("nul.gsb", Ntv2Bytes({.unit = secondsPaddedWithNul})), "Nul", latitudes, longitudes})
+          .exitCode,
+      0);
+  EXPECT_TRUE(QFile::remove(latitudes) && QFile::remove(longitudes));
   const struct {
     const char* what;
     Ntv2 grid;

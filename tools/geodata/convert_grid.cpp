@@ -99,12 +99,18 @@ std::vector<Grid> ReadGtx(const QByteArray& contents) {
   return {grid};
 }
 
+/// Whether a label of the file's records is the word, padded with blanks as most writers do or with NULs as some do.
+bool IsLabel(QByteArrayView label, QByteArrayView word) {
+  return label.startsWith(word) &&
+         std::ranges::all_of(label.sliced(word.size()), [](char c) { return c == ' ' || c == '\0'; });
+}
+
 /// Files of one sub-grid in arc-seconds. Their longitudes count to the west, and so rows begin in the east.
 std::vector<Grid> ReadNtv2(const QByteArray& contents) {
   constexpr qsizetype kRecordSize = 16;
   constexpr qsizetype kLabelSize = 8;
   constexpr int kOverviewRecords = 11;
-  constexpr char kSeconds[] = "SECONDS ";
+  constexpr QByteArrayView kSeconds = "SECONDS";
   constexpr QByteArrayView kEndLabel = "END";
   enum HeaderRecord {
     kRecordCount = 0,
@@ -127,7 +133,7 @@ std::vector<Grid> ReadNtv2(const QByteArray& contents) {
     return reader;
   };
   if (at(kRecordCount).Read<std::int32_t>() != kOverviewRecords || at(kSubGrids).Read<std::int32_t>() != 1 ||
-      at(kUnit).ReadBytes(kLabelSize) != QByteArrayView(kSeconds)) {
+      !IsLabel(at(kUnit).ReadBytes(kLabelSize), kSeconds)) {
     return {};
   }
   const auto degrees = [&at](HeaderRecord record) { return at(record).Read<double>() / 3600; };
