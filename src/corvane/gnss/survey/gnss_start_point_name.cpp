@@ -51,6 +51,13 @@ QString GetGnssStoreNameAfterLast(const CCorvaneDoc& job) {
   return GetGnssCollectionNameAfter(job, names.lastGnssPoint.isEmpty() ? names.currentPoint : names.lastGnssPoint);
 }
 
+QString GetGnssRoverStartName(const CCorvaneDoc& job) {
+  const QString& last = job.NextNames().lastGnssPoint;
+  const CPointRecord* base = job.GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+  const bool onBase = base && base->GetName().compare(last, Qt::CaseInsensitive) == 0;
+  return onBase ? GetGnssCollectionStartName(job) : GetGnssCollectionNameAfter(job, last);
+}
+
 QString MakeGnssStakePointName(const CCorvaneDoc& job, const QString& designName) {
   const QString name = MakeDerivedPointName(job, designName, job.NextNames().currentPoint);
   // A prefix, suffix or increment that the surveyor chose makes the name from the design's on purpose.

@@ -19,6 +19,10 @@ class CJobFileDoc;
 /// The name under which a GNSS screen stores its next point: after the last GNSS point, or, before the job has one,
 /// after the point stored last, so that a job opened again does not go on into the series last in name order.
 [[nodiscard]] QString GetGnssStoreNameAfterLast(const CCorvaneDoc& job);
+/// The name under which a GNSS collection that a survey's start or the feature collection opens proposes its first
+/// point: after the job's last GNSS point, as the data collection goes on, rather than after the point last in name
+/// order; the start name when there is none, or when the base now stands on that point.
+[[nodiscard]] QString GetGnssRoverStartName(const CCorvaneDoc& job);
 /// The name proposed in the job for a point staked with GNSS: the stake naming rule's name for the design point, or,
 /// where that rule proposes the next free name and it is a base's or a correction station's, the next free name after
 /// "1".

@@ -23,9 +23,11 @@ constexpr TextId kAnotherLogging{7614};
 
 class GnssFeatureCollection : public GnssSurvey {
  protected:
+  /// A job whose GNSS numbering has not started, so that the collection starts after its last point name.
   GnssFeatureCollection() {
     job.AddPoint("ab", {500000, 5760010, 40});
     job.m_lastPointName = "ab";
+    GetJobDocument()->NextNames().lastGnssPoint.clear();
   }
 };
 
@@ -94,6 +96,20 @@ TEST_F(GnssFeatureCollection, RefusesToStartWhileAnotherScreenLogs) {
   });
   RunGpsFeatureCollection(Job());
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("ab2"));
+}
+
+// Feature collection goes on with the job's GNSS points, as the data collection does, and not from a point staked or
+// shot since that is last in name order.
+TEST_F(GnssFeatureCollection, StartsAfterTheLastGnssPointAndNotAfterThePointLastInNameOrder) {
+  job.AddPoint("G2", {500005, 5760010, 40});
+  job.AddPoint("S3", {500010, 5760010, 40});
+  job.m_lastPointName = "S4";
+  GetJobDocument()->NextNames().lastGnssPoint = "G2";
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kPoint), "G3");
+    surveyor.Cancel();
+  });
+  RunGpsFeatureCollection(Job());
 }
 
 TEST_F(GnssFeatureCollection, AStartNameOfABaseGivesWayToTheFirstFreeNumber) {

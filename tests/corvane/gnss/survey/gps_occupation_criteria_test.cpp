@@ -94,7 +94,9 @@ TEST_F(OccupationCriteria, AFixWithoutPrecisionOrPdopIsStoredWithoutAQuestion) {
   for (const bool withoutPdop : {true, false}) {
     SCOPED_TRACE(withoutPdop ? "no PDOP" : "no horizontal precision");
     const QString name = withoutPdop ? "k1" : "m1";
+    // Each run starts a numbering of its own, not after the point that the run before logged.
     job.m_lastPointName = name;
+    GetJobDocument()->NextNames().lastGnssPoint.clear();
     rover->m_solution = SolutionType::Fixed;
     rover->m_pdop = withoutPdop ? -1 : 1.5;
     rover->m_horizontalPrecision = withoutPdop ? 0.01 : -1;

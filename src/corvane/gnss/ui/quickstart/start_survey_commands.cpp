@@ -12,7 +12,6 @@
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
-#include "corvane/jobdata/point_record.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/settings/settings.h"
@@ -62,17 +61,6 @@ void CollectFrom(const JobHandle& job, const QString& startName) {
   std::ignore = RunSolutionPage(new CGpsDataCollection(job, startName));
 }
 
-/// The rover numbers on from the job's last GNSS point, as the data collection command does, and not from the job's
-/// last point name, which after a restart is the one after the point last in name order; unless the base now stands
-/// on that point.
-QString RoverStartName(const JobHandle& job) {
-  const CCorvaneDoc& document = job.Document();
-  const QString& last = document.NextNames().lastGnssPoint;
-  const CPointRecord* base = job.Setup().GetGnssSetup().GetGnssBasePoint();
-  const bool onBase = base && base->GetName().compare(last, Qt::CaseInsensitive) == 0;
-  return onBase ? GetGnssCollectionStartName(document) : GetGnssCollectionNameAfter(document, last);
-}
-
 }  // namespace
 
 void RunQuickStartGnssSurvey(const JobHandle& job) {
@@ -91,7 +79,7 @@ void RunQuickStartGnssSurvey(const JobHandle& job) {
       return;
     }
   }
-  if (IsGnssBaseReady(job) || IsGnssRoverReady(job)) CollectFrom(job, RoverStartName(job));
+  if (IsGnssBaseReady(job) || IsGnssRoverReady(job)) CollectFrom(job, GetGnssRoverStartName(job.Document()));
 }
 
 void RunStartGnssSurvey(const JobHandle& job) {
@@ -114,8 +102,7 @@ void RunStartGnssSurvey(const JobHandle& job) {
     CGpsEasyStartSurveyWizard wizard(job, EasyStartSetupMode::BaseAndRover, EasyStartKind::BaseSetup);
     std::ignore = wizard.Run(0);
   }
-  // The job's next name may be a base's, as after a restart with the base last in name order.
-  if (IsGnssBaseReady(job)) CollectFrom(job, GetGnssCollectionStartName(job.Document()));
+  if (IsGnssBaseReady(job)) CollectFrom(job, GetGnssRoverStartName(job.Document()));
 }
 
 void RunAntiTheftSwitch() {

@@ -354,7 +354,7 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
 void RunGpsFeatureCollection(const JobHandle& job) {
   if (!StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(GetSettings(), true)) return;
-  std::ignore = RunSolutionPage(new CGpsDataFeatureCollection(job, GetGnssCollectionStartName(job.Document())));
+  std::ignore = RunSolutionPage(new CGpsDataFeatureCollection(job, GetGnssRoverStartName(job.Document())));
 }
 
 }  // namespace corvane
