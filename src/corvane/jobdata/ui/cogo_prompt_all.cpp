@@ -5,6 +5,7 @@
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/point_names.h"
 #include "corvane/settings/settings.h"
 #include "framework/ui/message_box.h"
 
@@ -41,6 +42,10 @@ CCogoPromptAll::CCogoPromptAll(QString proposedName, QString title, bool optiona
 }
 
 void CCogoPromptAll::DoDataExchange(CDataExchange& dx) {
+  if (dx.IsSaving() && !m_answeredTakenName.isEmpty()) {
+    const bool answered = ComparePointNames(m_nameRow.GetPointName().trimmed(), m_answeredTakenName) == 0;
+    m_nameRow.m_takenName = answered ? TakenName::Accept : TakenName::OfferNextFree;
+  }
   DDX_CompoundText(dx, kName, m_nameRow, m_pointName);
   // Rows that are not offered are loaded, but never read back.
   const bool loading = dx.IsLoading();
@@ -119,8 +124,9 @@ bool RunPrompt(CCogoPromptAll& prompt, CNewRecordData& point) {
 }
 
 /// Runs the prompt of a point that is being measured, whose pictures are named after its point row as it stands.
-bool RunPromptNamingPictures(CNewRecordData& point, const QString& title) {
+bool RunPromptNamingPictures(CNewRecordData& point, const QString& title, const QString& answeredTakenName = {}) {
   CCogoPromptOffset prompt(point.m_name, title);
+  prompt.m_answeredTakenName = answeredTakenName;
   // A picture taken in the prompt is named after the point as the surveyor has typed it so far.
   point.m_pictures.m_pointNameSource = [&prompt] {
     QString name;
@@ -144,7 +150,14 @@ bool AskForStakeDetails(CNewStakeoutPoint& point) {
 }
 
 bool AskForGnssPointDetails(CNewGpsPoint& point, const QString& title) {
-  return RunPromptNamingPictures(point, title);
+  // The surveyor who chose to average with a point, or to keep the measurement beside it, has answered for its name.
+  const bool answered = point.m_existingPointAction != ExistingPointAction::None;
+  const QString answeredName = answered ? point.m_name : QString();
+  if (!RunPromptNamingPictures(point, title, answeredName)) return false;
+  // Under another name the measurement is a point of its own.
+  if (answered && ComparePointNames(point.m_name, answeredName) != 0)
+    point.m_existingPointAction = ExistingPointAction::None;
+  return true;
 }
 
 bool AskForMeasuredPointDetails(CNewRecordData& point, const QString& title) {

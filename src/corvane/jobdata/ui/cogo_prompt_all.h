@@ -27,6 +27,9 @@ class CCogoPromptAll : public CDialogCE {
   CDbId m_layerId;
   KdlFeatureCodeInfoList m_attributes;
   CStillPictureBuffer m_pictures;
+  /// A taken name whose point the surveyor has already said what to do with, as to average with it: the point row
+  /// takes it as it stands, where it offers the next free name for any other taken name.
+  QString m_answeredTakenName;
 
   /// Enters the code, or the codes of `m_attributes`, in the feature-code row when it opens.
   void HoldCodes(const QString& code) { m_attributeRow.SetSourceCodes(&m_attributes, code); }

@@ -357,6 +357,33 @@ TEST_F(GnssDataCollection, StoringAtOnceUnderANameTypedAtThePromptGoesOnFromThat
   EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G1");
 }
 
+// A measurement that the surveyor chose to average with the point of its name is stored so after its prompt, where
+// the prompt found the name taken once more and offered only the next free one, so that no point could be averaged.
+TEST_F(GnssDataCollection, AMeasurementAveragedWithItsPointIsStoredSoAfterItsPrompt) {
+  constexpr DialogId kMeasuredPointExists{2150};
+  constexpr ControlId kAverage{3739};
+  GetSettings().m_surveying.promptDesc = true;
+  GetSettings().m_surveying.activeMapEnterButtonTopoShot = true;
+  surveyor.Expect(kSolutionDialog, [&] {
+    for (int stored = 0; stored < 2; ++stored) {
+      surveyor.Type(kPoint, "G7");
+      if (stored > 0) surveyor.Expect(kMeasuredPointExists, [&] { surveyor.Click(kAverage); });
+      surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+      surveyor.Click(kStoreNow);
+      EXPECT_EQ(surveyor.Text(kPoint), "G8");
+    }
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("G8"), nullptr) << "the second measurement went to G7";
+  const CPointRecord& averaged = job.Point("G7");
+  const auto observations = job.GetRecordIndex().FindAll<GnssObservationRecord>();
+  EXPECT_EQ(std::ranges::count_if(
+                observations,
+                [&](const GnssObservationRecord* each) { return each->m_PointMetaData == averaged.GetMetaDataId(); }),
+            2);
+}
+
 TEST_F(GnssDataCollection, TheAntennaHeightGoesToTheReceiver) {
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Expect(kAntennaDialog, [&] {
