@@ -48,6 +48,12 @@ constexpr DialogId kFileChooser{15000};
 constexpr ControlId kFileName{15003};
 constexpr ControlId kFormat{3989};
 
+/// Station 1, and 2 a hundred metres from it to sight as its backsight.
+void AddStationAndBacksight(StationJob& job) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 100});
+}
+
 class DamagedJobExport : public testing::Test {
  protected:
   void SetUp() override {
@@ -360,8 +366,7 @@ TEST(DamagedJobOfKeyins, AKeyinOfNoKnownSourceOrPastAPoleIsDamage) {
     test::Surveyor surveyor;
     surveyor.ExpectMessage(kJobWasDamaged);
     StationJob job;
-    job.AddPoint("1", {5000, 2000, 100});
-    job.AddPoint("2", {5100, 2000, 100});
+    AddStationAndBacksight(job);
     DamageAndReopen(job, [&](QByteArray& bytes) {
       const qsizetype keyin = StartOfRecord(bytes, RecordType::KeyinPoint, doubleBytes(5100));
       ASSERT_GT(keyin, 0);
@@ -381,8 +386,7 @@ TEST(DamagedJobOfKeyins, AKeyinOfAClassOutsideTheTableKeepsItsPosition) {
     SCOPED_TRACE(value);
     test::Surveyor surveyor;
     StationJob job;
-    job.AddPoint("1", {5000, 2000, 100});
-    job.AddPoint("2", {5100, 2000, 100});
+    AddStationAndBacksight(job);
     CNewVerticalKeyinPoint benchmark(job, "BM", {}, kKeyedElevation);
     ASSERT_TRUE(JobPointStore(job).StoreVerticalKeyinPoint(benchmark));
     DamageAndReopen(job, [&](QByteArray& bytes) {
@@ -449,8 +453,7 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
     test::Surveyor surveyor;
     surveyor.ExpectMessage(FormatResourceStringValue(TextId{9794}, named));
     StationJob job;
-    job.AddPoint("1", {5000, 2000, 100});
-    job.AddPoint("2", {5100, 2000, 100});
+    AddStationAndBacksight(job);
     job.Occupy("1", "2");
     job.Shoot("3", {5030, 2040, 101});
     DamageAndReopen(job, make);
@@ -547,8 +550,7 @@ TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARec
     if (opening == Opening::ToldDamaged) surveyor.ExpectMessage(kJobWasDamaged);
     if (opening == Opening::NamesThePoint) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9794}, "112"));
     StationJob job;
-    job.AddPoint("1", {5000, 2000, 100});
-    job.AddPoint("2", {5100, 2000, 100});
+    AddStationAndBacksight(job);
     job.Occupy("1", "2");
     job.Shoot("111", {5030, 2040, 101});
     job.Shoot("112", {5040, 2050, 102});
@@ -622,8 +624,7 @@ TEST(DamagedJobOfShots, ARecordHeadThatWouldDropARecordWithoutAWordIsDamage) {
     SCOPED_TRACE(damage);
     test::Surveyor surveyor;
     StationJob job;
-    job.AddPoint("1", {5000, 2000, 100});
-    job.AddPoint("2", {5100, 2000, 100});
+    AddStationAndBacksight(job);
     job.Occupy("1", "2");
     job.Shoot("3", {5030, 2040, 101});
     ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
@@ -712,8 +713,7 @@ TEST(DamagedJobOfShots, ExportsWithoutTheShotsWhoseSetupOrTargetWasLost) {
     test::Surveyor surveyor;
     surveyor.ExpectMessage(kJobWasDamaged);
     StationJob job;
-    job.AddPoint("1", {5000, 2000, 100});
-    job.AddPoint("2", {5100, 2000, 100});
+    AddStationAndBacksight(job);
     job.Occupy("1", "2");
     for (const char* name : {"111", "112", "113"}) job.Shoot(name, {5030, 2040 + QString(name).toDouble() / 10, 101});
     const QString path = job.GetJobFilePath();
