@@ -45,6 +45,7 @@ constexpr ControlId kAlignmentName{336};
 
 using testing::Contains;
 using testing::ElementsAre;
+using testing::Not;
 
 constexpr ControlId kManageRoads{32922};
 constexpr ControlId kPlan{4048};
@@ -960,7 +961,7 @@ TEST_F(RoadScreens, ALandXmlRoadTakesItsCrossSectionsAlongItsStationsAndNotTwoAt
 
 // A LandXML road's station equations are read as a road XML file's: out of order, or with a back station that the
 // stations before the equation do not reach, the road is refused naming them; in order, station 550 is shown as 2050
-// in the third zone.
+// in the third zone, and the import's summary does not list the equations among the parts of the file left unread.
 TEST_F(RoadScreens, ALandXmlRoadWhoseStationEquationsCannotBeReadAlongItIsRefused) {
   const auto file = [](const QByteArray& name, const QByteArray& equations) {
     return R"(<?xml version="1.0"?><LandXML version="1.2"><Units><Metric linearUnit="meter" areaUnit="a" )"
@@ -1008,6 +1009,8 @@ TEST_F(RoadScreens, ALandXmlRoadWhoseStationEquationsCannotBeReadAlongItIsRefuse
     const DisplayStation shown = road->ToDisplayStation(550);
     EXPECT_DOUBLE_EQ(shown.station, 2050);
     EXPECT_EQ(shown.zone, 3);
+    ASSERT_EQ(screens.shown.size(), 1U);
+    EXPECT_THAT(screens.shown.front().second, Not(Contains(HasSubstr("StaEquation"))));
   }
 }
 

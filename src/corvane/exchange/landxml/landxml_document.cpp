@@ -38,6 +38,8 @@ constexpr TextId kTooLongAChain{9410};
 
 constexpr int kFullScale = 100;
 
+constexpr QStringView kStaEquation = u"StaEquation";
+
 struct ContentCheck {
   QStringView displayName;
   QStringView query;
@@ -52,7 +54,7 @@ constexpr ContentCheck kContentChecks[] = {
     {u"CrossSects", u"./CrossSects", true},
     {u"Monuments", u"./Monuments", true},
     {u"Superelevation", u"./Alignments/Alignment/Superelevation", true},
-    {u"StaEquation", u"./Alignments/Alignment/StaEquation", true},
+    {kStaEquation, u"./Alignments/Alignment/StaEquation", true},
     {u"ProfSurf", u"./Alignments/Alignment/Profile/ProfSurf", true},
     {u"Biquadratic Spiral", uR"(./Alignments/Alignment/CoordGeom//Spiral[@spiType="biquadratic"])", false},
     {u"Cosine Spiral", uR"(./Alignments/Alignment/CoordGeom//Spiral[@spiType="cosine"])", false},
@@ -63,13 +65,22 @@ constexpr ContentCheck kContentChecks[] = {
     {u"RevSinusoid Spiral", uR"(./Alignments/Alignment/CoordGeom//Spiral[@spiType="revSinusoid"])", false},
 };
 
+/// Whether an alignment keeps station equations that no import takes: the road import takes those of every
+/// alignment that it makes a road of, one with cross sections.
+bool HasEquationsLeftOut(const CXMLElement& root, bool roadsRead) {
+  if (!roadsRead) return true;
+  return std::ranges::any_of(root.SelectNodes("./Alignments/Alignment"), [](const CXMLElement& alignment) {
+    return alignment.SelectSingleElement("StaEquation") && !alignment.SelectSingleElement("CrossSects");
+  });
+}
+
 void SetPosition(ProgressScope& progress, int& counter, int total) {
   progress.SetPosition(ScaleToPercent(kFullScale, counter++, std::max(total, 1)));
 }
 
 }  // namespace
 
-bool CheckLandXMLContent(const CXMLElement& root, QString& message) {
+bool CheckLandXMLContent(const CXMLElement& root, QString& message, bool roadsRead) {
   const std::size_t units = root.SelectNodes("./Units").size();
   if (units < 1) {
     message = FormatResourceStringValue(kHasNoElement, QuotedName(u"LandXML"), QuotedName(u"Units"));
@@ -91,6 +102,7 @@ bool CheckLandXMLContent(const CXMLElement& root, QString& message) {
       message = FormatResourceStringValue(kNotSupported, check.displayName.toString());
       return false;
     }
+    if (check.displayName == kStaEquation && !HasEquationsLeftOut(root, roadsRead)) continue;
     passedOver += u' ' + check.displayName.toString();
   }
   message = passedOver.isEmpty() ? QString() : LoadResourceString(kPassedOver) + passedOver;
@@ -195,7 +207,7 @@ bool CLandXML::LoadFile(const QString& path, QString& warnings) {
   StopIfCancelled(progress);
 
   QString message;
-  if (!CheckLandXMLContent(root, message)) Fail(message);
+  if (!CheckLandXMLContent(root, message, m_loadRoadAlignments)) Fail(message);
   StopIfCancelled(progress);
 
   const bool surfacesOnly =

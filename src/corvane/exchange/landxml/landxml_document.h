@@ -142,7 +142,8 @@ class CLandXML final : public CLandXMLElement {
 };
 
 /// Checks, before anything is read, that the "LandXML" element has one "Units" and nothing that cannot be read. The
-/// message says why when it has not, and otherwise names the content that is passed over, or is empty.
-[[nodiscard]] bool CheckLandXMLContent(const CXMLElement& root, QString& message);
+/// message says why when it has not, and otherwise names the content that is passed over, or is empty. With roadsRead
+/// the station equations of the alignments that become roads are read, and are not named.
+[[nodiscard]] bool CheckLandXMLContent(const CXMLElement& root, QString& message, bool roadsRead = false);
 
 }  // namespace corvane
