@@ -15,6 +15,7 @@
 #include "framework/ui/message_box.h"
 #include "jobfile/record_codec.h"
 #include "jobfile/record_index.h"
+#include "jobfile/records/road_records.h"
 
 namespace corvane {
 namespace {
@@ -22,6 +23,7 @@ namespace {
 constexpr TextId kReadingFile{3073};
 constexpr TextId kImportCancelled{3812};
 constexpr TextId kCannotConvertXml{1887};
+constexpr TextId kRoadLeftOut{9940};
 
 constexpr QStringView kExchangeFormatWord = u"QwfJob";
 
@@ -174,6 +176,22 @@ class ConvertedJob {
   std::thread m_decoder;
 };
 
+/// Leaves out of the merge each road of the job's road files that would be built without part of its file, or otherwise
+/// than the file says, as the road manager refuses such a file: staked so, it would be staked without a word. The
+/// remarks name each road with its reasons.
+void LeaveOutRoadsThatCannotBeTaken(SurveyFileDatabase& records, QStringList& remarks) {
+  const auto& problemsOf = GetJobFileReaders().roadProblems;
+  if (!problemsOf) return;
+  for (CSurveyFileRecordLnxRoad* road : records.FindAll<CSurveyFileRecordLnxRoad>()) {
+    if (road->IsDeleted()) continue;
+    const QStringList problems = problemsOf(*road);
+    if (problems.isEmpty()) continue;
+    remarks.append(FormatResourceStringValue(kRoadLeftOut, road->m_Name));
+    remarks += problems;
+    road->SetRecordFlags(road->GetRecordFlags() | RecordFlag::Deleted);
+  }
+}
+
 }  // namespace
 
 bool ExchangeXmlImport::Import(const QString& path, const QString& displayName) {
@@ -202,6 +220,7 @@ bool ExchangeXmlImport::Import(const QString& path, const QString& displayName) 
   }
   // Merged as another job's records are, each point written once as it is taken in. What the converter left out
   // comes after the counts of what was taken.
+  LeaveOutRoadsThatCannotBeTaken(converted.Records(), run.messages);
   const OtherJobRecords other{.records = converted.Records(),
                               .units = converted.UnitsId(),
                               .projection = converted.ProjectionId(),

@@ -14,6 +14,7 @@
 #include "corvane/namespace.h"
 
 namespace jobfile {
+struct CSurveyFileRecordLnxRoad;
 struct CSurveyFileRecordProjection;
 }  // namespace jobfile
 
@@ -43,6 +44,9 @@ struct JobFileReaders {
                      std::vector<std::unique_ptr<CTemporaryPointRecord>>& points,
                      CSurveyFileRecordProjection& projection)>
       readDcFile;
+  /// What a road that an exchange-XML job brings from its road files would be built without, or otherwise than the
+  /// file says, a line for each; empty when it can be taken as it stands.
+  std::function<QStringList(const CSurveyFileRecordLnxRoad& road)> roadProblems;
 };
 
 /// Replaces the readers. Until a work area registers them, a file of another format cannot be opened.

@@ -3,6 +3,7 @@
 #include "corvane/document/job_file_readers.h"
 #include "corvane/exchange/dc_file.h"
 #include "corvane/exchange/exchange_xml_export.h"
+#include "corvane/roads/road_xml_problems.h"
 
 namespace corvane {
 
@@ -14,6 +15,7 @@ void RegisterExchangeFileReaders() {
              CSurveyFileRecordProjection& projection) {
             return CConvDcFile().Convert(path, messages, &points, projection);
           },
+      .roadProblems = RoadXmlRecordProblems,
   });
 }
 

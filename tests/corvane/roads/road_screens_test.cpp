@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_polylines.h"
@@ -1012,6 +1013,41 @@ TEST_F(RoadScreens, ALandXmlRoadWhoseStationEquationsCannotBeReadAlongItIsRefuse
     ASSERT_EQ(screens.shown.size(), 1U);
     EXPECT_THAT(screens.shown.front().second, Not(Contains(HasSubstr("StaEquation"))));
   }
+}
+
+// An exchange-XML job brings its roads in the road files that it lists beside it, which are held to what the road
+// manager holds a road file to: a road whose station equations are out of order is left out, named with the reason,
+// and the job's other road comes in whole.
+TEST_F(RoadScreens, AnExchangeXmlJobsRoadFileThatCannotBeTakenAsItStandsLeavesItsRoadOut) {
+  const QString whole = QString::fromUtf8(test::ReadFile(WriteRoadFile("Ramp.lnx", RampRoad())));
+  ASSERT_TRUE(whole.contains("<Name>Ramp.lnx</Name>"));
+  QString broken = QString(whole).replace("<Name>Ramp.lnx</Name>", "<Name>Broken</Name>");
+  broken.replace("</ApplyStationEquation>",
+                 "</ApplyStationEquation><ApplyStationEquation><BackStation>1100</BackStation>"
+                 "<AheadStation>2000</AheadStation><Direction>Increasing</Direction>"
+                 "<InternalStation>100</InternalStation></ApplyStationEquation>");
+  ASSERT_NE(broken.indexOf("<InternalStation>100<"), -1);
+  WriteBesideTheJob("Broken.lnx", broken.toUtf8());
+  QByteArray exchange = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+  exchange.replace("</Environment>",
+                   "<AssociatedFiles><JobLineFiles><File>Broken.lnx</File><File>Ramp.lnx</File></JobLineFiles>"
+                   "</AssociatedFiles></Environment>");
+  WriteBesideTheJob("roads.qwf", exchange);
+  const QString path = QFileInfo(job.GetJobFilePath()).dir().filePath("roads.qwf");
+  ASSERT_TRUE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true}).Import(path, "roads.qwf"));
+  job.Reopen();
+
+  EXPECT_FALSE(GetJobRoads(job).FindNamed("Broken"));
+  const CRoadRecord* road = GetJobRoads(job).FindNamed("Ramp");
+  ASSERT_TRUE(road);
+  EXPECT_EQ(road->ToDisplayStation(160).zone, 2);
+  ASSERT_EQ(screens.shown.size(), 1U);
+  const QStringList& summary = screens.shown.front().second;
+  EXPECT_THAT(summary, Contains(HasSubstr("Road Broken of the file was not taken into the job")))
+      << summary.join('\n').toStdString();
+  EXPECT_THAT(
+      summary,
+      Contains(HasSubstr("the one at station 1+00.000 does not lie beyond the one before it at station 1+50.000")));
 }
 
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
