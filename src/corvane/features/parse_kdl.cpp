@@ -38,6 +38,7 @@ constexpr TextId kAttributeWithoutName{9488};
 constexpr TextId kDuplicateAttribute{9489};
 constexpr TextId kDuplicateControlCode{9490};
 constexpr TextId kControlCharacter{9655};
+constexpr TextId kBlankInCode{9941};
 
 /// The ranges that docs/feature-library.md gives its numbers.
 constexpr auto kLineStyleScales = platform::NumberRange::Between(1, 3);
@@ -125,6 +126,11 @@ class LibraryReader {
     feature.code = Text(element, QStringLiteral("code")).trimmed();
     if (feature.code.isEmpty()) {
       m_messages << framework::LoadResourceString(kFeatureWithoutCode);
+      return;
+    }
+    // The text after a blank of a typed or picked code is its linework command, so such a code could never be given.
+    if (feature.code.contains(u' ')) {
+      m_messages << framework::FormatResourceStringValue(kBlankInCode, feature.code);
       return;
     }
     if (m_library.LookupFeature(feature.code)) {

@@ -166,7 +166,8 @@ TEST(FeatureLibrary, ANumberPastItsRangeIsToldAsSuchAndACodeSharedByTwoActionsNa
 // An entry given twice or without its name was taken without a word: the second layer of a name was never found, the
 // second attribute of a name shared the first's value, the second code of an action replaced the first, and a layer
 // without a name was passed over. A code, a name or a description holding a NUL or an escape went into the codes and
-// descriptions of the points measured with it, and on to every screen and export.
+// descriptions of the points measured with it, and on to every screen and export. A code holding a blank was listed
+// by the code picker, and picked it gave the point the code before the blank with the rest as its linework command.
 TEST(FeatureLibrary, AnEntryGivenTwiceWithoutItsNameOrWithAControlCharacterRefusesTheLibrary) {
   struct Case {
     const char* contents;
@@ -191,6 +192,9 @@ TEST(FeatureLibrary, AnEntryGivenTwiceWithoutItsNameOrWithAControlCharacterRefus
       {R"(<ControlCodeDefinitions><ControlCode action="Start" code="ST"/><ControlCode action="Start" code="BG"/>)"
        R"(</ControlCodeDefinitions>)",
        u"The library gives the control code for Start more than once. Keep one of them."_qs},
+      {R"(<Features><Feature code="OAK TREE" type="Point"/></Features>)",
+       u"The library's code OAK TREE holds a blank, and the program reads what follows a blank in a code as its "
+       u"linework command, so the code could never be given to a point. Write the code without blanks."_qs},
       {"<Features><Feature code=\"TR\x1b[31m\"/></Features>", controlCharacterIn(u"code", u"Feature")},
       {"<Features><Feature code=\"TR\" description=\"Tree\x07\"/></Features>",
        controlCharacterIn(u"description", u"Feature")},
