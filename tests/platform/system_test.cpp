@@ -79,8 +79,9 @@ TEST(Registry, KeepsEveryKindOfValueAcrossARestartAndIgnoresCase) {
   EXPECT_FALSE(Registry::Machine().HasKey("Software"));
 }
 
-// A settings file cut short, as on a card pulled while it was copied, gives no value at all and is set aside whole;
-// one that holds a key twice, in any case, gives one of the values it holds there and no other.
+// A settings file cut short, as on a card pulled while it was copied, gives no value at all and is set aside whole,
+// which the registry says once; one that holds a key twice, in any case, gives one of the values it holds there and no
+// other.
 TEST(Registry, AFileCutAtAnyLengthOrHoldingAKeyTwiceGivesOnlyWhatItHolds) {
   Registry& registry = Registry::User();
   for (int index = 0; index < 12; ++index) {
@@ -100,6 +101,10 @@ TEST(Registry, AFileCutAtAnyLengthOrHoldingAKeyTwiceGivesOnlyWhatItHolds) {
     EXPECT_EQ(registry.GetNumber("Software\\Maker\\Group 2", "Value 11"),
               isWhole ? std::optional<std::int64_t>(111) : std::nullopt);
     if (!isWhole && length > 0) EXPECT_EQ(test::ReadFile(HomePath("UserRegistry.json.damaged")), cut);
+    // Said once, for the program to tell the surveyor why every setting stands at its default.
+    EXPECT_EQ(registry.TakeSetAsideFile(),
+              isWhole ? std::nullopt : std::optional<QString>(HomePath("UserRegistry.json.damaged")));
+    EXPECT_FALSE(registry.TakeSetAsideFile());
   }
 
   test::WriteFile("UserRegistry.json", R"({"Software\\Maker": {"Rows": 1, "rows": 2, "Rows": 3},

@@ -26,7 +26,9 @@
 #include "framework/system/profile.h"
 #include "framework/system/usage_log.h"
 #include "framework/text/locale_settings.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/control_logger.h"
+#include "framework/ui/message_box.h"
 #include "framework/version.h"
 #include "instruments/instruments.h"
 #include "kermit/transfer.h"
@@ -43,6 +45,7 @@ using branding::CHvnBrandingInfo;
 
 constexpr ControlId kCheckSetup{33240};
 constexpr CVersionNumber kFirstVersionWithCheckSetup{4, 9, 0};
+constexpr TextId kSettingsSetAside{6998};
 
 constexpr const char* kSettingsFiles[] = {"SmartTargets.ini", "SmartTargets_V2.ini", "Instruments.ini",
                                           "Receivers.ini",    "NoteCode.ini",        "NoteHistory.ini",
@@ -87,6 +90,15 @@ void LoadSettings() {
   // Working without the receiver is chosen for one run at a time.
   OperatingMode& mode = GetSettings().m_general.operatingMode;
   if (mode != OperatingMode::Gnss && mode != OperatingMode::Levelling) mode = OperatingMode::Conventional;
+}
+
+/// A settings file that did not read was set aside as it was loaded, and every value it held stands at its default:
+/// the surveyor hears of it before the day's work starts on the settings of a new installation.
+void TellOfSettingsSetAside() {
+  for (Registry* registry : {&Registry::User(), &Registry::Machine()}) {
+    if (const std::optional<QString> file = registry->TakeSetAsideFile())
+      MessageBoxTextType(FormatResourceStringValue(kSettingsSetAside, *file), MessageStyle::Warning);
+  }
 }
 
 void StartLibraries(WindowHandle application) {
@@ -147,6 +159,7 @@ bool CCorvaneApp::InitInstance() {
   m_sleepWatch = std::make_unique<platform::SleepWatch>(iOnPowerEventSuspend, iOnPowerEventResume);
   RepairSavedDeviceNames();
   CreateDocumentAndFrame();
+  TellOfSettingsSetAside();
   if (!OpenFirstJob()) return false;
   PrepareForSurvey(previousVersion);
   ShowPendingNotice();

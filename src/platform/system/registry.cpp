@@ -177,10 +177,8 @@ void Registry::Load() {
   const auto bytes = ReadWholeFile(m_loadedPath);
   const QJsonDocument document = QJsonDocument::fromJson(bytes.value_or(QByteArray()));
 
-  // The next save would overwrite a file that somebody may yet repair.
-  if (bytes && !document.isObject() && !MoveFileOver(m_loadedPath, m_loadedPath + ".damaged")) {
-    qWarning("Cannot set the damaged %s aside", qUtf8Printable(m_loadedPath));
-  }
+  m_setAsidePath.reset();
+  if (bytes && !document.isObject()) SetAside();
 
   const QJsonObject keys = document.object();
   for (auto key = keys.begin(); key != keys.end(); ++key) {
@@ -191,6 +189,21 @@ void Registry::Load() {
     }
   }
   m_changed = false;
+}
+
+std::optional<QString> Registry::TakeSetAsideFile() {
+  const auto lock = LockAndLoad();
+  return std::exchange(m_setAsidePath, std::nullopt);
+}
+
+void Registry::SetAside() {
+  // The next save would overwrite a file that somebody may yet repair.
+  QString damaged = m_loadedPath + ".damaged";
+  if (MoveFileOver(m_loadedPath, damaged)) {
+    m_setAsidePath = std::move(damaged);
+  } else {
+    qWarning("Cannot set the damaged %s aside", qUtf8Printable(m_loadedPath));
+  }
 }
 
 Registry::Values& Registry::MakeKey(const QString& key) {

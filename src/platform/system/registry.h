@@ -43,6 +43,10 @@ class Registry {
   /// Forgets what is in memory and reads the file again, as a new start of the program would.
   void Reload();
 
+  /// Where a file that did not read whole was set aside when it was last read, so that the program can say why every
+  /// value stands at its default; nothing when it read, or once this has been asked.
+  std::optional<QString> TakeSetAsideFile();
+
   /// Holds back the saving of changes until Commit() or the end of the scope. Batches nest; the outermost saves.
   class Batch {
    public:
@@ -67,12 +71,14 @@ class Registry {
 
   std::unique_lock<std::mutex> LockAndLoad();
   void Load();
+  void SetAside();
   Values& MakeKey(const QString& key);
   bool SaveIfDue();
 
   const QString m_fileName;
   std::mutex m_mutex;
   QString m_loadedPath;
+  std::optional<QString> m_setAsidePath;
   std::map<QString, Values, IgnoringCase> m_keys;  // by full path; every key's parents are there too
   int m_openBatches = 0;
   bool m_changed = false;

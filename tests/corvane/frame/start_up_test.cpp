@@ -1,5 +1,6 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
+#include <QStringEncoder>
 
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_ids.h"
@@ -9,14 +10,17 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "framework/run_memory.h"
 #include "framework/system/profile.h"
 #include "framework/text/locale_settings.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/survey_file.h"
 #include "platform/files/file.h"
 #include "platform/files/home.h"
 #include "platform/files/paths.h"
+#include "platform/system/registry.h"
 #include "platform/ui/theme.h"
 #include "rtk/rtk.h"
 #include "support/program/running_program.h"
@@ -31,6 +35,8 @@ constexpr ControlId kOpenSelected{1536};
 constexpr int kStoredDate = 2;
 constexpr TextId kLeaveProgram{3110};
 constexpr TextId kLeaveGnssSurvey{7896};
+constexpr TextId kSettingsSetAside{6998};
+constexpr char kSettingsFile[] = "UserRegistry.json";
 
 class StartUp : public testing::Test {
  protected:
@@ -282,6 +288,62 @@ TEST_F(StartUp, TheGeneralPagesSwitchesAndTheTimeStampIntervalOutlastTheProgram)
     program.Cancel();
   });
   program.RunCommand(kSettingsCommand);
+}
+
+/// The settings file as a new start of the program finds it, with nothing of the last run in memory.
+void WriteSettingsFile(const QByteArray& bytes) {
+  test::WriteFile(kSettingsFile, bytes);
+  platform::Registry::User().Reload();
+  framework::ForgetRunMemory();
+}
+
+// A settings file that does not read whole (a hand edit, another encoding, a copy cut short) is set aside beside it and
+// every setting stands at its default: the surveyor is told so once, in the program's window. A file that reads starts
+// the program without a word.
+TEST_F(StartUp, ASettingsFileThatDoesNotReadIsSetAsideAndTheSurveyorToldOnce) {
+  program.StartWithNewJob("Kept");
+  const QString job = GetJobDocument()->GetJobFilePath();
+  GetSettings().m_units.direction = DirectionStyle::Bearing;
+  program.Exit();
+  const QByteArray good = test::ReadFile(kSettingsFile);
+  const QByteArray storedDirection = R"("Direction": 0)";
+  ASSERT_TRUE(good.contains(storedDirection));
+  const QString setAside = HomePath(kSettingsFile) + ".damaged";
+  const QString told = FormatResourceStringValue(kSettingsSetAside, setAside);
+
+  const std::pair<const char*, QByteArray> damaged[] = {
+      {"a number out of range", QByteArray(good).replace(storedDirection, R"("Direction": 1e400)")},
+      {"UTF-16", QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(good))},
+      {"cut short", good.left(good.size() / 2)},
+  };
+  for (const auto& [form, bytes] : damaged) {
+    SCOPED_TRACE(form);
+    WriteSettingsFile(bytes);
+    program.ExpectMessage(told, [&] {
+      EXPECT_TRUE(program.Frame().isVisible());
+      program.Press(Qt::Key_Return);
+    });
+    const qsizetype messagesBefore = program.Messages().size();
+    ASSERT_TRUE(program.Start({job}));
+    EXPECT_EQ(program.Messages().size(), messagesBefore + 1);
+    EXPECT_EQ(GetSettings().m_units.direction, DirectionStyle::Azimuth);
+    EXPECT_EQ(test::ReadFile(setAside), bytes);
+    program.Exit();
+
+    // The copy set aside stays as it was, and the next start reads the settings saved since without a word.
+    ASSERT_TRUE(program.Start({job}));
+    EXPECT_EQ(program.Messages().size(), messagesBefore + 1);
+    EXPECT_EQ(test::ReadFile(setAside), bytes);
+    program.Exit();
+    ASSERT_TRUE(QFile::remove(setAside));
+  }
+
+  WriteSettingsFile(good);
+  const qsizetype messagesBefore = program.Messages().size();
+  ASSERT_TRUE(program.Start({job}));
+  EXPECT_EQ(program.Messages().size(), messagesBefore);
+  EXPECT_EQ(GetSettings().m_units.direction, DirectionStyle::Bearing);
+  EXPECT_FALSE(FileExists(setAside));
 }
 
 }  // namespace
