@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
@@ -13,6 +14,7 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/records/stakeout_records.h"
+#include "platform/ui/theme.h"
 #include "stake_wizard_fixture.h"
 
 namespace corvane {
@@ -116,6 +118,29 @@ TEST_F(StakeGunTest, AKeyedInShotToTheRodTellsHowToMoveItAndHowMuchToCutOrFill) 
       surveyor.CloseWindow();
     });
   }
+}
+
+// A design point thousands of kilometres off, its moves to six decimals: each reads on one line with its unit at the
+// smallest window, opened there and shrunk to it, where "4,239,640.774249 m" broke into three lines.
+TEST_F(StakeGunTest, MovesOfMillionsOfMetresToSixDecimalsReadOnOneLineOnTheSmallestWindow) {
+  GetFormatSettings().m_distance = 6;
+  job.AddPoint("FAR", {3'001'000, 3'001'000, 10});
+  StakeFromTheList("FAR", [&] {
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    EXPECT_TRUE(Text(kInOut).startsWith("4,178,")) << Text(kInOut).toStdString();
+    for (const QSize size : {platform::kSmallestWindow, platform::kUsualWindow, platform::kSmallestWindow}) {
+      surveyor.Resize(size);
+      test::Surveyor::Settle();
+      surveyor.Picture(QString("stake_gun_millions_%1").arg(size.width()));
+      for (const ControlId move : {kInOut, kLeftRight, kCutFill}) {
+        const QWidget& shown = surveyor.Find(move)->Widget();
+        EXPECT_LT(shown.height(), 2 * shown.fontMetrics().height()) << Text(move).toStdString() << ' ' << size.width();
+      }
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+    }
+    surveyor.CloseWindow();
+  });
 }
 
 TEST_F(StakeGunTest, StoringKeepsTheStakeWithItsDesignAndMarksTheDesignPointStaked) {
