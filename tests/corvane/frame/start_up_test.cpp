@@ -346,5 +346,18 @@ TEST_F(StartUp, ASettingsFileThatDoesNotReadIsSetAsideAndTheSurveyorToldOnce) {
   EXPECT_FALSE(FileExists(setAside));
 }
 
+// The machine's settings (the version last run, the folders of the coordinate-system data) are told of in the same
+// words when their file does not read.
+TEST_F(StartUp, AMachineSettingsFileThatDoesNotReadIsToldToo) {
+  const QString job = MakeJob("Kept");
+  const QByteArray good = test::ReadFile("MachineRegistry.json");
+  test::WriteFile("MachineRegistry.json", good.left(good.size() / 2));
+  platform::Registry::Machine().Reload();
+  const QString setAside = HomePath("MachineRegistry.json.damaged");
+  program.ExpectMessage(FormatResourceStringValue(kSettingsSetAside, setAside));
+  ASSERT_TRUE(program.Start({job}));
+  EXPECT_EQ(test::ReadFile(setAside), good.left(good.size() / 2));
+}
+
 }  // namespace
 }  // namespace corvane
