@@ -200,7 +200,9 @@ TEST_F(ShpReader, AFileWhoseProjectionFileIsGeographicIsInLongitudeAndLatitude) 
 }
 
 // A file in longitude and latitude is read only on WGS 84 or a datum that agrees with it. The realisations of North
-// American 1983 are most often written with the datum's short name, "D_NAD_1983_2011", and are read as the datum.
+// American 1983 are most often written with the datum's short name, "D_NAD_1983_2011", and are read as the datum; the
+// countries' realisations of the European and the Americas' frames are read as theirs. A datum on the ellipsoid of
+// 1980 is not for that alone one of them: the Greek datum of 1987 lies hundreds of metres from WGS 84.
 TEST_F(ShpReader, AFileInLongitudeAndLatitudeIsReadOnlyOnADatumThatAgreesWithWgs84) {
   constexpr int kOtherDatum = 9;
   const QString path = WritePointFile("wells", {{-105.2, 40.5}});
@@ -215,6 +217,13 @@ TEST_F(ShpReader, AFileInLongitudeAndLatitudeIsReadOnlyOnADatumThatAgreesWithWgs
       {"D_NAD_1983_CORS96", 0},
       {"D_North_American_1983_HARN", 0},
       {"GDA2020", 0},
+      {"D_RGF_1993", 0},
+      {"SWEREF99", 0},
+      {"Geocentric_datum_of_Korea", 0},
+      {"Sistema_de_Referencia_Geocentrico_para_America_del_Sur_1995", 0},
+      {"D_POSGAR_2007", 0},
+      {"D_MGI", kOtherDatum},
+      {"Greek_Geodetic_Reference_System_1987", kOtherDatum},
       {"D_North_American_1927", kOtherDatum},
       {"D_European_1950", kOtherDatum},
   };
