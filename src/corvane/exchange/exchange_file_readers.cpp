@@ -4,8 +4,15 @@
 #include "corvane/exchange/dc_file.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/roads/road_xml_problems.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/road_records.h"
 
 namespace corvane {
+namespace {
+
+constexpr TextId kHasSuperelevation{7537};
+
+}  // namespace
 
 void RegisterExchangeFileReaders() {
   RegisterJobFileReaders({
@@ -15,7 +22,13 @@ void RegisterExchangeFileReaders() {
              CSurveyFileRecordProjection& projection) {
             return CConvDcFile().Convert(path, messages, &points, projection);
           },
-      .roadProblems = RoadXmlRecordProblems,
+      .roadProblems =
+          [](const CSurveyFileRecordLnxRoad& road) {
+            QStringList problems = RoadXmlRecordProblems(road);
+            // Superelevation and widening reach a road through its generated templates only.
+            if (!road.m_superelevations.empty()) problems.append(framework::LoadResourceString(kHasSuperelevation));
+            return problems;
+          },
   });
 }
 

@@ -1016,8 +1016,8 @@ TEST_F(RoadScreens, ALandXmlRoadWhoseStationEquationsCannotBeReadAlongItIsRefuse
 }
 
 // An exchange-XML job brings its roads in the road files that it lists beside it, which are held to what the road
-// manager holds a road file to: a road whose station equations are out of order is left out, named with the reason,
-// and the job's other road comes in whole.
+// manager holds a road file to: a road whose station equations are out of order, or that gives superelevation apart
+// from its templates, is left out, named with the reason, and the job's other road comes in whole.
 TEST_F(RoadScreens, AnExchangeXmlJobsRoadFileThatCannotBeTakenAsItStandsLeavesItsRoadOut) {
   const QString whole = QString::fromUtf8(test::ReadFile(WriteRoadFile("Ramp.lnx", RampRoad())));
   ASSERT_TRUE(whole.contains("<Name>Ramp.lnx</Name>"));
@@ -1028,16 +1028,24 @@ TEST_F(RoadScreens, AnExchangeXmlJobsRoadFileThatCannotBeTakenAsItStandsLeavesIt
                  "<InternalStation>100</InternalStation></ApplyStationEquation>");
   ASSERT_NE(broken.indexOf("<InternalStation>100<"), -1);
   WriteBesideTheJob("Broken.lnx", broken.toUtf8());
+  CSurveyFileRecordLnxRoad banked = sample::StraightRoad("Banked");
+  banked.m_superelevations = {{.m_Station = 50,
+                               .m_LeftSideSuperelevation = -4,
+                               .m_LeftSideWidening = 0,
+                               .m_RightSideSuperelevation = 4,
+                               .m_RightSideWidening = 0}};
+  std::ignore = WriteRoadFile("Banked.lnx", banked);  // the write is checked inside
   QByteArray exchange = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
   exchange.replace("</Environment>",
-                   "<AssociatedFiles><JobLineFiles><File>Broken.lnx</File><File>Ramp.lnx</File></JobLineFiles>"
-                   "</AssociatedFiles></Environment>");
+                   "<AssociatedFiles><JobLineFiles><File>Broken.lnx</File><File>Ramp.lnx</File>"
+                   "<File>Banked.lnx</File></JobLineFiles></AssociatedFiles></Environment>");
   WriteBesideTheJob("roads.qwf", exchange);
   const QString path = QFileInfo(job.GetJobFilePath()).dir().filePath("roads.qwf");
   ASSERT_TRUE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true}).Import(path, "roads.qwf"));
   job.Reopen();
 
   EXPECT_FALSE(GetJobRoads(job).FindNamed("Broken"));
+  EXPECT_FALSE(GetJobRoads(job).FindNamed("Banked"));
   const CRoadRecord* road = GetJobRoads(job).FindNamed("Ramp");
   ASSERT_TRUE(road);
   EXPECT_EQ(road->ToDisplayStation(160).zone, 2);
@@ -1048,6 +1056,8 @@ TEST_F(RoadScreens, AnExchangeXmlJobsRoadFileThatCannotBeTakenAsItStandsLeavesIt
   EXPECT_THAT(
       summary,
       Contains(HasSubstr("the one at station 1+00.000 does not lie beyond the one before it at station 1+50.000")));
+  EXPECT_THAT(summary, Contains(HasSubstr("Road Banked of the file was not taken into the job")));
+  EXPECT_THAT(summary, Contains(LoadResourceString(TextId{7537})));
 }
 
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
