@@ -78,6 +78,14 @@ constexpr double kTransverseMercatorReachMetres = 1'000'000;
 // A conic or stereographic grid of one state or country spans a few hundred kilometres from its origin, one of a whole
 // continent a few thousand; beyond this no such grid is used.
 constexpr double kOriginReachMetres = 4'000'000;
+// An oblique Mercator grid follows one country or state along its central line, which may run a thousand kilometres
+// and more, while the land either side lies within a few hundred: its scale there has grown by no more than a few
+// parts in ten thousand. This growth, some 450 km off the line, is beyond any such grid's land; a position of another
+// country, as one 560 km north of the Swiss grid's line, lies past it.
+constexpr double kObliqueScaleGrowth = 0.0025;
+// Along the meridian, for the scale of the grid at a place: short enough that the scale is the same over it, long
+// enough that the grid's millimetres do not matter.
+constexpr double kScaleStepRadians = 1e-5;
 // A zone's area of use is drawn along borders; a surveyor near one may stand a little outside it.
 constexpr double kAreaOfUseMarginRadians = 3 * geodesy::kRadiansPerDegree;
 // A grid position that converts back to another place than the one measured lies where the projection's series no
@@ -114,6 +122,38 @@ bool IsConicOrStereographic(ZoneType kind) {
 geodesy::LatLon GridCentre(ZoneType kind, const geodesy::LatLon& origin) {
   if (kind != ZoneType::PolarStereographic) return origin;
   return {std::copysign(geodesy::kPi / 2, origin.latitude), 0};
+}
+
+/// The kinds drawn on a cylinder along an oblique central line, whose reach is across that line.
+bool IsObliqueMercator(ZoneType kind) {
+  constexpr auto kTwoPoints = static_cast<ZoneType>(components::RecordKind::ObliqueMercatorTwoPointsZone);
+  return kind == ZoneType::ObliqueMercatorAngle || kind == ZoneType::ObliqueConformalCylindrical || kind == kTwoPoints;
+}
+
+/// The grid's scale at the place: a grid distance over the distance on the earth, or nothing where the grid gives no
+/// position.
+std::optional<double> GridScaleAt(CProjectionEngine& engine, const geodesy::LatLon& place) {
+  using components::CoordinateKind;
+  const geodesy::LatLon step{place.latitude + kScaleStepRadians, place.longitude};
+  const auto toGrid = [&engine](const geodesy::LatLon& at) {
+    const Coordinates measured{at.latitude, at.longitude, 0};
+    const std::optional<Coordinates> grid = engine.Convert(CoordinateKind::Wgs84, measured, CoordinateKind::Grid);
+    return grid ? grid : engine.Convert(CoordinateKind::Wgs84, measured, CoordinateKind::GridHorizontal);
+  };
+  const std::optional<Coordinates> from = toGrid(place);
+  const std::optional<Coordinates> to = toGrid(step);
+  if (!from || !to) return std::nullopt;
+  const double onTheGrid = std::hypot(to->first - from->first, to->second - from->second);
+  return onTheGrid / DistanceOnTheEarth(place, step);
+}
+
+/// Whether the place lies beyond the land an oblique Mercator grid serves: the grid's scale there has grown from the
+/// scale at its origin, as it grows with the square of the distance from the central line.
+bool BeyondTheObliqueLine(CProjectionEngine& engine, const geodesy::LatLon& origin, const geodesy::LatLon& place) {
+  const std::optional<double> atOrigin = GridScaleAt(engine, origin);
+  const std::optional<double> there = GridScaleAt(engine, place);
+  if (!atOrigin || !there) return true;
+  return *there / *atOrigin - 1 > kObliqueScaleGrowth;
 }
 
 bool OutsideAreaOfUse(const geodesy::Extent& area, const geodesy::LatLon& place) {
@@ -164,6 +204,7 @@ bool IsOutsideTheJobsProjection(CCorvaneDoc& document, const CPointRecord& point
       return true;
     if (IsConicOrStereographic(kind) && DistanceOnTheEarth(GridCentre(kind, origin->place), place) > kOriginReachMetres)
       return true;
+    if (IsObliqueMercator(kind) && BeyondTheObliqueLine(engine, origin->place, place)) return true;
   }
   return !ComesBackFromTheGrid(engine, point);
 }

@@ -504,6 +504,18 @@ class QuickStartSurvey : public GnssSurvey {
     RunCommand(kQuickStartCommand);
   }
 
+  /// The base heard is taken at Finish without a word, and the rover measures one point.
+  void MeasureOnePointInTheCollectionSilently() {
+    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+    surveyor.Expect(kRoverPage, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+      surveyor.Next();
+      surveyor.Finish();
+    });
+    MeasureOnePointInTheCollection();
+    RunCommand(kQuickStartCommand);
+  }
+
   /// Connects the receiver of that name in the connection prompt.
   void Connect(const QString& name) {
     auto* list = dynamic_cast<CInfoBarControl*>(surveyor.Find(kReceivers));
@@ -1952,6 +1964,80 @@ TEST_F(QuickStartSurvey, ABaseHeardOutsideTheJobsProjectionIsToldAsItIsSetUp) {
   EXPECT_NE(job.GetPointDatabase().FindPointByName("100"), nullptr) << "the rover's point is stored";
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1")) << "the base is kept as heard";
 }
+
+// A grid of each kind tells a base heard beyond the land it serves, and takes one heard within it without a word: the
+// simulated receiver hears its base near 52° N 5° E, some 560 km north of the Swiss oblique grid's line through Bern.
+struct GridAroundTheBase {
+  const char* name;
+  ZoneType kind;
+  double latitude;  ///< of the origin, in degrees
+  double longitude;
+  double orientationOne;  ///< parallel or azimuth, in degrees, by kind
+  double orientationTwo;
+  bool told;
+  friend void PrintTo(const GridAroundTheBase& grid, std::ostream* out) { *out << grid.name; }
+};
+
+class FarBaseOnEachGrid : public QuickStartSurvey, public testing::WithParamInterface<GridAroundTheBase> {
+ protected:
+  static CCvanProjectionRecord Grid(const GridAroundTheBase& grid) {
+    constexpr double kToRadians = std::numbers::pi / 180;
+    CCvanProjectionRecord zone = ::test::Utm32();
+    zone.m_strRecordName = zone.m_strZoneName = grid.name;
+    zone.m_wZoneType = grid.kind;
+    zone.m_wProjectionRecordType = static_cast<std::uint16_t>(grid.kind);
+    zone.m_dOriginLat = grid.latitude * kToRadians;
+    zone.m_dOriginLng = grid.longitude * kToRadians;
+    zone.m_dOriginNorth = 1'200'000;
+    zone.m_dOriginEast = 2'600'000;
+    zone.m_dScaleFactor = 1;
+    if (grid.kind == ZoneType::ObliqueMercatorAngle) {
+      zone.m_dOrientationOne = grid.orientationOne * kToRadians;
+      zone.m_wOriginCenter = OriginAt::ProjectionCentre;
+      zone.m_wAzimuthFormat = AzimuthAt::ProjectionCentre;
+      zone.m_wRectify = Rectify::Yes;
+    } else if (grid.kind == ZoneType::Lambert2Parallel) {
+      zone.m_dOrientationOne = grid.orientationOne * kToRadians;
+      zone.m_dOrientationTwo = grid.orientationTwo * kToRadians;
+    }
+    return zone;
+  }
+};
+
+TEST_P(FarBaseOnEachGrid, IsToldOnlyBeyondTheLandTheGridServes) {
+  const CCvanProjectionRecord zone = Grid(GetParam());
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(::test::RecordsOf(zone), {}));
+  ASSERT_EQ(job.GetCurrentSetup().GetProjectionEngine().GetRecord().GetZoneKind(), GetParam().kind);
+  HearBase();
+  const LatLngHt& base = QuickStartReceiver::s_heardBase;
+  if (GetParam().told) {
+    const QString told =
+        FormatResourceStringValue(TextId{9601}, "BASE_1", FormatLatitude(base.latitude, 4),
+                                  FormatLongitude(base.longitude, 4), zone.m_strZoneName, zone.m_strZoneGroupName);
+    StartOnTheHeardBaseAndMeasureOnePoint(told);
+    EXPECT_EQ(surveyor.Messages(), QStringList{told});
+  } else {
+    MeasureOnePointInTheCollectionSilently();
+    EXPECT_THAT(surveyor.Messages(), testing::IsEmpty());
+  }
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("100"), nullptr) << "the rover's point is stored";
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1")) << "the base is kept as heard";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZoneKinds, FarBaseOnEachGrid,
+    testing::Values(
+        GridAroundTheBase{"Swiss line through Bern", ZoneType::ObliqueConformalCylindrical, 46.9524056, 7.4395833, 0, 0,
+                          true},
+        GridAroundTheBase{"Oblique line near the base", ZoneType::ObliqueConformalCylindrical, 51, 6, 0, 0, false},
+        GridAroundTheBase{"Oblique Mercator through Bern", ZoneType::ObliqueMercatorAngle, 46.9524056, 7.4395833, 90, 0,
+                          true},
+        GridAroundTheBase{"Oblique Mercator along the coast", ZoneType::ObliqueMercatorAngle, 50, 3, 30, 0, false},
+        GridAroundTheBase{"Meridian through the base", ZoneType::TransverseMercator, 0, 3, 0, 0, false},
+        GridAroundTheBase{"Meridian beyond the Black Sea", ZoneType::TransverseMercator, 0, 33, 0, 0, true},
+        GridAroundTheBase{"Lambert around the base", ZoneType::Lambert2Parallel, 50, 4, 53, 49, false},
+        GridAroundTheBase{"Lambert beyond the Urals", ZoneType::Lambert2Parallel, 52, 70, 55, 49, true}),
+    [](const testing::TestParamInfo<GridAroundTheBase>& info) { return "Case" + std::to_string(info.index); });
 
 // A base heard among the calibration's points is set up without a word.
 TEST_F(QuickStartSurvey, ABaseHeardAmongTheSiteCalibrationsPointsIsSetUpSilently) {
