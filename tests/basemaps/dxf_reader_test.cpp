@@ -236,6 +236,55 @@ TEST_F(DxfReader, MirroredEntitiesAndInsertsLieWhereTheDrawingPutsThem) {
   }
 }
 
+// Seen from above, a circle in a plane that stands upright is a line and one in a tilted plane an ellipse; a block
+// stretched more one way than the other stretches its circles into ellipses too; and an insert with columns and rows
+// places its block at each of them. They were drawn as circles where they would lie in a plane facing up, as circles
+// of the smaller factor, and once. Places worked by hand: a plane facing x has its own x along the world's y, its y
+// up and its z along x; one facing (0, -0.6, 0.8) has its x along the world's x and its y along (0, 0.8, 0.6).
+TEST_F(DxfReader, TiltedPlanesStretchedBlocksAndInsertGridsLieWhereTheDrawingPutsThem) {
+  const QByteArray drawing = Dxf({
+      {0, "SECTION"}, {2, "BLOCKS"},   {0, "BLOCK"},  {8, "0"},      {2, "RING"},   {10, "0"},     {20, "0"},
+      {0, "CIRCLE"},  {8, "0"},        {10, "0"},     {20, "0"},     {40, "1"},     {0, "ENDBLK"}, {0, "ENDSEC"},
+      {0, "SECTION"}, {2, "ENTITIES"}, {0, "CIRCLE"}, {8, "0"},      {10, "10"},    {20, "20"},    {30, "3"},
+      {40, "5"},      {210, "1"},      {220, "0"},    {230, "0"},    {0, "CIRCLE"}, {8, "0"},      {10, "10"},
+      {20, "20"},     {30, "3"},       {40, "5"},     {210, "0"},    {220, "-0.6"}, {230, "0.8"},  {0, "ARC"},
+      {8, "0"},       {10, "10"},      {20, "20"},    {30, "3"},     {40, "5"},     {50, "0"},     {51, "90"},
+      {210, "1"},     {220, "0"},      {230, "0"},    {0, "INSERT"}, {8, "0"},      {2, "RING"},   {10, "100"},
+      {20, "50"},     {41, "2"},       {42, "1"},     {0, "INSERT"}, {8, "0"},      {2, "RING"},   {10, "100"},
+      {20, "50"},     {50, "90"},      {70, "3"},     {71, "2"},     {44, "10"},    {45, "20"},    {0, "ENDSEC"},
+      {0, "EOF"},
+  });
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("tilted.dxf", drawing));
+  ASSERT_EQ(read.elements.size(), 5u) << read.error;
+  const auto expectExtents = [](const CCADElement& element, geometry::CRect2D expected, double tolerance) {
+    const geometry::CRect2D extents = element.GetExtents();
+    EXPECT_NEAR(extents.minX, expected.minX, tolerance);
+    EXPECT_NEAR(extents.maxX, expected.maxX, tolerance);
+    EXPECT_NEAR(extents.minY, expected.minY, tolerance);
+    EXPECT_NEAR(extents.maxY, expected.maxY, tolerance);
+  };
+  // Drawn by chords, twenty to a half turn, which come within 0.4 % of the radius.
+  constexpr double kChords = 0.02;
+  const struct {
+    const char* what;
+    geometry::CRect2D extents;
+  } cases[] = {
+      {"upright circle: a line at x = 3", {3, 3, 5, 15}},
+      {"tilted circle: 10 wide, 8 deep about (10, 14.2)", {5, 15, 10.2, 18.2}},
+      {"upright quarter arc: from (3, 15) up to (3, 10)", {3, 3, 10, 15}},
+      {"block stretched twice along x", {98, 102, 49, 51}},
+      {"three columns and two rows turned a quarter", {79, 101, 49, 71}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    expectExtents(*read.elements[i], cases[i].extents, kChords);
+  }
+  const auto& grid = dynamic_cast<const geometry::CCADBlock&>(*read.elements[4]);
+  ASSERT_EQ(grid.GetNumElements(), 6);
+  EXPECT_EQ(dynamic_cast<const geometry::CCADCircle&>(*grid.GetElement(5)).m_ptCenter.Plan(),
+            geometry::CPoint2D(80, 70));
+}
+
 // A text in a plane that faces down, or in a block inserted mirrored or stretched, kept the angle it has in its own
 // plane: it ran east of its place where the drawing writes it westwards, or at 30 degrees where the stretch turns its
 // baseline to 16. Its baseline now goes where the drawing puts it; a mirrored one, which cannot be drawn backwards, is

@@ -19,12 +19,16 @@ enum DxfGroupCode : int {
   kRadius = 40,
   kTextHeight = 40,  // the same first real value, named for a text
   kScaleX = 41,
+  kColumnSpacing = 44,
+  kRowSpacing = 45,
   kBulge = 42,
   kStartAngle = 50,
   kEndAngle = 51,
   kColor = 62,
   kAttributesFollow = 66,
   kFlags = 70,
+  kColumnCount = 70,  // the same first integer, named for an insert
+  kRowCount = 71,
   kVertexCount = 90,
   kExtrusionX = 210,  // the direction an entity's plane faces, with its second and third axes at 220 and 230
   kTrueColor = 420,

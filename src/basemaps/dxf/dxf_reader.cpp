@@ -14,6 +14,7 @@
 
 #include "basemaps/dxf/dxf_colors.h"
 #include "basemaps/dxf/dxf_group_codes.h"
+#include "basemaps/dxf/entity_plane.h"
 #include "geometry/elements/block.h"
 #include "geometry/elements/shapes.h"
 #include "geometry/elements/texts.h"
@@ -34,8 +35,6 @@ constexpr int kMostNestedInserts = 8;
 // made inside inserts the file is refused unread.
 constexpr std::uint64_t kMostInsertedParts = 5'000'000;
 constexpr double kFullCircle = 360;
-/// Nearer than this to the z axis, the x axis of an entity's own plane is found from the y axis of the world.
-constexpr double kNearTheZAxis = 1.0 / 64;
 // Made on the heap, not kept in the module, since elements outlive what the plug-in holds.
 const QString kDefaultLayer = QString::fromLatin1("0");
 
@@ -175,14 +174,9 @@ class DxfParser {
     return {Real(entity, kX + offset), Real(entity, kY + offset), Real(entity, kZ + offset, z)};
   }
   /// Arcs, circles, light and flat polylines, texts and inserts are given in a plane of their own, which faces the
-  /// entity's extrusion direction. One that faces down, as a mirrored or a flipped entity does, has its x axis
-  /// running west: what it gives at x lies at -x. A plane that is tilted is drawn as if it faced up.
-  bool FacesDown(const Entity& entity) {
-    const double x = Real(entity, kExtrusionX);
-    const double y = Real(entity, kExtrusionX + 10);
-    const double z = Real(entity, kExtrusionX + 20, 1);
-    const double length = std::sqrt(x * x + y * y + z * z);
-    return length > 0 && std::abs(x) < kNearTheZAxis * length && std::abs(y) < kNearTheZAxis * length && z < 0;
+  /// entity's extrusion direction.
+  EntityPlane PlaneOf(const Entity& entity) {
+    return {Real(entity, kExtrusionX), Real(entity, kExtrusionX + 10), Real(entity, kExtrusionX + 20, 1)};
   }
 
   // Sections.
@@ -256,7 +250,8 @@ class DxfParser {
   /// would make them: counted before any is made, and no further than just past the bound.
   std::uint64_t CountInserted(const Compound& compound, int depth) {
     if (compound.entity.type != "INSERT" || depth >= kMostNestedInserts) return 0;
-    return std::min(CountBlock(BlockKey(Text(compound.entity, kName)), depth) + compound.followers.size(),
+    const std::uint64_t copies = std::min(CopiesOf(compound.entity), kMostInsertedParts + 1);
+    return std::min(CountBlock(BlockKey(Text(compound.entity, kName)), depth) * copies + compound.followers.size(),
                     kMostInsertedParts + 1);
   }
   /// The element itself and its vertices.
@@ -304,10 +299,16 @@ class DxfParser {
       element = MakeInsert(compound, inherited, depth);
     }
     if (!element) return nullptr;
-    if (IsInOwnPlane(compound) && FacesDown(entity)) {
-      // The plane's own z runs down as well: an elevation in it lies as far below the world's zero.
-      element->ScaleAndRotate(CPoint2D(0, 0), -1, 1, 0);
-      element->Move(0, 0, -2 * Real(entity, entity.type == "LWPOLYLINE" ? kElevation : kZ));
+    if (IsInOwnPlane(compound)) {
+      const EntityPlane plane = PlaneOf(entity);
+      if (plane.GetFacing() == EntityPlane::Facing::Down) {
+        // A plane facing down has its x axis running west: what it gives at x lies at -x. Its z runs down as well:
+        // an elevation in it lies as far below the world's zero.
+        element->ScaleAndRotate(CPoint2D(0, 0), -1, 1, 0);
+        element->Move(0, 0, -2 * Real(entity, entity.type == "LWPOLYLINE" ? kElevation : kZ));
+      } else if (plane.GetFacing() == EntityPlane::Facing::Tilted) {
+        element = InWorld(*element, plane);
+      }
     }
 
     QString layer = Text(entity, kLayer).trimmed();
@@ -418,14 +419,42 @@ class DxfParser {
                                                    Real(entity, kStartAngle));
   }
 
-  /// The block's entities scaled, turned and placed at the insertion point, with the attributes that follow.
+  /// Seen from above: a tilted plane's arcs and circles are ellipses, drawn by their chords.
+  static std::unique_ptr<CCADElement> InWorld(const CCADElement& element, const EntityPlane& plane) {
+    std::unique_ptr<CCADElement> world = WithChords(element);
+    MapPoints(*world, [&plane](const CPoint3D& point) { return plane.ToWorld(point); });
+    return world;
+  }
+
+  /// A multiple insert places its block on a grid of columns along its own x axis and rows along its y axis.
+  struct InsertGrid {
+    int columns = 1;
+    int rows = 1;
+    double columnSpacing = 0;
+    double rowSpacing = 0;
+  };
+  InsertGrid GridOf(const Entity& entity) {
+    return {std::max(Integer(entity, kColumnCount, 1), 1), std::max(Integer(entity, kRowCount, 1), 1),
+            Real(entity, kColumnSpacing), Real(entity, kRowSpacing)};
+  }
+  /// How many times the insert places its block.
+  std::uint64_t CopiesOf(const Entity& entity) {
+    const InsertGrid grid = GridOf(entity);
+    return static_cast<std::uint64_t>(grid.columns) * static_cast<std::uint64_t>(grid.rows);
+  }
+
+  /// The block's entities scaled, turned and placed at the insertion point, once at each place of its grid, with the
+  /// attributes that follow.
   std::unique_ptr<CCADElement> MakeInsert(const Compound& compound, const Inherited& outer, int depth) {
     if (depth >= kMostNestedInserts) return nullptr;
     const Entity& entity = compound.entity;
     const auto block = m_blocks.constFind(BlockKey(Text(entity, kName)));
-    const bool facesDown = FacesDown(entity);
+    const EntityPlane plane = PlaneOf(entity);
+    const bool facesDown = plane.GetFacing() == EntityPlane::Facing::Down;
+    const bool tilted = plane.GetFacing() == EntityPlane::Facing::Tilted;
     const CPoint3D at = Point(entity);
-    const CPoint3D placedAt(facesDown ? -at.x() : at.x(), at.y(), 0);
+    // In a tilted plane the insert is made in the plane, its elevation included, and then seen from above.
+    const CPoint3D placedAt(facesDown ? -at.x() : at.x(), at.y(), tilted ? at.z() : 0);
     auto placed = std::make_unique<geometry::CCADBlock>(placedAt);
 
     QString layer = Text(entity, kLayer).trimmed();
@@ -437,23 +466,35 @@ class DxfParser {
       const double sx = Real(entity, kScaleX, 1);
       const double sy = Real(entity, kScaleX + 1, 1);
       const double turn = Real(entity, kStartAngle) * std::numbers::pi / 180;
-      for (const Compound& inner : block->entities) {
-        std::unique_ptr<CCADElement> element = MakeElement(inner, inherited, depth + 1);
-        if (!element) continue;
-        element->Move(-block->base.x(), -block->base.y(), 0);
-        element->ScaleAndRotate(CPoint2D(0, 0), sx, sy, turn);
-        if (facesDown) element->ScaleAndRotate(CPoint2D(0, 0), -1, 1, 0);
-        if (IsWithinReach(*element)) placed->AddObject(std::move(element));
+      const InsertGrid grid = GridOf(entity);
+      for (int row = 0; row < grid.rows; ++row) {
+        for (int column = 0; column < grid.columns; ++column) {
+          CPoint2D offset(column * grid.columnSpacing, row * grid.rowSpacing);
+          offset.Rotate(CPoint2D(0, 0), turn);
+          for (const Compound& inner : block->entities) {
+            std::unique_ptr<CCADElement> element = MakeElement(inner, inherited, depth + 1);
+            if (!element) continue;
+            element->Move(-block->base.x(), -block->base.y(), 0);
+            ScaleAndTurn(element, sx, sy, turn);
+            element->Move(offset.x(), offset.y(), 0);
+            if (facesDown) element->ScaleAndRotate(CPoint2D(0, 0), -1, 1, 0);
+            if (IsWithinReach(*element)) placed->AddObject(std::move(element));
+          }
+        }
       }
     }
+    std::unique_ptr<CCADElement> insert = std::move(placed);
+    if (tilted) insert = InWorld(*insert, plane);
+    auto& withAttributes = dynamic_cast<geometry::CCADBlock&>(*insert);
     // Attributes stand where the file puts them.
+    const CPoint3D base = tilted ? CPoint3D(0, 0, 0) : placedAt;
     for (const Entity& attribute : compound.followers) {
       std::unique_ptr<CCADElement> text = MakeElement({attribute, {}}, inherited, depth + 1);
       if (!text) continue;
-      text->Move(-placedAt.x(), -placedAt.y(), 0);
-      if (IsWithinReach(*text)) placed->AddObject(std::move(text));
+      text->Move(-base.x(), -base.y(), 0);
+      if (IsWithinReach(*text)) withAttributes.AddObject(std::move(text));
     }
-    return placed->GetNumElements() > 0 ? std::move(placed) : nullptr;
+    return withAttributes.GetNumElements() > 0 ? std::move(insert) : nullptr;
   }
 
   std::vector<Group> m_groups;
