@@ -125,5 +125,47 @@ TEST_F(AntennaLists, TheFileListsBrandsAndGroupsButNeverTheManualAntenna) {
   EXPECT_EQ(box.GetCount(), 0);
 }
 
+TEST_F(AntennaLists, AnAntennaWhoseOffsetsOrTypeAreNoNumbersIsNotTakenFromTheFile) {
+  struct Case {
+    const char* section;
+    double verticalOffset;  ///< Of the first mark, as the file means it; unset where the antenna cannot be read.
+    double phaseCentreOffset = kUnset;
+  };
+  const Case cases[] = {
+      // A decimal comma parts a number into two fields, and an unquoted name loses its first and last letters.
+      {R"(MeasMethod0=0,0,085,0,"Bottom of antenna mount")", kUnset},
+      {R"(MeasMethod0=0,0.085,0,Bottom of antenna mount)", kUnset},
+      {R"(MeasMethod0=0,0.085m,0,"Bottom of antenna mount")", kUnset},
+      {"MeasMethod0=0,0.085,0", kUnset},
+      {"PctOffset=0,065\nMeasMethod0=0,0.085,0,\"Bottom of antenna mount\"", kUnset},
+      {"IniOffset=abc\nMeasMethod0=0,0.085,0,\"Bottom of antenna mount\"", kUnset},
+      {"Type=7a\nMeasMethod0=0,0.085,0,\"Bottom of antenna mount\"", kUnset},
+      // As the file's own writers and editors give them.
+      {R"(MeasMethod0=0, 0.085 ,0,"Bottom of antenna mount")", 0.085},
+      {R"(MeasMethod0=0,0.085,0,"Bottom of mount, notch")", 0.085},
+      {"PctOffset=\nMeasMethod0=0,0.085,0,\"Bottom of antenna mount\"", 0.085},
+      {"PctOffset=0.065\nMeasMethod0=0,1e-1,0,\"Bottom of antenna mount\"", 0.1, 0.065},
+  };
+  for (const Case& each : cases) {
+    QString section = each.section;
+    if (!section.contains("Type=")) section.prepend("Type=7\n");
+    ::test::WriteFile(
+        "Antenna.ini",
+        "[AntennaGroup]\nGroup1=T1\n\n[T1]\nAnt1=Model Dish\n\n[Model Dish]\nCharCode=E\n" + section.toUtf8() + "\n");
+    Restart();
+    TestReceiver receiver("A");
+    receiver.SetModel(1);
+    const CAntenna antenna = receiver.GetDefaultAntennaParameters();
+    if (!IsSet(each.verticalOffset)) {
+      // What cannot be read is the manual antenna, whose offset the surveyor keys, and not one of 0 m.
+      EXPECT_EQ(antenna.m_name, "Manual") << each.section;
+      continue;
+    }
+    EXPECT_EQ(antenna.m_name, "Model Dish") << each.section;
+    EXPECT_DOUBLE_EQ(antenna.m_verticalOffset, each.verticalOffset) << each.section;
+    EXPECT_EQ(antenna.m_phaseCentreOffset, each.phaseCentreOffset) << each.section;
+  }
+}
+
 }  // namespace
 }  // namespace rtk::test

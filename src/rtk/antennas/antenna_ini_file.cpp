@@ -1,10 +1,12 @@
 #include "rtk/antennas/antenna_ini_file.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "framework/text/resource_strings.h"
-#include "framework/text/string_tokenizer.h"
+#include "platform/text/numbers.h"
 #include "rtk/antennas/antenna.h"
 #include "rtk/numbered_entries.h"
 
@@ -63,19 +65,34 @@ QString Translate(const QString& name, std::span<const Translation> table) {
   return name;
 }
 
-/// The line holds the radius, the vertical offset, a number that is not used, and the name in quotes.
+/// The line holds the radius, the vertical offset, a number that is not used, and the name in quotes, and nothing
+/// else: a decimal comma typed into one of the numbers would otherwise part it into two fields, and the mark would
+/// read as another height.
 std::optional<CAntennaMeasure> ParseMark(const QString& line) {
-  CStringTokenizer fields(line);
-  const auto radius = fields.GetNextTokenDouble();
-  const auto verticalOffset = fields.GetNextTokenDouble();
-  const auto unused = fields.GetNextTokenDouble();
-  const auto quotedName = fields.GetNextToken();
-  if (!radius || !verticalOffset || !unused || !quotedName) return std::nullopt;
+  constexpr int kNumbers = 3;
+  const QStringList fields = line.split(u',');
+  if (fields.size() <= kNumbers) return std::nullopt;
+  std::array<double, kNumbers> numbers{};
+  for (int index = 0; index < kNumbers; ++index) {
+    const std::optional<double> number = platform::ReadWholeDouble(fields[index]);
+    if (!number) return std::nullopt;
+    numbers[static_cast<std::size_t>(index)] = *number;
+  }
+  // The name may hold a comma of its own within its quotes.
+  const QString quotedName = fields.mid(kNumbers).join(u',').trimmed();
+  if (quotedName.size() < 2 || !quotedName.startsWith(u'"') || !quotedName.endsWith(u'"')) return std::nullopt;
+  const auto [radius, verticalOffset, unused] = numbers;
+  return CAntennaMeasure{.m_name = CAntennaIniFile::GetMeasureMarkDisplayName(quotedName.mid(1, quotedName.size() - 2)),
+                         .m_radius = std::abs(radius) < kSmallestRadius ? kUnset : radius,
+                         .m_verticalOffset = verticalOffset};
+}
 
-  return CAntennaMeasure{
-      .m_name = CAntennaIniFile::GetMeasureMarkDisplayName(quotedName->mid(1, quotedName->size() - 2)),
-      .m_radius = std::abs(*radius) < kSmallestRadius ? kUnset : *radius,
-      .m_verticalOffset = *verticalOffset};
+/// An offset of the antenna's section: unset when the key is missing or empty, nothing when it is not wholly a number,
+/// as "0,065" would read as 0 and every height would be off by the offset.
+std::optional<double> ReadOffset(const CIniFile& file, const QString& section, const QString& key) {
+  const std::optional<QString> text = file.GetString(section, key);
+  if (!text || text->trimmed().isEmpty()) return kUnset;
+  return platform::ReadWholeDouble(*text);
 }
 
 }  // namespace
@@ -137,15 +154,21 @@ QStringList CAntennaIniFile::ReadGroups(const QString& group) const {
 
 std::optional<CAntennaIniAntenna> CAntennaIniFile::ReadAntenna(const QString& name) const {
   const auto characterCode = GetString(name, "CharCode");
-  const auto type = GetInt(name, "Type");
-  if (!characterCode || !type) return std::nullopt;
+  const auto typeText = GetString(name, "Type");
+  const auto type = typeText ? platform::ReadIntegerNumber(*typeText, std::numeric_limits<int>::min(),
+                                                           std::numeric_limits<int>::max())
+                                   .value
+                             : std::nullopt;
+  const auto phaseCentreOffset = ReadOffset(*this, name, "PctOffset");
+  const auto iniOffset = ReadOffset(*this, name, "IniOffset");
+  if (!characterCode || !type || !phaseCentreOffset || !iniOffset) return std::nullopt;
 
   CAntennaIniAntenna entry{.m_name = name,
                            .m_manufacturer = GetString(name, "Manufacturer", kUnknown),
                            .m_characterCode = *characterCode,
-                           .m_type = *type,
-                           .m_phaseCentreOffset = GetDouble(name, "PctOffset", kUnset),
-                           .m_iniOffset = GetDouble(name, "IniOffset", kUnset),
+                           .m_type = static_cast<int>(*type),
+                           .m_phaseCentreOffset = *phaseCentreOffset,
+                           .m_iniOffset = *iniOffset,
                            .m_rtcmArp = GetInt(name, "RtcmArp", 0) != 0,
                            .m_marks = {{.m_name = PhaseCentreMarkName()}},
                            .m_rinexMethod = GetInt(name, "RINEXMethod", 0),
