@@ -231,11 +231,45 @@ bool IsOnWgs84(const QString& upperText) {
   return IsDatumOfWgs84(PlainDatumName(datum)) || ShiftsNothingFromWgs84(upperText);
 }
 
+/// The well-known text of the system that positions are given in: a compound system's horizontal part, which comes
+/// before its vertical one, or the source of a system bound to a shift, as writers give a datum with its shift to
+/// WGS 84.
+QStringView PositionSystem(QStringView upperText) {
+  const auto skip = [&upperText](QLatin1String word) {
+    if (!upperText.startsWith(word)) return false;
+    upperText = upperText.mid(word.size()).trimmed();
+    return true;
+  };
+  for (bool unwrapped = true; unwrapped;) {
+    unwrapped = false;
+    if (skip(QLatin1String("COMPD_CS[")) || skip(QLatin1String("COMPOUNDCRS["))) {
+      // The compound system's own name, then its parts.
+      const qsizetype close = upperText.startsWith(u'"') ? upperText.indexOf(u'"', 1) : -1;
+      if (close < 0) return {};
+      upperText = upperText.mid(close + 1).trimmed();
+      skip(QLatin1String(","));
+      unwrapped = true;
+    } else if (skip(QLatin1String("BOUNDCRS["))) {
+      skip(QLatin1String("SOURCECRS["));
+      unwrapped = true;
+    }
+  }
+  return upperText;
+}
+
 bool IsGeographic(const QString& upperText) {
   // The first word of well-known text names the kind of coordinate system: a geographic one gives longitude and
-  // latitude, a projected one grid coordinates.
-  return std::ranges::any_of(std::initializer_list<const char*>{"GEOGCS[", "GEOGCRS[", "GEOGRAPHICCRS["},
-                             [&upperText](const char* kind) { return upperText.startsWith(QLatin1String(kind)); });
+  // latitude, a projected one grid coordinates. A geodetic system of the 2015 form is geographic where its axes are
+  // those of an ellipsoid; otherwise they are the earth-centred ones, in which no shape file is drawn.
+  const QStringView system = PositionSystem(upperText);
+  const auto startsWithAny = [&system](std::initializer_list<const char*> kinds) {
+    return std::ranges::any_of(kinds, [&system](const char* kind) { return system.startsWith(QLatin1String(kind)); });
+  };
+  if (startsWithAny({"GEOGCS[", "GEOGCRS[", "GEOGRAPHICCRS["})) return true;
+  if (!startsWithAny({"GEODCRS[", "GEODETICCRS["})) return false;
+  QString axes = system.toString();
+  axes.removeIf([](QChar c) { return c.isSpace(); });
+  return axes.contains(QLatin1String("CS[ELLIPSOIDAL"));
 }
 
 /// Adds the shape's points or parts; false for a record of no kind that a shape file holds, or a position off the

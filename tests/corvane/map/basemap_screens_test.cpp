@@ -359,13 +359,16 @@ void WriteShapeFileOfOnePoint(const QString& base, double longitude, double lati
 }
 
 // A shape file in longitude and latitude is placed on the grid as WGS 84. On WGS 84, or on a datum that agrees with it
-// to a metre or two, named as writers name them, it is added and placed; on an older datum, tens to hundreds of metres
-// from WGS 84, it is refused in words, since it would be drawn that far from its place.
+// to a metre or two, named as writers name them, in each form that writers give, it is added and placed; on an older
+// datum, tens to hundreds of metres from WGS 84, it is refused in words, since it would be drawn that far from its
+// place.
 TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAgreesWithWgs84) {
   m_job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
   ASSERT_TRUE(m_job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   constexpr const char* kDegree = R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])";
+  constexpr const char* k2015Axes = R"x(CS[ellipsoidal,2],AXIS["geodetic latitude (Lat)",north,ORDER[1]],)x"
+                                    R"x(AXIS["geodetic longitude (Lon)",east,ORDER[2]],ID["EPSG",4326]])x";
   const struct {
     QByteArray projection;
     bool added;
@@ -405,6 +408,37 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
            kDegree,
        false},
       {QByteArray(R"(GEOGCS["GCS_Tokyo",DATUM["D_Tokyo",SPHEROID["Bessel_1841",6377397.155,299.1528128]],)") + kDegree,
+       false},
+      // The 2015 form of geographic systems, and compound and bound systems, as a GIS library writes them: their
+      // longitudes and latitudes were drawn as grid coordinates.
+      {QByteArray(R"(GEODCRS["WGS 84",DATUM["World Geodetic System 1984",ELLIPSOID["WGS 84",6378137,298.257223563,)"
+                  R"(LENGTHUNIT["metre",1]]],PRIMEM["Greenwich",0,ANGLEUNIT["degree",0.0174532925199433]],)") +
+           k2015Axes,
+       true},
+      {QByteArray(R"(GEODCRS["ED50",DATUM["European Datum 1950",ELLIPSOID["International 1924",6378388,297,)"
+                  R"(LENGTHUNIT["metre",1]]],PRIMEM["Greenwich",0,ANGLEUNIT["degree",0.0174532925199433]],)") +
+           k2015Axes,
+       false},
+      {R"(COMPD_CS["WGS 84 + EGM96 height",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563,)"
+       R"(AUTHORITY["EPSG","7030"]],AUTHORITY["EPSG","6326"]],PRIMEM["Greenwich",0,AUTHORITY["EPSG","8901"]],)"
+       R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9122"]],AXIS["Latitude",NORTH],AXIS["Longitude",EAST],)"
+       R"(AUTHORITY["EPSG","4326"]],VERT_CS["EGM96 height",VERT_DATUM["EGM96 geoid",2005,AUTHORITY["EPSG","5171"]],)"
+       R"(UNIT["metre",1,AUTHORITY["EPSG","9001"]],AXIS["Gravity-related height",UP],AUTHORITY["EPSG","5773"]]])",
+       true},
+      {R"x(COMPOUNDCRS["ETRS89 + DHHN92 height",
+    GEOGCRS["ETRS89",
+        ENSEMBLE["European Terrestrial Reference System 1989 ensemble",
+            MEMBER["European Terrestrial Reference Frame 1989"],
+            ELLIPSOID["GRS 1980",6378137,298.257222101,LENGTHUNIT["metre",1]],ENSEMBLEACCURACY[0.1]],
+        PRIMEM["Greenwich",0,ANGLEUNIT["degree",0.0174532925199433]],
+        CS[ellipsoidal,2],AXIS["geodetic latitude (Lat)",north],AXIS["geodetic longitude (Lon)",east]],
+    VERTCRS["DHHN92 height",VDATUM["Deutsches Haupthoehennetz 1992"],CS[vertical,1]]])x",
+       true},
+      {R"x(BOUNDCRS[SOURCECRS[GEOGCRS["unknown",DATUM["Unknown based on International 1924 (Hayford 1909, 1910) )x"
+       R"x(ellipsoid using towgs84=-87,-98,-121",ELLIPSOID["International 1924 (Hayford 1909, 1910)",6378388,297]],)x"
+       R"(CS[ellipsoidal,2],AXIS["longitude",east],AXIS["latitude",north]]],TARGETCRS[GEOGCRS["WGS 84",)"
+       R"(DATUM["World Geodetic System 1984",ELLIPSOID["WGS 84",6378137,298.257223563]],CS[ellipsoidal,2]]],)"
+       R"(ABRIDGEDTRANSFORMATION["Transformation from unknown to WGS84",PARAMETER["X-axis translation",-87]]])",
        false},
       {R"(GEOGCRS["NAD27",DATUM["North American Datum 1927",ELLIPSOID["Clarke 1866",6378206.4,294.978698213898]],)"
        R"(CS[ellipsoidal,2],AXIS["latitude",north],AXIS["longitude",east],ANGLEUNIT["degree",0.0174532925199433]])",
