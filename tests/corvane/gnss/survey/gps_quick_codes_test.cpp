@@ -21,6 +21,8 @@ constexpr TextId kDescriptionsHint{6120};
 class GnssQuickCodes : public GnssSurvey {
  protected:
   GnssQuickCodes() {
+    // No point is measured with GNSS yet, so the keypad starts from the name that its command is given.
+    GetJobDocument()->NextNames().lastGnssPoint.clear();
     EXPECT_TRUE(SaveQuickCodePage(false, "Site", {"FENCE", "TREE"}));
     SetCurrentQuickCodePage(false, "Site");
   }
@@ -40,6 +42,29 @@ TEST_F(GnssQuickCodes, OneTapStoresTheRoversPositionWithTheCodeAndTheNameMovesOn
   const CPointRecord& point = job.Point("10");
   EXPECT_EQ(point.GetDescription(), "FENCE");
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(point.GetHorizontalSourceRecord()), nullptr);
+}
+
+// In a job opened again, as after a restart, the keypad goes on with the job's GNSS points, as the other GNSS screens
+// do, and not from the first free number.
+TEST_F(GnssQuickCodes, AJobOpenedAgainGoesOnAfterItsLastGnssPoint) {
+  surveyor.ExpectMessage(kDescriptionsHint);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kFirstCode);
+    surveyor.Click(kSecondCode);
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssQuickCodes, "G1");
+  ASSERT_EQ(job.Point("G2").GetDescription(), "TREE");
+
+  job.Reopen();
+  QString proposed;
+  surveyor.ExpectMessage(kDescriptionsHint);
+  surveyor.Expect(kSolutionDialog, [&] {
+    proposed = surveyor.Text(kPointName);
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssQuickCodes);
+  EXPECT_EQ(proposed, "G3");
 }
 
 TEST_F(GnssQuickCodes, TheHintComesOverThePageOnceItIsShown) {

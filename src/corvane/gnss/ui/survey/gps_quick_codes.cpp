@@ -293,9 +293,9 @@ void CGpsQuickCodes::OnProgramSettings() {
 void RunGpsQuickCodes(const JobHandle& job) {
   if (!StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(GetSettings(), true)) return;
-  // The last point may be the base that the quick start has just stored, whose name a coded point does not take.
-  std::ignore = RunSolutionPage(
-      new CGpsQuickCodes(job, GetGnssCollectionNameAfter(job.Document(), job.Document().NextNames().currentPoint)));
+  // The keypad names its points in the series of the other GNSS screens, which a job opened again goes on with; the
+  // last point may be the base that the quick start has just stored, whose name a coded point does not take.
+  std::ignore = RunSolutionPage(new CGpsQuickCodes(job, GetGnssStoreNameAfterLast(job.Document())));
 }
 
 }  // namespace corvane
