@@ -1,6 +1,7 @@
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 
 #include <memory>
+#include <set>
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
@@ -12,6 +13,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "jobfile/records/gnss_records.h"
+#include "jobfile/records/point_records.h"
 
 namespace corvane {
 namespace {
@@ -19,6 +21,8 @@ namespace {
 constexpr QStringView kBasePrefix = u"BASE_";
 constexpr QStringView kCorrectionStationPrefix = u"RTCM";
 constexpr QStringView kRestartName = u"1";
+/// What the offset pages add to the offset point's name for a reference measured for it and stored with it.
+constexpr QStringView kOffsetReferenceSuffix = u"_REF";
 
 /// A stake stored with GNSS is named by the stake naming and leaves the last GNSS point name as it was.
 bool IsGnssStake(const CPointRecord& point) {
@@ -32,6 +36,31 @@ bool IsNumberedGnssPoint(const CPointRecord& point) {
   const bool offset =
       RecordCast<CSurveyFileRecordGpsOffset>(source) || RecordCast<CSurveyFileRecordGpsDistDistOffset>(source);
   return offset || (point.HasReduction() && !IsGnssStake(point));
+}
+
+QString PointNameOf(const CCorvaneDoc& job, const CDbId& metaData) {
+  const auto* record = job.FindRecord<CSurveyFileRecordPointMetaData>(metaData);
+  return record ? record->m_pointName : QString();
+}
+
+/// The references measured for an offset and stored under its name when it was stored: they join no series, so
+/// that the GNSS points go on after the last of theirs, also once the offset point has been deleted.
+std::set<CDbId> FindReferencesNamedAfterTheirOffset(const CCorvaneDoc& job) {
+  std::set<CDbId> found;
+  const auto addNamedAfter = [&](const CDbId& offsetPoint, const CDbId& reference) {
+    const QString prefix = PointNameOf(job, offsetPoint) + kOffsetReferenceSuffix.toString();
+    if (prefix.size() > kOffsetReferenceSuffix.size() &&
+        PointNameOf(job, reference).startsWith(prefix, Qt::CaseInsensitive))
+      found.insert(reference);
+  };
+  // Deleted offsets too: their references stay in the job.
+  for (const auto* offset : job.GetRecordIndex().FindAll<CSurveyFileRecordGpsOffset>())
+    addNamedAfter(offset->m_PointMetaData, offset->m_ReferencePoint);
+  for (const auto* offset : job.GetRecordIndex().FindAll<CSurveyFileRecordGpsDistDistOffset>()) {
+    addNamedAfter(offset->m_PointMetaData, offset->m_ReferencePoint1);
+    addNamedAfter(offset->m_PointMetaData, offset->m_ReferencePoint2);
+  }
+  return found;
 }
 
 }  // namespace
@@ -71,10 +100,12 @@ QString GetGnssCollectionStartName(const CJobFileDoc& job) {
 
 QString FindLastGnssPointName(const CCorvaneDoc& job) {
   const CPointRecord* base = job.GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+  const std::set<CDbId> offsetReferences = FindReferencesNamedAfterTheirOffset(job);
   const CPointRecord* last = nullptr;
   for (const CPointRecord* point : job.GetPointDatabase().Points()) {
     // Records are filed in order, so the observation with the highest id is the one stored last.
     if (point == base || point->IsTemporary() || !IsNumberedGnssPoint(*point)) continue;
+    if (offsetReferences.contains(point->GetMetaDataId())) continue;
     if (IsGnssCompanionName(point->GetName()) || IsReservedGnssStartName(point->GetName())) continue;
     if (!last || point->GetHorizontalSourceId() > last->GetHorizontalSourceId()) last = point;
   }

@@ -30,7 +30,8 @@ class CJobFileDoc;
 /// Whether the name begins as the names of bases and correction stations do, in either case.
 [[nodiscard]] bool IsReservedGnssStartName(const QString& name);
 /// The point that the job's GNSS screens number on from: the one whose GNSS observation or GNSS offset was stored last,
-/// leaving out the base and the GNSS copies of points; empty when there is none.
+/// leaving out the base, the GNSS copies of points and the references stored under an offset's name; empty when there
+/// is none.
 [[nodiscard]] QString FindLastGnssPointName(const CCorvaneDoc& job);
 
 /// A job opened again numbers its GNSS points on from its last one, as it did while it was open, rather than from

@@ -8,6 +8,8 @@
 #include "../survey/gnss_survey_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
@@ -273,6 +275,36 @@ TEST_F(GnssOffset, TheOffsetPointGoesOnWithTheGnssPointsAlsoInTheJobOpenedAgain)
   EXPECT_EQ(GetJobDocument()->NextNames().currentPoint, "X4") << "the points of other screens go on from their own";
   job.Reopen();
   EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G3") << "the offset point, not its reference";
+}
+
+// An offset point deleted after it was stored leaves the GNSS points going on after the last of the series, in the
+// job opened again too: the reference stored under the offset's name is no point of the series to number on from.
+TEST_F(GnssOffset, AnOffsetDeletedAfterItsReferenceWasStoredLeavesTheNextGnssNameAfterTheSeries) {
+  auto position = std::make_shared<CRtkPositionOutputData>();
+  position->m_position = {0.9, 0.15, 60};
+  position->m_solutionType = SolutionType::Fixed;
+  CNewGpsPoint measured(job, "G2", "Kerb");
+  measured.m_position = position;
+  ASSERT_TRUE(JobPointStore(job).StorePoint(measured));
+  ASSERT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G2");
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kMeasureReference);
+    surveyor.Expect(kPrompt, [&] {
+      surveyor.Type(kDirection, "90");
+      surveyor.Type(kSlopeDistance, "5");
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyIn);
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset);
+  ASSERT_NE(job.GetPointDatabase().FindPointByName("G3_REF"), nullptr) << "its measured reference";
+  ASSERT_TRUE(job.DeletePoint(&job.Point("G3")));
+
+  job.Reopen();
+  EXPECT_EQ(GetGnssStoreNameAfterLast(job), "G3");
 }
 
 // The prompt opens as the surveyor left it last, the direction a bearing once keyed in as one, until another job, or
