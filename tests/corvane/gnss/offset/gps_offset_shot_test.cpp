@@ -60,6 +60,25 @@ class GnssOffset : public GnssSurvey {
     surveyor.Click(kKeyIn);
   }
 
+  /// From the menu: a reference measured at the rover, a sight of 5 m keyed in, and the offset point stored under the
+  /// name that its prompt proposes.
+  void StoreOffsetUnderTheProposedName() {
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Click(kMeasureReference);
+      surveyor.Expect(kPrompt, [&] {
+        surveyor.Type(kDirection, "90");
+        surveyor.Type(kZenith, "0");
+        surveyor.Type(kSlopeDistance, "5");
+        surveyor.Ok();
+      });
+      surveyor.Click(kKeyIn);
+      surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+      surveyor.Click(kStore);
+      surveyor.Cancel();
+    });
+    RunFromTheMenu(kGnssOffset);
+  }
+
   /// Keys in a new reference point from a reference row's menu: where the rover stands, or moved to `value` in the
   /// coordinate box `coordinate` when a value is given.
   void KeyInReferencePoint(ControlId menu, ControlId coordinate = {}, const QString& value = {}) {
@@ -253,20 +272,7 @@ TEST_F(GnssOffset, TheOffsetPointGoesOnWithTheGnssPointsAlsoInTheJobOpenedAgain)
   job.AddPoint("X4", {500020, 5760000, 40});
   GetJobDocument()->NextNames().lastGnssPoint = "G2";
   GetJobDocument()->NextNames().currentPoint = "X4";
-  surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Click(kMeasureReference);
-    surveyor.Expect(kPrompt, [&] {
-      surveyor.Type(kDirection, "90");
-      surveyor.Type(kZenith, "0");
-      surveyor.Type(kSlopeDistance, "5");
-      surveyor.Ok();
-    });
-    surveyor.Click(kKeyIn);
-    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
-    surveyor.Click(kStore);
-    surveyor.Cancel();
-  });
-  RunFromTheMenu(kGnssOffset);
+  StoreOffsetUnderTheProposedName();
 
   EXPECT_NE(job.GetPointDatabase().FindPointByName("G3"), nullptr) << "the offset point";
   EXPECT_NE(job.GetPointDatabase().FindPointByName("G3_REF"), nullptr) << "its measured reference";
@@ -287,19 +293,7 @@ TEST_F(GnssOffset, AnOffsetDeletedAfterItsReferenceWasStoredLeavesTheNextGnssNam
   measured.m_position = position;
   ASSERT_TRUE(JobPointStore(job).StorePoint(measured));
   ASSERT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G2");
-  surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Click(kMeasureReference);
-    surveyor.Expect(kPrompt, [&] {
-      surveyor.Type(kDirection, "90");
-      surveyor.Type(kSlopeDistance, "5");
-      surveyor.Ok();
-    });
-    surveyor.Click(kKeyIn);
-    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
-    surveyor.Click(kStore);
-    surveyor.Cancel();
-  });
-  RunFromTheMenu(kGnssOffset);
+  StoreOffsetUnderTheProposedName();
   ASSERT_NE(job.GetPointDatabase().FindPointByName("G3_REF"), nullptr) << "its measured reference";
   ASSERT_TRUE(job.DeletePoint(&job.Point("G3")));
 
