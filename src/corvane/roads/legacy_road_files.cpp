@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <numbers>
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,8 @@ constexpr TextId kReplaceFiles{5643};
 constexpr TextId kFileCopied{5644};
 constexpr TextId kBadTemplateFile{5645};
 constexpr TextId kLineWithoutLength{5646};
+constexpr TextId kArcBeyondItsCircle{9892};
+constexpr TextId kRoundingBelowZero{9893};
 constexpr TextId kReadingRoad{5354};
 
 /// A file shorter than this holds no road.
@@ -57,6 +60,7 @@ constexpr double kContinueDirection = -1.0;
 constexpr double kPercent = 100.0;
 constexpr double kDegreesPerTurn = 360.0;
 constexpr double kGradsPerTurn = 400.0;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int kHeaderPlusCount = 50;
 constexpr int kSixDecimals = 6;
 const QString kTemplateExtension = QStringLiteral(".TP5");
@@ -201,7 +205,9 @@ bool CRoadTemplate::LoadFromFile(const QString& path, QString* message) {
     const std::optional<double> width = Distance(fields[1]);
     const std::optional<double> value = Number(fields[2]);
     const bool bySlope = IsSingleCharacter(fields[3], u'0');
-    if (!width || !value || (!bySlope && !IsSingleCharacter(fields[3], u'1'))) return say(invalid);
+    // A segment's width runs outward from the one before it: one below zero would fold the side back over the road,
+    // which then has no cross section on that side at all.
+    if (!width || *width < 0 || !value || (!bySlope && !IsSingleCharacter(fields[3], u'1'))) return say(invalid);
     const QString name = fields.size() > 4 ? fields.mid(4).join(u',') : QString();
     if (bySlope) {
       AddSegment(name, *width, *value / kPercent, SegmentValue::Slope);
@@ -337,11 +343,13 @@ bool CLegacyRoadRecord::ReadRd5Horizontal(const QStringList& fields, QString& me
   const bool isSpiral = IsCode(code, "HS");
   if (!isLine && !isArc && !isSpiral) return false;
   const std::optional<double> azimuth = Number(fields[1]);
-  // An azimuth beyond a turn is none that a road was drawn with.
+  // An azimuth beyond a turn is none that a road was drawn with, nor is one in degrees, minutes and seconds whose
+  // minutes or seconds reach 60: 0.6000 read as it stands would turn the road a degree.
   if (!azimuth || std::abs(*azimuth) > (IsGradsJob() ? kGradsPerTurn : kDegreesPerTurn)) return false;
+  const bool continues = *azimuth == kContinueDirection;
+  if (!continues && !IsGradsJob() && !IsPackedDms(*azimuth)) return false;
   const CSegment* previous = m_alignment.GetLastSegment();
   const CLocation start = previous ? previous->GetEndLocation() : m_alignment.GetStartPointLocation();
-  const bool continues = *azimuth == kContinueDirection;
   const double direction =
       continues ? (previous ? previous->GetEndDirection() : 0.0) : DisplayAzimuthToDirection(*azimuth);
   const int built = m_alignment.GetHorizontalSegmentCount();
@@ -366,6 +374,13 @@ bool CLegacyRoadRecord::ReadRd5Horizontal(const QStringList& fields, QString& me
     }
     if (*radius < kShortest) {
       message = framework::FormatResourceStringValue(isArc ? kArcWithoutRadius : kSpiralWithoutRadius, built);
+      return false;
+    }
+    // An arc turns less than once round its circle: one as long as its circle would end where it starts, and one
+    // longer where the rest of its length beyond the circle ends, and every station after it would be that far
+    // from its place.
+    if (isArc && *length > kTwoPi * *radius - kShortest) {
+      message = framework::FormatResourceStringValue(kArcBeyondItsCircle, built);
       return false;
     }
     // A curve whose turn is not written turns right, as most legacy roads were drawn.
@@ -478,6 +493,11 @@ bool CLegacyRoadRecord::ReadRd5Superelevation(RoadSide side, const QStringList& 
   const bool byLength = IsSingleCharacter(fields[7], u'1');
   const bool aboutEdge = IsSingleCharacter(fields[8], u'1');
   if ((!byLength && !IsSingleCharacter(fields[7], u'0')) || (!aboutEdge && !IsSingleCharacter(fields[8], u'0'))) {
+    return false;
+  }
+  // A rounding below zero runs the change of slope backwards, which no road is banked with.
+  if (*Number(fields[9]) < 0 || *Number(fields[10]) < 0) {
+    message = framework::FormatResourceStringValue(kRoundingBelowZero, line);
     return false;
   }
   const QString badStation = framework::FormatResourceStringValue(kBadStationLine, line);

@@ -278,8 +278,8 @@ bool CLegacyRoadRecord::CheckRoad(QStringList* messages, bool collectAll, bool c
           !report.Report({LoadResourceString(kWideningWithoutLength.For(side)), range})) {
         return false;
       }
-      if ((IsNear(each->GetStartWidth(), 0.0, kRoadStationTolerance) ||
-           IsNear(each->GetEndWidth(), 0.0, kRoadStationTolerance)) &&
+      // A width below zero is none either: the side would fold back over the road and have no cross section.
+      if ((each->GetStartWidth() < kRoadStationTolerance || each->GetEndWidth() < kRoadStationTolerance) &&
           !report.Report({LoadResourceString(kWideningWithoutWidth.For(side)), range,
                           FormatResourceStringValue(kWidths, FormatDistance(each->GetStartWidth()),
                                                     FormatDistance(each->GetEndWidth()))})) {

@@ -25,6 +25,8 @@ constexpr TextId kTemplatesOutOfOrder{9885};
 constexpr TextId kEquationBackStationElsewhere{9886};
 constexpr TextId kNoCentreLine{9890};
 constexpr TextId kAlignmentRangeElsewhere{9891};
+constexpr TextId kElementRunsBackwards{9894};
+constexpr TextId kElementOffTheChain{9895};
 /// An element shorter than this gives the road no centre line of its own.
 constexpr double kShortestElement = 0.001;
 
@@ -39,6 +41,36 @@ QString AlignmentRangeProblem(const CSurveyFileRecordLnxRoad& record) {
     return FormatResourceStringValue(
         kAlignmentRangeElsewhere, FormatStation(record.m_HAL_StartStation), FormatStation(record.m_HAL_EndStation),
         FormatStation(elements.front().m_StartStation), FormatStation(elements.back().m_EndStation));
+  }
+  return {};
+}
+
+[[nodiscard]] bool IsPlaceholder(const CSurveyFileLnxHorzAlignSeg& element) {
+  return std::abs(element.m_Length) < kShortestElement &&
+         IsNear(element.m_StartStation, element.m_EndStation, kShortestElement);
+}
+
+/// Why the road's stations would not run along its elements: each element must run forward, with a length and a
+/// radius above zero and its end station beyond its start, from the station where the one before it ends, as the
+/// road takes each element's stations as the file gives them; empty when they do. An element that runs backwards, or
+/// one that begins before or after the end of the one before, gives stations twice or none, and staked points along
+/// it would lie elsewhere than the file's design.
+QString ElementChainProblem(const CSurveyFileRecordLnxRoad& record) {
+  std::optional<double> previousEnd;
+  for (const CSurveyFileLnxHorzAlignSeg& element : record.m_horizontalElements) {
+    if (IsPlaceholder(element)) continue;
+    const bool isArc = element.m_Type == LnxHorizontalType::Arc;
+    if (element.m_Type != LnxHorizontalType::None &&
+        (element.m_Length < 0 || element.m_EndStation <= element.m_StartStation ||
+         (isArc && IsSet(element.m_Radius) && element.m_Radius < 0))) {
+      return FormatResourceStringValue(kElementRunsBackwards, FormatStation(element.m_StartStation),
+                                       FormatStation(element.m_EndStation), FormatDistance(element.m_Length));
+    }
+    if (previousEnd && !IsNear(element.m_StartStation, *previousEnd, kRoadStationTolerance)) {
+      return FormatResourceStringValue(kElementOffTheChain, FormatStation(element.m_StartStation),
+                                       FormatStation(*previousEnd));
+    }
+    previousEnd = element.m_EndStation;
   }
   return {};
 }
@@ -118,8 +150,8 @@ QString EquationProblem(const CSurveyFileRecordLnxRoad& record) {
 }  // namespace
 
 QStringList RoadXmlRecordProblems(const CSurveyFileRecordLnxRoad& record) {
-  QStringList problems{CentreLineProblem(record), AlignmentRangeProblem(record), TemplateProblem(record),
-                       TemplateOrderProblem(record), EquationProblem(record)};
+  QStringList problems{CentreLineProblem(record), AlignmentRangeProblem(record), ElementChainProblem(record),
+                       TemplateProblem(record),   TemplateOrderProblem(record),  EquationProblem(record)};
   problems.removeAll(QString());
   return problems;
 }

@@ -724,6 +724,71 @@ TEST_F(RoadScreens, ALegacyRoadMovedAwayFromItsTemplatesWhenNamedIsRefusedWithTh
   EXPECT_THAT(screens.shown.front().second, Contains(framework::LoadResourceString(TextId{5653})));
 }
 
+// A legacy road whose lines cannot be built as they stand is refused with the reason, where each was imported and
+// built otherwise than its file: an arc round its whole circle or beyond lost that circle from every station after it,
+// 0.6000 (0°60') turned the road a degree, and a template's segment or a widening narrower than nothing, or a
+// superelevation rounded over a length below zero, left the road without a cross section on that side, or the
+// centreline with none past the widening.
+TEST_F(RoadScreens, ALegacyRoadWhoseLinesCannotBeBuiltAsTheyStandIsRefusedWithTheReason) {
+  const QString plus(50, u'+');
+  const auto writeRoad = [&](const QString& name, const QString& horizontal, const QString& more = {}) {
+    WriteBesideTheJob("LANES.TP5", "TH,1,2,4\r\nTS,3.6,-2,0,EOP\r\n");
+    WriteBesideTheJob("FOLDED.TP5", "TH,1,2,4\r\nTS,-3.6,-2,0,EOP\r\n");
+    QStringList lines{"HR" + plus, horizontal,     "HL,-1,100", "VR" + plus,   "VG,250,2",
+                      "XR" + plus, "RT,0,0,lanes", "XL" + plus, "LT,0,0,lanes"};
+    if (!more.isEmpty()) lines << more.split(u'|');
+    WriteBesideTheJob(name + ".RD5", (lines + QStringList{""}).join("\r\n").toLatin1());
+  };
+  const auto text = [](unsigned id, const QString& argument) {
+    return framework::FormatResourceStringValue(TextId{id}, argument);
+  };
+  const struct {
+    const char* kind;
+    QString horizontal;
+    QString more;
+    QString reason;
+  } files[] = {
+      {"an arc of 100 on a radius of 10", "HC,0.0000,10,100,R", {}, text(9892, "0")},
+      {"an arc round its whole circle", "HC,0.0000,10,62.8319,R", {}, text(9892, "0")},
+      {"an azimuth of 60 minutes", "HL,0.6000,150", {}, LoadResourceString(TextId{5642})},
+      {"an azimuth of 60 seconds", "HL,10.5960,150", {}, LoadResourceString(TextId{5642})},
+      {"a template segment below nothing", "HL,0.0000,150", "XR" + plus + "|RT,0,50,folded", text(5645, "folded.TP5")},
+      {"a superelevation rounded below nothing", "HL,0.0000,150", "SR" + plus + "|RS,0,40,0,80,-2,4,0,0,-10,-10",
+       text(9893, "RS,0,40,0,80,-2,4,0,0,-10,-10")},
+      {"a widening narrowing below nothing", "HL,0.0000,150", "WR" + plus + "|RW,0,40,0,80,3.6,-5",
+       LoadResourceString(TextId{5673})},
+  };
+  int number = 0;
+  for (const auto& [kind, horizontal, more, reason] : files) {
+    SCOPED_TRACE(kind);
+    const QString name = QString("Odd%1").arg(++number);
+    writeRoad(name, horizontal, more);
+    ImportBesideTheJob(name + ".RD5");
+    EXPECT_FALSE(GetJobRoads(job).FindNamed(name));
+    EXPECT_THAT(screens.shown, ElementsAre(testing::Pair(testing::_, Contains(reason))));
+    screens.shown.clear();
+  }
+  // Three quarters of a circle of 10 m from an azimuth of 0°59'59", its minutes and seconds below 60, is taken: 15π
+  // on, the road lies at the end of the arc's chord, 2 × 10 × sin 135° long at the azimuth turned by 135°.
+  writeRoad("Odd", "HC,0.5959,10,47.1239,R");
+  RunManager([&] {
+    ChooseFile(QFileInfo(job.GetJobFilePath()).dir().filePath("Odd.RD5"));
+    surveyor.Expect(kAlignmentPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(screens.shown, testing::IsEmpty());
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Odd");
+  ASSERT_TRUE(road);
+  const std::optional<StationPoint> start = road->GetLocationOnCrossSection(0, 0);
+  const std::optional<StationPoint> end = road->GetLocationOnCrossSection(47.1239, 0);
+  ASSERT_TRUE(start && end);
+  const double chordAzimuth = (59.0 / 60 + 59.0 / 3600 + 135) * std::numbers::pi / 180;
+  const double chord = 20 * std::sin(0.75 * std::numbers::pi);
+  EXPECT_NEAR(end->location.x - start->location.x, chord * std::sin(chordAzimuth), 1e-3);
+  EXPECT_NEAR(end->location.y - start->location.y, chord * std::cos(chordAzimuth), 1e-3);
+}
+
 TEST_F(RoadScreens, ImportsTheRoadsOfALandXmlFileOnceOnly) {
   // A straight road east over 100 m whose two cross sections make its template, and a point that stays out.
   const QByteArray crowned = "-10 99.8 -3.5 99.93 0 100 3.5 99.93 10 99.8";
@@ -1058,6 +1123,114 @@ TEST_F(RoadScreens, AnExchangeXmlJobsRoadFileThatCannotBeTakenAsItStandsLeavesIt
       Contains(HasSubstr("the one at station 1+00.000 does not lie beyond the one before it at station 1+50.000")));
   EXPECT_THAT(summary, Contains(HasSubstr("Road Banked of the file was not taken into the job")));
   EXPECT_THAT(summary, Contains(LoadResourceString(TextId{7537})));
+}
+
+/// A road XML horizontal element written by hand, as another design program would: a straight, or an arc turning
+/// right on a signed radius, from a point at an azimuth in degrees, its end where its length takes it.
+QString HandWrittenElement(double station, double east, double north, double length, double radius = 0,
+                           double endStation = platform::kUnset) {
+  const bool arc = radius != 0;
+  const double azimuth = 0;  // due north
+  double endEast = east;
+  double endNorth = north + length;
+  double endAzimuth = azimuth;
+  if (arc) {
+    // The centre lies a radius to the right; the arc turns length ÷ radius about it.
+    const double delta = length / radius;
+    endEast = east + radius - radius * std::cos(delta);
+    endNorth = north + radius * std::sin(delta);
+    endAzimuth = delta * 180 / std::numbers::pi;
+  }
+  const QString kind = arc ? "Arc" : "Straight";
+  const QString curve =
+      arc ? QString("<Radius>%1</Radius><Angle>%2</Angle><Direction>Right</Direction>").arg(radius).arg(endAzimuth)
+          : QString();
+  return QString(
+             "<%1><KeyinMethod>%2</KeyinMethod><StartStation>%3</StartStation><StartAzimuth>0</StartAzimuth>"
+             "<StartCoordinate><North>%4</North><East>%5</East></StartCoordinate><Length>%6</Length>%7"
+             "<EndStation>%8</EndStation><EndAzimuth>%9</EndAzimuth><EndCoordinate><North>%10</North>"
+             "<East>%11</East></EndCoordinate></%1>")
+      .arg(kind, arc ? "RadiusAndLength" : "AzimuthAndLength")
+      .arg(station)
+      .arg(north, 0, 'f', 6)
+      .arg(east, 0, 'f', 6)
+      .arg(length)
+      .arg(curve)
+      .arg(IsSet(endStation) ? endStation : station + length)
+      .arg(endAzimuth, 0, 'f', 10)
+      .arg(endNorth, 0, 'f', 6)
+      .arg(endEast, 0, 'f', 6);
+}
+
+/// A road XML file of a lane each side, due north from 1000, 5000 along the elements, to the end station.
+QByteArray HandWrittenRoad(const QString& name, const QString& elements, double endStation) {
+  return QString(R"(<?xml version="1.0"?><MorwickRoad><Name>%1</Name><StationInterval>20</StationInterval>)"
+                 R"(<Type>Road</Type><HorizontalAlignment><StartStation>0</StartStation><EndStation>%2</EndStation>)"
+                 R"(<StartPoint><KeyinMethod>UserDefinedCoordinates</KeyinMethod><StartStation>0</StartStation>)"
+                 R"(<StartCoordinate><North>5000</North><East>1000</East></StartCoordinate></StartPoint>%3)"
+                 R"(</HorizontalAlignment><VerticalAlignment><StartStation>0</StartStation>)"
+                 R"(<EndStation>%2</EndStation><VerticalPoint><KeyinMethod>VPI</KeyinMethod><IntersectionPoint>)"
+                 R"(<Station>0</Station><Elevation>100</Elevation></IntersectionPoint><GradeIn/><GradeOut>1</GradeOut>)"
+                 R"(</VerticalPoint><VerticalPoint><KeyinMethod>VPI</KeyinMethod><IntersectionPoint>)"
+                 R"(<Station>%2</Station><Elevation>101</Elevation></IntersectionPoint><GradeIn>1</GradeIn>)"
+                 R"(<GradeOut/></VerticalPoint></VerticalAlignment><TemplatePositioning )"
+                 R"(crosssectionInterpolationMethod="CrossSlope"><ApplyTemplates><Station>0</Station><LeftSide>)"
+                 R"(<Type>UserDefined</Type><Name>Lane</Name></LeftSide><RightSide><Type>UserDefined</Type>)"
+                 R"(<Name>Lane</Name></RightSide></ApplyTemplates></TemplatePositioning><TemplateRecord>)"
+                 R"(<Name>Lane</Name><DistanceAndGrade><Code>EP</Code><ApplySuperelevation>true)"
+                 R"(</ApplySuperelevation><ApplyWidening>true</ApplyWidening><HorizontalDistance>3.5)"
+                 R"(</HorizontalDistance><Grade>-2</Grade></DistanceAndGrade></TemplateRecord></MorwickRoad>)")
+      .arg(name)
+      .arg(endStation)
+      .arg(elements)
+      .toUtf8();
+}
+
+// A road file's elements give their stations as well as their geometry, and the road takes both: an arc that runs
+// backwards, on a length or a radius below zero, or an element that starts before or after the end of the one before
+// it, would give the road stations twice or none, and points staked along it elsewhere than the design, though each
+// element ends where its geometry takes it. Each is refused, naming the stations; the same road whose arc runs on is
+// taken.
+TEST_F(RoadScreens, ARoadXmlFileWhoseElementsDoNotRunOnFromOneAnotherIsRefusedNamingTheStations) {
+  const QString straight = HandWrittenElement(0, 1000, 5000, 50);
+  const struct {
+    const char* kind;
+    QString elements;
+    double endStation;
+    const char* named;
+  } files[] = {
+      {"an arc of a length below zero", straight + HandWrittenElement(50, 1000, 5050, -30, 20), 20,
+       "from station 0+50.000 to 0+20.000 with a length of -30.000"},
+      {"an arc of a radius below zero", straight + HandWrittenElement(50, 1000, 5050, 30, -20), 80,
+       "from station 0+50.000 to 0+80.000 with a length of 30.000, or a radius below zero"},
+      {"an element starting before the end of the one before", straight + HandWrittenElement(40, 1000, 5050, 50), 90,
+       "starts at station 0+40.000 where the one before it ends at station 0+50.000"},
+      {"an element starting after the end of the one before", straight + HandWrittenElement(60, 1000, 5050, 50), 110,
+       "starts at station 0+60.000 where the one before it ends at station 0+50.000"},
+  };
+  int number = 0;
+  for (const auto& [kind, elements, endStation, named] : files) {
+    SCOPED_TRACE(kind);
+    const QString name = QString("Hand%1").arg(++number);
+    WriteBesideTheJob(name + ".lnx", HandWrittenRoad(name, elements, endStation));
+    ImportBesideTheJob(name + ".lnx");
+    EXPECT_FALSE(GetJobRoads(job).FindNamed(name));
+    EXPECT_THAT(screens.shown, ElementsAre(testing::Pair(testing::_, Contains(HasSubstr(QString::fromLatin1(named))))));
+    screens.shown.clear();
+  }
+  // Three quarters of a circle of 20 m on from the straight: 50 + 30π = 144.248, its end 20 m east and 20 m south of
+  // where it starts.
+  WriteBesideTheJob("Hand.lnx",
+                    HandWrittenRoad("Hand", straight + HandWrittenElement(50, 1000, 5050, 30 * std::numbers::pi, 20),
+                                    50 + 30 * std::numbers::pi));
+  ImportBesideTheJob("Hand.lnx");
+  EXPECT_THAT(screens.shown, testing::IsEmpty());
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Hand");
+  ASSERT_TRUE(road);
+  const std::optional<StationPoint> end = road->GetLocationOnCrossSection(50 + 30 * std::numbers::pi, 0);
+  ASSERT_TRUE(end);
+  EXPECT_NEAR(end->location.x, 1020, 1e-3);
+  EXPECT_NEAR(end->location.y, 5030, 1e-3);
 }
 
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
