@@ -226,6 +226,8 @@ TEST(NtripAnswers, AVersionOneStreamStartsAfterItsHeaderLines) {
       {"ICY 200 OK\r\nServer: Caster/1.0\r\n", CasterAnswer::Incomplete, 0},
       {"ICY 200 OK\r\nServ", CasterAnswer::Incomplete, 0},
       {"ICY 200 OK\r\nYfXa]Ybq", CasterAnswer::Stream, 12},
+      {"ICY 200 OK\r\nContent-Type: gnss/data\r\n\r\n\xD3", CasterAnswer::Stream, 39},
+      {"ICY 200 OK\r\nContent-Type: audio/aacp\r\n\r\n\xFF", CasterAnswer::NotACaster, 0},
   };
   for (const Case& test : cases) {
     const CasterReply reply = ReadCasterReply(test.received);
@@ -546,7 +548,7 @@ TEST_F(CasterLink, ASourceTableCutShortIsToldAndListsNothing) {
   EXPECT_EQ(services.begin()->GetNetworkMode(), RoverNetworkMode::Vrs);
 }
 
-TEST_F(CasterLink, EachRefusalOfAVersion2CasterOrOfNoCasterIsToldInItsOwnWords) {
+TEST_F(CasterLink, EachRefusalOfACasterOrOfNoCasterIsToldInItsOwnWords) {
   const std::pair<const char*, const char*> refusals[] = {
       {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"/VRS32\"\r\n\r\n", "refused the user name"},
       {"HTTP/1.1 404 Not Found\r\n\r\n", "has no mount point VRS32"},
@@ -562,6 +564,13 @@ TEST_F(CasterLink, EachRefusalOfAVersion2CasterOrOfNoCasterIsToldInItsOwnWords) 
       {"HTTP/1.1 200 OK\r\n Content-Type: text/html\r\n\r\n<html>", "did not answer as an NTRIP caster does"},
       {"HTTP/1.1 +200 OK\r\nContent-Type: gnss/data\r\n\r\n\xD3", "did not answer as an NTRIP caster does"},
       {"HTTP/1.1 0200 OK\r\nContent-Type: gnss/data\r\n\r\n\xD3", "did not answer as an NTRIP caster does"},
+      // An internet radio answers with the status of a version 1 caster; its head, or a web server's behind the same
+      // status, says that the body is audio, a page or compressed.
+      {"ICY 200 OK\r\nicy-name: Radio One\r\nContent-Type: audio/mpeg\r\n\r\n\xFF\xFB\x90\x64",
+       "did not answer as an NTRIP caster does"},
+      {"ICY 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body>Log in</body></html>",
+       "did not answer as an NTRIP caster does"},
+      {"ICY 200 OK\r\nContent-Encoding: gzip\r\n\r\n\x1F\x8B\x08", "did not answer as an NTRIP caster does"},
   };
   CollectingReceiver receiver;
   CNTRIPServiceData service;

@@ -253,6 +253,14 @@ bool IsHeaderNameCharacter(char character) {
   return std::isalnum(static_cast<unsigned char>(character)) != 0 || character == '-';
 }
 
+/// Whether a head lets its body be corrections: no type, or one of a stream's, given once, and no content coding.
+bool NamesAStream(QByteArrayView head) {
+  const std::optional<QByteArray> contentType = SingleHeaderValue(head, "Content-Type");
+  if (!contentType || IsEncoded(head)) return false;
+  const QByteArray content = MediaType(*contentType);
+  return content.isEmpty() || std::ranges::find(kStreamContent, content) != kStreamContent.end();
+}
+
 /// A version 1 stream follows its status line, though some casters send header lines, and the empty line that ends
 /// them, first; those are no corrections. The stream cannot be taken for a header: an RTCM 3 frame starts with 0xD3,
 /// RTCM 2 has no colon nor line end among its bytes, and the others are binary frames of their own.
@@ -271,7 +279,10 @@ CasterReply Version1StreamReply(QByteArrayView received, qsizetype statusEnd) {
   if (nameLength == 0 || nameLength > kLongestHeaderName || *name != ':') return {CasterAnswer::Stream, statusEnd};
   const qsizetype headEnd = received.indexOf(kHeadEnd, statusEnd);
   if (headEnd < 0) return {};
-  return {CasterAnswer::Stream, headEnd + 4};
+  // The same status begins an internet radio's answer: header lines that give the body as audio, a web page or a
+  // compressed body say that its bytes are no corrections.
+  const bool stream = NamesAStream(received.first(headEnd + 2));
+  return {stream ? CasterAnswer::Stream : CasterAnswer::NotACaster, headEnd + 4};
 }
 
 }  // namespace
@@ -353,11 +364,9 @@ CasterReply ReadCasterReply(QByteArrayView received) {
   // A head that gives two types for its body is no caster's: which of them the body is cannot be told.
   const std::optional<QByteArray> contentType = SingleHeaderValue(head, "Content-Type");
   if (!chunked || !contentType || IsEncoded(head)) return {CasterAnswer::NotACaster, headEnd + 4};
-  const QByteArray content = MediaType(*contentType);
-  if (table || content == kTableContent) return {CasterAnswer::SourceTable, headEnd + 4, *chunked};
+  if (table || MediaType(*contentType) == kTableContent) return {CasterAnswer::SourceTable, headEnd + 4, *chunked};
   // A web page, a hotspot's login page or an error in JSON also answers 200: only a stream's type is one.
-  const bool streamContent = content.isEmpty() || std::ranges::find(kStreamContent, content) != kStreamContent.end();
-  return {streamContent ? CasterAnswer::Stream : CasterAnswer::NotACaster, headEnd + 4, *chunked};
+  return {NamesAStream(head) ? CasterAnswer::Stream : CasterAnswer::NotACaster, headEnd + 4, *chunked};
 }
 
 bool IsSourceTableComplete(QByteArrayView table) {
