@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <QFileInfo>
@@ -114,7 +115,8 @@ TEST_F(DgnReader, RefusesACutOffFileAndTheLaterVersion) {
 }
 
 // An arc's sweep is kept as a sign bit over its size: a clockwise quarter drew as a star across its circle, and an arc
-// whose sweep is none, the whole circle, as a dot.
+// whose sweep is none, the whole circle, as a dot. One swept beyond a whole turn is the whole circle, where its line
+// in the job ran only over the part beyond whole turns, 40° of 400°.
 TEST_F(DgnReader, DrawsArcsOfEverySweep) {
   const QByteArray design = ::test::ReadFile(m_path);
   // The first line string runs from (0, 0) to (10, 0): its vertices give the origin and the units a metre.
@@ -139,6 +141,11 @@ TEST_F(DgnReader, DrawsArcsOfEverySweep) {
        kClockwise | kQuarter,
        {100 + 10 * std::sqrt(0.5), 110, 50 - 10 * std::sqrt(0.5), 50 + 10 * std::sqrt(0.5)}},
       {0, 0, {90, 110, 40, 60}},
+      // Beyond a whole turn, which the ends' angles alone would give as the part beyond it: 40° of 400°.
+      {0, 360 * 360000, {90, 110, 40, 60}},
+      {0, 400 * 360000, {90, 110, 40, 60}},
+      {0, kClockwise | 400 * 360000, {90, 110, 40, 60}},
+      {0, 5000 * 360000, {90, 110, 40, 60}},
   };
   for (const auto& test : cases) {
     QByteArray arc;
@@ -161,6 +168,11 @@ TEST_F(DgnReader, DrawsArcsOfEverySweep) {
     ASSERT_EQ(read.elements.size(), 5u) << read.error;
     const geometry::CRect2D extents = read.elements.back()->GetExtents();
     SCOPED_TRACE(testing::Message() << "start " << test.start << " sweep " << test.sweep);
+    const auto* drawn = dynamic_cast<const geometry::CCADArc*>(read.elements.back().get());
+    ASSERT_TRUE(drawn);
+    const double turned = (test.sweep & ~kClockwise) / 360000.0;
+    EXPECT_NEAR(drawn->GetEndAngle() - drawn->GetStartAngle(), test.sweep == 0 ? 360 : std::min(turned, 360.0), 1e-9)
+        << "the angles of the arc's ends, from which its line in the job is made";
     EXPECT_NEAR(extents.minX, test.extents.minX, 1e-6);
     EXPECT_NEAR(extents.maxX, test.extents.maxX, 1e-6);
     EXPECT_NEAR(extents.minY, test.extents.minY, 1e-6);

@@ -1,5 +1,6 @@
 #include "basemaps/dgn/dgn_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -89,10 +90,11 @@ class ElementReader {
 };
 
 /// An arc's sweep is kept as a sign bit over its size, not in two's complement: a clockwise quarter is the quarter's
-/// size with the top bit set. A sweep of none is the whole circle.
+/// size with the top bit set. A sweep of none is the whole circle, and so is one beyond it: an arc turns at most once
+/// round its circle, where the angles of its ends alone would give it the part of the sweep beyond whole turns.
 double SweepDegrees(std::uint32_t stored) {
   if (stored == 0) return kWholeCircleDegrees;
-  const double size = (stored & ~kSweepSignBit) / kAngleUnitsPerDegree;
+  const double size = std::min((stored & ~kSweepSignBit) / kAngleUnitsPerDegree, kWholeCircleDegrees);
   return (stored & kSweepSignBit) != 0 ? -size : size;
 }
 
