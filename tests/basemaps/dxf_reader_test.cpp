@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <span>
 
 #include <QDir>
 #include <QProcess>
@@ -30,31 +31,31 @@ QByteArray Dxf(std::initializer_list<std::pair<int, const char*>> groups) {
 
 // A drawing of every kind that is read: layer WALLS is red, layer KERBS has no table entry.
 const QByteArray kDrawing = Dxf({
-    {0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"},   {1, "AC1009"},      {0, "ENDSEC"}, {0, "SECTION"},
-    {2, "TABLES"},  {0, "TABLE"},   {2, "LAYER"},      {70, "2"},          {0, "LAYER"},  {2, "WALLS"},
-    {70, "0"},      {62, "1"},      {6, "CONTINUOUS"}, {0, "ENDTAB"},      {0, "ENDSEC"}, {0, "SECTION"},
-    {2, "BLOCKS"},  {0, "BLOCK"},   {8, "0"},          {2, "MARK"},        {70, "2"},     {10, "1.0"},
-    {20, "1.0"},    {30, "0.0"},    {0, "POINT"},      {8, "0"},           {10, "2.0"},   {20, "1.0"},
-    {30, "0.0"},    {0, "LINE"},    {8, "0"},          {62, "0"},          {10, "1.0"},   {20, "1.0"},
-    {30, "0.0"},    {11, "3.0"},    {21, "1.0"},       {31, "0.0"},        {0, "ENDBLK"}, {8, "0"},
-    {0, "ENDSEC"},  {0, "SECTION"}, {2, "ENTITIES"},   {0, "POINT"},       {8, "WALLS"},  {10, "100.5"},
-    {20, "200.25"}, {30, "12.0"},   {0, "LINE"},       {8, "WALLS"},       {62, "3"},     {10, "0"},
-    {20, "0"},      {30, "1"},      {11, "10"},        {21, "0"},          {31, "2"},     {0, "LWPOLYLINE"},
-    {8, "KERBS"},   {90, "3"},      {70, "1"},         {38, "5.5"},        {10, "0"},     {20, "0"},
-    {42, "1.0"},    {10, "10"},     {20, "0"},         {10, "10"},         {20, "10"},    {0, "POLYLINE"},
-    {8, "KERBS"},   {66, "1"},      {70, "0"},         {10, "0"},          {20, "0"},     {30, "7.0"},
-    {0, "VERTEX"},  {8, "KERBS"},   {10, "0"},         {20, "0"},          {42, "-0.5"},  {0, "VERTEX"},
-    {8, "KERBS"},   {10, "4"},      {20, "0"},         {0, "SEQEND"},      {8, "KERBS"},  {0, "POLYLINE"},
-    {8, "KERBS"},   {66, "1"},      {70, "8"},         {0, "VERTEX"},      {8, "KERBS"},  {10, "0"},
-    {20, "0"},      {30, "1"},      {70, "32"},        {0, "VERTEX"},      {8, "KERBS"},  {10, "5"},
-    {20, "5"},      {30, "3"},      {70, "32"},        {0, "SEQEND"},      {0, "CIRCLE"}, {8, "WALLS"},
-    {10, "50"},     {20, "60"},     {40, "2.5"},       {0, "ARC"},         {8, "WALLS"},  {10, "10"},
-    {20, "20"},     {40, "5"},      {50, "90"},        {51, "0"},          {0, "TEXT"},   {8, "WALLS"},
-    {10, "1"},      {20, "2"},      {40, "0.5"},       {1, "Gate"},        {50, "30"},    {0, "INSERT"},
-    {8, "TREES"},   {62, "5"},      {66, "1"},         {2, "MARK"},        {10, "100"},   {20, "100"},
-    {41, "2"},      {42, "2"},      {50, "90"},        {0, "ATTRIB"},      {8, "TREES"},  {10, "101"},
-    {20, "102"},    {40, "0.2"},    {1, "Oak"},        {2, "KIND"},        {0, "SEQEND"}, {0, "MTEXT"},
-    {8, "WALLS"},   {10, "0"},      {20, "0"},         {1, "passed over"}, {0, "ENDSEC"}, {0, "EOF"},
+    {0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"},   {1, "AC1009"}, {0, "ENDSEC"}, {0, "SECTION"},
+    {2, "TABLES"},  {0, "TABLE"},   {2, "LAYER"},      {70, "2"},     {0, "LAYER"},  {2, "WALLS"},
+    {70, "0"},      {62, "1"},      {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"},
+    {2, "BLOCKS"},  {0, "BLOCK"},   {8, "0"},          {2, "MARK"},   {70, "2"},     {10, "1.0"},
+    {20, "1.0"},    {30, "0.0"},    {0, "POINT"},      {8, "0"},      {10, "2.0"},   {20, "1.0"},
+    {30, "0.0"},    {0, "LINE"},    {8, "0"},          {62, "0"},     {10, "1.0"},   {20, "1.0"},
+    {30, "0.0"},    {11, "3.0"},    {21, "1.0"},       {31, "0.0"},   {0, "ENDBLK"}, {8, "0"},
+    {0, "ENDSEC"},  {0, "SECTION"}, {2, "ENTITIES"},   {0, "POINT"},  {8, "WALLS"},  {10, "100.5"},
+    {20, "200.25"}, {30, "12.0"},   {0, "LINE"},       {8, "WALLS"},  {62, "3"},     {10, "0"},
+    {20, "0"},      {30, "1"},      {11, "10"},        {21, "0"},     {31, "2"},     {0, "LWPOLYLINE"},
+    {8, "KERBS"},   {90, "3"},      {70, "1"},         {38, "5.5"},   {10, "0"},     {20, "0"},
+    {42, "1.0"},    {10, "10"},     {20, "0"},         {10, "10"},    {20, "10"},    {0, "POLYLINE"},
+    {8, "KERBS"},   {66, "1"},      {70, "0"},         {10, "0"},     {20, "0"},     {30, "7.0"},
+    {0, "VERTEX"},  {8, "KERBS"},   {10, "0"},         {20, "0"},     {42, "-0.5"},  {0, "VERTEX"},
+    {8, "KERBS"},   {10, "4"},      {20, "0"},         {0, "SEQEND"}, {8, "KERBS"},  {0, "POLYLINE"},
+    {8, "KERBS"},   {66, "1"},      {70, "8"},         {0, "VERTEX"}, {8, "KERBS"},  {10, "0"},
+    {20, "0"},      {30, "1"},      {70, "32"},        {0, "VERTEX"}, {8, "KERBS"},  {10, "5"},
+    {20, "5"},      {30, "3"},      {70, "32"},        {0, "SEQEND"}, {0, "CIRCLE"}, {8, "WALLS"},
+    {10, "50"},     {20, "60"},     {40, "2.5"},       {0, "ARC"},    {8, "WALLS"},  {10, "10"},
+    {20, "20"},     {40, "5"},      {50, "90"},        {51, "0"},     {0, "TEXT"},   {8, "WALLS"},
+    {10, "1"},      {20, "2"},      {40, "0.5"},       {1, "Gate"},   {50, "30"},    {0, "INSERT"},
+    {8, "TREES"},   {62, "5"},      {66, "1"},         {2, "MARK"},   {10, "100"},   {20, "100"},
+    {41, "2"},      {42, "2"},      {50, "90"},        {0, "ATTRIB"}, {8, "TREES"},  {10, "101"},
+    {20, "102"},    {40, "0.2"},    {1, "Oak"},        {2, "KIND"},   {0, "SEQEND"}, {0, "XLINE"},
+    {8, "WALLS"},   {10, "0"},      {20, "0"},         {11, "1"},     {0, "ENDSEC"}, {0, "EOF"},
 });
 
 class DxfReader : public testing::Test {
@@ -236,6 +237,26 @@ TEST_F(DxfReader, MirroredEntitiesAndInsertsLieWhereTheDrawingPutsThem) {
   }
 }
 
+/// What an element of a drawing covers, and the words for it.
+struct ExpectedExtents {
+  const char* what;
+  geometry::CRect2D extents;
+};
+
+/// The first elements read cover, in order, what is expected of them, within the sagitta of the chords that draw
+/// their curves.
+void ExpectExtents(const test::PluginModule::Read& read, std::span<const ExpectedExtents> expected, double chords) {
+  ASSERT_GE(read.elements.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].what);
+    const geometry::CRect2D extents = read.elements[i]->GetExtents();
+    EXPECT_NEAR(extents.minX, expected[i].extents.minX, chords);
+    EXPECT_NEAR(extents.maxX, expected[i].extents.maxX, chords);
+    EXPECT_NEAR(extents.minY, expected[i].extents.minY, chords);
+    EXPECT_NEAR(extents.maxY, expected[i].extents.maxY, chords);
+  }
+}
+
 // Seen from above, a circle in a plane that stands upright is a line and one in a tilted plane an ellipse; a block
 // stretched more one way than the other stretches its circles into ellipses too; and an insert with columns and rows
 // places its block at each of them. They were drawn as circles where they would lie in a plane facing up, as circles
@@ -256,33 +277,177 @@ TEST_F(DxfReader, TiltedPlanesStretchedBlocksAndInsertGridsLieWhereTheDrawingPut
   });
   const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("tilted.dxf", drawing));
   ASSERT_EQ(read.elements.size(), 5u) << read.error;
-  const auto expectExtents = [](const CCADElement& element, geometry::CRect2D expected, double tolerance) {
-    const geometry::CRect2D extents = element.GetExtents();
-    EXPECT_NEAR(extents.minX, expected.minX, tolerance);
-    EXPECT_NEAR(extents.maxX, expected.maxX, tolerance);
-    EXPECT_NEAR(extents.minY, expected.minY, tolerance);
-    EXPECT_NEAR(extents.maxY, expected.maxY, tolerance);
-  };
   // Drawn by chords, twenty to a half turn, which come within 0.4 % of the radius.
   constexpr double kChords = 0.02;
-  const struct {
-    const char* what;
-    geometry::CRect2D extents;
-  } cases[] = {
+  const ExpectedExtents cases[] = {
       {"upright circle: a line at x = 3", {3, 3, 5, 15}},
       {"tilted circle: 10 wide, 8 deep about (10, 14.2)", {5, 15, 10.2, 18.2}},
       {"upright quarter arc: from (3, 15) up to (3, 10)", {3, 3, 10, 15}},
       {"block stretched twice along x", {98, 102, 49, 51}},
       {"three columns and two rows turned a quarter", {79, 101, 49, 71}},
   };
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].what);
-    expectExtents(*read.elements[i], cases[i].extents, kChords);
-  }
+  ExpectExtents(read, cases, kChords);
   const auto& grid = dynamic_cast<const geometry::CCADBlock&>(*read.elements[4]);
   ASSERT_EQ(grid.GetNumElements(), 6);
   EXPECT_EQ(dynamic_cast<const geometry::CCADCircle&>(*grid.GetElement(5)).m_ptCenter.Plan(),
             geometry::CPoint2D(80, 70));
+}
+
+// Ellipses, splines, filled outlines, leaders, paragraph texts and dimensions were passed over without a word, so a
+// drawing's contours, kerbs and labels were missing from the base map. Places worked by hand: a cubic spline of the
+// control points (0, 0), (0, 10), (10, 10), (10, 0) rises to 7.5 at its middle, and a quadratic one of weights 1,
+// √2/2, 1 is a quarter of the unit circle.
+TEST_F(DxfReader, EllipsesSplinesOutlinesLeadersParagraphsAndDimensionsAreDrawn) {
+  const QByteArray drawing = Dxf({
+      {0, "SECTION"},
+      {2, "BLOCKS"},
+      {0, "BLOCK"},
+      {8, "0"},
+      {2, "*D1"},
+      {10, "0"},
+      {20, "0"},
+      {0, "LINE"},
+      {8, "0"},
+      {10, "0"},
+      {20, "0"},
+      {11, "30"},
+      {21, "0"},
+      {0, "ENDBLK"},
+      {0, "ENDSEC"},
+      {0, "SECTION"},
+      {2, "ENTITIES"},
+      {0, "ELLIPSE"},
+      {8, "0"},
+      {10, "10"},
+      {20, "20"},
+      {11, "10"},
+      {21, "0"},
+      {40, "0.5"},
+      {41, "0"},
+      {42, "6.283185307179586"},
+      {0, "ELLIPSE"},
+      {8, "0"},
+      {10, "10"},
+      {20, "20"},
+      {11, "10"},
+      {21, "0"},
+      {40, "0.5"},
+      {41, "0"},
+      {42, "1.5707963267948966"},
+      {230, "-1"},
+      {0, "SPLINE"},
+      {8, "0"},
+      {71, "3"},
+      {40, "0"},
+      {40, "0"},
+      {40, "0"},
+      {40, "0"},
+      {40, "1"},
+      {40, "1"},
+      {40, "1"},
+      {40, "1"},
+      {10, "0"},
+      {20, "0"},
+      {10, "0"},
+      {20, "10"},
+      {10, "10"},
+      {20, "10"},
+      {10, "10"},
+      {20, "0"},
+      {0, "SPLINE"},
+      {8, "0"},
+      {70, "4"},
+      {71, "2"},
+      {40, "0"},
+      {40, "0"},
+      {40, "0"},
+      {40, "1"},
+      {40, "1"},
+      {40, "1"},
+      {41, "1"},
+      {41, "0.7071067811865476"},
+      {41, "1"},
+      {10, "1"},
+      {20, "0"},
+      {10, "1"},
+      {20, "1"},
+      {10, "0"},
+      {20, "1"},
+      {0, "SOLID"},
+      {8, "0"},
+      {10, "0"},
+      {20, "0"},
+      {11, "10"},
+      {21, "0"},
+      {12, "0"},
+      {22, "10"},
+      {13, "10"},
+      {23, "10"},
+      {0, "LEADER"},
+      {8, "0"},
+      {10, "0"},
+      {20, "0"},
+      {10, "10"},
+      {20, "10"},
+      {10, "20"},
+      {20, "10"},
+      {0, "MTEXT"},
+      {8, "0"},
+      {10, "10"},
+      {20, "20"},
+      {40, "2"},
+      {71, "1"},
+      {3, "{\\fArial|b1;Lot \\H2x;7}"},
+      {1, "\\PArea %%c 5"},
+      {0, "TEXT"},
+      {8, "0"},
+      {10, "0"},
+      {20, "0"},
+      {40, "1"},
+      {1, "N 45%%d30'"},
+      {0, "DIMENSION"},
+      {8, "0"},
+      {2, "*D1"},
+      {10, "0"},
+      {20, "5"},
+      {70, "32"},
+      {0, "DIMENSION"},
+      {8, "0"},
+      {2, "*D9"},
+      {0, "ENDSEC"},
+      {0, "EOF"},
+  });
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("curves.dxf", drawing));
+  ASSERT_EQ(read.elements.size(), 9u) << read.error;
+  constexpr double kChords = 0.05;  // a chord's sagitta at their density
+  const ExpectedExtents cases[] = {
+      {"whole ellipse", {0, 20, 15, 25}},
+      {"quarter of an ellipse facing down, from its east end to its south", {10, 20, 15, 20}},
+      {"cubic spline", {0, 10, 0, 7.5}},
+      {"rational quarter circle", {0, 1, 0, 1}},
+      {"solid square", {0, 10, 0, 10}},
+      {"leader", {0, 20, 0, 10}},
+  };
+  ExpectExtents(read, cases, kChords);
+  for (const geometry::CPoint3D& point : read.elements[3]->GetPoints()->GetPoints()) {
+    EXPECT_NEAR(std::hypot(point.x(), point.y()), 1, 1e-12);
+  }
+  // A square, not a bow tie: the solid's last two corners come crosswise.
+  EXPECT_EQ(read.elements[4]->GetPoints()->GetPoint(2), geometry::CPoint3D(10, 10, 0));
+
+  const auto& paragraph = dynamic_cast<const geometry::CCADTextExt&>(*read.elements[6]);
+  EXPECT_EQ(paragraph.GetText(), u"Lot 7 Area \u2300 5");
+  EXPECT_EQ(paragraph.m_Point.Plan(), geometry::CPoint2D(10, 20));  // hung from its point by its top left
+  EXPECT_EQ(paragraph.m_dHeight, 2);
+  EXPECT_EQ(read.elements[7]->GetText(), u"N 45\u00B030'");
+  // The dimension's block; one whose writer left it without a block has nothing to draw, and the file still reads.
+  EXPECT_EQ(read.elements[8]->GetExtents(), geometry::CRect2D(0, 30, 0, 0));
+
+  // Knots that do not agree with the control points are damage.
+  QByteArray damaged = drawing;
+  damaged.replace("40\r\n1\r\n40\r\n1\r\n40\r\n1\r\n40\r\n1\r\n", "40\r\n1\r\n40\r\n1\r\n40\r\n1\r\n");
+  ASSERT_NE(damaged, drawing);
+  EXPECT_EQ(m_plugin.ReadAll(test::WriteFile("knots.dxf", damaged)).error, kNotUnderstood);
 }
 
 // A text in a plane that faces down, or in a block inserted mirrored or stretched, kept the angle it has in its own

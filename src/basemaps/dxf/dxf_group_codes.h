@@ -7,6 +7,7 @@ namespace basemaps {
 enum DxfGroupCode : int {
   kEntityType = 0,
   kText = 1,
+  kMoreText = 3,  // a paragraph text's value, in pieces of 250 characters before the last
   kName = 2,
   kSecondName = 3,
   kLineType = 6,
@@ -17,6 +18,11 @@ enum DxfGroupCode : int {
   kZ = 30,
   kElevation = 38,
   kRadius = 40,
+  kRatio = 40,  // an ellipse's minor axis to its major
+  kKnot = 40,
+  kWeight = 41,
+  kStartParameter = 41,
+  kEndParameter = 42,
   kTextHeight = 40,  // the same first real value, named for a text
   kScaleX = 41,
   kColumnSpacing = 44,
@@ -29,6 +35,8 @@ enum DxfGroupCode : int {
   kFlags = 70,
   kColumnCount = 70,  // the same first integer, named for an insert
   kRowCount = 71,
+  kDegree = 71,
+  kAttachment = 71,
   kVertexCount = 90,
   kExtrusionX = 210,  // the direction an entity's plane faces, with its second and third axes at 220 and 230
   kTrueColor = 420,

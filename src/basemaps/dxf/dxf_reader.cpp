@@ -13,7 +13,9 @@
 #include <QStringDecoder>
 
 #include "basemaps/dxf/dxf_colors.h"
+#include "basemaps/dxf/dxf_curves.h"
 #include "basemaps/dxf/dxf_group_codes.h"
+#include "basemaps/dxf/dxf_text_codes.h"
 #include "basemaps/dxf/entity_plane.h"
 #include "geometry/elements/block.h"
 #include "geometry/elements/shapes.h"
@@ -35,6 +37,9 @@ constexpr int kMostNestedInserts = 8;
 // made inside inserts the file is refused unread.
 constexpr std::uint64_t kMostInsertedParts = 5'000'000;
 constexpr double kFullCircle = 360;
+/// As many chords as the curves are drawn with: the bound on what a block of them makes counts them.
+constexpr std::uint64_t kSplineChordsPerSpan = 16;
+constexpr std::uint64_t kEllipseChords = 40;
 // Made on the heap, not kept in the module, since elements outlive what the plug-in holds.
 const QString kDefaultLayer = QString::fromLatin1("0");
 
@@ -249,6 +254,7 @@ class DxfParser {
   /// At most how many elements, vertices and attributes placing this entity makes inside its inserts, as MakeInsert
   /// would make them: counted before any is made, and no further than just past the bound.
   std::uint64_t CountInserted(const Compound& compound, int depth) {
+    if (compound.entity.type == "DIMENSION") return CountInserted(DimensionAsInsert(compound.entity), depth);
     if (compound.entity.type != "INSERT" || depth >= kMostNestedInserts) return 0;
     const std::uint64_t copies = std::min(CopiesOf(compound.entity), kMostInsertedParts + 1);
     return std::min(CountBlock(BlockKey(Text(compound.entity, kName)), depth) * copies + compound.followers.size(),
@@ -256,9 +262,15 @@ class DxfParser {
   }
   /// The element itself and its vertices.
   static std::uint64_t CountParts(const Compound& compound) {
-    if (compound.entity.type == "POLYLINE") return 1 + compound.followers.size();
-    if (compound.entity.type != "LWPOLYLINE") return 1;
-    return 1 + std::ranges::count_if(compound.entity.groups, [](const Group& group) { return group.code == kX; });
+    const QString& type = compound.entity.type;
+    if (type == "POLYLINE") return 1 + compound.followers.size();
+    const auto vertices = [&compound] {
+      return std::ranges::count_if(compound.entity.groups, [](const Group& group) { return group.code == kX; });
+    };
+    if (type == "LWPOLYLINE" || type == "LEADER") return 1 + vertices();
+    if (type == "SPLINE") return 1 + vertices() * kSplineChordsPerSpan;
+    if (type == "ELLIPSE") return 1 + kEllipseChords;
+    return 1;
   }
   std::uint64_t CountBlock(const QString& name, int depth) {
     const auto block = m_blocks.constFind(name);
@@ -295,8 +307,20 @@ class DxfParser {
       element = MakeArc(entity);
     } else if (entity.type == "TEXT" || entity.type == "ATTRIB") {
       element = MakeText(entity);
+    } else if (entity.type == "MTEXT") {
+      element = MakeParagraphText(entity);
     } else if (entity.type == "INSERT") {
       element = MakeInsert(compound, inherited, depth);
+    } else if (entity.type == "DIMENSION") {
+      element = MakeDimension(entity, inherited, depth);
+    } else if (entity.type == "ELLIPSE") {
+      element = MakeEllipse(entity);
+    } else if (entity.type == "SPLINE") {
+      element = MakeSpline(entity);
+    } else if (entity.type == "SOLID" || entity.type == "TRACE" || entity.type == "3DFACE") {
+      element = MakeFace(entity);
+    } else if (entity.type == "LEADER") {
+      element = MakeLeader(entity);
     }
     if (!element) return nullptr;
     if (IsInOwnPlane(compound)) {
@@ -327,7 +351,8 @@ class DxfParser {
     const QString& type = compound.entity.type;
     if (type == "POLYLINE") return (Integer(compound.entity, kFlags) & k3dPolyline) == 0;
     // An insert faces its plane itself, as its attributes stand in planes of their own.
-    return type == "LWPOLYLINE" || type == "CIRCLE" || type == "ARC" || type == "TEXT" || type == "ATTRIB";
+    return type == "LWPOLYLINE" || type == "CIRCLE" || type == "ARC" || type == "TEXT" || type == "ATTRIB" ||
+           type == "SOLID" || type == "TRACE";
   }
 
   ColorRef ColorOf(const Entity& entity, const QString& layer, const Inherited& inherited) {
@@ -413,10 +438,154 @@ class DxfParser {
   }
 
   std::unique_ptr<CCADElement> MakeText(const Entity& entity) {
-    const QString text = Text(entity, kText);
+    const QString text = PlainText(Text(entity, kText));
     if (text.isEmpty()) return nullptr;
     return std::make_unique<geometry::CCADTextExt>(text, Point(entity), Real(entity, kRadius, 1),
                                                    Real(entity, kStartAngle));
+  }
+
+  /// A paragraph text on one line, its formatting dropped, at the height and in the direction that it gives, its
+  /// first line standing where its attachment point puts it.
+  std::unique_ptr<CCADElement> MakeParagraphText(const Entity& entity) {
+    QString value;
+    for (const Group& group : entity.groups) {
+      if (group.code == kMoreText) value += group.value;
+    }
+    value += Text(entity, kText);
+    const QString text = PlainParagraphText(value);
+    if (text.isEmpty()) return nullptr;
+    const double height = Real(entity, kTextHeight, 1);
+    // The direction of its x axis, where it gives one, wins over its angle.
+    double degrees = Real(entity, kStartAngle);
+    if (Find(entity, kX + 1)) {
+      const CPoint3D direction = Point(entity, 1);
+      if (direction.x() != 0 || direction.y() != 0)
+        degrees = std::atan2(direction.y(), direction.x()) * 180 / std::numbers::pi;
+    }
+    // Attachments 1 to 3 hang the text from the point, 4 to 6 centre it on it, 7 to 9 stand it on it; within each,
+    // left, centre and right.
+    const int attachment = std::clamp(Integer(entity, kAttachment, 1), 1, 9);
+    const double below = attachment <= 3 ? height : attachment <= 6 ? height / 2 : 0;
+    const CPoint3D at = Point(entity);
+    const CPoint3D baseline = at.Traverse((degrees - 90) * std::numbers::pi / 180, below);
+    auto element = std::make_unique<geometry::CCADTextExt>(text, baseline, height, degrees);
+    constexpr std::array kSides{Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    element->SetHorizontalAlignment(kSides[(attachment - 1) % 3]);
+    return element;
+  }
+
+  /// A dimension is drawn by the block that its writer made of its lines, arrows and text.
+  static Compound DimensionAsInsert(const Entity& dimension) {
+    Entity insert{QStringLiteral("INSERT"), {}};
+    for (const Group& group : dimension.groups) {
+      if (group.code == kName || group.code == kLayer || group.code == kColor || group.code == kTrueColor ||
+          (group.code >= kExtrusionX && group.code <= kExtrusionX + 20 && group.code % 10 == 0)) {
+        insert.groups.push_back(group);
+      }
+    }
+    return {std::move(insert), {}};
+  }
+  std::unique_ptr<CCADElement> MakeDimension(const Entity& entity, const Inherited& inherited, int depth) {
+    // A writer may leave a dimension without its block, for a reader to draw: there is then nothing to draw here,
+    // which is no damage.
+    if (!m_blocks.contains(BlockKey(Text(entity, kName)))) return nullptr;
+    return MakeInsert(DimensionAsInsert(entity), inherited, depth);
+  }
+
+  static SpacePoint Space(const CPoint3D& point) { return {point.x(), point.y(), point.z()}; }
+
+  /// An ellipse is given in the world's axes, its plane facing the extrusion direction.
+  std::unique_ptr<CCADElement> MakeEllipse(const Entity& entity) {
+    const std::vector<CPoint3D> points = EllipsePoints(
+        Space(Point(entity)), Space(Point(entity, 1)),
+        {Real(entity, kExtrusionX), Real(entity, kExtrusionX + 10), Real(entity, kExtrusionX + 20, 1)},
+        Real(entity, kRatio, 1), Real(entity, kStartParameter), Real(entity, kEndParameter, 2 * std::numbers::pi));
+    if (points.empty()) return nullptr;
+    auto ellipse = std::make_unique<geometry::CCADPolyline>();
+    ellipse->m_Polyline.SetPoints(points);
+    return ellipse;
+  }
+
+  /// Every value of the code in the entity, in file order.
+  std::vector<double> Reals(const Entity& entity, int code) {
+    std::vector<double> values;
+    for (const Group& group : entity.groups) {
+      if (group.code != code) continue;
+      const std::optional<double> value = platform::ReadWholeDouble(group.value);
+      if (!value) m_damaged = true;
+      values.push_back(value.value_or(0));
+    }
+    return values;
+  }
+  /// Every point that the entity gives at the code, with its second and third axes 10 and 20 above it, in file order.
+  std::vector<SpacePoint> Points(const Entity& entity, int code) {
+    std::vector<SpacePoint> points;
+    for (const Group& group : entity.groups) {
+      const int axis = group.code == code ? 0 : group.code == code + 10 ? 1 : group.code == code + 20 ? 2 : -1;
+      if (axis < 0 || (axis > 0 && points.empty())) continue;
+      const std::optional<double> value = platform::ReadWholeDouble(group.value);
+      if (!value) m_damaged = true;
+      if (axis == 0) points.emplace_back();
+      SpacePoint& point = points.back();
+      (axis == 0 ? point.x : axis == 1 ? point.y : point.z) = value.value_or(0);
+    }
+    return points;
+  }
+
+  /// A spline through its control points, or, where a writer gives only the points it passes through, by chords
+  /// between them. One whose knots, weights and control points do not agree is damage.
+  std::unique_ptr<CCADElement> MakeSpline(const Entity& entity) {
+    const std::vector<SpacePoint> controls = Points(entity, kX);
+    std::vector<CPoint3D> points;
+    if (controls.empty()) {
+      for (const SpacePoint& fit : Points(entity, kX + 1)) points.emplace_back(fit.x, fit.y, fit.z);
+    } else {
+      std::vector<double> weights = Reals(entity, kWeight);
+      const std::optional<std::vector<CPoint3D>> curve =
+          SplinePoints(Integer(entity, kDegree, 3), controls, weights, Reals(entity, kKnot));
+      if (!curve) {
+        m_damaged = true;
+        return nullptr;
+      }
+      points = *curve;
+    }
+    if (points.size() < 2) return nullptr;
+    auto spline = std::make_unique<geometry::CCADPolyline>();
+    spline->m_Polyline.SetPoints(points);
+    return spline;
+  }
+
+  /// The outline of a filled triangle or quadrilateral, or of a face in space. A solid and a trace give their last two
+  /// corners crosswise; a triangle repeats its third.
+  std::unique_ptr<CCADElement> MakeFace(const Entity& entity) {
+    const bool crosswise = entity.type != "3DFACE";
+    const double elevation = Real(entity, kZ);
+    const auto corner = [&](int offset) {
+      const CPoint3D at = Point(entity, offset, elevation);
+      return crosswise ? CPoint3D(at.x(), at.y(), elevation) : at;
+    };
+    const CPoint3D third = corner(2);
+    const CPoint3D fourth = Find(entity, kX + 3) ? corner(3) : third;
+    std::vector<CPoint3D> points{corner(0), corner(1)};
+    if (crosswise) {
+      points.insert(points.end(), {fourth, third});
+    } else {
+      points.insert(points.end(), {third, fourth});
+    }
+    points.push_back(points.front());
+    auto face = std::make_unique<geometry::CCADPolyline>();
+    face->m_Polyline.SetPoints(points);
+    return face;
+  }
+
+  /// A leader's line through its vertices, without its arrow.
+  std::unique_ptr<CCADElement> MakeLeader(const Entity& entity) {
+    std::vector<CPoint3D> points;
+    for (const SpacePoint& vertex : Points(entity, kX)) points.emplace_back(vertex.x, vertex.y, vertex.z);
+    if (points.size() < 2) return nullptr;
+    auto leader = std::make_unique<geometry::CCADPolyline>();
+    leader->m_Polyline.SetPoints(points);
+    return leader;
   }
 
   /// Seen from above: a tilted plane's arcs and circles are ellipses, drawn by their chords.

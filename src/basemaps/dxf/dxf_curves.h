@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "geometry/points.h"
+
+namespace basemaps {
+
+/// A point of a drawing's curves in the world's axes, before any is placed.
+struct SpacePoint {
+  double x = 0, y = 0, z = 0;
+};
+
+/// An ellipse, or an arc of one, given as a drawing file gives it: its centre, the end of its major axis from the
+/// centre, the direction its plane faces, the ratio of its minor axis to its major, and the parameters at which the
+/// arc starts and ends (radians; 0 and 2π for a whole ellipse). The points that draw it, in the world's axes, counted
+/// counter-clockwise about the facing direction from the start to the end; none for an ellipse of no size.
+[[nodiscard]] std::vector<geometry::CPoint3D> EllipsePoints(SpacePoint centre, SpacePoint majorAxis, SpacePoint facing,
+                                                            double ratio, double start, double end);
+
+/// A B-spline of the given degree over its control points, with a weight for each (all 1 when `weights` is empty) and
+/// its knots: the points that draw it from its first knot span to its last. Nothing when the knots, weights and
+/// control points do not agree in number or order, as only a damaged file gives.
+[[nodiscard]] std::optional<std::vector<geometry::CPoint3D>> SplinePoints(int degree,
+                                                                          std::span<const SpacePoint> controls,
+                                                                          std::span<const double> weights,
+                                                                          std::span<const double> knots);
+
+}  // namespace basemaps
