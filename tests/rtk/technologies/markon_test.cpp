@@ -973,6 +973,8 @@ TEST_F(MarkonTest, TheReceiversCasterClientListsAndTakesAMountPoint) {
   m_board.SetFollowUp("NTR,MTP,", "$PVTXR,NTR,OK");
   m_board.SetReply("NTR,TBL",
                    "$PVTXR,NTR,TBL\r\nSTR;NEAR;Near;RTCM 3.1;;2;GPS;NET;GBR;51.5;0.1;1;1;gen;none;B;N;9600;\r\n"
+                   // The word that ends the table, in a record's last field, is no end of it.
+                   "STR;FAR;Far;RTCM 3.2;;2;GPS;NET;GBR;52.5;0.1;1;1;gen;none;B;N;9600;ENDSOURCETABLE\r\n"
                    "ENDSOURCETABLE");
   m_receiver.SetSetupType(rtkSetupType::NetworkRover);
   ASSERT_EQ(m_receiver.ChangeCurrentModem(48), rtkReceiverError::Ok);
@@ -987,7 +989,8 @@ TEST_F(MarkonTest, TheReceiversCasterClientListsAndTakesAMountPoint) {
 
   CNTRIPServiceList services;
   ASSERT_EQ(m_receiver.GetNTRIPServices(services, RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
-  ASSERT_EQ(services.GetServiceCount(), 1);
+  ASSERT_EQ(services.GetServiceCount(), 2);
+  EXPECT_EQ(services.GetServiceAt(services.GetTailServicePosition()).GetServiceName(), "FAR");
   const CNTRIPServiceData near = services.GetServiceAt(services.GetHeadServicePosition());
   EXPECT_EQ(near.GetServiceName(), "NEAR");
   EXPECT_EQ(near.GetIPAddress(), "caster.example");

@@ -65,12 +65,14 @@ MarkonFramer::Result MarkonFramer::Extract(QString& sentence, QByteArray& payloa
 
 MarkonFramer::Result MarkonFramer::CollectSourceTable(QString& sentence) {
   if (m_sourceTable.isEmpty()) m_sourceTableStart = framework::GetTickCountNoWrap();
-  // The table is taken byte by byte, so its end shows first at the tail of the text.
+  // The table is taken byte by byte, so its end shows first at the tail of the text. It ends on a line of its own:
+  // a record may hold the word in one of its fields, and the records after it would be lost.
   qsizetype taken = 0;
   bool ended = false;
   while (taken < m_ring.size() && !ended) {
     m_sourceTable.append(QChar::fromLatin1(m_ring[taken++]));
-    ended = m_sourceTable.size() > kSourceTableEnd.size() && m_sourceTable.endsWith(kSourceTableEnd);
+    const qsizetype endAt = m_sourceTable.size() - kSourceTableEnd.size();
+    ended = endAt > 0 && m_sourceTable[endAt - 1] == u'\n' && m_sourceTable.endsWith(kSourceTableEnd);
   }
   m_ring.remove(0, taken);
   if (ended) {
