@@ -450,6 +450,38 @@ TEST_F(DxfReader, EllipsesSplinesOutlinesLeadersParagraphsAndDimensionsAreDrawn)
   EXPECT_EQ(m_plugin.ReadAll(test::WriteFile("knots.dxf", damaged)).error, kNotUnderstood);
 }
 
+// A justified text stands where its second point puts it: one centred on its middle, as another maker's writer gives
+// it with both points the same, stood with its left end there, half its width off; one aligned between its points
+// ran level from the first.
+TEST_F(DxfReader, AJustifiedTextStandsWhereItsSecondPointPutsIt) {
+  const QByteArray drawing = Dxf({
+      {0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"}, {8, "0"},      {10, "50"}, {20, "50"},  {40, "2"},
+      {1, "Lot 7"},   {72, "1"},       {11, "50"},  {21, "50"},    {73, "2"},  {0, "TEXT"}, {8, "0"},
+      {10, "0"},      {20, "0"},       {40, "2"},   {1, "Kerb"},   {72, "2"},  {11, "30"},  {21, "5"},
+      {73, "1"},      {0, "TEXT"},     {8, "0"},    {10, "50"},    {20, "50"}, {40, "2"},   {1, "Lane"},
+      {72, "3"},      {11, "70"},      {21, "60"},  {0, "ENDSEC"}, {0, "EOF"},
+  });
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("justified.dxf", drawing));
+  ASSERT_EQ(read.elements.size(), 3u) << read.error;
+  const struct {
+    geometry::CPoint2D topLeft;
+    Qt::Alignment side;
+    double degrees;
+  } texts[] = {
+      {{50, 51}, Qt::AlignHCenter, 0},
+      {{30, 7}, Qt::AlignRight, 0},
+      {geometry::CPoint2D(50, 50).Traverse(std::atan2(10, 20) + M_PI / 2, 2), Qt::AlignLeft,
+       std::atan2(10, 20) * 180 / M_PI},
+  };
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    SCOPED_TRACE(i);
+    const auto& text = dynamic_cast<const geometry::CCADTextExt&>(*read.elements[i]);
+    EXPECT_NEAR(text.m_Point.GetDistance(texts[i].topLeft), 0, 1e-9);
+    EXPECT_EQ(text.GetAlignment() & Qt::AlignHorizontal_Mask, texts[i].side);
+    EXPECT_NEAR(text.m_dAngle, texts[i].degrees, 1e-9);
+  }
+}
+
 // A text in a plane that faces down, or in a block inserted mirrored or stretched, kept the angle it has in its own
 // plane: it ran east of its place where the drawing writes it westwards, or at 30 degrees where the stretch turns its
 // baseline to 16. Its baseline now goes where the drawing puts it; a mirrored one, which cannot be drawn backwards, is

@@ -35,6 +35,9 @@ enum DxfGroupCode : int {
   kFlags = 70,
   kColumnCount = 70,  // the same first integer, named for an insert
   kRowCount = 71,
+  kHorizontalJustification = 72,
+  kVerticalJustification = 73,
+  kAttributeVerticalJustification = 74,
   kDegree = 71,
   kAttachment = 71,
   kVertexCount = 90,

@@ -45,6 +45,8 @@ const QString kDefaultLayer = QString::fromLatin1("0");
 
 enum PolylineFlag : int { kClosed = 1, k3dPolyline = 8, kPolygonMesh = 16, kPolyfaceMesh = 64 };
 enum VertexFlag : int { kSplineFrame = 16, kPolyfaceFace = 128 };
+enum HorizontalJustification : int { kLeft = 0, kCentre = 1, kRight = 2, kAligned = 3, kMiddleOfText = 4, kFit = 5 };
+enum VerticalJustification : int { kOnBaseline = 0, kBottom = 1, kMiddle = 2, kTop = 3 };
 
 struct Group {
   int code;
@@ -437,11 +439,34 @@ class DxfParser {
     return arc;
   }
 
+  /// A text stands on its baseline from its first point, unless it is justified: then its second point is where its
+  /// justification puts it (centred, right or middle along its baseline; on it, or from the bottom, middle or top),
+  /// or, aligned or fitted, its baseline runs from the first point to the second. Writers give the first point as
+  /// the justified text's start, or as the second point itself.
   std::unique_ptr<CCADElement> MakeText(const Entity& entity) {
     const QString text = PlainText(Text(entity, kText));
     if (text.isEmpty()) return nullptr;
-    return std::make_unique<geometry::CCADTextExt>(text, Point(entity), Real(entity, kRadius, 1),
-                                                   Real(entity, kStartAngle));
+    const double height = Real(entity, kTextHeight, 1);
+    double degrees = Real(entity, kStartAngle);
+    const int horizontal = Integer(entity, kHorizontalJustification);
+    const int vertical =
+        Integer(entity, entity.type == "ATTRIB" ? kAttributeVerticalJustification : kVerticalJustification);
+    if (!Find(entity, kX + 1) || (horizontal == kLeft && vertical == kOnBaseline) || horizontal > kFit) {
+      return std::make_unique<geometry::CCADTextExt>(text, Point(entity), height, degrees);
+    }
+    const CPoint3D first = Point(entity);
+    const CPoint3D second = Point(entity, 1);
+    if (horizontal == kAligned || horizontal == kFit) {
+      if (second.Plan() != first.Plan()) degrees = second.GetAzimuth(first) * 180 / std::numbers::pi;
+      return std::make_unique<geometry::CCADTextExt>(text, first, height, degrees);
+    }
+    const double up = vertical == kTop ? height : vertical == kMiddle || horizontal == kMiddleOfText ? height / 2 : 0;
+    const CPoint3D baseline = second.Traverse((degrees - 90) * std::numbers::pi / 180, up);
+    auto element = std::make_unique<geometry::CCADTextExt>(text, baseline, height, degrees);
+    element->SetHorizontalAlignment(horizontal == kLeft    ? Qt::AlignLeft
+                                    : horizontal == kRight ? Qt::AlignRight
+                                                           : Qt::AlignHCenter);
+    return element;
   }
 
   /// A paragraph text on one line, its formatting dropped, at the height and in the direction that it gives, its
