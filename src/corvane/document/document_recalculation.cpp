@@ -141,6 +141,8 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
     // be made leaves the job without a calibration, as it was, and its points are placed without one.
     (void)m_coordinateSystem->RebuildSiteCalibration();
     m_pCurrentSetup->ClearCalibrationPairs();
+    // Only the job file can hold such a loop, since a store that moves the station in force is refused.
+    m_setupsOnTheirOwnShots = FindSetupsOnTheirOwnShots(*this);
   }
 
   // The passes that place points place all of them in a whole job, which is then indexed for the map at once.

@@ -49,6 +49,7 @@ constexpr TextId kJobWasDamaged{7061};
 constexpr TextId kPointsOffTheEarth{9694};
 constexpr TextId kPointsNotBuilt{9794};
 constexpr TextId kPointsOfNoName{9795};
+constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kAveragesOfOtherRecords{9798};
 constexpr TextId kCreatedNote{7228};
 constexpr TextId kOpenedNote{7229};
@@ -191,6 +192,21 @@ void TellOfAveragesOfOtherRecords(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kAveragesOfOtherRecords, names.join(", ")), MessageStyle::Warning);
 }
 
+/// A point measured from a setup whose station those measurements place in turn, as a station reference that damage
+/// changed into the number of a point measured from it leaves, would move by its shot at every recalculation: it
+/// keeps the position stored with it, and the surveyor is told which, once as the job opens. A job told damaged or cut
+/// short has said so already.
+void TellOfPointsOnTheirOwnStation(const CCorvaneDoc& document) {
+  QStringList names;
+  for (const CPointRecord* point : document.GetPointDatabase().Points()) {
+    const CSurveyFileRecord* source = document.FindRecord(point->GetHorizontalSourceId());
+    if (source && document.StandsOnItsOwnShots(GetShotSetupId(*source)))
+      names.append(platform::BlankControlCharacters(point->GetName()));
+  }
+  if (names.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kPointsOnTheirOwnStation, names.join(", ")), MessageStyle::Warning);
+}
+
 /// Whether a name holds a letter above the code page or a control character, which no point's name can hold and only
 /// damage to the job file leaves; every way into the job refuses them.
 bool HoldsWhatNoNameCan(QStringView name) {
@@ -307,6 +323,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   if (!m_toldOfDamage) {
     TellOfPointsNotBuilt(m_job);
     TellOfAveragesOfOtherRecords(m_job);
+    TellOfPointsOnTheirOwnStation(m_job);
     TellOfPointsOfNoName(m_job);
   }
   // The note of the opening is the job's last work before the surveyor's, once all else has walked the job: storing it

@@ -37,12 +37,21 @@ bool KeepLastPosition(const CCorvaneDoc& document, const CSurveyFileRecord& sour
   return GivePosition(source, CLocation(stored), result);
 }
 
+/// A shot from a setup whose station its own shots place has nowhere to be measured from: its point keeps the position
+/// stored with it, which the opening tells of, rather than move by the shot at every recalculation.
+bool KeepPositionOffALoop(const CCorvaneDoc& document, const CSurveyFileRecord& shot, const CDbId& setupId,
+                          const CDbId& pointId, Reduction& result) {
+  return !shot.IsDeleted() && document.StandsOnItsOwnShots(setupId) &&
+         KeepLastPosition(document, shot, pointId, result);
+}
+
 template <class Offset>
 bool ReduceOffset(const CCorvaneDoc& document, const Offset& offset, auto solve, Reduction& result,
                   CShotData* equivalentShot) {
   const std::optional<OrientedStation> station = JobReductions(document).FindOrientedStation(offset.m_Setup);
+  if (!station) return KeepPositionOffALoop(document, offset, offset.m_Setup, offset.m_PointMetadata, result);
   const Target* target = document.FindRecord<Target>(offset.m_TargetRecord);
-  if (offset.IsDeleted() || !station || !target) return false;
+  if (offset.IsDeleted() || !target) return false;
   const OffsetSolution solution = solve(*station, offset, *target);
   if (equivalentShot) *equivalentShot = solution.equivalentShot;
   return GivePosition(offset, solution.position, result);
@@ -59,7 +68,8 @@ std::optional<OrientedStation> JobReductions::FindOrientedStation(const CDbId& s
   const auto* setup = m_job.FindRecord<CSurveyFileRecordStationSetup>(setupId);
   const MetaData* occupied = setup ? m_job.FindRecord<MetaData>(setup->m_occupyPoint) : nullptr;
   const Reduction* position = FindReduction(m_job, occupied);
-  if (!position) return std::nullopt;
+  // A station placed by the setup's own shots has no place to measure from: its points keep where they were stored.
+  if (!position || m_job.StandsOnItsOwnShots(setupId)) return std::nullopt;
 
   OrientedStation station{*setup, CLocation(position), setup->m_backsightAzimuth,
                           m_job.GetCurrentSetup().GetGridScaling()};
@@ -82,8 +92,11 @@ CLocation JobReductions::ComputeShotLocation(const CNewTrssPoint& data) const {
 bool JobReductions::ReduceConventionalObservation(const CSurveyFileRecordConventionalObservation& observation,
                                                   Reduction& result) const {
   const std::optional<OrientedStation> station = FindOrientedStation(observation.m_setupRecord);
+  if (!station) {
+    return KeepPositionOffALoop(m_job, observation, observation.m_setupRecord, observation.m_pointMetadata, result);
+  }
   const Target* target = m_job.FindRecord<Target>(observation.m_targetRecord);
-  if (observation.IsDeleted() || !station || !target) return false;
+  if (observation.IsDeleted() || !target) return false;
   return GivePosition(observation, LocateObservation(*station, observation, target), result);
 }
 
@@ -100,7 +113,7 @@ bool JobReductions::ReduceAngleOffsetObservation(const CSurveyFileRecordConventi
 bool JobReductions::ReduceDualPrismOffset(const CSurveyFileRecordConventionalDualPrismOffset& offset, Reduction& result,
                                           CNewDualPrismOffsetPoint* details) const {
   const std::optional<OrientedStation> station = FindOrientedStation(offset.m_setup);
-  if (!station) return false;
+  if (!station) return KeepPositionOffALoop(m_job, offset, offset.m_setup, offset.m_PointMetaData, result);
   if (!station->location.HasPosition()) return GivePosition(offset, CLocation::InitNull(), result);
 
   const DualPrismOffsetSolution::Prism a = FindPrism(m_job, offset.m_PrismAObservation);

@@ -207,6 +207,39 @@ bool IsSolvedSetup(const CSurveyFileRecordStationSetup& setup) {
   return setup.m_setupFlags.testAnyFlags(SetupFlag::Resection | SetupFlag::MultipleBacksights);
 }
 
+namespace {
+
+/// The setup whose shot placed the setup's station, or null for a station placed otherwise.
+const CSurveyFileRecordStationSetup* SetupThatPlacedTheStation(const CJobFileDoc& job,
+                                                               const CSurveyFileRecordStationSetup& setup) {
+  const auto* station = job.FindRecord<CSurveyFileRecordPointMetaData>(setup.m_occupyPoint);
+  const auto* position = station ? job.FindRecord<CSurveyFileRecordPointReduction>(station->m_reduction) : nullptr;
+  const CSurveyFileRecord* placing = position ? job.FindRecord(position->m_horizontalSource) : nullptr;
+  // A resection places its station from the known points, and names no setup here.
+  return placing ? job.FindRecord<CSurveyFileRecordStationSetup>(GetShotSetupId(*placing)) : nullptr;
+}
+
+}  // namespace
+
+std::unordered_set<CDbId> FindSetupsOnTheirOwnShots(const CJobFileDoc& job) {
+  // Each setup leads to at most one other, so each walk ends at a station placed otherwise, at a setup walked before,
+  // or on a setup of its own walk, which closes a loop; every setup is walked once.
+  std::unordered_set<CDbId> walked;
+  std::unordered_set<CDbId> onLoops;
+  for (const CSurveyFileRecordStationSetup* first : job.GetRecordIndex().FindAll<CSurveyFileRecordStationSetup>()) {
+    std::vector<CDbId> walk;
+    const CSurveyFileRecordStationSetup* setup = first;
+    for (; setup && !walked.contains(setup->GetId()); setup = SetupThatPlacedTheStation(job, *setup)) {
+      walked.insert(setup->GetId());
+      walk.push_back(setup->GetId());
+    }
+    if (!setup) continue;
+    const auto closed = std::ranges::find(walk, setup->GetId());
+    onLoops.insert(closed, walk.end());
+  }
+  return onLoops;
+}
+
 Rank HorizontalSourceRank(const CSurveyFileRecord& source) {
   if (IsConventionalShotSource(source)) return IsMeanShot(source) || IsSingleShot(source) ? kMeasured : kNoRank;
   switch (source.GetTypeId()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "corvane/namespace.h"
@@ -46,6 +47,10 @@ inline constexpr double kSameCoordinateRadians = 2.42e-11;
 [[nodiscard]] CDbId GetShotSetupId(const CSurveyFileRecord& source);
 /// A resection, or a setup on multiple backsights.
 [[nodiscard]] bool IsSolvedSetup(const CSurveyFileRecordStationSetup& setup);
+/// The setups whose station is placed by a shot from the setup itself, directly or through the stations of the setups
+/// that placed it in turn: a loop that only damage to the job file's references leaves, as a station that became the
+/// number of a point measured from it, and which would move the station by its own shot at every recalculation.
+[[nodiscard]] std::unordered_set<CDbId> FindSetupsOnTheirOwnShots(const CJobFileDoc& job);
 
 /// The higher rank governs; a record of rank 0 never does.
 [[nodiscard]] std::uint16_t HorizontalSourceRank(const CSurveyFileRecord& source);

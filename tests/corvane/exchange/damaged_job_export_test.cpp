@@ -460,6 +460,54 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
   }
 }
 
+// A station setup whose station damage turned into the number of a point measured from it, or from a setup on that
+// point, stands on its own shots: each point measured from it keeps where it was stored, and the opening names them,
+// where the station and every point measured from it moved by the shot at each opening, 58 m after three, without a
+// word.
+TEST(DamagedJobOfShots, APointMeasuredFromAStationThatItPlacesKeepsItsPositionAndIsNamed) {
+  const CLocation kMark3{5030, 2040, 101};
+  const CLocation kMark4{5060, 2010, 102};
+  const CLocation kMark5{4990, 2050, 99};
+  const auto stationOfTheFirstSetupInto = [](const char* name) {
+    return [name](QByteArray& bytes) {
+      const qsizetype setup = StartOfRecord(bytes, RecordType::StationSetup, {});
+      const qsizetype point = StartOfRecord(bytes, RecordType::PointMetaData, QByteArray(name) + '\0');
+      ASSERT_GT(setup, 0);
+      ASSERT_GT(point, 0);
+      constexpr qsizetype kStationField = RecordHead::kSize;
+      std::copy_n(bytes.constData() + point + RecordHead::kNumberOffset, 4, bytes.data() + setup + kStationField);
+    };
+  };
+  const struct {
+    const char* damage;
+    const char* station;
+    const char* named;
+  } cases[] = {
+      {"the setup on 1 turned onto 3, which it measured", "3", "3, 5"},
+      {"the setup on 1 turned onto 4, measured from a setup on 3, which it measured", "4", "3, 4, 5"},
+  };
+  for (const auto& [damage, station, named] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    StationJob job;
+    AddStationAndBacksight(job);
+    job.Occupy("1", "2");
+    job.Shoot("3", kMark3);
+    job.Shoot("5", kMark5);
+    job.Occupy("3", "1");
+    job.Shoot("4", kMark4);
+    for (int opening = 0; opening < 3; ++opening) {
+      surveyor.ExpectMessage(FormatResourceStringValue(TextId{9796}, named));
+      DamageAndReopen(
+          job,
+          opening == 0 ? std::function<void(QByteArray&)>(stationOfTheFirstSetupInto(station)) : [](QByteArray&) {});
+      EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(kMark3));
+      EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(kMark4));
+      EXPECT_THAT(job.Point("5").GetGridLocation(), IsAt(kMark5));
+    }
+  }
+}
+
 // A point whose name damage turned a letter into one above the code page or a control character, as a flipped bit in
 // its upper or lower byte does, opens named as holding a name that no point can have, where it was listed, shown and
 // exported as "T耳" without a word.
