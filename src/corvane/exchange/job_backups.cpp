@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/exchange/arithmetic_packer.h"
@@ -44,6 +45,7 @@ constexpr TextId kCannotReplace{7993};
 constexpr TextId kNotABackupFile{7975};
 constexpr TextId kReplacedFiles{7976};
 constexpr TextId kNotAFileToReplace{7986};
+constexpr TextId kJobIsNewer{3684};
 
 constexpr std::int64_t kSpaceAllowanceBytes = 32768;
 constexpr QStringView kRawExtension = u".RAW";
@@ -156,16 +158,23 @@ RestorePlan PlanRestore(const CBackupArchive& archive, const QString& jobPath) {
   return plan;
 }
 
-/// The packed bytes carry no check of their own, and a changed bit can decode into other bytes of the right length:
-/// only a job that reads to its end without damage may take the place of the open one.
-bool IsWholeJobFile(const QString& path) {
+/// Why the unpacked job cannot take the place of the open one, or nothing. The packed bytes carry no check of their
+/// own, and a changed bit can decode into other bytes of the right length: only a job that reads to its end without
+/// damage may. Nor may one that a later version of the program made, as a backup brought from another device can be,
+/// which this program would refuse to open only once it had replaced the job.
+QString RefuseRestoredJob(const QString& path, const QString& recordName) {
   CSurveyFile job;
-  if (!job.Open(path, JobFileMode::Read)) return false;
+  if (!job.Open(path, JobFileMode::Read)) return FormatResourceStringValue(kCannotUnpack, recordName);
   SurveyFileDatabase records;
   SurveyFileReader reader(job, records);
   const bool isWhole = reader.Load() == LoadResult::Complete;
+  const bool isLater = job.GetVersion() > CSurveyFile::kCurrentVersion;
   std::ignore = job.Close();  // read only
-  return isWhole;
+  if (!isWhole) return FormatResourceStringValue(kCannotUnpack, recordName);
+  if (isLater) {
+    return FormatResourceStringValue(kJobIsNewer, recordName, branding::CHvnBrandingInfo::Instance()->GetAppName());
+  }
+  return {};
 }
 
 /// The file there is now, kept under a second name beside it until the restore has opened, so that a restore that
@@ -328,7 +337,8 @@ QString UnpackArchive(const RestorePlan& plan, UnpackedFiles& files) {
       return FormatResourceStringValue(kCannotUnpack, record->name);
     }
     if (!files.Add(*bytes, destination)) return FormatResourceStringValue(kCannotReplace, FileNameOf(destination));
-    if (index == 0 && !IsWholeJobFile(files.LastAdded())) return FormatResourceStringValue(kCannotUnpack, record->name);
+    if (index != 0) continue;
+    if (QString refusal = RefuseRestoredJob(files.LastAdded(), record->name); !refusal.isEmpty()) return refusal;
   }
   return {};
 }

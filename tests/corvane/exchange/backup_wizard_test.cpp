@@ -3,10 +3,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QtEndian>
 
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/ui/backup_snapshot_dialog.h"
@@ -214,6 +216,36 @@ TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
   program.RunCommand(commands::kBackup);
   EXPECT_EQ(test::ReadFile(GetJobBackupPath(*GetJobDocument())), header);
   EXPECT_EQ(PointNames(), "1 2");
+}
+
+// A backup whose job a later version of the program made, as one brought from another device can be, is refused in
+// those words and replaces nothing, where the job was put in place, refused as it opened and put back, and the restore
+// said that the job could not be replaced, as if it were in use or the disk full.
+TEST_F(BackupWizard, RefusesABackupWhoseJobALaterVersionMade) {
+  BackUpAndMeasureOn();
+  const QString jobPath = GetJobDocument()->GetJobFilePath();
+  const QByteArray jobBefore = test::ReadFile(jobPath);
+  {
+    CBackupFile file;
+    ASSERT_TRUE(file.OpenExisting(GetJobBackupPath(*GetJobDocument())));
+    const CBackupArchive archive = file.ReadArchive(file.Entries().at(0)).value();
+    QByteArray job = CArithmeticPacker::Unpack(archive.at(0).packed).value();
+    constexpr qsizetype kVersionAt = 30;
+    constexpr std::uint16_t kLaterVersion = 701;
+    qToLittleEndian(kLaterVersion, job.data() + kVersionAt);
+    ASSERT_TRUE(
+        file.WriteArchive(0, {{BackupRecordType::Job, archive.at(0).name, CArithmeticPacker::Pack(job).value()}}));
+    ASSERT_TRUE(file.Close());
+  }
+  RunWizard([&] {
+    program.Check(kRestoreMode);
+    program.Next();
+    program.ExpectMessage(FormatResourceStringValue(TextId{3684}, "Backed.survey", "Corvane"));
+    program.Finish();
+    program.Cancel();
+  });
+  EXPECT_EQ(PointNames(), "1 2");
+  EXPECT_EQ(test::ReadFile(jobPath), jobBefore);
 }
 
 // A backup file whose count of entries damage lowered is not opened, and is kept as it is for whoever can mend it:
