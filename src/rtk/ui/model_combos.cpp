@@ -18,6 +18,8 @@ const CRtkReceiver* Prototype(int brand) {
 }  // namespace
 
 void CRtkReceiver::FillModelCombo(framework::CCustomComboBox& box) const {
+  // The list held the models of the brand chosen before.
+  box.ResetContent();
   for (int model = 0; model < static_cast<int>(m_modelNames.size()); ++model) {
     if (const QString name = GetShortModelName(model); !name.isEmpty()) box.AddStringWithData(name, Param(model));
   }

@@ -33,6 +33,8 @@ constexpr auto kPositionsOnly = static_cast<rtkReceiverCaps>(72);
 
 CNMEA::CNMEA(const QString& name) : CRtkReceiver(name) {
   SetInstBrand(kBrand);
+  // Receivers of any make, told apart by nothing that they send: one model, offered under the brand's name.
+  SetModelNames({GetInstBrandName()});
   ResetParsedData();
 }
 

@@ -12,6 +12,7 @@
 #include "framework/ui/dialog.h"
 #include "platform/ports/bluetooth_search.h"
 #include "platform/resources.h"
+#include "rtk/drivers/nmea/nmea_receiver.h"
 #include "rtk/library/receiver_library.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/markon_board.h"
@@ -290,6 +291,26 @@ class AddReceiverWizardWithTheMakersBrand : public AddReceiverWizardTest {
     surveyor.Choose(kPort, QString("COM %1").arg(kBoardPort));
   }
 };
+
+// A brand lists its own models only, however often the surveyor goes from one brand to another; the NMEA receiver,
+// which sends nothing that tells one make from another, has one.
+TEST_F(AddReceiverWizardWithTheMakersBrand, EachBrandListsItsOwnModelsOnly) {
+  constexpr ControlId kModels{497};
+  AddFromTheReceiversPage([&] {
+    surveyor.Choose(kBrands, "Orvalis Precision");
+    const QStringList makers = surveyor.Entries(kModels);
+    EXPECT_EQ(makers.size(), 10);
+    surveyor.Choose(kBrands, "NMEA Receiver");
+    EXPECT_EQ(surveyor.Entries(kModels), QStringList{"NMEA Receiver"});
+    const CInstHeader* scratch = rtkGetInstrumentHeader(kTemporary);
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_EQ(scratch->GetInstBrand(), rtk::CNMEA::kBrand) << "registered as the brand chosen";
+    EXPECT_EQ(scratch->GetInstModel(), 0);
+    surveyor.Choose(kBrands, "Orvalis Precision");
+    EXPECT_EQ(surveyor.Entries(kModels), makers) << "each once";
+    surveyor.Cancel();
+  });
+}
 
 // A Meridia 35 on its cable is found at the speed of its companion device, named by its own serial number, and kept
 // with the board's model.
