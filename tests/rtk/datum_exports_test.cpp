@@ -106,9 +106,9 @@ QByteArray Transformation(bool withGrid) {
 }
 
 /// The residuals on a grid near the transformation's origin: residual i is i - 8 in each unit.
-QByteArray ResidualGrid() {
+QByteArray ResidualGrid(int system = 3) {
   BitWriter w;
-  w.Put(1023, 12).Put(3, 8).Put(1, 1).Put(1, 1);
+  w.Put(1023, 12).Put(system, 8).Put(1, 1).Put(1, 1);
   w.Put(378000, 21).Put(36000, 22).Put(120, 12).Put(240, 12);
   w.Put(-5, 8).Put(7, 8).Put(-120, 15);
   for (int i = 0; i < 16; ++i) w.Put(i - 8, 9).Put(i - 8, 9).Put(i - 8, 9);
@@ -182,6 +182,22 @@ TEST_F(DatumExports, ATransformationAndItsGridFromTheStreamReachTheProgram) {
   }
   EXPECT_EQ(grid.m_modifiedJulianDay, 60310);
   EXPECT_FALSE(rtkNewRTCMDatumResGrid(m_handle));
+}
+
+// A network may serve two systems, each with its transformation and its grid.
+TEST_F(DatumExports, AGridOfAnotherSystemDoesNotCompleteATransformation) {
+  Notices notices;
+  Deliver(*m_rover, {Transformation(true), ResidualGrid(4)});
+  ASSERT_TRUE(notices.WaitFor(ReceiverEvent::NewResidualGrid));
+  EXPECT_FALSE(rtkNewRTCMDatumParameters(m_handle)) << "system 4's grid is no part of system 3's transformation";
+
+  notices.kinds.clear();
+  Deliver(*m_rover, {ResidualGrid(3)});
+  ASSERT_TRUE(notices.WaitFor(ReceiverEvent::NewResidualGrid));
+  EXPECT_TRUE(rtkNewRTCMDatumParameters(m_handle));
+  CDatumRTCMResGrid grid;
+  ASSERT_EQ(rtkReturnRTCMDatumResGrid(m_handle, grid), rtkReceiverError::Ok);
+  EXPECT_EQ(grid.m_systemIdentification, 3);
 }
 
 TEST_F(DatumExports, ATransformationWithoutAGridIsNewOnItsOwn) {

@@ -73,9 +73,11 @@ void CRtkReceiver::UpdateDatum() {
 bool CRtkReceiver::NewRTCMDatumParameters() const {
   if (!m_datumParametersReceived || GetCaps(rtkReceiverCaps::RtcmDatumMessages) == 0) return false;
   const std::scoped_lock lock(m_cacheLock);
-  // Parameters that come with a grid are new only once their grid has come as well.
-  if ((m_cachedDatumParameters.m_transformationMessages & kWithResidualGrid) != 0) return m_residualGridReceived;
-  return true;
+  // Parameters that come with a grid are new only once their grid has come as well: one of the system that they
+  // name, as a network that serves two systems sends the grids of both, and another's would be applied with them.
+  if ((m_cachedDatumParameters.m_transformationMessages & kWithResidualGrid) == 0) return true;
+  return m_residualGridReceived &&
+         m_cachedResidualGrid.m_systemIdentification == m_cachedDatumParameters.m_systemIdentification;
 }
 
 CDatumRTCMParameters CRtkReceiver::TakeRTCMDatumParameters() {
