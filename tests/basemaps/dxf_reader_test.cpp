@@ -398,13 +398,13 @@ TEST_F(DxfReader, EllipsesSplinesOutlinesLeadersParagraphsAndDimensionsAreDrawn)
       {40, "2"},
       {71, "1"},
       {3, "{\\fArial|b1;Lot \\H2x;7}"},
-      {1, "\\PArea %%c 5"},
+      {1, "\\PArea %%c 5 m\\U+00B2"},
       {0, "TEXT"},
       {8, "0"},
       {10, "0"},
       {20, "0"},
       {40, "1"},
-      {1, "N 45%%d30'"},
+      {1, "N 45%%d30' Stra\\U+00DFe"},
       {0, "DIMENSION"},
       {8, "0"},
       {2, "*D1"},
@@ -436,10 +436,10 @@ TEST_F(DxfReader, EllipsesSplinesOutlinesLeadersParagraphsAndDimensionsAreDrawn)
   EXPECT_EQ(read.elements[4]->GetPoints()->GetPoint(2), geometry::CPoint3D(10, 10, 0));
 
   const auto& paragraph = dynamic_cast<const geometry::CCADTextExt&>(*read.elements[6]);
-  EXPECT_EQ(paragraph.GetText(), u"Lot 7 Area \u2300 5");
+  EXPECT_EQ(paragraph.GetText(), u"Lot 7 Area \u2300 5 m\u00B2");
   EXPECT_EQ(paragraph.m_Point.Plan(), geometry::CPoint2D(10, 20));  // hung from its point by its top left
   EXPECT_EQ(paragraph.m_dHeight, 2);
-  EXPECT_EQ(read.elements[7]->GetText(), u"N 45\u00B030'");
+  EXPECT_EQ(read.elements[7]->GetText(), u"N 45\u00B030' Stra\u00DFe");
   // The dimension's block; one whose writer left it without a block has nothing to draw, and the file still reads.
   EXPECT_EQ(read.elements[8]->GetExtents(), geometry::CRect2D(0, 30, 0, 0));
 

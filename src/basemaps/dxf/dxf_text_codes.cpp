@@ -1,5 +1,7 @@
 #include "basemaps/dxf/dxf_text_codes.h"
 
+#include <optional>
+
 namespace basemaps {
 namespace {
 
@@ -9,12 +11,29 @@ constexpr QLatin1String kCodesWithValues("ACcFfHQTWp");
 constexpr QLatin1String kSwitches("LlOoKk");
 constexpr int kHexDigitsOfUnicode = 4;
 
+/// The character that "\U+hhhh" at `at` stands for, as writers give one that the drawing's code page lacks.
+std::optional<QChar> UnicodeEscape(const QString& value, qsizetype at) {
+  constexpr QLatin1String kEscape("\\U+");
+  if (!QStringView(value).sliced(at).startsWith(kEscape) || at + kEscape.size() + kHexDigitsOfUnicode > value.size()) {
+    return std::nullopt;
+  }
+  bool isHex = false;
+  const uint unicode = value.mid(at + kEscape.size(), kHexDigitsOfUnicode).toUInt(&isHex, 16);
+  if (!isHex) return std::nullopt;
+  return QChar(static_cast<char16_t>(unicode));
+}
+
 }  // namespace
 
 QString PlainText(const QString& value) {
   QString text;
   text.reserve(value.size());
   for (qsizetype i = 0; i < value.size(); ++i) {
+    if (const std::optional<QChar> escaped = UnicodeEscape(value, i)) {
+      text += *escaped;
+      i += 2 + kHexDigitsOfUnicode;
+      continue;
+    }
     if (value[i] != u'%' || i + 2 >= value.size() || value[i + 1] != u'%') {
       text += value[i];
       continue;
@@ -59,15 +78,9 @@ QString PlainParagraphText(const QString& value) {
       stacked.replace(u'^', u'/').replace(u'#', u'/');
       text += stacked;
       i = end < 0 ? value.size() : end;
-    } else if (code == u'U' && i + 1 + kHexDigitsOfUnicode < value.size() && value[i + 1] == u'+') {
-      bool isHex = false;
-      const uint unicode = value.mid(i + 2, kHexDigitsOfUnicode).toUInt(&isHex, 16);
-      if (isHex) {
-        text += QChar(static_cast<char16_t>(unicode));
-        i += 1 + kHexDigitsOfUnicode;
-      } else {
-        text += code;
-      }
+    } else if (const std::optional<QChar> escaped = UnicodeEscape(value, i - 1)) {
+      text += *escaped;
+      i += 1 + kHexDigitsOfUnicode;
     } else if (!kSwitches.contains(code)) {
       text += code;  // an escaped brace or backslash, or a code of no meaning, stands for itself
     }
