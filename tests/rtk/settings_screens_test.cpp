@@ -174,14 +174,17 @@ TEST_F(SettingsScreens, SettingsThatCannotBeSavedKeepTheDialogOpenAndSaySo) {
   EXPECT_EQ(Stored("SetupType"), "1") << "saved at the second OK";
 }
 
+// An index that is no whole number, as one typed with a letter or a decimal comma, is refused as one out of range.
 TEST_F(SettingsScreens, AStationIndexOutsideTheFormatsRangeKeepsTheDialogOpen) {
   surveyor.Expect(kSettings, [&] {
     surveyor.Choose(kFormat, "RTCM 2.3");
     surveyor.Check(kUseStationIndex);
-    surveyor.Type(kStationIndex, "5000");
-    surveyor.ExpectMessage(kStationIndexRange);
-    surveyor.Ok();
-    EXPECT_TRUE(surveyor.IsOpen(kSettings));
+    for (const char* typed : {"5000", "12a", "1,5", "", "99999999999"}) {
+      surveyor.Type(kStationIndex, typed);
+      surveyor.ExpectMessage(kStationIndexRange);
+      surveyor.Ok();
+      EXPECT_TRUE(surveyor.IsOpen(kSettings)) << typed;
+    }
     surveyor.Check(kUseStationIndex, false);
     surveyor.Ok();
   });

@@ -1,12 +1,14 @@
 #include "rtk/ui/survey_page.h"
 
 #include <array>
+#include <limits>
 
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/controls.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/receiver/rtk_receiver.h"
@@ -32,6 +34,8 @@ constexpr int kLowestCutoff = 0;
 constexpr int kHighestCutoff = 90;
 
 constexpr TextId kStationIndexRange{1599};
+/// Below the range of every format.
+constexpr int kNoStationIndex = -1;
 constexpr TextId kTurnOffQuestion{1200};
 constexpr TextId kTurnOffLabel{1089};
 constexpr TextId kKeepOnLabel{1427};
@@ -115,7 +119,12 @@ void CSettingsSurvey::DoDataExchange(CDataExchange& dx) {
   if (Shown(*this, kStationIndex) && m_useStationIndex) {
     QString text = QString::number(m_stationIndex);
     DDX_Text(dx, kStationIndex, text);
-    if (dx.IsSaving()) m_stationIndex = text.trimmed().toInt();
+    // What is not wholly a number is no index, where "12a" read as 0; the check on OK tells the range.
+    if (dx.IsSaving()) {
+      m_stationIndex = static_cast<int>(
+          platform::ReadIntegerNumber(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+              .value.value_or(kNoStationIndex));
+    }
   }
   if (Shown(*this, kDatum)) DDX_ComboItemData(dx, kDatum, m_datum);
 }
