@@ -41,6 +41,10 @@ constexpr double kTargetHeightTolerance = 0.001;
 /// A repeated reading's excess over its tolerance smaller than this is taken as the reading's own resolution.
 constexpr double kRepeatExcess = 0.001;
 constexpr double kMillimetresPerMetre = 1000;
+/// Metres: what two figures worked out from the same readings by different roads may differ by.
+constexpr double kMisclosureRounding = 1e-9;
+/// Beyond the job's decimals, as many as a misclosure and its allowance may need to read apart: a micrometre.
+constexpr int kMostExtraMisclosureDecimals = 3;
 
 bool IsTrigonometric(LevelMethod method) {
   return method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating;
@@ -99,6 +103,25 @@ SideDistances DistancesOf(const LEV_Residual_Set& set) {
 double AsDisplayed(double metres) {
   const double scale = std::pow(10.0, GetFormatSettings().m_distance);
   return std::round(MetersToDisplayDistance(metres) * scale) / scale;
+}
+
+/// The decimals at which the misclosure reads above its allowance exactly when it exceeds it; equal figures read as
+/// within, as a misclosure at its allowance is.
+int MisclosureDecimals(double misclosure, double allowed) {
+  const int shown = GetFormatSettings().m_distance;
+  const bool exceeds = ExceedsAllowedMisclosure(misclosure, allowed);
+  const double misclosureShown = std::abs(MetersToDisplayDistance(misclosure));
+  const double allowedShown = MetersToDisplayDistance(allowed);
+  for (int decimals = shown; decimals < shown + kMostExtraMisclosureDecimals; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    if ((std::round(misclosureShown * scale) > std::round(allowedShown * scale)) == exceeds) return decimals;
+  }
+  return shown + kMostExtraMisclosureDecimals;
+}
+
+QString FormatMisclosure(double metres, int decimals) {
+  return decimals == GetFormatSettings().m_distance ? FormatVerticalDistance(metres)
+                                                    : FormatDistanceDecimals(metres, decimals);
 }
 
 bool CheckTargetHeights(double first, double second, TextId warning) {
@@ -217,9 +240,14 @@ LevelMisclosureAllowance ComputeLoopMisclosureAllowance(const LevelSettings& lev
   }
   // A misclosure grows with the root of the distance levelled: the factor is millimetres per root kilometre.
   allowance.allowed = level.maxLoopMisclosure * std::sqrt(loopLength / kMetresPerKilometre) / kMillimetresPerMetre;
-  allowance.allowedText = FormatVerticalDistance(allowance.allowed);
-  allowance.misclosureText = FormatVerticalDistance(misclosure);
+  const int decimals = MisclosureDecimals(misclosure, allowance.allowed);
+  allowance.allowedText = FormatMisclosure(allowance.allowed, decimals);
+  allowance.misclosureText = FormatMisclosure(misclosure, decimals);
   return allowance;
+}
+
+bool ExceedsAllowedMisclosure(double misclosure, double allowed) {
+  return IsSet(misclosure) && IsSet(allowed) && std::abs(misclosure) > allowed + kMisclosureRounding;
 }
 
 bool CheckBacksightTargetHeights(double face1, double face2) {

@@ -50,7 +50,14 @@ enum class LevelCheckResult { Passed = 1, Cancel = 2, TakeAgain = 6 };
 /// in millimetres: 1.512 / 1.400 / 1.289 differ by 0.001 and pass a tolerance of 0.001.
 [[nodiscard]] bool StadiaWiresDisagree(double lower, double middle, double upper, double tolerance);
 
-/// The misclosure a loop of that length may have: the factor in millimetres per root kilometre, and both texts.
+/// Whether a loop's misclosure lies outside the misclosure it is allowed, both in metres; false when either is unset.
+/// Both come from the readings through sums and a root, so a misclosure that is shown equal to its allowance may
+/// exceed it in the last bits of a double; only an excess above a nanometre, far below any staff reading, counts.
+[[nodiscard]] bool ExceedsAllowedMisclosure(double misclosure, double allowed);
+
+/// The misclosure a loop of that length may have: the factor in millimetres per root kilometre, and both texts. The
+/// texts have the job's decimals, or as many more as it takes for them to read as they compare: 0.0030 beside an
+/// allowance of 0.0028, where at three decimals an exceeded allowance would read 0.003 beside a misclosure of 0.003.
 struct LevelMisclosureAllowance {
   double allowed = platform::kUnset;
   QString allowedText = QStringLiteral("---");

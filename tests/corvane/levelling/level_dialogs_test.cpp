@@ -4,6 +4,7 @@
 #include "corvane/levelling/ui/level_manual_shot.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "jobfile/records/job_records.h"
 #include "level_screens_kit.h"
 #include "platform/ui/theme.h"
 
@@ -162,6 +163,42 @@ TEST_F(LevelDialogs, TheCloseDialogShowsTheMisclosureWithItsUnit) {
     EXPECT_TRUE(rows.contains("Out of tolerance: Misclosure 0.004 m")) << rows.join('\n').toStdString();
     surveyor.Picture("level-close-loop");
   });
+}
+
+// Closed 0.003 high over the 80 m loop, which 10 mm times the root of 0.08 km allows only 0.0028 (2.83 mm): at three
+// decimals both would read 0.003 beside the mark, so every screen that holds them against each other shows a tenth of
+// a millimetre more, and the closure's note says the same.
+TEST_F(LevelDialogs, AMisclosureAShadeOverItsAllowanceReadsOverItOnEveryScreen) {
+  GetSettings().m_level.checkMaxLoopMisclosure = true;
+  const QString marked = Text(TextId{7348});
+  const auto expectApart = [&](ControlId list) {
+    const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(list)));
+    EXPECT_TRUE(rows.contains("Allowed misclosure 0.0028 m")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(marked + " Misclosure 0.0030 m")) << rows.join('\n').toStdString();
+  };
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
+    ExpectTurn(kTurnToBenchmark, {{"1.512", "20"}, {"1.809", "20"}}, "BM2", true, [&] { expectApart(ControlId{695}); });
+    surveyor.Cancel();
+  });
+  ChooseALoop([&] {
+    expectApart(kSummary);
+    surveyor.Cancel();
+  });
+  ReadTheBook([&] {
+    const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kNotesList)));
+    EXPECT_TRUE(rows.contains("Allowed misclosure 0.0028")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(marked + " Misclosure 0.0030")) << rows.join('\n').toStdString();
+    surveyor.Cancel();
+  });
+  QStringList notes;
+  for (const CSurveyFileRecord& record : job.GetRecordIndex()) {
+    if (const auto* note = RecordCast<CSurveyFileRecordNote>(&record)) notes << note->m_text;
+  }
+  EXPECT_TRUE(std::ranges::any_of(notes, [](const QString& note) {
+    return note.contains("0.0028") && note.contains("0.0030");
+  })) << notes.join('\n').toStdString();
 }
 
 // Distances keyed in tenths carry binary noise: 20.1 m less 20 m is 0.10000000000000142. A difference shown as the

@@ -7,7 +7,6 @@
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/misclosure_allowance.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/level_checks.h"
 #include "corvane/setup/level_run.h"
@@ -125,7 +124,7 @@ void CLevelCloseLoopDlg::FillClosingList() {
     const LevelMisclosureAllowance allowance =
         ComputeLoopMisclosureAllowance(GetSettings().m_level, loopLength, misclosure);
     m_totals.allowedMisclosure = allowance.allowed;
-    m_results.AddDistanceLine(kAllowedMisclosure, allowance.allowed);
+    m_results.AddLine(kAllowedMisclosure, allowance.allowedText, GetDistanceUnitName());
     // Marked whatever the switch of the misclosure check: closing the loop is the moment to see it.
     const bool exceeds = ExceedsAllowedMisclosure(misclosure, allowance.allowed);
     m_results.AddLine(Marked(kMisclosure, exceeds), allowance.misclosureText, GetDistanceUnitName());

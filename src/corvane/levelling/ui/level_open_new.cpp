@@ -12,7 +12,6 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/misclosure_allowance.h"
 #include "corvane/levelling/ui/level_notes_dialogs.h"
 #include "corvane/levelling/ui/level_screen_support.h"
 #include "corvane/settings/settings.h"
@@ -226,7 +225,7 @@ void CLevelOpenNewDlg::ShowClosedLoop(const CLevelLoopObject& loop) {
   m_summary.AddDistanceLine(kLoopLength, length);
   const LevelMisclosureAllowance allowance =
       ComputeLoopMisclosureAllowance(m_job.Settings().m_level, length, misclosure);
-  m_summary.AddDistanceLine(kAllowedMisclosure, allowance.allowed);
+  m_summary.AddLine(kAllowedMisclosure, allowance.allowedText, GetDistanceUnitName());
   const bool flagged =
       ExceedsAllowedMisclosure(misclosure, allowance.allowed) && GetSettings().m_level.checkMaxLoopMisclosure;
   QString label = framework::LoadResourceString(kMisclosure);

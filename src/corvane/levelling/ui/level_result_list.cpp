@@ -8,7 +8,6 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/levelling/level_list_columns.h"
-#include "corvane/levelling/misclosure_allowance.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_checks.h"

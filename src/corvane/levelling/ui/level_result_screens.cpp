@@ -220,8 +220,7 @@ bool CLevelTurn2BMResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDb
       std::ignore =
           job->AddNote(NoteType::Program,
                        framework::FormatResourceStringValue(kClosureNote, FormatNumber(level.maxLoopMisclosure, 6),
-                                                            FormatVerticalDistance(allowance.allowed),
-                                                            FormatVerticalDistance(totals.misclosure)),
+                                                            allowance.allowedText, allowance.misclosureText),
                        closeId);
     }
   }
