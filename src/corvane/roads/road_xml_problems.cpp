@@ -27,6 +27,11 @@ constexpr TextId kNoCentreLine{9890};
 constexpr TextId kAlignmentRangeElsewhere{9891};
 constexpr TextId kElementRunsBackwards{9894};
 constexpr TextId kElementOffTheChain{9895};
+constexpr TextId kSegmentOfNoWidth{9896};
+constexpr TextId kCurvesOverlap{9784};
+/// Curves designed to meet end to end overlap by up to 1.5 cm where the file gives their stations and lengths to a
+/// centimetre; the design steps there by the overlap's rise on the tangent, under 2 mm on a grade of 10 %.
+constexpr double kCurvesMeet = 0.02;
 /// An element shorter than this gives the road no centre line of its own.
 constexpr double kShortestElement = 0.001;
 
@@ -105,6 +110,29 @@ QString TemplateProblem(const CSurveyFileRecordLnxRoad& record) {
   return {};
 }
 
+/// Why a template cannot be laid out across the road: each segment's width runs outward from the one before it, and
+/// one below zero would fold the side back over itself, so that the road has no cross section there at all; empty
+/// when every width is zero or more.
+QString TemplateSegmentProblem(const CSurveyFileRecordLnxRoad& record) {
+  for (const CSurveyFileLnxTemplate& each : record.m_templates) {
+    for (const CSurveyFileLnxTemplateSeg& segment : each.m_segments) {
+      if (!IsSet(segment.m_HorizontalDistance) || segment.m_HorizontalDistance >= 0) continue;
+      return FormatResourceStringValue(kSegmentOfNoWidth, each.m_TemplateName, segment.m_Code,
+                                       FormatDistance(segment.m_HorizontalDistance));
+    }
+  }
+  return {};
+}
+
+/// Why the road's profile cannot be read along it: a vertical curve that reaches past the next point of the profile
+/// or into the next curve gives the stations that both cover two elevations; empty when none does.
+QString ProfileOverlapProblem(const CSurveyFileRecordLnxRoad& record) {
+  const auto overlap = FindOverlappingVerticalElements(record.m_verticalElements);
+  if (!overlap) return {};
+  return FormatResourceStringValue(kCurvesOverlap, FormatStation(overlap->first->m_IntersectionPoint.station),
+                                   FormatStation(overlap->second->m_IntersectionPoint.station));
+}
+
 /// Why a side of the road cannot be given its templates in the file's order: each template placed on a side, or
 /// each end of one, must lie beyond the one before it, as a side holds one template a station and reads them in
 /// order; empty when they do.
@@ -149,9 +177,33 @@ QString EquationProblem(const CSurveyFileRecordLnxRoad& record) {
 
 }  // namespace
 
+std::optional<std::pair<const CSurveyFileLnxVertAlignSeg*, const CSurveyFileLnxVertAlignSeg*>>
+FindOverlappingVerticalElements(const std::vector<CSurveyFileLnxVertAlignSeg>& elements) {
+  struct Reach {
+    double start;
+    double end;
+    const CSurveyFileLnxVertAlignSeg* element;
+  };
+  std::vector<Reach> reaches;
+  for (const CSurveyFileLnxVertAlignSeg& element : elements) {
+    const bool isPoint = element.m_Type == LnxVerticalType::Point;
+    const LnxProfilePoint& start = isPoint ? element.m_IntersectionPoint : element.m_StartPoint;
+    const LnxProfilePoint& end = isPoint ? element.m_IntersectionPoint : element.m_EndPoint;
+    if (element.m_Type == LnxVerticalType::None || !IsSet(start.station) || !IsSet(end.station)) continue;
+    reaches.push_back({start.station, end.station, &element});
+  }
+  // A file may list its points of intersection in any order along the road.
+  std::ranges::stable_sort(reaches, {}, &Reach::start);
+  const auto overlap = std::ranges::adjacent_find(
+      reaches, [](const Reach& before, const Reach& after) { return before.end > after.start + kCurvesMeet; });
+  if (overlap == reaches.end()) return std::nullopt;
+  return std::pair{overlap->element, std::next(overlap)->element};
+}
+
 QStringList RoadXmlRecordProblems(const CSurveyFileRecordLnxRoad& record) {
-  QStringList problems{CentreLineProblem(record), AlignmentRangeProblem(record), ElementChainProblem(record),
-                       TemplateProblem(record),   TemplateOrderProblem(record),  EquationProblem(record)};
+  QStringList problems{CentreLineProblem(record),     AlignmentRangeProblem(record), ElementChainProblem(record),
+                       ProfileOverlapProblem(record), TemplateProblem(record),       TemplateSegmentProblem(record),
+                       TemplateOrderProblem(record),  EquationProblem(record)};
   problems.removeAll(QString());
   return problems;
 }

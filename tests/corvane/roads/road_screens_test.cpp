@@ -1162,42 +1162,87 @@ QString HandWrittenElement(double station, double east, double north, double len
       .arg(endEast, 0, 'f', 6);
 }
 
-/// A road XML file of a lane each side, due north from 1000, 5000 along the elements, to the end station.
-QByteArray HandWrittenRoad(const QString& name, const QString& elements, double endStation) {
+/// A road XML point of intersection of the profile, with its grades in per cent; an empty grade is none.
+QString HandWrittenVpi(double station, double elevation, const QString& gradeIn, const QString& gradeOut) {
+  return QString(
+             "<VerticalPoint><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>%1</Station>"
+             "<Elevation>%2</Elevation></IntersectionPoint><GradeIn>%3</GradeIn><GradeOut>%4</GradeOut>"
+             "</VerticalPoint>")
+      .arg(station)
+      .arg(elevation)
+      .arg(gradeIn, gradeOut);
+}
+
+/// A road XML parabola of the profile about its point of intersection, its ends where its grades take them.
+QString HandWrittenParabola(double station, double elevation, double length, double gradeIn, double gradeOut) {
+  return QString(
+             "<VerticalParabola><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>%1</Station>"
+             "<Elevation>%2</Elevation></IntersectionPoint><Length>%3</Length><StartPoint><Station>%4</Station>"
+             "<Elevation>%5</Elevation></StartPoint><EndPoint><Station>%6</Station><Elevation>%7</Elevation>"
+             "</EndPoint><GradeIn>%8</GradeIn><GradeOut>%9</GradeOut><KFactor>%10</KFactor></VerticalParabola>")
+      .arg(station)
+      .arg(elevation)
+      .arg(length)
+      .arg(station - length / 2)
+      .arg(elevation - gradeIn / 100 * length / 2)
+      .arg(station + length / 2)
+      .arg(elevation + gradeOut / 100 * length / 2)
+      .arg(gradeIn)
+      .arg(gradeOut)
+      .arg(length / std::abs(gradeOut - gradeIn));
+}
+
+/// A road XML template segment of a width at a grade in per cent.
+QString HandWrittenSegment(const QString& code, double width, double grade) {
+  return QString(
+             "<DistanceAndGrade><Code>%1</Code><ApplySuperelevation>true</ApplySuperelevation><ApplyWidening>"
+             "true</ApplyWidening><HorizontalDistance>%2</HorizontalDistance><Grade>%3</Grade></DistanceAndGrade>")
+      .arg(code)
+      .arg(width)
+      .arg(grade);
+}
+
+/// A road XML file due north from 1000, 5000 along the elements, to the end station, rising 1 m on a grade from
+/// 100 unless the profile says otherwise, with a lane of 3.5 m at -2 % each side unless the segments say otherwise.
+QByteArray HandWrittenRoad(const QString& name, const QString& elements, double endStation, QString profile = {},
+                           QString segments = {}) {
+  if (profile.isEmpty()) {
+    profile = HandWrittenVpi(0, 100, "", QString::number(100 / endStation)) +
+              HandWrittenVpi(endStation, 101, QString::number(100 / endStation), "");
+  }
+  if (segments.isEmpty()) segments = HandWrittenSegment("EP", 3.5, -2);
   return QString(R"(<?xml version="1.0"?><MorwickRoad><Name>%1</Name><StationInterval>20</StationInterval>)"
                  R"(<Type>Road</Type><HorizontalAlignment><StartStation>0</StartStation><EndStation>%2</EndStation>)"
                  R"(<StartPoint><KeyinMethod>UserDefinedCoordinates</KeyinMethod><StartStation>0</StartStation>)"
                  R"(<StartCoordinate><North>5000</North><East>1000</East></StartCoordinate></StartPoint>%3)"
                  R"(</HorizontalAlignment><VerticalAlignment><StartStation>0</StartStation>)"
-                 R"(<EndStation>%2</EndStation><VerticalPoint><KeyinMethod>VPI</KeyinMethod><IntersectionPoint>)"
-                 R"(<Station>0</Station><Elevation>100</Elevation></IntersectionPoint><GradeIn/><GradeOut>1</GradeOut>)"
-                 R"(</VerticalPoint><VerticalPoint><KeyinMethod>VPI</KeyinMethod><IntersectionPoint>)"
-                 R"(<Station>%2</Station><Elevation>101</Elevation></IntersectionPoint><GradeIn>1</GradeIn>)"
-                 R"(<GradeOut/></VerticalPoint></VerticalAlignment><TemplatePositioning )"
+                 R"(<EndStation>%2</EndStation>%4</VerticalAlignment><TemplatePositioning )"
                  R"(crosssectionInterpolationMethod="CrossSlope"><ApplyTemplates><Station>0</Station><LeftSide>)"
                  R"(<Type>UserDefined</Type><Name>Lane</Name></LeftSide><RightSide><Type>UserDefined</Type>)"
                  R"(<Name>Lane</Name></RightSide></ApplyTemplates></TemplatePositioning><TemplateRecord>)"
-                 R"(<Name>Lane</Name><DistanceAndGrade><Code>EP</Code><ApplySuperelevation>true)"
-                 R"(</ApplySuperelevation><ApplyWidening>true</ApplyWidening><HorizontalDistance>3.5)"
-                 R"(</HorizontalDistance><Grade>-2</Grade></DistanceAndGrade></TemplateRecord></MorwickRoad>)")
+                 R"(<Name>Lane</Name>%5</TemplateRecord></MorwickRoad>)")
       .arg(name)
       .arg(endStation)
-      .arg(elements)
+      .arg(elements, profile, segments)
       .toUtf8();
 }
 
 // A road file's elements give their stations as well as their geometry, and the road takes both: an arc that runs
 // backwards, on a length or a radius below zero, or an element that starts before or after the end of the one before
 // it, would give the road stations twice or none, and points staked along it elsewhere than the design, though each
-// element ends where its geometry takes it. Each is refused, naming the stations; the same road whose arc runs on is
-// taken.
-TEST_F(RoadScreens, ARoadXmlFileWhoseElementsDoNotRunOnFromOneAnotherIsRefusedNamingTheStations) {
+// element ends where its geometry takes it. Vertical curves that reach over one another gave the stations they share
+// two elevations, and a template's segment below nothing left the road without a cross section. Each is refused,
+// naming what it is; the same road whose arc runs on, whose profile the file lists out of order, is taken.
+TEST_F(RoadScreens, ARoadXmlFileWhoseElementsCannotBeBuiltAsTheyStandIsRefusedNamingThem) {
   const QString straight = HandWrittenElement(0, 1000, 5000, 50);
+  const QString lane = HandWrittenSegment("EP", 3.5, -2);
   const struct {
     const char* kind;
     QString elements;
     double endStation;
     const char* named;
+    QString profile;
+    QString segments;
   } files[] = {
       {"an arc of a length below zero", straight + HandWrittenElement(50, 1000, 5050, -30, 20), 20,
        "from station 0+50.000 to 0+20.000 with a length of -30.000"},
@@ -1207,12 +1252,28 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseElementsDoNotRunOnFromOneAnotherIsRefusedNa
        "starts at station 0+40.000 where the one before it ends at station 0+50.000"},
       {"an element starting after the end of the one before", straight + HandWrittenElement(60, 1000, 5050, 50), 110,
        "starts at station 0+60.000 where the one before it ends at station 0+50.000"},
+      {"vertical curves from 10 to 70 and from 50 to 90", straight + HandWrittenElement(50, 1000, 5050, 50), 100,
+       "The vertical curve at station 0+40.000 reaches past the point of the profile at station 0+70.000",
+       HandWrittenVpi(0, 100, "", "2") + HandWrittenParabola(40, 100.8, 60, 2, -2) +
+           HandWrittenParabola(70, 100.2, 40, -2, 2) + HandWrittenVpi(100, 100.8, "2", "")},
+      {"a lane below nothing",
+       straight + HandWrittenElement(50, 1000, 5050, 50),
+       100,
+       "template Lane a segment EP -3.500 wide",
+       {},
+       HandWrittenSegment("EP", -3.5, -2)},
+      {"a shoulder below nothing",
+       straight + HandWrittenElement(50, 1000, 5050, 50),
+       100,
+       "template Lane a segment SH -1.000 wide",
+       {},
+       lane + HandWrittenSegment("SH", -1, -4)},
   };
   int number = 0;
-  for (const auto& [kind, elements, endStation, named] : files) {
+  for (const auto& [kind, elements, endStation, named, profile, segments] : files) {
     SCOPED_TRACE(kind);
     const QString name = QString("Hand%1").arg(++number);
-    WriteBesideTheJob(name + ".lnx", HandWrittenRoad(name, elements, endStation));
+    WriteBesideTheJob(name + ".lnx", HandWrittenRoad(name, elements, endStation, profile, segments));
     ImportBesideTheJob(name + ".lnx");
     EXPECT_FALSE(GetJobRoads(job).FindNamed(name));
     EXPECT_THAT(screens.shown, ElementsAre(testing::Pair(testing::_, Contains(HasSubstr(QString::fromLatin1(named))))));
@@ -1220,17 +1281,20 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseElementsDoNotRunOnFromOneAnotherIsRefusedNa
   }
   // Three quarters of a circle of 20 m on from the straight: 50 + 30π = 144.248, its end 20 m east and 20 m south of
   // where it starts.
+  const double end = 50 + 30 * std::numbers::pi;
   WriteBesideTheJob("Hand.lnx",
-                    HandWrittenRoad("Hand", straight + HandWrittenElement(50, 1000, 5050, 30 * std::numbers::pi, 20),
-                                    50 + 30 * std::numbers::pi));
+                    HandWrittenRoad("Hand", straight + HandWrittenElement(50, 1000, 5050, end - 50, 20), end,
+                                    HandWrittenVpi(0, 100, "", "1") + HandWrittenVpi(end, 100 + end / 100, "1", "") +
+                                        HandWrittenVpi(100, 101, "1", "1")));
   ImportBesideTheJob("Hand.lnx");
   EXPECT_THAT(screens.shown, testing::IsEmpty());
   CRoadRecord* road = GetJobRoads(job).FindNamed("Hand");
   ASSERT_TRUE(road);
-  const std::optional<StationPoint> end = road->GetLocationOnCrossSection(50 + 30 * std::numbers::pi, 0);
-  ASSERT_TRUE(end);
-  EXPECT_NEAR(end->location.x, 1020, 1e-3);
-  EXPECT_NEAR(end->location.y, 5030, 1e-3);
+  const std::optional<StationPoint> atEnd = road->GetLocationOnCrossSection(end, 0);
+  ASSERT_TRUE(atEnd);
+  EXPECT_NEAR(atEnd->location.x, 1020, 1e-3);
+  EXPECT_NEAR(atEnd->location.y, 5030, 1e-3);
+  EXPECT_NEAR(atEnd->location.z, 100 + end / 100, 1e-3) << "as the file writes it, to six digits";
 }
 
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {

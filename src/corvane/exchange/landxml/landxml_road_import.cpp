@@ -13,6 +13,7 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/segment.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/roads/road_xml_problems.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
@@ -37,9 +38,6 @@ constexpr TextId kSectionsAtOneStation{9888};
 
 /// Points closer than this are one; a centre point lies within it of the centre line.
 constexpr double kSamePlace = 0.001;
-/// Curves designed to meet end to end overlap by up to 1.5 cm where the file gives their stations and lengths to a
-/// centimetre; the design steps there by the overlap's rise on the tangent, under 2 mm on a grade of 10 %.
-constexpr double kCurvesMeet = 0.02;
 
 double Percent(double grade) {
   return IsSet(grade) ? grade * 100 : kUnset * 100;
@@ -411,20 +409,11 @@ bool LandXmlRoadBuilder::BuildRoadVertical(const CLandXMLAlignment& alignment,
 // Where a vertical curve reaches past the next point or into the next curve, the profile gives two elevations to the
 // stations that both cover, and the road's design would step from one to the other.
 bool LandXmlRoadBuilder::HasOverlappingCurves(const std::vector<CSurveyFileLnxVertAlignSeg>& elements) const {
-  const auto reach = [](const CSurveyFileLnxVertAlignSeg& element) {
-    const double pvi = element.m_IntersectionPoint.station;
-    return element.m_Type == LnxVerticalType::Point
-               ? std::pair{pvi, pvi}
-               : std::pair{element.m_StartPoint.station, element.m_EndPoint.station};
-  };
-  for (std::size_t index = 1; index < elements.size(); ++index) {
-    if (reach(elements[index - 1]).second <= reach(elements[index]).first + kCurvesMeet) continue;
-    m_log.append(FormatResourceStringValue(kCurvesOverlap,
-                                           FormatStation(elements[index - 1].m_IntersectionPoint.station),
-                                           FormatStation(elements[index].m_IntersectionPoint.station)));
-    return true;
-  }
-  return false;
+  const auto overlap = FindOverlappingVerticalElements(elements);
+  if (!overlap) return false;
+  m_log.append(FormatResourceStringValue(kCurvesOverlap, FormatStation(overlap->first->m_IntersectionPoint.station),
+                                         FormatStation(overlap->second->m_IntersectionPoint.station)));
+  return true;
 }
 
 std::vector<CSurveyFileLnxStationEquation> LandXmlRoadBuilder::BuildStationEquations(
