@@ -8,6 +8,7 @@
 #include "kermit/extended_packet.h"
 #include "kermit/incoming_names.h"
 #include "kermit/serial_input.h"
+#include "kermit/seven_bit_line.h"
 #include "kermit/standard_packet.h"
 #include "platform/system/clock.h"
 #include "platform/text/numbers.h"
@@ -136,7 +137,7 @@ std::optional<TransferCode> ExtendedKermit::Handle(int event) {
 std::optional<TransferCode> ExtendedKermit::HandleAck() {
   switch (m_state) {
     case State::AwaitStartAck:
-      if (!SendHeader()) return Fail(TransferCode::CannotOpenToSend);
+      if (const auto refusal = StartSending('F')) return Fail(*refusal);
       m_state = State::AwaitDataAck;
       return std::nullopt;
     case State::AwaitDataAck: {
@@ -205,14 +206,23 @@ TransferCode ExtendedKermit::Fail(TransferCode code) {
   return code;
 }
 
+QByteArray ExtendedKermit::NameToSend() const {
+  return FilePartOf(m_remoteName.isEmpty() ? m_localPath : m_remoteName).toLatin1();
+}
+
+std::optional<TransferCode> ExtendedKermit::StartSending(char type) {
+  if (!LineCarriesFile(m_run, m_localPath, NameToSend())) return TransferCode::EightBitsOverParityLine;
+  if (!SendHeader(type)) return TransferCode::CannotOpenToSend;
+  return std::nullopt;
+}
+
 bool ExtendedKermit::SendHeader(char type) {
   m_sendFile.setFileName(m_localPath);
   if (!m_sendFile.open(QIODevice::ReadOnly)) return false;
   m_run.bytesTotal = m_sendFile.size();
   m_run.bytesDone = 0;
-  const QString name = FilePartOf(m_remoteName.isEmpty() ? m_localPath : m_remoteName);
   NextSeq();
-  SendPacket(type, name.toLatin1() + ' ' + QByteArray::number(m_sendFile.size()));
+  SendPacket(type, NameToSend() + ' ' + QByteArray::number(m_sendFile.size()));
   return true;
 }
 

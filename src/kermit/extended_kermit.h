@@ -99,7 +99,10 @@ class ExtendedKermit {
   void ErrorPacketText(const QByteArray& text);
   void CloseFiles();
 
-  [[nodiscard]] bool SendHeader(char type = 'F');
+  [[nodiscard]] QByteArray NameToSend() const;
+  /// Opens the file to send and sends its header of the type; the refusal when the file cannot go.
+  [[nodiscard]] std::optional<TransferCode> StartSending(char type);
+  [[nodiscard]] bool SendHeader(char type);
   /// With `askAtTheEnd`, a name that is taken is asked for only once the whole file has come (see m_nameTaken).
   [[nodiscard]] Incoming OpenIncoming(bool askAtTheEnd = false);
   [[nodiscard]] std::optional<QString> IncomingPath(const QString& name) const;

@@ -176,16 +176,10 @@ std::optional<TransferCode> ExtendedKermit::HandleServe(int event) {
 std::optional<TransferCode> ExtendedKermit::HandleServeAck() {
   switch (m_state) {
     case State::AwaitStartAck:
-      if (!SendHeader()) {
-        ErrorPacket(TransferCode::CannotOpenToSend);
-        return Finish(TransferCode::CannotOpenToSend);
-      }
-      m_state = State::AwaitDataAck;
-      return std::nullopt;
     case State::ReplyReady:
-      if (!SendHeader('X')) {
-        ErrorPacket(TransferCode::CannotOpenToSend);
-        return Finish(TransferCode::CannotOpenToSend);
+      if (const auto refusal = StartSending(m_state == State::ReplyReady ? 'X' : 'F')) {
+        ErrorPacket(*refusal);
+        return Finish(*refusal);
       }
       m_state = State::AwaitDataAck;
       return std::nullopt;

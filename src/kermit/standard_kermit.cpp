@@ -7,6 +7,7 @@
 
 #include "kermit/incoming_names.h"
 #include "kermit/serial_input.h"
+#include "kermit/seven_bit_line.h"
 #include "platform/system/clock.h"
 
 namespace kermit {
@@ -173,6 +174,9 @@ StandardKermit::Ending StandardKermit::HandleAck() {
       }
       if (std::exchange(m_fileToSend, false)) {
         if (!QFileInfo(m_localPath).isReadable()) return Fail(TransferCode::NoFileToSend);
+        if (!LineCarriesFile(m_run, m_localPath, m_remoteName.toLatin1())) {
+          return Fail(TransferCode::EightBitsOverParityLine);
+        }
         // A name cut to the peer's packet would store the file under another name.
         const std::optional<QByteArray> name = EncodeWhole(m_remoteName.toLatin1());
         if (!name) return Fail(TransferCode::NameTooLongForPeer);

@@ -24,6 +24,9 @@ enum class TransferCode : int {
   /// A file name or folder command longer than the peer's packets carry; it is not sent cut. A result of its own, as
   /// the surveyor's remedy is not the line's.
   NameTooLongForPeer = -26,
+  /// A file, or its name, holding bytes above 127, to go over a line with parity, which would lose their eighth bit;
+  /// a result of its own for the same reason.
+  EightBitsOverParityLine = -27,
   SendInitFailed = 248,
   RemoteCommandFailed = 249,
   CannotOpenToSend = 251,
@@ -55,6 +58,8 @@ struct TransferRun {
   QString folder;
   /// An incoming file that exists is replaced without asking.
   bool quietOverwrite = false;
+  /// The port has parity, and so seven data bits a character: only bytes below 128 go over it.
+  bool sevenBitLine = false;
   /// Asked, on the user-interface thread, for another path when an incoming file exists; nothing declines.
   std::function<std::optional<QString>(const QString& proposed)> askNewName;
 

@@ -53,6 +53,8 @@ constexpr TextId kEvenParity{1041};
 constexpr TextId kAnyFile{1042};
 constexpr auto kCancelPoll = 50ms;
 constexpr auto kWorkerLinger = 250ms;
+/// A port's whole byte; one with parity carries a bit less.
+constexpr int kEightDataBits = 8;
 
 enum class Operation { Receive, Send, Get, Remote, Serve };
 
@@ -93,6 +95,7 @@ constexpr std::array kErrorTexts{
     ErrorText{TransferCode::BadCoordinateLine, TextId{1037}},
     ErrorText{TransferCode::IncomingSizeDiffers, TextId{1097}},
     ErrorText{TransferCode::NameTooLongForPeer, TextId{1098}},
+    ErrorText{TransferCode::EightBitsOverParityLine, TextId{1099}},
 };
 
 /// The library's one transfer state. The counters and the flags cross threads; the rest is written by the
@@ -244,6 +247,7 @@ void Worker(const RunRequest& request) {
                   .bytesTotal = context.bytesTotal,
                   .folder = TransferFolder(),
                   .quietOverwrite = request.operation == Operation::Send || request.operation == Operation::Remote,
+                  .sevenBitLine = context.port.GetEffectiveDataBits() < kEightDataBits,
                   .askNewName = qApp ? AskNewName : std::function<std::optional<QString>(const QString&)>{}};
   context.lastError = Dispatch(request, run);
   Clock::Sleep(kWorkerLinger);

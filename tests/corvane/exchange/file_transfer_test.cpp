@@ -459,6 +459,39 @@ TEST_F(FileTransfer, ANameLongerThanTheOtherEndsPacketsCarryIsToldAndNotSentCut)
   EXPECT_FALSE(device.Received().contains("CONTROL"));
 }
 
+/// Bytes above 127, which a line with parity would lose the eighth bit of: accented letters in the code page, and a
+/// binary file's.
+const QByteArray kNotes =
+    "Stra\xdf"
+    "e \xe9\n";
+const QByteArray kBinary("\x01\x80\x02\xff", 4);
+constexpr auto kParityLosesIt = "The file was not sent: it holds characters that a line with parity loses";
+
+// A line with parity carries seven bits a character: a file of accented letters or binary data went with every eighth
+// bit lost, and where an even number fell in one packet its check still agreed, so "Straße é" was stored as "Stra_e i"
+// without a word. It is not sent and the surveyor is told why; a file of plain characters still goes over such a line.
+TEST_F(FileTransfer, AFileThatALineWithParityWouldChangeIsToldAndNotSent) {
+  OtherOneServes();
+  test::WriteFile(JobFolder() + "NOTES.TXT", kNotes);
+  test::WriteFile(JobFolder() + "PLAIN.BIN", kBinary);
+  test::WriteFile(JobFolder() + "PLAIN.CSV", "1,5000,5000,100\n");
+  const auto send = [&](const QString& name, const QString& told) {
+    program.Expect(kFileChooser, [&] {
+      program.Type(kChosenName, name);
+      program.Ok();
+    });
+    program.ExpectMessage(told);
+    program.Click(kSend);
+  };
+  OnTheScreen([&] {
+    program.Choose(kParity, "Even");
+    send("NOTES.TXT", kParityLosesIt);
+    send("PLAIN.BIN", kParityLosesIt);
+    send("PLAIN.CSV", "PLAIN.CSV was sent");
+  });
+  EXPECT_EQ(QDir(m_other).entryList(QDir::Files), QStringList{"PLAIN.CSV"});
+}
+
 // A computer at the other end that speaks standard Kermit: an independent Kermit program on the cable.
 class FileTransferWithKermit : public testing::Test {
  protected:
@@ -528,6 +561,23 @@ TEST_F(FileTransferWithKermit, SendsAndReceivesTextWithAComputerThatSpeaksKermit
     program.Cancel();
   });
   program.RunCommand(kFileTransferCommand);
+}
+
+// So it is with a computer that speaks standard Kermit, which is told in an error packet why nothing comes.
+TEST_F(FileTransferWithKermit, AFileThatALineWithParityWouldChangeIsToldAndNotSent) {
+  test::WriteFile(GetFolderFromPath(GetJobDocument()->GetJobFilePath()) + "NOTES.TXT", kNotes);
+  Start({"-r"});
+  OnTheScreen("A computer with Kermit", [&] {
+    program.Choose(kParity, "Odd");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kChosenName, "NOTES.TXT");
+      program.Ok();
+    });
+    program.ExpectMessage(kParityLosesIt);
+    program.Click(kSend);
+  });
+  EXPECT_NE(m_peer.Wait(), 0);
+  EXPECT_EQ(QDir(m_theirs).entryList(QDir::Files), QStringList());
 }
 
 TEST(TransferNames, ATypedNameWithoutADotKeepsTheOldExtension) {

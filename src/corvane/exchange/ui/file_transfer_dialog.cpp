@@ -52,6 +52,7 @@ constexpr TextId kChooseFileToSend{6239};
 constexpr TextId kNothingArrived{6240};
 constexpr TextId kNotWhole{6241};
 constexpr TextId kNameTooLong{6242};
+constexpr TextId kParityLosesIt{6243};
 
 /// The other-end setting of a computer that speaks standard Kermit, which neither is served by this program nor takes
 /// its folder commands: the transfer library speaks both in its extended form only for that setting.
@@ -88,6 +89,8 @@ std::optional<TextId> ReasonOf(int code, TextId lineFailed) {
       return kNotWhole;
     case TransferCode::NameTooLongForPeer:
       return kNameTooLong;
+    case TransferCode::EightBitsOverParityLine:
+      return kParityLosesIt;
     case TransferCode::BadCoordinateLine:
     case TransferCode::CannotCreateIncoming:
     case TransferCode::CannotWriteIncoming:

@@ -1,0 +1,34 @@
+#include "kermit/seven_bit_line.h"
+
+#include <algorithm>
+
+#include <QFile>
+
+#include "kermit/transfer_run.h"
+
+namespace kermit {
+namespace {
+
+constexpr qint64 kScanBlock = 64 * 1024;
+constexpr unsigned char kEighthBit = 0x80;
+
+bool FileFitsSevenBits(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return true;
+  for (QByteArray block = file.read(kScanBlock); !block.isEmpty(); block = file.read(kScanBlock)) {
+    if (!FitsSevenBits(block)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FitsSevenBits(QByteArrayView bytes) {
+  return std::ranges::none_of(bytes, [](char byte) { return (static_cast<unsigned char>(byte) & kEighthBit) != 0; });
+}
+
+bool LineCarriesFile(const TransferRun& run, const QString& path, QByteArrayView name) {
+  return !run.sevenBitLine || (FitsSevenBits(name) && FileFitsSevenBits(path));
+}
+
+}  // namespace kermit
