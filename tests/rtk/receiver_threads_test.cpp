@@ -3,6 +3,7 @@
 
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
+#include "support/window_pauses.h"
 
 namespace rtk::test {
 namespace {
@@ -253,9 +254,9 @@ TEST_F(ServiceThreads, StoppingThePollThreadWhileItTellsOfALostConnectionLetsThe
   ASSERT_TRUE(receiver.m_reporting);
 
   surveyor.ExpectMessage("connection to the receiver was lost");
-  const auto started = std::chrono::steady_clock::now();
+  const ::test::ProcessStopwatch started;
   ASSERT_EQ(receiver.StopPollThread(), rtkReceiverError::Ok);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, kThreadStopLimit);
+  EXPECT_LT(started.Elapsed(), kThreadStopLimit);
   EXPECT_FALSE(receiver.IsPollThreadRunning());
 }
 

@@ -34,6 +34,19 @@ class ProcessClock {
   std::thread m_beside;
 };
 
+/// Measures how long the process has run since it was made, without its stalls: how soon something happened after a
+/// moment, on a machine whose load may stop the whole process for a while.
+class ProcessStopwatch {
+ public:
+  using RealClock = ProcessClock::RealClock;
+
+  [[nodiscard]] RealClock::duration Elapsed() const { return m_clock.Running(m_start, RealClock::now()); }
+
+ private:
+  ProcessClock m_clock;
+  RealClock::time_point m_start = RealClock::now();
+};
+
 /// Watches the window's thread serve its events while it waits on other work: a timer of the window's thread ticks
 /// beside a process clock. A pause of the window is the time that clock ran while the timer did not tick, so that a
 /// loaded machine that stops the process for a while adds next to nothing to it, where a window held by the work

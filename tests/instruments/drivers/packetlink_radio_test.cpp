@@ -19,6 +19,7 @@
 #include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_bluetooth.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace instruments {
 namespace {
@@ -667,21 +668,21 @@ TEST(SNPRadioLink, AModuleWhoseStreamGoesEndsTheLink) {
       done = true;
     });
     ASSERT_TRUE(test::Eventually([&] { return radio.instrument.InDataMode(); }));
-    const auto pulled = std::chrono::steady_clock::now();
+    const test::ProcessStopwatch pulled;
     radio.instrument.Unplug();
     EXPECT_TRUE(test::Eventually([&] { return done.load(); }));
     // A pass of the wait for the carrier takes 2 s: the wait ends in the pass, not after all twelve.
-    EXPECT_LT(std::chrono::steady_clock::now() - pulled, std::chrono::milliseconds(1500));
+    EXPECT_LT(pulled.Elapsed(), std::chrono::milliseconds(1500));
     connecting.join();
   }
   {
     SCOPED_TRACE("while the module is configured");
     RadioThroughTheManager radio;
     radio.instrument.UnplugAfter("wb00\r");
-    const auto started = std::chrono::steady_clock::now();
+    const test::ProcessStopwatch started;
     EXPECT_FALSE(radio.Connect());
     // Each command of the configuration waits 2 s for its prompt.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_LT(started.Elapsed(), std::chrono::milliseconds(1500));
   }
   {
     SCOPED_TRACE("radio bridge");
@@ -765,10 +766,10 @@ TEST(SNPRadioLink, ARegistrationAfterTheCarrierCameBackEndsWhenTheModulesCableIs
   instrument.SetModemLines({.carrierDetect = true, .clearToSend = true});
   std::this_thread::sleep_for(300ms);
 
-  const auto pulled = std::chrono::steady_clock::now();
+  const test::ProcessStopwatch pulled;
   instrument.Unplug();
   ASSERT_TRUE(test::Eventually([&] { return news.disconnected >= 1; }));
-  EXPECT_LT(std::chrono::steady_clock::now() - pulled, 1s);
+  EXPECT_LT(pulled.Elapsed(), 1s);
   std::this_thread::sleep_for(RadioThroughTheManager::kAfterTheReport);
   EXPECT_EQ(news.disconnected, 1) << "told once";
 }

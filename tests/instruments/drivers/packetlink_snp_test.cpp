@@ -21,6 +21,7 @@
 #include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_bluetooth.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace instruments {
 namespace {
@@ -337,9 +338,9 @@ TEST_F(SNPTest, AnAbortEndsEveryWaitAtOnce) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, 500ms) << "two waits of 250 ms";
 
   link.AbortConnection();
-  const auto aborted = std::chrono::steady_clock::now();
+  const test::ProcessStopwatch aborted;
   EXPECT_FALSE(link.WaitForResponse(awaited, 3000ms));
-  EXPECT_LT(std::chrono::steady_clock::now() - aborted, 500ms);
+  EXPECT_LT(aborted.Elapsed(), 500ms);
 }
 
 struct Housekeeping : SNPHousekeepingEventConsumer {
@@ -415,10 +416,10 @@ TEST(SNPSerialLink, ACarrierThatDropsIsALostConnectionAtOnce) {
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(housekeeping.disconnected, 0) << "a carrier that comes, and lines other than the carrier";
 
-  const auto dropped = std::chrono::steady_clock::now();
+  const test::ProcessStopwatch dropped;
   device.SetModemLines({.carrierDetect = false});
   ASSERT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
-  EXPECT_LT(std::chrono::steady_clock::now() - dropped, 1s) << "seen from the line, not from a time-out";
+  EXPECT_LT(dropped.Elapsed(), 1s) << "seen from the line, not from a time-out";
   SNPMsg awaited;
   awaited.SetData(Bytes({10}));
   EXPECT_FALSE(link.WaitForResponse(awaited, 3000ms)) << "every wait of a dropped link fails";
@@ -482,9 +483,9 @@ TEST(SNPConnectionManager, ACableLinkClosedAsTheCableIsPulledClosesAtOnce) {
     });
     EXPECT_TRUE(device.WaitFor(Bytes({0x0B, 11, 0, 0, 2, kDeregistration, 2})));
     device.Unplug();
-    const auto pulled = std::chrono::steady_clock::now();
+    const test::ProcessStopwatch pulled;
     EXPECT_TRUE(test::Eventually([&] { return closed.load(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - pulled, 300ms) << "the deregistration waits 500 ms for its answer";
+    EXPECT_LT(pulled.Elapsed(), 300ms) << "the deregistration waits 500 ms for its answer";
     closing.join();
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(housekeeping.disconnected, reset ? 1 : 0);
@@ -523,9 +524,9 @@ TEST(SNPConnectionManager, ABluetoothSerialPortLostWhileItsFarEndIsWokenEndsTheC
   std::thread pulling([&] {
     if (device.WaitFor(Bytes({0xDB, 0xDC, 0xC0}))) device.Unplug();
   });
-  const auto start = std::chrono::steady_clock::now();
+  const test::ProcessStopwatch start;
   EXPECT_FALSE(manager.Connect(LinkType::SNP_BT, "COM1", {}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms) << "the wake-up waits 2.5 s";
+  EXPECT_LT(start.Elapsed(), 1500ms) << "the wake-up waits 2.5 s";
   pulling.join();
   EXPECT_EQ(housekeeping.disconnected, 1);
 }
@@ -669,10 +670,10 @@ TEST(SNPConnectionManager, ABluetoothSocketLostWhileTheLinkIsMadeEndsTheConnectA
     done = true;
   });
   ASSERT_TRUE(test::Eventually([&] { return searched.load(); }));
-  const auto lost = std::chrono::steady_clock::now();
+  const test::ProcessStopwatch lost;
   radio.HangUp();
   EXPECT_TRUE(test::Eventually([&] { return done.load(); }));
-  EXPECT_LT(std::chrono::steady_clock::now() - lost, 1s);
+  EXPECT_LT(lost.Elapsed(), 1s);
   connecting.join();
   EXPECT_FALSE(connected);
 }

@@ -20,6 +20,7 @@
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace instruments {
 namespace {
@@ -235,8 +236,11 @@ TEST_F(SokkiaRoboticTest, AStatusLineWhoseAngleNoCircleReadsGivesNoShot) {
   }
   EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "a refused line gave the shot";
   EXPECT_FALSE(iGetStatusMsgData(wire).GetStatusData_BatteryStatus().contains("180"));
-  wire.Send(FrameRoboticCommand("*ST1,0,64,245.2810,90.1530,", true, false).toLatin1());
+  // Streamed, as the instrument does: a worker that a loaded machine let begin the shot only after one line had come
+  // waits for the next.
+  wire.Stream(FrameRoboticCommand("*ST1,0,64,245.2810,90.1530,", true, false).toLatin1(), 50ms);
   ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); }));
+  wire.Stream({});
   iEndCommLogging(wire);
   CShotData angles(kShotAngles);
   ASSERT_TRUE(iGetShotData(wire, angles));
@@ -532,9 +536,9 @@ TEST_F(SokkiaRoboticTest, ACancelledSearchEndsAtOnceThoughAScreenSendsSomethingB
     // The screen's port check comes at once; its command then waits for the instrument that the search holds.
     std::this_thread::sleep_for(100ms);
     wire.Send(kAck);
-    const Clock::time_point acknowledged = Clock::now();
+    const test::ProcessStopwatch acknowledged;
     test::FinishAsyncOperation(wire);
-    EXPECT_LT(Clock::now() - acknowledged, 10s) << name << ": the search waited out its time, 75 s";
+    EXPECT_LT(acknowledged.Elapsed(), Clock::RealTime(10s)) << name << ": the search waited out its time, 75 s";
     screen.join();
     CShotData outcome;
     EXPECT_FALSE(iGetShotData(wire, outcome)) << name;
@@ -1125,9 +1129,9 @@ TEST_F(SokkiaRoboticTest, AShotOfAnglesWhoseCableIsPulledFailsAtOnceAndReportsTh
   ASSERT_TRUE(iShotAsync(wire, kShotAngles));
   EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "it waits for the next status line";
   wire.Unplug();
-  const Clock::time_point pulled = Clock::now();
+  const test::ProcessStopwatch pulled;
   test::FinishAsyncOperation(wire);
-  EXPECT_LT(Clock::now() - pulled, std::chrono::seconds(5)) << "the shot waited out its time";
+  EXPECT_LT(pulled.Elapsed(), Clock::RealTime(5s)) << "the shot waited out its time";
   CShotData shot(kShotAngles);
   EXPECT_FALSE(iGetShotData(wire, shot));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
@@ -1147,6 +1151,31 @@ TEST_F(SokkiaRoboticTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInst
   test::FinishAsyncOperation(wire);
   EXPECT_FALSE(iGetAutoLockStatus(wire));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
+// Plugged back in after a lock wait found it gone, the instrument is not shown connected on a port that only opened
+// again: the next shot sets it up afresh, as connecting does, and then measures.
+TEST_F(SokkiaRoboticTest, AnInstrumentPluggedBackInAfterALockWaitIsSetUpAgainByTheNextShot) {
+  Connect();
+  wire.Send("*ST1,0,80,245.2810,90.1540,6B\r\n");
+  ASSERT_TRUE(test::Eventually([&] { return iGetStatusMsgData(wire).GetStatusData_Status() == "Idle..."; }));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  wire.Unplug();
+  ASSERT_TRUE(test::AsyncOperationEnds(wire));
+  const QString notConnected = LoadResourceString(TextId{1503});
+  EXPECT_EQ(iGetConnectionStatus(wire), notConnected);
+
+  wire.PlugBackIn();
+  wire.ClearReceived();
+  EXPECT_TRUE(iCheckOpenCom(wire));
+  EXPECT_EQ(iGetConnectionStatus(wire), notConnected) << "the port opened again, the instrument not set up";
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_TRUE(wire.Received().startsWith("A\r\n*R\r\nXa\r\n")) << wire.Received().toStdString();
+  EXPECT_EQ(iGetConnectionStatus(wire), "Connected to SRX 1.0");
 }
 
 // A stream that stops, as when the radio drops, leaves the lock it streamed last, which is no lock: the wait goes on
@@ -1242,10 +1271,10 @@ void ExpectAPulledCableEndsAtOnce(RoboticWire& wire, const QByteArray& command, 
   ASSERT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the instrument never connected";
   wire.On(command, answer);
   wire.UnplugAfter(command);
-  const Clock::time_point started = Clock::now();
+  const test::ProcessStopwatch started;
   ASSERT_TRUE(start(wire));
   test::FinishAsyncOperation(wire);
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << "it waited out the acknowledgement's or reply's time";
+  EXPECT_LT(started.Elapsed(), Clock::RealTime(5s)) << "it waited out the acknowledgement's or reply's time";
   CShotData outcome;
   EXPECT_FALSE(iGetShotData(wire, outcome));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
@@ -1297,9 +1326,9 @@ TEST_F(SokkiaRoboticTest, ASearchWhoseCableIsPulledAsItsStreamStartsAgainEndsAtO
   // Real time for the driver to pass the wait for a refusal and wait for the stream, short of the stream's 5 s.
   std::this_thread::sleep_for(40ms);
   wire.Unplug();
-  const Clock::time_point pulled = Clock::now();
+  const test::ProcessStopwatch pulled;
   test::FinishAsyncOperation(wire);
-  EXPECT_LT(Clock::now() - pulled, 2500ms) << "the search waited out the stream's time";
+  EXPECT_LT(pulled.Elapsed(), Clock::RealTime(2500ms)) << "the search waited out the stream's time";
   CShotData outcome;
   EXPECT_FALSE(iGetShotData(wire, outcome));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
@@ -1472,9 +1501,9 @@ TEST(SokkiaRoboticConnecting, AShotWaitingForTheConnectionWhoseCableIsPulledEnds
   RoboticWire wire(false);
   AskAShotWhileConnecting(wire);
   wire.Unplug();
-  const auto pulled = std::chrono::steady_clock::now();
+  const test::ProcessStopwatch pulled;
   ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the shot waited on";
-  EXPECT_LT(std::chrono::steady_clock::now() - pulled, 2s);
+  EXPECT_LT(pulled.Elapsed(), 2s);
   CShotData shot;
   EXPECT_FALSE(iGetShotData(wire, shot));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
