@@ -400,6 +400,10 @@ TEST_P(ZeissDamagedReplyTest, AValueThatIsNotWhollyANumberRefusesTheReply) {
       // A value split by a blank on the line, where its first part was read: 245 degrees 28 minutes 00 seconds.
       {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.28 10 V1 90.1530 D 123.457\r\n"},
       {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.2810 V1 90.15 30 D 123.457\r\n"},
+      // So it is where the blank took the place of the digit before the point: 24 degrees, 12 m.
+      {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 24 .2810 V1 90.1530 D 123.457\r\n"},
+      {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.2810 V1 90.1530 D 12 .457\r\n"},
+      {CZeiss::kManualStation, kShotAngles, kAskAngles, EltaLine("$Hz 245.2810 V1 9 .1530")},
       {CZeiss::kManualStation, kShotAngles, kAskAngles, EltaLine("$Hz 245.2810 V1 90.15 30")},
       {4, kShotEverything, "B\r\n", "48{1}12,5;245.2810;90.1530\r\n"},
       {4, kShotEverything, "B\r\n", "48{1}123.457;245.2810x;90.1530\r\n"},

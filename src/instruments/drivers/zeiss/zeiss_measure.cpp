@@ -29,17 +29,19 @@ qsizetype SkipSpaces(QStringView reply, qsizetype at) {
   return at;
 }
 
-/// Whether digits follow a value before the next mark, as "245.28 10" does: the value was split on the line, and its
-/// first part is no reading. The checksum that ends the line of a station that sends one is the line's, not the
-/// value's.
-bool IsSplitAfter(QStringView reply, qsizetype end) {
+bool CanContinueANumber(QChar character) {
+  return character.isDigit() || character == '-' || character == '+' || character == '.';
+}
+
+/// Whether the rest of a number follows a value before the next mark, as "245.28 10" and "24 .2810" do: the value was
+/// split on the line, and its first part is no reading. The checksum that ends the line of a station that sends one is
+/// the line's, not the value's.
+bool IsSplitAfter(QStringView reply, qsizetype end, bool endsInChecksum) {
   const qsizetype next = SkipSpaces(reply, end);
-  if (next == end || EndsLine(reply, next) || !(reply[next].isDigit() || reply[next] == '-' || reply[next] == '+')) {
-    return false;
-  }
+  if (next == end || EndsLine(reply, next) || !CanContinueANumber(reply[next])) return false;
   qsizetype after = next;
   while (after < reply.size() && reply[after] != ' ' && !EndsLine(reply, after)) ++after;
-  return !EndsLine(reply, SkipSpaces(reply, after));
+  return !endsInChecksum || !EndsLine(reply, SkipSpaces(reply, after));
 }
 
 }  // namespace
@@ -50,7 +52,8 @@ bool CZeiss::SendMeasureCommand() {
 }
 
 bool CZeiss::ParseMeasurement(const QString& reply, CShotData& shot) {
-  if (IsElta() && !VerifyReplyChecksum(reply)) return false;
+  const bool checksummed = IsElta();
+  if (checksummed && !VerifyReplyChecksum(reply)) return false;
   // A value after its mark that is not wholly a number, such as "12,5" or "12x", refuses the reply; a missing mark
   // only fails it.
   bool damaged = false;
@@ -58,7 +61,7 @@ bool CZeiss::ParseMeasurement(const QString& reply, CShotData& shot) {
     const qsizetype at = reply.indexOf(mark);
     if (at < 0) return {};
     const std::optional<ZeissNumber> number = ReadZeissNumber(reply, at + mark.size());
-    damaged = damaged || !number || IsSplitAfter(reply, number->m_end);
+    damaged = damaged || !number || IsSplitAfter(reply, number->m_end, checksummed);
     return number ? std::optional(number->m_value) : std::nullopt;
   };
   const auto refuse = [&] {
