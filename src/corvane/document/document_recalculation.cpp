@@ -141,7 +141,7 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
     // be made leaves the job without a calibration, as it was, and its points are placed without one.
     (void)m_coordinateSystem->RebuildSiteCalibration();
     m_pCurrentSetup->ClearCalibrationPairs();
-    // Only the job file can hold such a loop, since a store that moves the station in force is refused.
+    // Only the job file can hold such a loop, so the job is looked through for one only when all of it is reduced.
     m_setupsOnTheirOwnShots = FindSetupsOnTheirOwnShots(*this);
   }
 

@@ -37,8 +37,8 @@ bool KeepLastPosition(const CCorvaneDoc& document, const CSurveyFileRecord& sour
   return GivePosition(source, CLocation(stored), result);
 }
 
-/// A shot from a setup whose station its own shots place has nowhere to be measured from: its point keeps the position
-/// stored with it, which the opening tells of, rather than move by the shot at every recalculation.
+/// A shot from a setup whose station or backsight its own shots place has nowhere to be measured from: its point keeps
+/// the position stored with it, which the opening tells of, rather than move by the shot at every recalculation.
 bool KeepPositionOffALoop(const CCorvaneDoc& document, const CSurveyFileRecord& shot, const CDbId& setupId,
                           const CDbId& pointId, Reduction& result) {
   return !shot.IsDeleted() && document.StandsOnItsOwnShots(setupId) &&
@@ -68,7 +68,7 @@ std::optional<OrientedStation> JobReductions::FindOrientedStation(const CDbId& s
   const auto* setup = m_job.FindRecord<CSurveyFileRecordStationSetup>(setupId);
   const MetaData* occupied = setup ? m_job.FindRecord<MetaData>(setup->m_occupyPoint) : nullptr;
   const Reduction* position = FindReduction(m_job, occupied);
-  // A station placed by the setup's own shots has no place to measure from: its points keep where they were stored.
+  // A setup that its own shots place or orient has no place to measure from: its points keep where they were stored.
   if (!position || m_job.StandsOnItsOwnShots(setupId)) return std::nullopt;
 
   OrientedStation station{*setup, CLocation(position), setup->m_backsightAzimuth,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <type_traits>
 
 #include "corvane/jobdata/job_file_doc.h"
@@ -209,33 +210,46 @@ bool IsSolvedSetup(const CSurveyFileRecordStationSetup& setup) {
 
 namespace {
 
-/// The setup whose shot placed the setup's station, or null for a station placed otherwise.
-const CSurveyFileRecordStationSetup* SetupThatPlacedTheStation(const CJobFileDoc& job,
-                                                               const CSurveyFileRecordStationSetup& setup) {
-  const auto* station = job.FindRecord<CSurveyFileRecordPointMetaData>(setup.m_occupyPoint);
-  const auto* position = station ? job.FindRecord<CSurveyFileRecordPointReduction>(station->m_reduction) : nullptr;
+using Setup = CSurveyFileRecordStationSetup;
+
+/// The setup whose shot placed the point, or null for a point placed otherwise.
+const Setup* SetupThatPlaced(const CJobFileDoc& job, const CDbId& pointId) {
+  const auto* point = job.FindRecord<CSurveyFileRecordPointMetaData>(pointId);
+  const auto* position = point ? job.FindRecord<CSurveyFileRecordPointReduction>(point->m_reduction) : nullptr;
   const CSurveyFileRecord* placing = position ? job.FindRecord(position->m_horizontalSource) : nullptr;
   // A resection places its station from the known points, and names no setup here.
-  return placing ? job.FindRecord<CSurveyFileRecordStationSetup>(GetShotSetupId(*placing)) : nullptr;
+  return placing ? job.FindRecord<Setup>(GetShotSetupId(*placing)) : nullptr;
+}
+
+/// The setups whose shots placed what the setup measures from: its station, and the backsight point that orients it
+/// where no azimuth was keyed.
+std::vector<const Setup*> SetupsMeasuredFrom(const CJobFileDoc& job, const Setup& setup) {
+  std::vector<const Setup*> setups{SetupThatPlaced(job, setup.m_occupyPoint)};
+  if (!IsSet(setup.m_backsightAzimuth)) setups.push_back(SetupThatPlaced(job, setup.m_backsightPoint));
+  std::erase(setups, nullptr);
+  return setups;
+}
+
+/// Whether the setup is among those that what it measures from rests on.
+bool RestsOnItself(const CJobFileDoc& job, const Setup& setup) {
+  std::vector<const Setup*> waiting = SetupsMeasuredFrom(job, setup);
+  std::unordered_set<CDbId> walked;
+  while (!waiting.empty()) {
+    const Setup* next = waiting.back();
+    waiting.pop_back();
+    if (next->GetId() == setup.GetId()) return true;
+    if (!walked.insert(next->GetId()).second) continue;
+    std::ranges::copy(SetupsMeasuredFrom(job, *next), std::back_inserter(waiting));
+  }
+  return false;
 }
 
 }  // namespace
 
 std::unordered_set<CDbId> FindSetupsOnTheirOwnShots(const CJobFileDoc& job) {
-  // Each setup leads to at most one other, so each walk ends at a station placed otherwise, at a setup walked before,
-  // or on a setup of its own walk, which closes a loop; every setup is walked once.
-  std::unordered_set<CDbId> walked;
   std::unordered_set<CDbId> onLoops;
-  for (const CSurveyFileRecordStationSetup* first : job.GetRecordIndex().FindAll<CSurveyFileRecordStationSetup>()) {
-    std::vector<CDbId> walk;
-    const CSurveyFileRecordStationSetup* setup = first;
-    for (; setup && !walked.contains(setup->GetId()); setup = SetupThatPlacedTheStation(job, *setup)) {
-      walked.insert(setup->GetId());
-      walk.push_back(setup->GetId());
-    }
-    if (!setup) continue;
-    const auto closed = std::ranges::find(walk, setup->GetId());
-    onLoops.insert(closed, walk.end());
+  for (const Setup* setup : job.GetRecordIndex().FindAll<Setup>()) {
+    if (RestsOnItself(job, *setup)) onLoops.insert(setup->GetId());
   }
   return onLoops;
 }

@@ -47,9 +47,11 @@ inline constexpr double kSameCoordinateRadians = 2.42e-11;
 [[nodiscard]] CDbId GetShotSetupId(const CSurveyFileRecord& source);
 /// A resection, or a setup on multiple backsights.
 [[nodiscard]] bool IsSolvedSetup(const CSurveyFileRecordStationSetup& setup);
-/// The setups whose station is placed by a shot from the setup itself, directly or through the stations of the setups
-/// that placed it in turn: a loop that only damage to the job file's references leaves, as a station that became the
-/// number of a point measured from it, and which would move the station by its own shot at every recalculation.
+/// The setups whose station, or the backsight point that orients them, is placed by a shot from the setup itself,
+/// directly or through the setups that placed those points in turn: a loop that only damage to the job file's
+/// references leaves, as a station or backsight that became the number of a point measured from it, and which would
+/// move or turn what the setup measures by its own shots at every recalculation. A shot never displaces another from an
+/// earlier setup, so no store makes one.
 [[nodiscard]] std::unordered_set<CDbId> FindSetupsOnTheirOwnShots(const CJobFileDoc& job);
 
 /// The higher rank governs; a record of rank 0 never does.

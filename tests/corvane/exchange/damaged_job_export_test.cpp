@@ -460,33 +460,37 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
   }
 }
 
-// A station setup whose station damage turned into the number of a point measured from it, or from a setup on that
-// point, stands on its own shots: each point measured from it keeps where it was stored, and the opening names them,
-// where the station and every point measured from it moved by the shot at each opening, 58 m after three, without a
-// word.
+// A station setup whose station or backsight damage turned into the number of a point measured from it, or from a
+// setup on that point, stands on its own shots: each point measured from it keeps where it was stored, and the opening
+// names them, where the station and every point measured from it moved by the shot at each opening, 58 m after three,
+// or turned about the station by the angle between the two points, without a word.
 TEST(DamagedJobOfShots, APointMeasuredFromAStationThatItPlacesKeepsItsPositionAndIsNamed) {
   const CLocation kMark3{5030, 2040, 101};
   const CLocation kMark4{5060, 2010, 102};
   const CLocation kMark5{4990, 2050, 99};
-  const auto stationOfTheFirstSetupInto = [](const char* name) {
-    return [name](QByteArray& bytes) {
+  constexpr qsizetype kStationField = RecordHead::kSize;
+  // After the station, the instrument, the flags, five reals, a method and the backsight's azimuth.
+  constexpr qsizetype kBacksightField = RecordHead::kSize + 54;
+  const auto fieldOfTheFirstSetupInto = [](qsizetype field, const char* name) {
+    return [field, name](QByteArray& bytes) {
       const qsizetype setup = StartOfRecord(bytes, RecordType::StationSetup, {});
       const qsizetype point = StartOfRecord(bytes, RecordType::PointMetaData, QByteArray(name) + '\0');
       ASSERT_GT(setup, 0);
       ASSERT_GT(point, 0);
-      constexpr qsizetype kStationField = RecordHead::kSize;
-      std::copy_n(bytes.constData() + point + RecordHead::kNumberOffset, 4, bytes.data() + setup + kStationField);
+      std::copy_n(bytes.constData() + point + RecordHead::kNumberOffset, 4, bytes.data() + setup + field);
     };
   };
   const struct {
     const char* damage;
-    const char* station;
+    qsizetype field;
+    const char* point;
     const char* named;
   } cases[] = {
-      {"the setup on 1 turned onto 3, which it measured", "3", "3, 5"},
-      {"the setup on 1 turned onto 4, measured from a setup on 3, which it measured", "4", "3, 4, 5"},
+      {"the setup on 1 turned onto 3, which it measured", kStationField, "3", "3, 5"},
+      {"the setup on 1 turned onto 4, measured from a setup on 3, which it measured", kStationField, "4", "3, 4, 5"},
+      {"the setup on 1 turned to sight 3, which it measured", kBacksightField, "3", "3, 5"},
   };
-  for (const auto& [damage, station, named] : cases) {
+  for (const auto& [damage, field, point, named] : cases) {
     SCOPED_TRACE(damage);
     test::Surveyor surveyor;
     StationJob job;
@@ -500,7 +504,7 @@ TEST(DamagedJobOfShots, APointMeasuredFromAStationThatItPlacesKeepsItsPositionAn
       surveyor.ExpectMessage(FormatResourceStringValue(TextId{9796}, named));
       DamageAndReopen(
           job,
-          opening == 0 ? std::function<void(QByteArray&)>(stationOfTheFirstSetupInto(station)) : [](QByteArray&) {});
+          opening == 0 ? std::function<void(QByteArray&)>(fieldOfTheFirstSetupInto(field, point)) : [](QByteArray&) {});
       EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(kMark3));
       EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(kMark4));
       EXPECT_THAT(job.Point("5").GetGridLocation(), IsAt(kMark5));
