@@ -55,6 +55,20 @@ std::optional<int> ScannedReceiverModel::FromBluetoothName(const QString& name) 
   return std::nullopt;
 }
 
+QString ProposeReceiverName(const QString& model, const QString& serialNumber, const QString& setup) {
+  constexpr qsizetype kSerialDigits = 4;
+  constexpr int kMostNumbers = 999;
+  QString serial = serialNumber;
+  serial.removeIf([](QChar c) { return c.unicode() < u' ' || c == u'[' || c == u']'; });
+  const QString base = QString("%1 %2 %3").arg(model, serial.right(kSerialDigits), setup).simplified();
+  if (rtkIsValidInstrumentName(base)) return base;
+  for (int number = 2; number <= kMostNumbers; ++number) {
+    const QString numbered = base + QString::number(number);
+    if (rtkIsValidInstrumentName(numbered)) return numbered;
+  }
+  return base;
+}
+
 std::vector<ScannedSetupType> SetupTypesOfCapabilities(int capabilities) {
   std::vector<ScannedSetupType> setups;
   for (const CapabilitySetup& entry : kCapabilitySetups) {

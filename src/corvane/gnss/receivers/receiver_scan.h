@@ -31,6 +31,12 @@ struct ScannedSetupType {
 /// The setup types that a receiver's identity capability bits allow, in the order they are offered.
 [[nodiscard]] std::vector<ScannedSetupType> SetupTypesOfCapabilities(int capabilities);
 
+/// A name for a receiver that no registered receiver has: its model, the end of its serial number and its way of
+/// working, numbered from 2 where that is taken. The serial number is the receiver's own, so what no receiver's name
+/// can hold (a bracket, a line break, another control character) is left out of it. When every number up to 999 is
+/// taken the name is given as it is, and the registration refuses it in words.
+[[nodiscard]] QString ProposeReceiverName(const QString& model, const QString& serialNumber, const QString& setup);
+
 /// The survey settings of a receiver registered for a setup type: its GPS mode and correction format.
 [[nodiscard]] CSurveySettingsBlock SurveySettingsForSetupType(rtkSetupType setupType);
 

@@ -73,7 +73,7 @@ class AddedReceiver : public rtk::test::TestReceiver {
   }
   rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override {
     const rtkReceiverError result = TestReceiver::GetReceiverInfo(info);
-    info.m_serialNumber = "SN001234";
+    info.m_serialNumber = s_serialNumber;
     info.m_capabilities = 0x01;
     // Over Bluetooth there is no port here to open, and the receiver answers all the same, as the model that it
     // says it is.
@@ -89,6 +89,7 @@ class AddedReceiver : public rtk::test::TestReceiver {
   static inline bool s_positionsOnly = false;
   static inline bool s_answers = true;
   static inline bool s_overBluetooth = false;
+  static inline QString s_serialNumber = "SN001234";
 };
 
 class AddReceiverWizardTest : public rtk::test::ReceiverLibraryTest {
@@ -105,6 +106,7 @@ class AddReceiverWizardTest : public rtk::test::ReceiverLibraryTest {
     AddedReceiver::s_positionsOnly = false;
     AddedReceiver::s_answers = true;
     AddedReceiver::s_overBluetooth = false;
+    AddedReceiver::s_serialNumber = "SN001234";
     LeaveReceiverBrand(AddedReceiver::kBrand);
   }
 
@@ -173,6 +175,23 @@ TEST_F(AddReceiverWizardTest, ACableReceiverIsIdentifiedSetUpAndNamed) {
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(header->GetComPort(), 2) << "the receiver's own cable port";
   EXPECT_EQ(header->GetBaudRate(), 38400);
+}
+
+// The receiver names its serial number: what no receiver's name can hold is left out of the name proposed, where the
+// wizard looked for a free name without end and the program stopped answering.
+TEST_F(AddReceiverWizardTest, ASerialNumberHoldingABracketOrALineBreakIsProposedWithoutThem) {
+  for (const char* serial : {"SN0012[34]", "SN00\r\n1234", "]]]]"}) {
+    AddedReceiver::s_serialNumber = serial;
+    AddFromTheReceiversPage([&] {
+      ChooseAddedBrand();
+      surveyor.Expect(kReceiverSettings, [&] { surveyor.Ok(); });
+      surveyor.Next();
+      const QString proposed = surveyor.Text(kName);
+      EXPECT_TRUE(rtkIsValidInstrumentName(proposed)) << proposed.toStdString();
+      EXPECT_EQ(proposed, std::string_view(serial) == "]]]]" ? "A1 Rover" : "A1 1234 Rover");
+      surveyor.Cancel();
+    });
+  }
 }
 
 /// A screen that holds only the list of receivers, which nothing but the list itself refills.

@@ -2,6 +2,7 @@
 
 #include "corvane/format/shared_serial_link.h"
 #include "corvane/frame/device_selection.h"
+#include "corvane/gnss/receivers/receiver_scan.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -88,13 +89,6 @@ QString SetupTypeText(rtkSetupType setupType) {
     default:
       return {};
   }
-}
-
-/// The proposal, or the first of it with 2, 3 and so on behind it that the library accepts.
-QString FreeReceiverName(const QString& proposal) {
-  QString name = proposal;
-  for (int suffix = 2; !rtkIsValidInstrumentName(name); ++suffix) name = proposal + QString::number(suffix);
-  return name;
 }
 
 void Refuse() {
@@ -318,12 +312,10 @@ QString CAddReceiverWizardManualPage3::ProposeName() const {
   const ReceiverHandle receiver = m_wizard.Handle();
   if (!m_wizard.m_identity.m_filled || m_wizard.Caps(kPositionsOnly)) {
     const CInstHeader* header = rtkGetInstrumentHeader(CAddReceiverWizard::kTemporaryReceiver);
-    return FreeReceiverName(header ? header->GetInstModelName() : rtkGetModelName(receiver));
+    return ProposeReceiverName(header ? header->GetInstModelName() : rtkGetModelName(receiver), {}, {});
   }
-  const QString serial = m_wizard.m_block.m_serialNumber;
-  const QString proposal =
-      QString("%1 %2 ").arg(rtkGetShortModelName(receiver), serial.right(4)) + SetupTypeText(rtkGetSetupType(receiver));
-  return FreeReceiverName(proposal);
+  return ProposeReceiverName(rtkGetShortModelName(receiver), m_wizard.m_block.m_serialNumber,
+                             SetupTypeText(rtkGetSetupType(receiver)));
 }
 
 bool CAddReceiverWizardManualPage3::IsPageAvailable(bool /*forward*/) {

@@ -80,23 +80,6 @@ bool IsDeviceRegistered(const CBluetoothDevice& device) {
   return !receivers.isEmpty();
 }
 
-/// A name for the receiver that no registered receiver has: the model, the end of the serial number and the setup.
-QString ProposeName(const CRxSettingsBlock& block, TextId setupText) {
-  constexpr int kSerialDigits = 4;
-  constexpr int kMostNumbers = 999;
-  const QString base =
-      (Format("%s %s ", rtkGetShortModelName(block.m_brand, block.m_model), block.m_serialNumber.right(kSerialDigits)) +
-       LoadResourceString(setupText))
-          .simplified();
-  if (rtkIsValidInstrumentName(base)) return base;
-  for (int number = 2; number <= kMostNumbers; ++number) {
-    const QString numbered = Format("%s%d", base, number);
-    if (rtkIsValidInstrumentName(numbered)) return numbered;
-  }
-  // The registration at Finish refuses it, and says so.
-  return base;
-}
-
 }  // namespace
 
 int ScannedReceiver::DefaultModem(rtkSetupType setupType) const {
@@ -276,7 +259,9 @@ std::unique_ptr<ScannedReceiver> CAddReceiverWizardOrvalisScanPage2::IdentifySca
 
 void CAddReceiverWizardOrvalisScanPage2::AddProfileRows(const ScannedReceiver& receiver) {
   for (const ScannedSetupType& setup : SetupTypesOfCapabilities(receiver.block.m_capabilities)) {
-    m_profiles.push_back({ProposeName(receiver.block, setup.nameText), &receiver, setup.setupType});
+    m_profiles.push_back({ProposeReceiverName(rtkGetShortModelName(receiver.block.m_brand, receiver.block.m_model),
+                                              receiver.block.m_serialNumber, LoadResourceString(setup.nameText)),
+                          &receiver, setup.setupType});
   }
 }
 
