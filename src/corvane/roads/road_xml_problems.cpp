@@ -28,6 +28,7 @@ constexpr TextId kAlignmentRangeElsewhere{9891};
 constexpr TextId kElementRunsBackwards{9894};
 constexpr TextId kElementOffTheChain{9895};
 constexpr TextId kSegmentOfNoWidth{9896};
+constexpr TextId kDitchOfNoWidth{9897};
 constexpr TextId kCurvesOverlap{9784};
 /// Curves designed to meet end to end overlap by up to 1.5 cm where the file gives their stations and lengths to a
 /// centimetre; the design steps there by the overlap's rise on the tangent, under 2 mm on a grade of 10 %.
@@ -110,11 +111,15 @@ QString TemplateProblem(const CSurveyFileRecordLnxRoad& record) {
   return {};
 }
 
-/// Why a template cannot be laid out across the road: each segment's width runs outward from the one before it, and
-/// one below zero would fold the side back over itself, so that the road has no cross section there at all; empty
-/// when every width is zero or more.
+/// Why a template cannot be laid out across the road: each segment's width, and the cut ditch's beyond them, runs
+/// outward from the one before it, and one below zero would fold the side back over itself, so that the road has no
+/// cross section there at all; empty when every width is zero or more.
 QString TemplateSegmentProblem(const CSurveyFileRecordLnxRoad& record) {
   for (const CSurveyFileLnxTemplate& each : record.m_templates) {
+    if (IsSet(each.m_SideSlopeCutDitchWidth) && each.m_SideSlopeCutDitchWidth < 0) {
+      return FormatResourceStringValue(kDitchOfNoWidth, each.m_TemplateName,
+                                       FormatDistance(each.m_SideSlopeCutDitchWidth));
+    }
     for (const CSurveyFileLnxTemplateSeg& segment : each.m_segments) {
       if (!IsSet(segment.m_HorizontalDistance) || segment.m_HorizontalDistance >= 0) continue;
       return FormatResourceStringValue(kSegmentOfNoWidth, each.m_TemplateName, segment.m_Code,

@@ -1231,8 +1231,8 @@ QByteArray HandWrittenRoad(const QString& name, const QString& elements, double 
 // backwards, on a length or a radius below zero, or an element that starts before or after the end of the one before
 // it, would give the road stations twice or none, and points staked along it elsewhere than the design, though each
 // element ends where its geometry takes it. Vertical curves that reach over one another gave the stations they share
-// two elevations, and a template's segment below nothing left the road without a cross section. Each is refused,
-// naming what it is; the same road whose arc runs on, whose profile the file lists out of order, is taken.
+// two elevations, and a template's segment or cut ditch below nothing left the road without a cross section. Each is
+// refused, naming what it is; the same road whose arc runs on, whose profile the file lists out of order, is taken.
 TEST_F(RoadScreens, ARoadXmlFileWhoseElementsCannotBeBuiltAsTheyStandIsRefusedNamingThem) {
   const QString straight = HandWrittenElement(0, 1000, 5000, 50);
   const QString lane = HandWrittenSegment("EP", 3.5, -2);
@@ -1268,6 +1268,13 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseElementsCannotBeBuiltAsTheyStandIsRefusedNa
        "template Lane a segment SH -1.000 wide",
        {},
        lane + HandWrittenSegment("SH", -1, -4)},
+      {"a cut ditch below nothing",
+       straight + HandWrittenElement(50, 1000, 5050, 50),
+       100,
+       "template Lane a cut ditch -2.000 wide",
+       {},
+       lane + "<SideSlope><Code>SS</Code><CutGrade>50</CutGrade><FillGrade>25</FillGrade><CutDitchWidth>-2"
+              "</CutDitchWidth></SideSlope>"},
   };
   int number = 0;
   for (const auto& [kind, elements, endStation, named, profile, segments] : files) {
