@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <numbers>
 
 #include <QStringList>
@@ -24,8 +25,9 @@ Record& Numbered(Record& record) {
   return record;
 }
 
-/// A job of one setup and `shots` observations, each to its own point with a code and a note.
-QString WriteJob(const QString& folder, int shots) {
+/// A job of one setup and `shots` observations, each to its own point with a code and a note. With `damagedEvery`,
+/// that one observation in so many holds a distance of NaN, as damage leaves one.
+QString WriteJob(const QString& folder, int shots, int damagedEvery = 0) {
   const QString path = folder + "/Large.survey";
   CSurveyFile file;
   if (!file.Create(path) || !file.SetDelayedWrite(true)) return {};
@@ -70,7 +72,7 @@ QString WriteJob(const QString& folder, int shots) {
     observation.m_classification = ObservationClassification::Normal;
     observation.m_angleRight = shot * 0.001;
     observation.m_zenithAngle = std::numbers::pi / 2;
-    observation.m_slopeDistance = 50;
+    observation.m_slopeDistance = damagedEvery > 0 && shot % damagedEvery == 0 ? std::nan("") : 50.0;
     auto& metadata = point(QString::number(shot + 2), &observation);
     observation.m_pointMetadata = metadata.GetId();
     auto& feature = add(CSurveyFileRecordFeature{});
@@ -87,9 +89,9 @@ QString WriteJob(const QString& folder, int shots) {
 /// Times `write` (the loaded job, the output path; false on a failure) on a job of `state.range(0)` observations,
 /// codes and notes, from the loaded job to the closed file.
 template <class Write>
-void MeasureExport(benchmark::State& state, const char* fileName, Write write) {
+void MeasureExport(benchmark::State& state, const char* fileName, Write write, int damagedEvery = 0) {
   QTemporaryDir folder;
-  const QString job = WriteJob(folder.path(), static_cast<int>(state.range(0)));
+  const QString job = WriteJob(folder.path(), static_cast<int>(state.range(0)), damagedEvery);
   CSurveyFileDocument document;
   if (job.isEmpty() || !document.Load(job)) {
     state.SkipWithError("could not make the job");
@@ -127,6 +129,34 @@ void ExportObservationsAsRaw(benchmark::State& state) {
 }
 
 BENCHMARK(ExportObservationsAsRaw)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same job with one observation in a hundred damaged, from the file to the closed export: each is left out with
+// its point as the job loads, and the time must grow with the count, not with the count times the damaged ones.
+void ExportObservationsWithDamagedValues(benchmark::State& state) {
+  constexpr int kDamagedEvery = 100;
+  QTemporaryDir folder;
+  const QString job = WriteJob(folder.path(), static_cast<int>(state.range(0)), kDamagedEvery);
+  for (auto _ : state) {
+    CSurveyFileDocument document;
+    QStringList messages;
+    CQwfJobWriter writer(document, messages, nullptr);
+    writer.SetLinework(false);
+    if (job.isEmpty() || !document.Load(job) || !writer.Open(folder.path() + "/Damaged.qwf", OpenMode::Create) ||
+        !writer.Write()) {
+      state.SkipWithError("the export failed");
+      return;
+    }
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["observations"] = static_cast<double>(state.range(0));
+}
+
+BENCHMARK(ExportObservationsWithDamagedValues)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 }  // namespace converter

@@ -314,13 +314,20 @@ bool CSurveyFileDocument::LeaveOut(const CDbId& id) {
 }
 
 bool CSurveyFileDocument::LeaveOut(const CDbId& id, QStringList& pointsLeftOut) {
+  std::set<std::uint32_t> dropped;
+  if (!TakeOut(id, pointsLeftOut, dropped)) return false;
+  while (DropIncompletePointsOnce(dropped)) {
+  }
+  return true;
+}
+
+bool CSurveyFileDocument::TakeOut(const CDbId& id, QStringList& pointsLeftOut, std::set<std::uint32_t>& dropped) {
   const CSurveyFileRecord* record = LookupRecord(id);
   if (!record) return false;
   // The point that the record is, or that it placed, goes whole and is named; a record that placed none is named by
   // its kind.
   const auto* point = RecordCast<CSurveyFileRecordPointMetaData>(record);
   if (const CDbId* placed = PlacedPointOf(*record)) point = m_records.Find<CSurveyFileRecordPointMetaData>(*placed);
-  std::set<std::uint32_t> dropped;
   if (!point) {
     m_recordsLeftOut.push_back(MeasurementWords(record->GetTypeId()).value_or(kRecordLeftOut));
   } else if (dropped.insert(point->GetId().GetNumber()).second && !point->IsDeleted()) {
@@ -332,8 +339,6 @@ bool CSurveyFileDocument::LeaveOut(const CDbId& id, QStringList& pointsLeftOut) 
   }
   // Found just now, so its node is there to remove: the removal cannot fail.
   std::ignore = m_records.RemoveNode(m_records.FindNode(id));
-  while (DropIncompletePointsOnce(dropped)) {
-  }
   return true;
 }
 
@@ -361,8 +366,13 @@ void CSurveyFileDocument::LeaveOutValuesThatNoJobHolds() {
     std::ignore = m_records.RemoveNode(m_records.FindNode(id));
     m_recordsLeftOut.push_back(kUnitsOfNoKind);
   }
-  // False only for a measurement that an earlier one took with its point, which is named already.
-  for (const CDbId& id : measurements) std::ignore = LeaveOut(id, m_pointsWithStrayValues);
+  // Taken out together, and what went with them after: a pass over the job for each would take minutes in a large
+  // job with many damaged values. False only for a measurement that an earlier one took with its point, which is
+  // named already.
+  std::set<std::uint32_t> dropped;
+  for (const CDbId& id : measurements) std::ignore = TakeOut(id, m_pointsWithStrayValues, dropped);
+  while (DropIncompletePointsOnce(dropped)) {
+  }
   m_recordsWithStrayValues = QStringList(holders.begin(), holders.end());
 }
 

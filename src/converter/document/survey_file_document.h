@@ -78,6 +78,9 @@ class CSurveyFileDocument {
   void Clear();
   void DropIncompletePoints();
   [[nodiscard]] bool LeaveOut(const CDbId& id, QStringList& pointsLeftOut);
+  /// Takes the record out and names the point it is or placed, once: `dropped` holds the points named so far. What
+  /// goes with it is left for DropIncompletePointsOnce.
+  [[nodiscard]] bool TakeOut(const CDbId& id, QStringList& pointsLeftOut, std::set<std::uint32_t>& dropped);
   void LeaveOutValuesThatNoJobHolds();
   /// One pass over the points not yet dropped; whether it took any record out.
   bool DropIncompletePointsOnce(std::set<std::uint32_t>& dropped);
