@@ -452,33 +452,43 @@ TEST_F(DxfReader, EllipsesSplinesOutlinesLeadersParagraphsAndDimensionsAreDrawn)
 
 // A justified text stands where its second point puts it: one centred on its middle, as another maker's writer gives
 // it with both points the same, stood with its left end there, half its width off; one aligned between its points
-// ran level from the first.
+// ran level from the first. Mirrored in a block, a centred text is written forwards centred on its mirrored point,
+// where it was moved by its whole width as a text that starts at its point is.
 TEST_F(DxfReader, AJustifiedTextStandsWhereItsSecondPointPutsIt) {
   const QByteArray drawing = Dxf({
-      {0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"}, {8, "0"},      {10, "50"}, {20, "50"},  {40, "2"},
-      {1, "Lot 7"},   {72, "1"},       {11, "50"},  {21, "50"},    {73, "2"},  {0, "TEXT"}, {8, "0"},
-      {10, "0"},      {20, "0"},       {40, "2"},   {1, "Kerb"},   {72, "2"},  {11, "30"},  {21, "5"},
-      {73, "1"},      {0, "TEXT"},     {8, "0"},    {10, "50"},    {20, "50"}, {40, "2"},   {1, "Lane"},
-      {72, "3"},      {11, "70"},      {21, "60"},  {0, "ENDSEC"}, {0, "EOF"},
+      {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"},      {2, "LABEL"},  {10, "0"},      {20, "0"},
+      {0, "TEXT"},    {8, "0"},      {10, "50"},   {20, "50"},    {40, "2"},     {1, "Lot 7"},   {72, "1"},
+      {11, "50"},     {21, "50"},    {73, "2"},    {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
+      {0, "TEXT"},    {8, "0"},      {10, "50"},   {20, "50"},    {40, "2"},     {1, "Lot 7"},   {72, "1"},
+      {11, "50"},     {21, "50"},    {73, "2"},    {0, "TEXT"},   {8, "0"},      {10, "0"},      {20, "0"},
+      {40, "2"},      {1, "Kerb"},   {72, "2"},    {11, "30"},    {21, "5"},     {73, "1"},      {0, "TEXT"},
+      {8, "0"},       {10, "50"},    {20, "50"},   {40, "2"},     {1, "Lane"},   {72, "3"},      {11, "70"},
+      {21, "60"},     {0, "INSERT"}, {8, "0"},     {2, "LABEL"},  {10, "0"},     {20, "0"},      {41, "-1"},
+      {0, "ENDSEC"},  {0, "EOF"},
   });
   const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("justified.dxf", drawing));
-  ASSERT_EQ(read.elements.size(), 3u) << read.error;
+  ASSERT_EQ(read.elements.size(), 4u) << read.error;
+  const auto& mirrored = dynamic_cast<const geometry::CCADBlock&>(*read.elements[3]);
+  ASSERT_EQ(mirrored.GetNumElements(), 1);
   const struct {
+    const CCADElement* element;
     geometry::CPoint2D topLeft;
     Qt::Alignment side;
     double degrees;
   } texts[] = {
-      {{50, 51}, Qt::AlignHCenter, 0},
-      {{30, 7}, Qt::AlignRight, 0},
-      {geometry::CPoint2D(50, 50).Traverse(std::atan2(10, 20) + M_PI / 2, 2), Qt::AlignLeft,
+      {read.elements[0].get(), {50, 51}, Qt::AlignHCenter, 0},
+      {read.elements[1].get(), {30, 7}, Qt::AlignRight, 0},
+      {read.elements[2].get(), geometry::CPoint2D(50, 50).Traverse(std::atan2(10, 20) + M_PI / 2, 2), Qt::AlignLeft,
        std::atan2(10, 20) * 180 / M_PI},
+      // Mirrored in a block, written forwards and still centred on its point.
+      {mirrored.GetElement(0), {-50, 51}, Qt::AlignHCenter, 0},
   };
   for (std::size_t i = 0; i < std::size(texts); ++i) {
     SCOPED_TRACE(i);
-    const auto& text = dynamic_cast<const geometry::CCADTextExt&>(*read.elements[i]);
+    const auto& text = dynamic_cast<const geometry::CCADTextExt&>(*texts[i].element);
     EXPECT_NEAR(text.m_Point.GetDistance(texts[i].topLeft), 0, 1e-9);
     EXPECT_EQ(text.GetAlignment() & Qt::AlignHorizontal_Mask, texts[i].side);
-    EXPECT_NEAR(text.m_dAngle, texts[i].degrees, 1e-9);
+    EXPECT_NEAR(std::remainder(text.m_dAngle - texts[i].degrees, 360), 0, 1e-9);
   }
 }
 

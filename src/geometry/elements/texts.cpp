@@ -155,8 +155,11 @@ void CCADTextExt::ScaleAndRotate(const CPoint2D& origin, double sx, double sy, d
   m_dHeight *= std::abs(sx * sy) / stretch;
   if (IsMirror(sx, sy)) {
     // A mirror writes the text backwards, which cannot be drawn. It is written forwards over the same place: from the
-    // far end of its baseline and turned half a turn, it stands on the side that the mirrored text stands on.
-    start = start.Traverse(direction, SizeInCharacters(GetText()).width() * m_dHeight);
+    // far end of its baseline and turned half a turn, it stands on the side that the mirrored text stands on. A text
+    // centred on its point stays centred there, and one that ends at its point starts there.
+    const Qt::Alignment side = GetAlignment() & Qt::AlignHorizontal_Mask;
+    const double towardsTheFarEnd = side == Qt::AlignHCenter ? 0 : side == Qt::AlignRight ? -1 : 1;
+    start = start.Traverse(direction, towardsTheFarEnd * SizeInCharacters(GetText()).width() * m_dHeight);
     direction += std::numbers::pi;
   }
   m_dAngle = RadiansToDegrees(std::remainder(direction, 2 * std::numbers::pi));
