@@ -456,20 +456,22 @@ TEST_F(DxfReader, EllipsesSplinesOutlinesLeadersParagraphsAndDimensionsAreDrawn)
 // where it was moved by its whole width as a text that starts at its point is.
 TEST_F(DxfReader, AJustifiedTextStandsWhereItsSecondPointPutsIt) {
   const QByteArray drawing = Dxf({
-      {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"},      {2, "LABEL"},  {10, "0"},      {20, "0"},
-      {0, "TEXT"},    {8, "0"},      {10, "50"},   {20, "50"},    {40, "2"},     {1, "Lot 7"},   {72, "1"},
-      {11, "50"},     {21, "50"},    {73, "2"},    {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
-      {0, "TEXT"},    {8, "0"},      {10, "50"},   {20, "50"},    {40, "2"},     {1, "Lot 7"},   {72, "1"},
-      {11, "50"},     {21, "50"},    {73, "2"},    {0, "TEXT"},   {8, "0"},      {10, "0"},      {20, "0"},
-      {40, "2"},      {1, "Kerb"},   {72, "2"},    {11, "30"},    {21, "5"},     {73, "1"},      {0, "TEXT"},
-      {8, "0"},       {10, "50"},    {20, "50"},   {40, "2"},     {1, "Lane"},   {72, "3"},      {11, "70"},
-      {21, "60"},     {0, "INSERT"}, {8, "0"},     {2, "LABEL"},  {10, "0"},     {20, "0"},      {41, "-1"},
-      {0, "ENDSEC"},  {0, "EOF"},
+      {0, "SECTION"}, {2, "BLOCKS"},  {0, "BLOCK"},    {8, "0"},      {2, "LABEL"},  {10, "0"},    {20, "0"},
+      {0, "TEXT"},    {8, "0"},       {10, "50"},      {20, "50"},    {40, "2"},     {1, "Lot 7"}, {72, "1"},
+      {11, "50"},     {21, "50"},     {73, "2"},       {0, "TEXT"},   {8, "0"},      {10, "0"},    {20, "0"},
+      {40, "2"},      {1, "Kerb"},    {72, "2"},       {11, "30"},    {21, "5"},     {73, "1"},    {0, "ENDBLK"},
+      {0, "ENDSEC"},  {0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"},   {8, "0"},      {10, "50"},   {20, "50"},
+      {40, "2"},      {1, "Lot 7"},   {72, "1"},       {11, "50"},    {21, "50"},    {73, "2"},    {0, "TEXT"},
+      {8, "0"},       {10, "0"},      {20, "0"},       {40, "2"},     {1, "Kerb"},   {72, "2"},    {11, "30"},
+      {21, "5"},      {73, "1"},      {0, "TEXT"},     {8, "0"},      {10, "50"},    {20, "50"},   {40, "2"},
+      {1, "Lane"},    {72, "3"},      {11, "70"},      {21, "60"},    {0, "INSERT"}, {8, "0"},     {2, "LABEL"},
+      {10, "0"},      {20, "0"},      {41, "-1"},      {0, "ENDSEC"}, {0, "EOF"},
   });
   const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("justified.dxf", drawing));
   ASSERT_EQ(read.elements.size(), 4u) << read.error;
   const auto& mirrored = dynamic_cast<const geometry::CCADBlock&>(*read.elements[3]);
-  ASSERT_EQ(mirrored.GetNumElements(), 1);
+  ASSERT_EQ(mirrored.GetNumElements(), 2);
+  const double kerbWidth = read.elements[1]->GetExtents().GetWidth();
   const struct {
     const CCADElement* element;
     geometry::CPoint2D topLeft;
@@ -482,6 +484,8 @@ TEST_F(DxfReader, AJustifiedTextStandsWhereItsSecondPointPutsIt) {
        std::atan2(10, 20) * 180 / M_PI},
       // Mirrored in a block, written forwards and still centred on its point.
       {mirrored.GetElement(0), {-50, 51}, Qt::AlignHCenter, 0},
+      // One that ends at its point starts there: it covers the mirror image of where it stood.
+      {mirrored.GetElement(1), {-30 + kerbWidth, 7}, Qt::AlignRight, 0},
   };
   for (std::size_t i = 0; i < std::size(texts); ++i) {
     SCOPED_TRACE(i);
