@@ -357,8 +357,11 @@ std::vector<JobBackupSource> GetJobBackupSources(const CCorvaneDoc& document) {
   const QString jobPath = document.GetJobFilePath();
   std::vector<JobBackupSource> sources{{jobPath, BackupRecordType::Job}};
   const QFileInfo library(QFileInfo(jobPath).dir(), PlainFileName(document.m_featureLibraryFileName));
-  if (document.HasFeatureLibrary() && library.isFile()) {
-    sources.push_back({library.filePath(), BackupRecordType::FeatureLibrary});
+  // A file's type in a backup follows its extension, and a restore takes a file back only under a name of its type:
+  // a library that the settings name otherwise, as "Codes.xml", would make the whole backup one that no restore takes.
+  const std::optional<BackupRecordType> type = BackupRecordTypeOf(library.fileName());
+  if (document.HasFeatureLibrary() && library.isFile() && type && IsCompanionType(*type)) {
+    sources.push_back({library.filePath(), *type});
   }
   return sources;
 }

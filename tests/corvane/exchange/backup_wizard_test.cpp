@@ -7,6 +7,7 @@
 
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/exchange/backup_file.h"
@@ -115,6 +116,24 @@ TEST_F(BackupWizard, BacksUpIntoANewEntryAndRestoresIt) {
   });
   EXPECT_EQ(PointNames(), "1");
   EXPECT_TRUE(GetJobDocument()->HasJob());
+}
+
+// A feature library that the settings name without its extension, as "Codes.xml", stays out of the backup, as a file
+// of no type that a backup keeps, and the job restores, where the backup held it as a library and every restore of the
+// backup was refused for it.
+TEST_F(BackupWizard, RestoresAJobWhoseLibraryIsNamedWithoutItsExtension) {
+  const QString folder = QFileInfo(GetJobDocument()->GetJobFilePath()).path() + '/';
+  test::WriteFile(folder + "Codes.xml",
+                  R"(<FeatureLibrary><Features><Feature code="TREE"/></Features></FeatureLibrary>)");
+  ASSERT_TRUE(GetJobDocument()->FeatureRecords().LoadFeatureLibrary("Codes.xml"));
+  ASSERT_TRUE(GetJobDocument()->HasFeatureLibrary());
+  BackUpAndMeasureOn();
+  RunWizard([&] {
+    program.Check(kRestoreMode);
+    program.Next();
+    program.Finish();
+  });
+  EXPECT_EQ(PointNames(), "1");
 }
 
 // The job file as records: each record's bytes, in the order of the file.
