@@ -144,6 +144,29 @@ bool Apart(const CLocation& a, const CLocation& b) {
   return a.HorizontalDistanceTo(b) >= kSamePlace;
 }
 
+/// A curve that ends where it starts, round a centre a radius away, turns its whole circle; none for any other curve
+/// whose ends are one place.
+std::optional<CSurveyFileLnxHorzAlignSeg> WholeCircleElement(const CLandXMLCoordGeomCurve& curve,
+                                                             const CLocation& start, double station, double factor) {
+  const std::optional<CLocation> centre = curve.GetCenter(factor);
+  if (!centre || !Apart(start, *centre)) return std::nullopt;
+  const bool counterClockwise = curve.IsCounterClockwise();
+  CSurveyFileLnxHorzAlignSeg element;
+  element.m_Type = LnxHorizontalType::Arc;
+  element.m_KeyinMethod = LnxHorizontalKeyin::ArcEndAndCentreCoordinates;
+  element.m_Radius = start.HorizontalDistanceTo(*centre);
+  element.m_Angle = 2 * kPi;
+  element.m_Length = element.m_Radius * element.m_Angle;
+  element.m_StartStation = station;
+  element.m_EndStation = station + element.m_Length;
+  element.m_StartAzimuth = element.m_EndAzimuth = TangentAt(start, *centre, counterClockwise);
+  element.m_StartCoordinate = element.m_EndCoordinate = Coordinate(start);
+  element.m_CentrePointCoordinate = Coordinate(*centre);
+  element.m_Direction = counterClockwise ? LnxTurn::Left : LnxTurn::Right;
+  element.m_LargeArc = true;
+  return element;
+}
+
 struct ProfileStep {
   double station = kUnset;
   double elevation = kUnset;
@@ -303,7 +326,14 @@ LandXmlRoadBuilder::Horizontal LandXmlRoadBuilder::BuildRoadHorizontal(const CLa
     if (!IsSet(horizontal.startPoint.north)) horizontal.startPoint = Coordinate(*start);
     if (previousEnd && Apart(*previousEnd, *start)) appendLine(*previousEnd, *start);
     if (!previousEnd) previousEnd = start;
-    if (!Apart(*start, *end)) continue;
+    if (!Apart(*start, *end)) {
+      // Passed over as having no length, a whole circle would leave the road without its loop, and every station
+      // after it short by the circle.
+      if (const auto* curve = dynamic_cast<const CLandXMLCoordGeomCurve*>(component.get())) {
+        if (auto circle = WholeCircleElement(*curve, *start, station, m_factor)) append(std::move(*circle));
+      }
+      continue;
+    }
     switch (component->GetKind()) {
       case CoordGeomKind::Line:
         appendLine(*start, *end);

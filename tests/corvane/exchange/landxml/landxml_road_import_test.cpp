@@ -257,6 +257,39 @@ TEST_F(LandXmlRoadImport, ACurveKeepsItsTurnAndTellsTheLongerArc) {
   }
 }
 
+// A curve that ends where it starts turns its whole circle: a loop of 10 m round a centre 10 m north of the end of a
+// line due east, 20π long, then on east. It was passed over as having no length, so the road lost its loop and every
+// station after it lay 62.8 m short. Either way round it is the circle, its quarter 10 m east and 10 m north, or south.
+TEST_F(LandXmlRoadImport, ACurveThatEndsWhereItStartsIsItsWholeCircle) {
+  constexpr double kPi = std::numbers::pi;
+  for (const auto& [rotation, north] : {std::pair{"ccw", 10.0}, std::pair{"cw", -10.0}}) {
+    SCOPED_TRACE(rotation);
+    const QByteArray centre = north > 0 ? "10 50" : "-10 50";
+    ASSERT_TRUE(Import(LandXml(
+        R"(<Alignments name="Roads"><Alignment name="Loop" length="162.832" staStart="0"><CoordGeom>)"
+        R"(<Line><Start>0 0</Start><End>0 50</End></Line><Curve rot=")" +
+        QByteArray(rotation) + R"("><Start>0 50</Start><Center>)" + centre +
+        R"(</Center><End>0 50</End></Curve><Line><Start>0 50</Start><End>0 100</End></Line></CoordGeom><Profile>)"
+        R"(<ProfAlign name="P"><PVI>0 100</PVI><PVI>162.832 100</PVI></ProfAlign></Profile><CrossSects>)" +
+        Section("0", "Finished", kCrowned) + "</CrossSects></Alignment></Alignments>")));
+    const CSurveyFileRecordLnxRoad& stored = *Roads().back();
+    ASSERT_EQ(stored.m_horizontalElements.size(), 3u);
+    EXPECT_NEAR(stored.m_horizontalElements[1].m_Length, 20 * kPi, 1e-9);
+    EXPECT_NEAR(stored.m_HAL_EndStation, 100 + 20 * kPi, 1e-9);
+    CRoadRecord* road = GetJobRoads(job).FindNamed("Loop");
+    ASSERT_TRUE(road);
+    const std::optional<StationPoint> quarter = road->GetLocationOnCrossSection(50 + 5 * kPi, 0);
+    ASSERT_TRUE(quarter);
+    EXPECT_NEAR(quarter->location.x, 60, 1e-6);
+    EXPECT_NEAR(quarter->location.y, north, 1e-6);
+    const std::optional<StationPoint> after = road->GetLocationOnCrossSection(75 + 20 * kPi, 0);
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(after->location.x, 75, 1e-6);
+    EXPECT_NEAR(after->location.y, 0, 1e-6);
+    ASSERT_TRUE(GetJobRoads(job).Delete(road));
+  }
+}
+
 // A cubic spiral 100 long from due east into a radius of 250 on the left: its end tangent turns L / 2R = 0.2 rad, which
 // puts its end at (99.60074, 6.64764) by the series and its PI where the two tangents meet, 66.80688 east.
 TEST_F(LandXmlRoadImport, ASpiralIntoACurveGivesTheRoadItsKindAndAnEntryElement) {
