@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <span>
+#include <tuple>
 
 #include <QDir>
 #include <QProcess>
@@ -448,6 +449,49 @@ TEST_F(DxfReader, EllipsesSplinesOutlinesLeadersParagraphsAndDimensionsAreDrawn)
   damaged.replace("40\r\n1\r\n40\r\n1\r\n40\r\n1\r\n40\r\n1\r\n", "40\r\n1\r\n40\r\n1\r\n40\r\n1\r\n");
   ASSERT_NE(damaged, drawing);
   EXPECT_EQ(m_plugin.ReadAll(test::WriteFile("knots.dxf", damaged)).error, kNotUnderstood);
+}
+
+// A surface of triangles given as a polyface mesh, or a grid of heights as a polygon mesh, was passed over without a
+// word. Each face is drawn by its edges, joined round it, but for the one that a negative corner hides; the grid by its
+// rows and columns.
+TEST_F(DxfReader, MeshesAreDrawnByTheEdgesOfTheirFaces) {
+  const auto vertex = [](const char* x, const char* y, const char* z, const char* flags) {
+    return Dxf({{0, "VERTEX"}, {8, "0"}, {10, x}, {20, y}, {30, z}, {70, flags}});
+  };
+  QByteArray drawing = Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "64"}});
+  for (const auto& [x, y, z] : {std::tuple{"0", "0", "0"}, {"10", "0", "1"}, {"10", "10", "2"}, {"0", "10", "3"}}) {
+    drawing += vertex(x, y, z, "192");
+  }
+  // Two triangles: the second's edge from its first corner, (10, 10) to (0, 10), is hidden.
+  drawing += Dxf({{0, "VERTEX"}, {8, "0"},   {10, "0"},     {20, "0"}, {30, "0"},     {70, "128"},     {71, "1"},
+                  {72, "2"},     {73, "3"},  {0, "VERTEX"}, {8, "0"},  {10, "0"},     {20, "0"},       {30, "0"},
+                  {70, "128"},   {71, "1"},  {72, "-3"},    {73, "4"}, {0, "SEQEND"}, {0, "POLYLINE"}, {8, "0"},
+                  {66, "1"},     {70, "16"}, {71, "2"},     {72, "3"}});
+  for (const auto& [x, y] : {std::pair{"0", "0"}, {"5", "0"}, {"10", "0"}, {"0", "5"}, {"5", "5"}, {"10", "5"}}) {
+    drawing += vertex(x, y, "7", "64");
+  }
+  drawing += Dxf({{0, "SEQEND"}, {0, "ENDSEC"}, {0, "EOF"}});
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("meshes.dxf", drawing));
+  ASSERT_EQ(read.elements.size(), 2u) << read.error;
+
+  const auto& faces = dynamic_cast<const geometry::CCADBlock&>(*read.elements[0]);
+  ASSERT_EQ(faces.GetNumElements(), 2);
+  EXPECT_EQ(faces.GetElement(0)->GetPoints()->GetNumPoints(), 4);  // round the first triangle and back
+  // The second runs from (0, 10) round to (10, 10), and no further.
+  const geometry::CPolyline& open = *faces.GetElement(1)->GetPoints();
+  ASSERT_EQ(open.GetNumPoints(), 3);
+  EXPECT_EQ(open.GetPointFirst(), geometry::CPoint3D(0, 10, 3));
+  EXPECT_EQ(open.GetPointLast(), geometry::CPoint3D(10, 10, 2));
+
+  const auto& grid = dynamic_cast<const geometry::CCADBlock&>(*read.elements[1]);
+  EXPECT_EQ(grid.GetNumElements(), 2 + 3);
+  EXPECT_EQ(grid.GetExtents(), geometry::CRect2D(0, 10, 0, 5));
+
+  // A face of a corner that the mesh lacks is damage.
+  QByteArray damaged = drawing;
+  damaged.replace("73\r\n4\r\n", "73\r\n5\r\n");
+  ASSERT_NE(damaged, drawing);
+  EXPECT_EQ(m_plugin.ReadAll(test::WriteFile("mesh.dxf", damaged)).error, kNotUnderstood);
 }
 
 // A justified text stands where its second point puts it: one centred on its middle, as another maker's writer gives

@@ -36,6 +36,9 @@ enum DxfGroupCode : int {
   kColumnCount = 70,  // the same first integer, named for an insert
   kRowCount = 71,
   kHorizontalJustification = 72,
+  kMeshRows = 71,     // a polygon mesh's vertex count along its first axis, M
+  kMeshColumns = 72,  // along its second, N
+  kFaceCorner = 71,   // a polyface mesh face's first vertex, the others following
   kVerticalJustification = 73,
   kAttributeVerticalJustification = 74,
   kDegree = 71,

@@ -1,6 +1,7 @@
 #include "basemaps/dxf/dxf_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -37,6 +38,8 @@ constexpr int kMostNestedInserts = 8;
 // made inside inserts the file is refused unread.
 constexpr std::uint64_t kMostInsertedParts = 5'000'000;
 constexpr double kFullCircle = 360;
+/// A polyface mesh's face names at most four of its vertices.
+constexpr std::size_t kFaceCorners = 4;
 /// As many chords as the curves are drawn with: the bound on what a block of them makes counts them.
 constexpr std::uint64_t kSplineChordsPerSpan = 16;
 constexpr std::uint64_t kEllipseChords = 40;
@@ -44,7 +47,8 @@ constexpr std::uint64_t kEllipseChords = 40;
 const QString kDefaultLayer = QString::fromLatin1("0");
 
 enum PolylineFlag : int { kClosed = 1, k3dPolyline = 8, kPolygonMesh = 16, kPolyfaceMesh = 64 };
-enum VertexFlag : int { kSplineFrame = 16, kPolyfaceFace = 128 };
+enum PolygonMeshFlag : int { kClosedInM = 1, kClosedInN = 32 };
+enum VertexFlag : int { kSplineFrame = 16, kMeshVertex = 64, kPolyfaceFace = 128 };
 enum HorizontalJustification : int { kLeft = 0, kCentre = 1, kRight = 2, kAligned = 3, kMiddleOfText = 4, kFit = 5 };
 enum VerticalJustification : int { kOnBaseline = 0, kBottom = 1, kMiddle = 2, kTop = 3 };
 
@@ -351,7 +355,8 @@ class DxfParser {
   /// Lines, points and polylines in space are given in the world's own axes.
   bool IsInOwnPlane(const Compound& compound) {
     const QString& type = compound.entity.type;
-    if (type == "POLYLINE") return (Integer(compound.entity, kFlags) & k3dPolyline) == 0;
+    if (type == "POLYLINE")
+      return (Integer(compound.entity, kFlags) & (k3dPolyline | kPolygonMesh | kPolyfaceMesh)) == 0;
     // An insert faces its plane itself, as its attributes stand in planes of their own.
     return type == "LWPOLYLINE" || type == "CIRCLE" || type == "ARC" || type == "TEXT" || type == "ATTRIB" ||
            type == "SOLID" || type == "TRACE";
@@ -399,7 +404,7 @@ class DxfParser {
 
   std::unique_ptr<CCADElement> MakePolyline(const Compound& compound) {
     const int flags = Integer(compound.entity, kFlags);
-    if (flags & (kPolygonMesh | kPolyfaceMesh)) return nullptr;
+    if (flags & (kPolygonMesh | kPolyfaceMesh)) return MakeMesh(compound, flags);
     const bool is3d = flags & k3dPolyline;
     const double elevation = Real(compound.entity, kZ);
     std::vector<CPoint3D> points;
@@ -414,6 +419,82 @@ class DxfParser {
     auto polyline = std::make_unique<geometry::CCADPolyline>();
     polyline->m_Polyline.SetPoints(points, bulges);
     return polyline;
+  }
+
+  /// A mesh in space, as a surface of triangles is given, is drawn by the edges of its faces. A polyface mesh's faces
+  /// each name up to four of its vertices, from 1, a negative number starting an edge not to be seen; a polygon
+  /// mesh's vertices lie on a grid of rows and columns, either of which may close. A face naming a vertex that the
+  /// mesh lacks, or a grid of another size than its vertices, is damage.
+  std::unique_ptr<CCADElement> MakeMesh(const Compound& compound, int flags) {
+    std::vector<CPoint3D> vertices;
+    std::vector<std::array<int, kFaceCorners>> faces;
+    const bool isPolyface = flags & kPolyfaceMesh;
+    for (const Entity& vertex : compound.followers) {
+      if (vertex.type != "VERTEX") continue;
+      const int vertexFlags = Integer(vertex, kFlags);
+      if (isPolyface && (vertexFlags & kPolyfaceFace) && !(vertexFlags & kMeshVertex)) {
+        faces.push_back({Integer(vertex, kFaceCorner), Integer(vertex, kFaceCorner + 1),
+                         Integer(vertex, kFaceCorner + 2), Integer(vertex, kFaceCorner + 3)});
+      } else {
+        vertices.push_back(Point(vertex));
+      }
+    }
+    auto mesh = std::make_unique<geometry::CCADBlock>(CPoint3D(0, 0, 0));
+    const auto addLine = [&mesh](std::vector<CPoint3D> points) {
+      if (points.size() < 2) return;
+      auto line = std::make_unique<geometry::CCADPolyline>();
+      line->m_Polyline.SetPoints(points);
+      mesh->AddObject(std::move(line));
+    };
+    if (isPolyface) {
+      for (const auto& face : faces) {
+        std::vector<int> corners;
+        for (const int corner : face) {
+          if (corner == 0) break;
+          if (std::abs(corner) > std::ssize(vertices)) {
+            m_damaged = true;
+            return nullptr;
+          }
+          corners.push_back(corner);
+        }
+        // Each visible edge, joined where they follow one another round the face, past its first corner too.
+        std::vector<std::vector<CPoint3D>> runs{{}};
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+          if (corners[i] < 0) {
+            if (!runs.back().empty()) runs.emplace_back();
+            continue;
+          }
+          if (runs.back().empty()) runs.back().push_back(vertices[corners[i] - 1]);
+          runs.back().push_back(vertices[std::abs(corners[(i + 1) % corners.size()]) - 1]);
+        }
+        if (runs.size() > 1 && corners.front() > 0 && corners.back() > 0) {
+          runs.back().insert(runs.back().end(), runs.front().begin() + 1, runs.front().end());
+          runs.erase(runs.begin());
+        }
+        for (std::vector<CPoint3D>& run : runs) addLine(std::move(run));
+      }
+    } else {
+      const int rows = Integer(compound.entity, kMeshRows);
+      const int columns = Integer(compound.entity, kMeshColumns);
+      if (rows < 1 || columns < 1 || std::cmp_not_equal(std::int64_t{rows} * columns, vertices.size())) {
+        m_damaged = true;
+        return nullptr;
+      }
+      const auto at = [&](int row, int column) { return vertices[static_cast<std::size_t>(row) * columns + column]; };
+      for (int row = 0; row < rows; ++row) {
+        std::vector<CPoint3D> line;
+        for (int column = 0; column < columns; ++column) line.push_back(at(row, column));
+        if (flags & kClosedInN) line.push_back(at(row, 0));
+        addLine(std::move(line));
+      }
+      for (int column = 0; column < columns; ++column) {
+        std::vector<CPoint3D> line;
+        for (int row = 0; row < rows; ++row) line.push_back(at(row, column));
+        if (flags & kClosedInM) line.push_back(at(0, column));
+        addLine(std::move(line));
+      }
+    }
+    return mesh->GetNumElements() > 0 ? std::move(mesh) : nullptr;
   }
 
   /// Drawn as two halves, since one bulge cannot hold a sweep near a whole turn.
