@@ -878,6 +878,42 @@ TEST_F(MorwickTest, TheDirectoryIsReadAgainWhenARepliesComeOutOfTurn) {
   std::ignore = m_receiver.CloseCom();
 }
 
+// A board that goes on sending replies that say more follow, in turn and beyond the 128 numbers of its sequence, never
+// ends its listing: the listing is given up as one never in turn, where it waited for a last reply without end.
+TEST_F(MorwickTest, ADirectoryThatNeverEndsIsGivenUp) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  m_board.Change([](MorwickBoard& board) { board.m_directory.clear(); });
+  ::test::FastClock fast;
+  std::atomic<bool> listed = false;
+  std::vector<CRxFileInfo> files;
+  rtkReceiverError result = rtkReceiverError::Ok;
+  std::jthread listing([&] {
+    result = m_receiver.GetListOfRxFiles(files);
+    listed = true;
+  });
+  {
+    // Stopped before the listing is waited for, so that a listing that waits on ends when the stream does.
+    std::jthread endless([&](const std::stop_token& stop) {
+      constexpr std::uint8_t kMoreFollow = 0x80;
+      constexpr int kSequenceNumbers = 128;
+      for (int sequence = 0; !stop.stop_requested() && !listed; ++sequence) {
+        const auto head = static_cast<char>(kMoreFollow | (sequence % kSequenceNumbers));
+        m_board.Send(Packet(157, QByteArray(1, head) + DirectoryEntry("ENDLESS.T01", 1)));
+        std::this_thread::sleep_for(1ms);
+      }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (!listed && std::chrono::steady_clock::now() - start < 60s) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(listed) << "the listing still waits for its last reply";
+  }
+  listing.join();
+  EXPECT_EQ(result, rtkReceiverError::Busy);
+  EXPECT_TRUE(files.empty());
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, TheBaseThatTheBoardReportsIsGivenOnce) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   CRtkReceiverInfo info;

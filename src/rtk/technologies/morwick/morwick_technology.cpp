@@ -2001,14 +2001,19 @@ rtkReceiverError CMorwickTechnology::GetListOfRxFiles(std::vector<CRxFileInfo>& 
     return m_link.SendPacket(directory);
   };
   if (const rtkReceiverError error = request(); error != rtkReceiverError::Ok) return error;
+  // The sequence numbers count a whole listing: a board that goes on past them without its last reply, in turn or
+  // not, would keep the listing waiting for good.
+  constexpr int kMostReplies = kSequence + 1;
   int expected = 0;
   int failures = 0;
+  int passedOver = 0;
   bool skipping = false;
   const auto restart = [&] {
     if (++failures > kAttempts) return false;
     platform::Clock::Sleep(kRetryPause);
     std::ignore = request();
     expected = 0;
+    passedOver = 0;
     skipping = false;
     files.clear();
     return true;
@@ -2039,7 +2044,7 @@ rtkReceiverError CMorwickTechnology::GetListOfRxFiles(std::vector<CRxFileInfo>& 
       ++expected;
     } else {
       skipping = true;
-      if (last && !restart()) return rtkReceiverError::Busy;
+      if ((last || ++passedOver > kMostReplies) && !restart()) return rtkReceiverError::Busy;
     }
   }
 }
