@@ -689,9 +689,19 @@ TEST_F(DxfReader, InsertsThatMultiplyPastAnyRealDrawingAreRefusedBeforeTheyAreMa
   for (int copy = 0; copy < 12; ++copy) {
     tenfold.replace("0\r\nENDBLK", "0\r\nINSERT\r\n8\r\n0\r\n2\r\nA\r\n10\r\n2\r\n20\r\n2\r\n0\r\nENDBLK");
   }
+  // A grid of columns and rows places its block once at each, an empty block too: one of two billion by two billion
+  // held the reader for ever.
+  const auto grid = [](const char* block) {
+    return Dxf({{0, "SECTION"}, {2, "BLOCKS"},  {0, "BLOCK"},       {8, "0"},           {2, "E"},      {10, "0"},
+                {20, "0"},      {0, block},     {8, "0"},           {10, "0"},          {20, "0"},     {0, "ENDBLK"},
+                {0, "ENDSEC"},  {0, "SECTION"}, {2, "ENTITIES"},    {0, "INSERT"},      {8, "0"},      {2, "E"},
+                {10, "0"},      {20, "0"},      {70, "2000000000"}, {71, "2000000000"}, {0, "ENDSEC"}, {0, "EOF"}});
+  };
   const std::map<const char*, QByteArray> multiplying{
       {"nine levels of ten", NestedInserts(9, 10)},
       {"a block that inserts itself fourteen times", tenfold},
+      {"a grid of points", grid("POINT")},
+      {"a grid of nothing", grid("ENDBLK")},
   };
   for (const auto& [what, bytes] : multiplying) {
     SCOPED_TRACE(what);

@@ -262,9 +262,10 @@ class DxfParser {
   std::uint64_t CountInserted(const Compound& compound, int depth) {
     if (compound.entity.type == "DIMENSION") return CountInserted(DimensionAsInsert(compound.entity), depth);
     if (compound.entity.type != "INSERT" || depth >= kMostNestedInserts) return 0;
+    // Each copy counts, of an empty block too: a grid of a billion places is no drawing, whatever it places.
     const std::uint64_t copies = std::min(CopiesOf(compound.entity), kMostInsertedParts + 1);
-    return std::min(CountBlock(BlockKey(Text(compound.entity, kName)), depth) * copies + compound.followers.size(),
-                    kMostInsertedParts + 1);
+    const std::uint64_t parts = std::max<std::uint64_t>(CountBlock(BlockKey(Text(compound.entity, kName)), depth), 1);
+    return std::min(parts * copies + compound.followers.size(), kMostInsertedParts + 1);
   }
   /// The element itself and its vertices.
   static std::uint64_t CountParts(const Compound& compound) {
