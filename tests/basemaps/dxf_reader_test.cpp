@@ -451,6 +451,42 @@ TEST_F(DxfReader, EllipsesSplinesOutlinesLeadersParagraphsAndDimensionsAreDrawn)
   EXPECT_EQ(m_plugin.ReadAll(test::WriteFile("knots.dxf", damaged)).error, kNotUnderstood);
 }
 
+// A hatch, as a building's fill, was passed over, and with it the only outline that the drawing gives of it: its
+// boundary paths are drawn, a polyline's bulges and an edge path's lines and arcs, at the hatch's elevation. Worked
+// by hand: a bulge of 1 on the west side of a square, run south, bows half a circle out to x = -5; a clockwise arc,
+// given by the angles of its mirror image, 450° to 270°, runs from the south of its centre round by the west to the
+// north, through (5, 5).
+TEST_F(DxfReader, AHatchIsDrawnByItsBoundaryPaths) {
+  const QByteArray drawing = Dxf({
+      {0, "SECTION"}, {2, "ENTITIES"}, {0, "HATCH"}, {8, "0"},      {10, "0"},  {20, "0"},   {30, "3"},  {2, "SOLID"},
+      {70, "1"},      {71, "0"},       {91, "2"},    {92, "2"},     {72, "1"},  {73, "1"},   {93, "4"},  {10, "0"},
+      {20, "0"},      {42, "0"},       {10, "10"},   {20, "0"},     {42, "0"},  {10, "10"},  {20, "10"}, {42, "0"},
+      {10, "0"},      {20, "10"},      {42, "1"},    {97, "0"},     {92, "1"},  {93, "4"},   {72, "1"},  {10, "20"},
+      {20, "0"},      {11, "30"},      {21, "0"},    {72, "2"},     {10, "30"}, {20, "5"},   {40, "5"},  {50, "450"},
+      {51, "270"},    {73, "0"},       {72, "1"},    {10, "30"},    {20, "10"}, {11, "20"},  {21, "10"}, {72, "1"},
+      {10, "20"},     {20, "10"},      {11, "20"},   {21, "0"},     {97, "1"},  {330, "2F"}, {75, "0"},  {76, "1"},
+      {98, "1"},      {10, "5"},       {20, "5"},    {0, "ENDSEC"}, {0, "EOF"},
+  });
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("hatch.dxf", drawing));
+  ASSERT_EQ(read.elements.size(), 1u) << read.error;
+  const auto& hatch = dynamic_cast<const geometry::CCADBlock&>(*read.elements[0]);
+  ASSERT_EQ(hatch.GetNumElements(), 2);
+  const geometry::CRect2D square = hatch.GetElement(0)->GetExtents();
+  EXPECT_NEAR(square.minX, -5, 1e-9);
+  EXPECT_EQ(square.maxX, 10);
+  EXPECT_EQ(square.maxY, 10);
+  const geometry::CPolyline& edges = *hatch.GetElement(1)->GetPoints();
+  const auto reaches = [&edges](geometry::CPoint2D point) {
+    return std::ranges::any_of(edges.GetPoints(),
+                               [&](const geometry::CPoint3D& vertex) { return vertex.GetDistance(point) < 1e-9; });
+  };
+  EXPECT_TRUE(reaches({25, 5})) << "round by the west of its centre";
+  EXPECT_LE(edges.GetExtents().maxX, 30);
+  EXPECT_EQ(edges.GetPointFirst(), geometry::CPoint3D(20, 0, 3));
+  EXPECT_EQ(edges.GetPointLast().Plan(), geometry::CPoint2D(20, 0));
+  EXPECT_NEAR(edges.Flattened().GetLength(), 30 + 5 * M_PI, 0.05);
+}
+
 // A surface of triangles given as a polyface mesh, or a grid of heights as a polygon mesh, was passed over without a
 // word. Each face is drawn by its edges, joined round it, but for the one that a negative corner hides; the grid by its
 // rows and columns.

@@ -41,10 +41,24 @@ enum DxfGroupCode : int {
   kFaceCorner = 71,   // a polyface mesh face's first vertex, the others following
   kVerticalJustification = 73,
   kAttributeVerticalJustification = 74,
+  // A hatch's boundary paths: their count, then each path's flags and vertices or edges.
+  kHatchPathCount = 91,
+  kHatchPathFlags = 92,
+  kHatchVertexCount = 93,  // or, of a path of edges, its edge count
+  kHatchHasBulges = 72,
+  kHatchEdgeType = 72,
+  kHatchIsClosed = 73,
+  kHatchCounterClockwise = 73,
+  kHatchIsPeriodic = 74,
+  kHatchSplineDegree = 94,
+  kHatchKnotCount = 95,
+  kHatchControlCount = 96,
+  kHatchFitCount = 97,  // after a path, its count of source objects
   kDegree = 71,
   kAttachment = 71,
   kVertexCount = 90,
   kExtrusionX = 210,  // the direction an entity's plane faces, with its second and third axes at 220 and 230
+  kSourceHandle = 330,
   kTrueColor = 420,
 };
 
