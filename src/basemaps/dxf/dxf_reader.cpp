@@ -16,6 +16,7 @@
 #include "basemaps/dxf/dxf_colors.h"
 #include "basemaps/dxf/dxf_curves.h"
 #include "basemaps/dxf/dxf_group_codes.h"
+#include "basemaps/dxf/dxf_hatch.h"
 #include "basemaps/dxf/dxf_text_codes.h"
 #include "basemaps/dxf/entity_plane.h"
 #include "geometry/elements/block.h"
@@ -47,19 +48,12 @@ constexpr std::uint64_t kEllipseChords = 40;
 const QString kDefaultLayer = QString::fromLatin1("0");
 
 enum PolylineFlag : int { kClosed = 1, k3dPolyline = 8, kPolygonMesh = 16, kPolyfaceMesh = 64 };
-enum HatchPathFlag : int { kPolylinePath = 2 };
-enum HatchEdge : int { kLineEdge = 1, kArcEdge = 2, kEllipseEdge = 3, kSplineEdge = 4 };
-/// More paths, vertices, edges or knots than any hatch holds are damage.
-constexpr int kMostHatchItems = 1'000'000;
 enum PolygonMeshFlag : int { kClosedInM = 1, kClosedInN = 32 };
 enum VertexFlag : int { kSplineFrame = 16, kMeshVertex = 64, kPolyfaceFace = 128 };
 enum HorizontalJustification : int { kLeft = 0, kCentre = 1, kRight = 2, kAligned = 3, kMiddleOfText = 4, kFit = 5 };
 enum VerticalJustification : int { kOnBaseline = 0, kBottom = 1, kMiddle = 2, kTop = 3 };
 
-struct Group {
-  int code;
-  QString value;
-};
+using Group = DxfGroup;
 
 /// One entity: its type and the groups up to the next entity.
 struct Entity {
@@ -701,155 +695,18 @@ class DxfParser {
     return leader;
   }
 
-  /// A hatch is drawn by the outlines of its boundary paths, in its own plane at its elevation: its fill and pattern
-  /// are not drawn. A path is a polyline with bulges, or edges of lines, arcs, elliptic arcs and splines. A path that
-  /// ends before it says, or an edge of no known kind, is damage.
+  /// A hatch is drawn by the outlines of its boundary paths, in its own plane: its fill and pattern are not drawn.
   std::unique_ptr<CCADElement> MakeHatch(const Entity& entity) {
-    const std::vector<Group>& groups = entity.groups;
-    std::size_t at = 0;
-    const auto number = [&](int code) -> std::optional<double> {
-      if (at >= groups.size() || groups[at].code != code) return std::nullopt;
-      const std::optional<double> value = platform::ReadWholeDouble(groups[at++].value);
-      if (!value) m_damaged = true;
-      return value;
-    };
-    const auto count = [&](int code) {
-      const std::optional<double> value = number(code);
-      return value && *value >= 0 && *value <= kMostHatchItems ? static_cast<int>(*value) : -1;
-    };
-    const auto point = [&](int code) -> std::optional<CPoint2D> {
-      const std::optional<double> x = number(code);
-      const std::optional<double> y = x ? number(code + 10) : std::nullopt;
-      if (!y) return std::nullopt;
-      return CPoint2D(*x, *y);
-    };
-    const auto skipTo = [&](int code) {
-      while (at < groups.size() && groups[at].code != code) ++at;
-    };
-    const double elevation = Real(entity, kZ);
-    const auto damaged = [this] {
+    std::optional<std::vector<geometry::CPolyline>> outlines = HatchOutlines(entity.groups, Real(entity, kZ));
+    if (!outlines) {
       m_damaged = true;
       return nullptr;
-    };
-
-    while (at < groups.size() && groups[at].code != kHatchPathCount) ++at;
-    const int paths = count(kHatchPathCount);
-    if (paths < 0) return damaged();
+    }
     auto hatch = std::make_unique<geometry::CCADBlock>(CPoint3D(0, 0, 0));
-    for (int path = 0; path < paths; ++path) {
-      skipTo(kHatchPathFlags);
-      const std::optional<double> flags = number(kHatchPathFlags);
-      if (!flags) return damaged();
-      geometry::CPolyline outline;
-      const auto add = [&](const CPoint2D& vertex, double bulge = 0) {
-        const CPoint3D placed(vertex, elevation);
-        if (outline.GetNumPoints() == 0 || outline.GetPointLast().Plan() != placed.Plan()) {
-          outline.AddPoint(placed, bulge);
-        } else {
-          std::ignore = outline.SetBulgeFactorAt(outline.GetNumPoints() - 1, bulge);
-        }
-      };
-      // A curved edge runs on from where the path is: writers give a clockwise arc by the angles of its mirror image,
-      // and some by its ends the other way round.
-      const auto addAll = [&](std::vector<CPoint3D> points) {
-        if (outline.GetNumPoints() > 0 && points.size() > 1) {
-          const CPoint2D here = outline.GetPointLast().Plan();
-          if (here.GetDistance(points.back()) < here.GetDistance(points.front())) std::ranges::reverse(points);
-        }
-        for (const CPoint3D& vertex : points) add(vertex.Plan());
-      };
-      if (static_cast<int>(*flags) & kPolylinePath) {
-        const std::optional<double> hasBulges = number(kHatchHasBulges);
-        std::ignore = number(kHatchIsClosed);
-        const int vertices = count(kHatchVertexCount);
-        if (!hasBulges || vertices < 0) return damaged();
-        std::vector<std::pair<CPoint2D, double>> corners;
-        for (int i = 0; i < vertices; ++i) {
-          const std::optional<CPoint2D> vertex = point(kX);
-          if (!vertex) return damaged();
-          const double bulge = *hasBulges != 0 ? number(kBulge).value_or(0) : 0;
-          corners.emplace_back(*vertex, bulge);
-        }
-        for (const auto& [vertex, bulge] : corners) add(vertex, bulge);
-        if (!corners.empty()) add(corners.front().first);
-      } else {
-        const int edges = count(kHatchVertexCount);
-        if (edges < 0) return damaged();
-        for (int edge = 0; edge < edges; ++edge) {
-          const int kind = count(kHatchEdgeType);
-          if (kind < 0) return damaged();
-          if (kind == kLineEdge) {
-            const std::optional<CPoint2D> from = point(kX);
-            const std::optional<CPoint2D> to = from ? point(kX + 1) : std::nullopt;
-            if (!to) return damaged();
-            add(*from);
-            add(*to);
-          } else if (kind == kArcEdge || kind == kEllipseEdge) {
-            const std::optional<CPoint2D> centre = point(kX);
-            const std::optional<CPoint2D> major =
-                centre && kind == kEllipseEdge ? point(kX + 1) : std::optional<CPoint2D>(CPoint2D(0, 0));
-            const std::optional<double> size = major ? number(kRadius) : std::nullopt;
-            const std::optional<double> start = size ? number(kStartAngle) : std::nullopt;
-            const std::optional<double> end = start ? number(kEndAngle) : std::nullopt;
-            const std::optional<double> anticlockwise = end ? number(kHatchCounterClockwise) : std::nullopt;
-            if (!anticlockwise) return damaged();
-            // An arc is a circle's ellipse; a clockwise one is given by the angles of its mirror image.
-            const SpacePoint axis = kind == kArcEdge ? SpacePoint{*size, 0, 0} : SpacePoint{major->x(), major->y(), 0};
-            const double ratio = kind == kArcEdge ? 1 : *size;
-            const double sense = *anticlockwise != 0 ? 1 : -1;
-            const double from = sense * *start * std::numbers::pi / 180;
-            const double to = sense * *end * std::numbers::pi / 180;
-            addAll(EllipsePoints({centre->x(), centre->y(), 0}, axis, {0, 0, sense}, ratio, sense * from, sense * to));
-          } else if (kind == kSplineEdge) {
-            const int degree = count(kHatchSplineDegree);
-            std::ignore = number(kHatchIsClosed);
-            std::ignore = number(kHatchIsPeriodic);
-            const int knotCount = count(kHatchKnotCount);
-            const int controlCount = count(kHatchControlCount);
-            if (degree < 0 || knotCount < 0 || controlCount < 0) return damaged();
-            std::vector<double> knots;
-            for (int i = 0; i < knotCount; ++i) {
-              const std::optional<double> knot = number(kKnot);
-              if (!knot) return damaged();
-              knots.push_back(*knot);
-            }
-            std::vector<SpacePoint> controls;
-            std::vector<double> weights;
-            for (int i = 0; i < controlCount; ++i) {
-              const std::optional<CPoint2D> control = point(kX);
-              if (!control) return damaged();
-              controls.push_back({control->x(), control->y(), 0});
-              if (const std::optional<double> weight = number(kBulge)) weights.push_back(*weight);
-            }
-            // The points it passes through, and the tangents at its ends, which the control points already give.
-            // The same code counts the path's source objects after its last edge, which a writer that leaves out
-            // an empty count of fit points gives next: handles follow that count, fit points this one.
-            const bool fitPointsFollow =
-                at + 1 < groups.size() && groups[at].code == kHatchFitCount && groups[at + 1].code != kSourceHandle;
-            if (fitPointsFollow) {
-              const int fits = count(kHatchFitCount);
-              if (fits < 0) return damaged();
-              for (int i = 0; i < fits; ++i) {
-                if (!point(kX + 1)) return damaged();
-              }
-              for (const int tangent : {kX + 2, kX + 3}) {
-                if (at < groups.size() && groups[at].code == tangent && !point(tangent)) return damaged();
-              }
-            }
-            const std::optional<std::vector<CPoint3D>> curve = SplinePoints(
-                degree, controls, weights.size() == controls.size() ? weights : std::vector<double>{}, knots);
-            if (!curve) return damaged();
-            addAll(*curve);
-          } else {
-            return damaged();
-          }
-        }
-      }
-      if (outline.GetNumPoints() >= 2) {
-        auto line = std::make_unique<geometry::CCADPolyline>();
-        line->m_Polyline = std::move(outline);
-        hatch->AddObject(std::move(line));
-      }
+    for (geometry::CPolyline& outline : *outlines) {
+      auto line = std::make_unique<geometry::CCADPolyline>();
+      line->m_Polyline = std::move(outline);
+      hatch->AddObject(std::move(line));
     }
     return hatch->GetNumElements() > 0 ? std::move(hatch) : nullptr;
   }
