@@ -967,6 +967,21 @@ TEST(PdcFileNameTest, TheFirstFreeSequenceCharacterIsTakenAndThenTheNextDay) {
       << "all 36 of the day are taken";
 }
 
+// The receiver names its serial number: what in it is no letter or digit does not reach the file's name, which would
+// otherwise be written outside the job's folder or fail to open.
+TEST(PdcFileNameTest, OnlyTheSerialNumbersLettersAndDigitsNameTheFileInTheJobsFolder) {
+  QTemporaryDir folder;
+  const std::pair<QString, QString> cases[] = {
+      {u"SN01/../"_qs, u"SN01"_qs}, {u"SN01..\\"_qs, u"SN01"_qs}, {u"AB:C/D"_qs, u"ABCD"_qs},
+      {u"12\n\r34"_qs, u"1234"_qs}, {u"*?<>|\""_qs, QString()},
+  };
+  for (const auto& [serial, tail] : cases) {
+    const QFileInfo file(NextPdcFileName(folder.path(), serial, 45));
+    EXPECT_EQ(file.absolutePath(), QDir(folder.path()).absolutePath()) << serial.toStdString();
+    EXPECT_EQ(file.fileName(), tail + u"0450.PDC"_qs) << serial.toStdString();
+  }
+}
+
 TEST_F(OemvLoggingTest, ContinuousLoggingWritesTheStreamIntoOneOccupationUntilItStops) {
   CRtkInputData input = Logging(CollectionMode::Static, 5);
   ASSERT_EQ(m_board.StartLogging(input), Error::Ok);

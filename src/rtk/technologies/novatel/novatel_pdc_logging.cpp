@@ -54,7 +54,11 @@ CGpsTime GpsTimeOf(const COemvHeader& header) {
 }  // namespace
 
 QString NextPdcFileName(const QString& folder, const QString& serialNumber, int dayOfYear, QStringView extension) {
-  const QString serialTail = serialNumber.right(4);
+  // The serial number is the receiver's own: only its letters and digits name the file, so that a separator or a
+  // "..\" in it cannot put the file outside the job's folder.
+  QString serial = serialNumber;
+  serial.removeIf([](QChar c) { return c.unicode() >= 0x80 || !c.isLetterOrNumber(); });
+  const QString serialTail = serial.right(4);
   for (int day = dayOfYear; day <= kLastDayNumber; ++day) {
     for (int index = 0; index < kSequenceCharacters; ++index) {
       const QString name = platform::Format("%s%03u%c%s", serialTail, static_cast<unsigned>(day),
