@@ -142,7 +142,7 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
     (void)m_coordinateSystem->RebuildSiteCalibration();
     m_pCurrentSetup->ClearCalibrationPairs();
     // Only the job file can hold such a loop, so the job is looked through for one only when all of it is reduced.
-    m_setupsOnTheirOwnShots = FindSetupsOnTheirOwnShots(*this);
+    m_stationsOnTheirOwnMeasurements = FindStationsOnTheirOwnMeasurements(*this);
   }
 
   // The passes that place points place all of them in a whole job, which is then indexed for the map at once.

@@ -287,8 +287,11 @@ class CCorvaneDoc : public CJobFileDoc {
   void RecalculateFrom(const CDbId& id) { Recalculate(m_RecordIndex.FindNode(id)); }
   void ReduceAllRecords() { Recalculate(); }
   [[nodiscard]] bool IsCalculating() const { return m_bCalculating; }
-  /// Whether the setup's station is placed by its own shots, as the last recalculation of the whole job found it.
-  [[nodiscard]] bool StandsOnItsOwnShots(const CDbId& setup) const { return m_setupsOnTheirOwnShots.contains(setup); }
+  /// Whether the station setup or GNSS base stands on its own measurements, as the last recalculation of the whole job
+  /// found it (`FindStationsOnTheirOwnMeasurements`).
+  [[nodiscard]] bool StandsOnItsOwnMeasurements(const CDbId& station) const {
+    return m_stationsOnTheirOwnMeasurements.contains(station);
+  }
   /// Brings what the program keeps in memory about the record up to date, once all positions are settled.
   void RebuildDerivedObjects(const CSurveyFileRecord& record);
   /// True when the record is a key-in or a remote elevation, and `result` holds what it gives its point.
@@ -362,7 +365,7 @@ class CCorvaneDoc : public CJobFileDoc {
   bool m_bCalculating = false;
   bool m_bCalculationWarning = false;  ///< A point of the site calibration has moved.
   bool m_lineworkPointMoved = false;   ///< A point that coded lines pass through has moved since they were drawn.
-  std::unordered_set<CDbId> m_setupsOnTheirOwnShots;
+  std::unordered_set<CDbId> m_stationsOnTheirOwnMeasurements;
 
   mutable std::vector<std::unique_ptr<JobCompanion>> m_companions;
   std::unique_ptr<JobProgress> m_progress;

@@ -192,15 +192,15 @@ void TellOfAveragesOfOtherRecords(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kAveragesOfOtherRecords, names.join(", ")), MessageStyle::Warning);
 }
 
-/// A point measured from a setup whose station those measurements place in turn, as a station reference that damage
-/// changed into the number of a point measured from it leaves, would move by its shot at every recalculation: it
-/// keeps the position stored with it, and the surveyor is told which, once as the job opens. A job told damaged or cut
-/// short has said so already.
+/// A point measured from a station setup or GNSS base that those measurements place or orient in turn, as a station
+/// reference that damage changed into the number of a point measured from it leaves, would move by its measurement at
+/// every recalculation: it keeps the position stored with it, and the surveyor is told which, once as the job opens. A
+/// job told damaged or cut short has said so already.
 void TellOfPointsOnTheirOwnStation(const CCorvaneDoc& document) {
   QStringList names;
   for (const CPointRecord* point : document.GetPointDatabase().Points()) {
     const CSurveyFileRecord* source = document.FindRecord(point->GetHorizontalSourceId());
-    if (source && document.StandsOnItsOwnShots(GetShotSetupId(*source)))
+    if (source && document.StandsOnItsOwnMeasurements(GetMeasuringStationId(*source)))
       names.append(platform::BlankControlCharacters(point->GetName()));
   }
   if (names.isEmpty()) return;

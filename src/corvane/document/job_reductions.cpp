@@ -37,19 +37,13 @@ bool KeepLastPosition(const CCorvaneDoc& document, const CSurveyFileRecord& sour
   return GivePosition(source, CLocation(stored), result);
 }
 
-/// A shot from a setup whose station or backsight its own shots place has nowhere to be measured from: its point keeps
-/// the position stored with it, which the opening tells of, rather than move by the shot at every recalculation.
-bool KeepPositionOffALoop(const CCorvaneDoc& document, const CSurveyFileRecord& shot, const CDbId& setupId,
-                          const CDbId& pointId, Reduction& result) {
-  return !shot.IsDeleted() && document.StandsOnItsOwnShots(setupId) &&
-         KeepLastPosition(document, shot, pointId, result);
-}
-
 template <class Offset>
 bool ReduceOffset(const CCorvaneDoc& document, const Offset& offset, auto solve, Reduction& result,
                   CShotData* equivalentShot) {
   const std::optional<OrientedStation> station = JobReductions(document).FindOrientedStation(offset.m_Setup);
-  if (!station) return KeepPositionOffALoop(document, offset, offset.m_Setup, offset.m_PointMetadata, result);
+  if (!station) {
+    return JobReductions(document).KeepPositionOffALoop(offset, offset.m_Setup, offset.m_PointMetadata, result);
+  }
   const Target* target = document.FindRecord<Target>(offset.m_TargetRecord);
   if (offset.IsDeleted() || !target) return false;
   const OffsetSolution solution = solve(*station, offset, *target);
@@ -64,12 +58,29 @@ DualPrismOffsetSolution::Prism FindPrism(const CCorvaneDoc& document, const CDbI
 
 }  // namespace
 
+bool JobReductions::KeepPositionOffALoop(const CSurveyFileRecord& measurement, const CDbId& station,
+                                         const CDbId& pointId, Reduction& result) const {
+  if (measurement.IsDeleted() || !m_job.StandsOnItsOwnMeasurements(station)) return false;
+  const MetaData* point = m_job.FindRecord<MetaData>(pointId);
+  const Reduction* stored = point ? m_job.FindRecord<Reduction>(point->m_reduction) : nullptr;
+  if (!stored || stored->m_horizontalSource != measurement.GetId()) return false;
+  // On the grid and, for a GNSS point, by latitude and longitude.
+  result = {};
+  CLocation(stored).StoreToPointData(&result);
+  result.m_pointFlags = stored->m_pointFlags;
+  result.m_currentLatitude = stored->m_currentLatitude;
+  result.m_currentLongitude = stored->m_currentLongitude;
+  result.m_currentHeight = stored->m_currentHeight;
+  result.m_horizontalSource = measurement.GetId();
+  return true;
+}
+
 std::optional<OrientedStation> JobReductions::FindOrientedStation(const CDbId& setupId) const {
   const auto* setup = m_job.FindRecord<CSurveyFileRecordStationSetup>(setupId);
   const MetaData* occupied = setup ? m_job.FindRecord<MetaData>(setup->m_occupyPoint) : nullptr;
   const Reduction* position = FindReduction(m_job, occupied);
   // A setup that its own shots place or orient has no place to measure from: its points keep where they were stored.
-  if (!position || m_job.StandsOnItsOwnShots(setupId)) return std::nullopt;
+  if (!position || m_job.StandsOnItsOwnMeasurements(setupId)) return std::nullopt;
 
   OrientedStation station{*setup, CLocation(position), setup->m_backsightAzimuth,
                           m_job.GetCurrentSetup().GetGridScaling()};
@@ -93,7 +104,7 @@ bool JobReductions::ReduceConventionalObservation(const CSurveyFileRecordConvent
                                                   Reduction& result) const {
   const std::optional<OrientedStation> station = FindOrientedStation(observation.m_setupRecord);
   if (!station) {
-    return KeepPositionOffALoop(m_job, observation, observation.m_setupRecord, observation.m_pointMetadata, result);
+    return KeepPositionOffALoop(observation, observation.m_setupRecord, observation.m_pointMetadata, result);
   }
   const Target* target = m_job.FindRecord<Target>(observation.m_targetRecord);
   if (observation.IsDeleted() || !target) return false;
@@ -113,7 +124,7 @@ bool JobReductions::ReduceAngleOffsetObservation(const CSurveyFileRecordConventi
 bool JobReductions::ReduceDualPrismOffset(const CSurveyFileRecordConventionalDualPrismOffset& offset, Reduction& result,
                                           CNewDualPrismOffsetPoint* details) const {
   const std::optional<OrientedStation> station = FindOrientedStation(offset.m_setup);
-  if (!station) return KeepPositionOffALoop(m_job, offset, offset.m_setup, offset.m_PointMetaData, result);
+  if (!station) return KeepPositionOffALoop(offset, offset.m_setup, offset.m_PointMetaData, result);
   if (!station->location.HasPosition()) return GivePosition(offset, CLocation::InitNull(), result);
 
   const DualPrismOffsetSolution::Prism a = FindPrism(m_job, offset.m_PrismAObservation);

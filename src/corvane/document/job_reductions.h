@@ -62,6 +62,12 @@ class JobReductions {
   [[nodiscard]] bool ReducePointInDirection(const CSurveyFileRecordPointInDirection& record,
                                             CSurveyFileRecordPointReduction& result) const;
 
+  /// A measurement from a station setup or GNSS base that stands on its own measurements has nowhere to be measured
+  /// from: its point keeps the position stored with it, which the opening tells of, rather than move by the measurement
+  /// at every recalculation. False for any other, and for one that does not govern its point.
+  [[nodiscard]] bool KeepPositionOffALoop(const CSurveyFileRecord& measurement, const CDbId& station,
+                                          const CDbId& pointId, CSurveyFileRecordPointReduction& result) const;
+
   // GNSS measurements (job_reductions_gnss.cpp). False also when a measured value is missing.
 
   [[nodiscard]] bool ReduceGpsObservation(const CSurveyFileRecordGpsObservation& vector,

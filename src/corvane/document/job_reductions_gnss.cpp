@@ -71,6 +71,7 @@ bool JobReductions::ReduceGpsObservation(const CSurveyFileRecordGpsObservation& 
   const auto* roverAntenna = m_job.FindRecord<CSurveyFileRecordGpsAntenna>(vector.m_RoverAntenna);
   const auto* base = m_job.FindRecord<CSurveyFileRecordGpsBase>(vector.m_GpsBase);
   if (!roverAntenna || !base) return false;
+  if (KeepPositionOffALoop(vector, vector.m_GpsBase, vector.m_PointMetaData, result)) return true;
   const auto* basePoint = m_job.FindRecord<MetaData>(base->m_BasePoint);
   const Reduction* baseReduction = basePoint ? m_job.FindRecord<Reduction>(basePoint->m_reduction) : nullptr;
   if (!baseReduction || !baseReduction->m_pointFlags.testFlag(PointFlag::HasGeodetic)) return false;

@@ -211,45 +211,59 @@ bool IsSolvedSetup(const CSurveyFileRecordStationSetup& setup) {
 namespace {
 
 using Setup = CSurveyFileRecordStationSetup;
+using Base = CSurveyFileRecordGpsBase;
 
-/// The setup whose shot placed the point, or null for a point placed otherwise.
-const Setup* SetupThatPlaced(const CJobFileDoc& job, const CDbId& pointId) {
+/// The setup or GNSS base whose measurement placed the point, or null for a point placed otherwise.
+const CSurveyFileRecord* StationThatPlaced(const CJobFileDoc& job, const CDbId& pointId) {
   const auto* point = job.FindRecord<CSurveyFileRecordPointMetaData>(pointId);
   const auto* position = point ? job.FindRecord<CSurveyFileRecordPointReduction>(point->m_reduction) : nullptr;
   const CSurveyFileRecord* placing = position ? job.FindRecord(position->m_horizontalSource) : nullptr;
-  // A resection places its station from the known points, and names no setup here.
-  return placing ? job.FindRecord<Setup>(GetShotSetupId(*placing)) : nullptr;
+  // A resection places its station from the known points, and names no station here.
+  return placing ? job.FindRecord(GetMeasuringStationId(*placing)) : nullptr;
 }
 
-/// The setups whose shots placed what the setup measures from: its station, and the backsight point that orients it
-/// where no azimuth was keyed.
-std::vector<const Setup*> SetupsMeasuredFrom(const CJobFileDoc& job, const Setup& setup) {
-  std::vector<const Setup*> setups{SetupThatPlaced(job, setup.m_occupyPoint)};
-  if (!IsSet(setup.m_backsightAzimuth)) setups.push_back(SetupThatPlaced(job, setup.m_backsightPoint));
-  std::erase(setups, nullptr);
-  return setups;
+/// The setups and bases whose measurements placed what the station measures from: a setup's station, and the
+/// backsight point that orients it where no azimuth was keyed; a base's point.
+std::vector<const CSurveyFileRecord*> StationsMeasuredFrom(const CJobFileDoc& job, const CSurveyFileRecord& station) {
+  std::vector<const CSurveyFileRecord*> stations;
+  if (const auto* base = RecordCast<Base>(&station)) {
+    stations.push_back(StationThatPlaced(job, base->m_BasePoint));
+  } else if (const auto* setup = RecordCast<Setup>(&station)) {
+    stations.push_back(StationThatPlaced(job, setup->m_occupyPoint));
+    if (!IsSet(setup->m_backsightAzimuth)) stations.push_back(StationThatPlaced(job, setup->m_backsightPoint));
+  }
+  std::erase(stations, nullptr);
+  return stations;
 }
 
-/// Whether the setup is among those that what it measures from rests on.
-bool RestsOnItself(const CJobFileDoc& job, const Setup& setup) {
-  std::vector<const Setup*> waiting = SetupsMeasuredFrom(job, setup);
+/// Whether the station is among those that what it measures from rests on.
+bool RestsOnItself(const CJobFileDoc& job, const CSurveyFileRecord& station) {
+  std::vector<const CSurveyFileRecord*> waiting = StationsMeasuredFrom(job, station);
   std::unordered_set<CDbId> walked;
   while (!waiting.empty()) {
-    const Setup* next = waiting.back();
+    const CSurveyFileRecord* next = waiting.back();
     waiting.pop_back();
-    if (next->GetId() == setup.GetId()) return true;
+    if (next->GetId() == station.GetId()) return true;
     if (!walked.insert(next->GetId()).second) continue;
-    std::ranges::copy(SetupsMeasuredFrom(job, *next), std::back_inserter(waiting));
+    std::ranges::copy(StationsMeasuredFrom(job, *next), std::back_inserter(waiting));
   }
   return false;
 }
 
 }  // namespace
 
-std::unordered_set<CDbId> FindSetupsOnTheirOwnShots(const CJobFileDoc& job) {
+CDbId GetMeasuringStationId(const CSurveyFileRecord& source) {
+  if (const auto* vector = RecordCast<CSurveyFileRecordGpsObservation>(&source)) return vector->m_GpsBase;
+  return GetShotSetupId(source);
+}
+
+std::unordered_set<CDbId> FindStationsOnTheirOwnMeasurements(const CJobFileDoc& job) {
   std::unordered_set<CDbId> onLoops;
   for (const Setup* setup : job.GetRecordIndex().FindAll<Setup>()) {
     if (RestsOnItself(job, *setup)) onLoops.insert(setup->GetId());
+  }
+  for (const Base* base : job.GetRecordIndex().FindAll<Base>()) {
+    if (RestsOnItself(job, *base)) onLoops.insert(base->GetId());
   }
   return onLoops;
 }

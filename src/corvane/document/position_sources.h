@@ -47,12 +47,14 @@ inline constexpr double kSameCoordinateRadians = 2.42e-11;
 [[nodiscard]] CDbId GetShotSetupId(const CSurveyFileRecord& source);
 /// A resection, or a setup on multiple backsights.
 [[nodiscard]] bool IsSolvedSetup(const CSurveyFileRecordStationSetup& setup);
-/// The setups whose station, or the backsight point that orients them, is placed by a shot from the setup itself,
-/// directly or through the setups that placed those points in turn: a loop that only damage to the job file's
-/// references leaves, as a station or backsight that became the number of a point measured from it, and which would
-/// move or turn what the setup measures by its own shots at every recalculation. A shot never displaces another from an
-/// earlier setup, so no store makes one.
-[[nodiscard]] std::unordered_set<CDbId> FindSetupsOnTheirOwnShots(const CJobFileDoc& job);
+/// The station setup or GNSS base that measured the record's point: none for a record that is no shot or vector.
+[[nodiscard]] CDbId GetMeasuringStationId(const CSurveyFileRecord& source);
+/// The station setups and GNSS bases that stand on their own measurements: a setup whose station or orienting
+/// backsight, or a base whose point, is placed by a measurement from itself, directly or through the setups and bases
+/// that placed those points in turn. Only damage to the job file's references leaves such a loop, as a station that
+/// became the number of a point measured from it, and it would move what the station measures by its own measurements
+/// at every recalculation. A measurement never displaces one from an earlier station, so no store makes one.
+[[nodiscard]] std::unordered_set<CDbId> FindStationsOnTheirOwnMeasurements(const CJobFileDoc& job);
 
 /// The higher rank governs; a record of rank 0 never does.
 [[nodiscard]] std::uint16_t HorizontalSourceRank(const CSurveyFileRecord& source);

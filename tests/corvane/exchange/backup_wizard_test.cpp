@@ -118,10 +118,10 @@ TEST_F(BackupWizard, BacksUpIntoANewEntryAndRestoresIt) {
   EXPECT_TRUE(GetJobDocument()->HasJob());
 }
 
-// A feature library that the settings name without its extension, as "Codes.xml", stays out of the backup, as a file
+// A feature library that the settings name with another extension, as "Codes.xml", stays out of the backup, as a file
 // of no type that a backup keeps, and the job restores, where the backup held it as a library and every restore of the
 // backup was refused for it.
-TEST_F(BackupWizard, RestoresAJobWhoseLibraryIsNamedWithoutItsExtension) {
+TEST_F(BackupWizard, RestoresAJobWhoseLibraryHasAnotherExtension) {
   const QString folder = QFileInfo(GetJobDocument()->GetJobFilePath()).path() + '/';
   test::WriteFile(folder + "Codes.xml",
                   R"(<FeatureLibrary><Features><Feature code="TREE"/></Features></FeatureLibrary>)");

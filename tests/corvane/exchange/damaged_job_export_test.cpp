@@ -27,6 +27,7 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/level_records.h"
 #include "jobfile/records/road_records.h"
@@ -866,6 +867,51 @@ TEST(DamagedJobOfGnss, AnAverageThatListsWhatMeasuresItNotKeepsItsMeanAndIsNamed
       qToLittleEndian(other, bytes.data() + last + RecordHead::kSize + kThirdMeasurement);
     });
     EXPECT_DOUBLE_EQ(job.Point("A").GetReductionRecord()->m_currentLatitude, mean);
+  }
+}
+
+// A GNSS base whose point damage turned into the number of the point that a vector from it measured stands on its own
+// vector: the point keeps where it was stored, and the opening names it, where it moved by the vector, 50 m higher and
+// away, at each opening without a word.
+TEST(DamagedJobOfGnss, APointMeasuredFromABaseThatItPlacesKeepsItsPositionAndIsNamed) {
+  test::Surveyor surveyor;
+  StationJob job;
+  job.AddGeodeticPoint("B", {0.8, 0.1, 300});
+  const auto& antenna = job.Add(CSurveyFileRecordGpsAntenna{});
+  CSurveyFileRecordGpsBase base;
+  base.m_BasePoint = job.Point("B").GetMetaDataId();
+  base.m_BaseAntenna = antenna.GetId();
+  const std::uint32_t baseNumber = job.Add(base).GetId().GetNumber();
+  const auto& reduction = job.Add(CSurveyFileRecordPointReduction{});
+  CSurveyFileRecordPointMetaData rover;
+  rover.m_pointName = "R";
+  rover.m_reduction = reduction.GetId();
+  const std::uint32_t roverNumber = job.Add(rover).GetId().GetNumber();
+  CSurveyFileRecordGpsObservation vector;
+  vector.m_GpsBase = CDbId(baseNumber);
+  vector.m_RoverAntenna = antenna.GetId();
+  vector.m_DeltaX = 30;
+  vector.m_DeltaY = 40;
+  vector.m_DeltaZ = 5;
+  vector.m_Classification = GnssClassification::Normal;
+  vector.m_PointMetaData = CDbId(roverNumber);
+  job.Add(vector);
+  job.Reopen();
+  const CLocation measured = job.Point("R").GetGeodeticPosition();
+  ASSERT_TRUE(measured.HasPosition());
+
+  for (int opening = 0; opening < 3; ++opening) {
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9796}, "R"));
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      if (opening > 0) return;
+      for (const qsizetype start : test::RecordStarts(bytes)) {
+        const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(start));
+        constexpr qsizetype kBasePointField = RecordHead::kSize;
+        if (head->type == RecordType::GpsBase && head->number == baseNumber)
+          qToLittleEndian(roverNumber, bytes.data() + start + kBasePointField);
+      }
+    });
+    EXPECT_THAT(job.Point("R").GetGeodeticPosition(), IsAt(measured, 1e-12));
   }
 }
 
