@@ -53,8 +53,9 @@ bool CSurveyFileWriter::ReadAssociatedFileList(const Element& jobLineFiles, cons
     if (!record) return Fail(Format("Failed to read file %s", GetFileName(*path)));
     if (record->GetTypeId() == RecordType::LnxRoad) {
       std::unique_ptr<CSurveyFileRecordLnxRoad> road;
+      // Among the job's road files, the one that cannot be read is named, as any other file of the list is.
       if (!LnxReadRoadFile(*path, road, &m_messages, ConverterRoadHost(), m_projection.IsSouthAzimuth()) || !road)
-        return false;
+        return Fail(Format("Failed to read file %s", GetFileName(*path)));
       record = std::move(road);
     } else if (record->GetTypeId() != RecordType::Polyline && record->GetTypeId() != RecordType::Alignment) {
       return false;

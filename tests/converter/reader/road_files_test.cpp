@@ -105,6 +105,22 @@ TEST(QwfRoadFiles, ARoadFileThatFailsToImportNamesItself) {
                                           "Failed to read file broken.lnx", "Error reading JobLineFiles!"}));
 }
 
+// Of the job's road files, the one that cannot be read is named, where the surveyor was told only what was wrong in
+// one of them.
+TEST(QwfRoadFiles, ARoadThatCannotBeReadNamesItsFile) {
+  QByteArray road = kPolyline;
+  road.replace("<Type>Polyline</Type>", "<Type>Road</Type>");
+  road.replace("<Straight>", "<Arc>").replace("</Straight>", "</Arc>");
+  road.replace("<Length>50</Length>",
+               "<Direction>Right</Direction><Length>50</Length><Radius>100</Radius><Angle>-400</Angle>");
+  test::WriteFile("in/good.lnx", kPolyline);
+  test::WriteFile("in/road.lnx", road);
+  const Result result = ConvertWith("<File>good.lnx</File><File>road.lnx</File>");
+  EXPECT_FALSE(result.converted);
+  EXPECT_THAT(result.messages, testing::Contains(QString("Failed to read file road.lnx")))
+      << result.messages.join('\n').toStdString();
+}
+
 TEST(QwfRoadFiles, AnArcOrLineHoldingWhatNoRoadHasStopsTheConversionNamingIt) {
   QByteArray arc = kPolyline;
   arc.replace("<Straight>", "<Arc>").replace("</Straight>", "</Arc>");
