@@ -228,6 +228,7 @@ TEST(NtripAnswers, AVersionOneStreamStartsAfterItsHeaderLines) {
       {"ICY 200 OK\r\nYfXa]Ybq", CasterAnswer::Stream, 12},
       {"ICY 200 OK\r\nContent-Type: gnss/data\r\n\r\n\xD3", CasterAnswer::Stream, 39},
       {"ICY 200 OK\r\nContent-Type: audio/aacp\r\n\r\n\xFF", CasterAnswer::NotACaster, 0},
+      {"ICY 200 OK\r\nContent-Type: text/plain\r\n\r\n\xD3", CasterAnswer::Stream, 40},
   };
   for (const Case& test : cases) {
     const CasterReply reply = ReadCasterReply(test.received);

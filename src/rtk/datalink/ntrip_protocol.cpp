@@ -261,6 +261,20 @@ bool NamesAStream(QByteArrayView head) {
   return content.isEmpty() || std::ranges::find(kStreamContent, content) != kStreamContent.end();
 }
 
+/// Whether a version 1 head says that its body is no corrections: coded, or of a type that only an internet radio or
+/// a web server sends. Older casters label their streams loosely, so any other type stands.
+bool GivesNoStream(QByteArrayView head) {
+  constexpr std::array<QByteArrayView, 3> kMediaKinds{"audio/", "video/", "image/"};
+  constexpr std::array<QByteArrayView, 5> kDocuments{"text/html", "application/xhtml+xml", "application/json",
+                                                     "text/xml", "application/xml"};
+  if (IsEncoded(head)) return true;
+  return std::ranges::any_of(HeaderValues(head, "Content-Type"), [&](const QByteArray& value) {
+    const QByteArray type = MediaType(value);
+    return std::ranges::any_of(kMediaKinds, [&](QByteArrayView kind) { return type.startsWith(kind); }) ||
+           std::ranges::find(kDocuments, QByteArrayView(type)) != kDocuments.end();
+  });
+}
+
 /// A version 1 stream follows its status line, though some casters send header lines, and the empty line that ends
 /// them, first; those are no corrections. The stream cannot be taken for a header: an RTCM 3 frame starts with 0xD3,
 /// RTCM 2 has no colon nor line end among its bytes, and the others are binary frames of their own.
@@ -281,8 +295,8 @@ CasterReply Version1StreamReply(QByteArrayView received, qsizetype statusEnd) {
   if (headEnd < 0) return {};
   // The same status begins an internet radio's answer: header lines that give the body as audio, a web page or a
   // compressed body say that its bytes are no corrections.
-  const bool stream = NamesAStream(received.first(headEnd + 2));
-  return {stream ? CasterAnswer::Stream : CasterAnswer::NotACaster, headEnd + 4};
+  const bool noStream = GivesNoStream(received.first(headEnd + 2));
+  return {noStream ? CasterAnswer::NotACaster : CasterAnswer::Stream, headEnd + 4};
 }
 
 }  // namespace
