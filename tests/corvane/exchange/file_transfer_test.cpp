@@ -492,6 +492,32 @@ TEST_F(FileTransfer, AFileThatALineWithParityWouldChangeIsToldAndNotSent) {
   EXPECT_EQ(QDir(m_other).entryList(QDir::Files), QStringList{"PLAIN.CSV"});
 }
 
+// So it is when the other one fetches such a file while this one serves over a line with parity: it is told why in an
+// error packet, and the serving goes on.
+TEST_F(FileTransfer, AServedFileThatALineWithParityWouldChangeIsRefusedToTheOtherOne) {
+  test::WriteFile(JobFolder() + "NOTES.TXT", kNotes);
+  test::WriteFile(JobFolder() + "PLAIN.CSV", "1,5000,5000,100\n");
+  End client(kOtherPort, m_other);
+  TransferCode notes = TransferCode::Success;
+  TransferCode plain = TransferCode::Failed;
+  std::thread clientThread;
+  OnTheScreen([&] {
+    program.Choose(kParity, "Even");
+    clientThread = std::thread([&] {
+      if (WaitUntilThisOneListens()) {
+        notes = ExtendedKermit(client.run).GetFile("NOTES.TXT", {});
+        plain = ExtendedKermit(client.run).GetFile("PLAIN.CSV", {});
+      }
+      QTimer::singleShot(0, qApp, [&] { program.Cancel(); });
+    });
+    program.Click(kServe);
+    clientThread.join();
+  });
+  EXPECT_EQ(notes, TransferCode::Failed);
+  EXPECT_EQ(plain, TransferCode::Success);
+  EXPECT_EQ(QDir(m_other).entryList(QDir::Files), QStringList{"PLAIN.CSV"});
+}
+
 // A computer at the other end that speaks standard Kermit: an independent Kermit program on the cable.
 class FileTransferWithKermit : public testing::Test {
  protected:
