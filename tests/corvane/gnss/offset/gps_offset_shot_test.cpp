@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cmath>
 
+#include <QFileInfo>
+
 #include "../survey/gnss_survey_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
@@ -21,6 +23,7 @@
 #include "instruments/instruments.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/library/receiver_library.h"
+#include "support/file_size_limit.h"
 #include "support/instruments/scripted_instrument.h"
 
 namespace corvane {
@@ -299,6 +302,49 @@ TEST_F(GnssOffset, AnOffsetDeletedAfterItsReferenceWasStoredLeavesTheNextGnssNam
 
   job.Reopen();
   EXPECT_EQ(GetGnssStoreNameAfterLast(job), "G3");
+}
+
+// An offset point that the job cannot take after its reference was stored, as on a card that fills between the two,
+// leaves the GNSS points going on where they were: the next offset is offered the name this one was, not one after
+// its reference.
+TEST_F(GnssOffset, AnOffsetTheJobCannotTakeAfterItsReferenceLeavesTheNextGnssNameWhereItWas) {
+  constexpr TextId kPointNotStored{8931};
+  GetJobDocument()->NextNames().lastGnssPoint = "99";
+  const QString jobFile = job.GetJobFilePath();
+  StoreOffsetUnderTheProposedName();  // the first also writes what the job records once
+  const qint64 before = QFileInfo(jobFile).size();
+  StoreOffsetUnderTheProposedName();
+  ASSERT_NE(job.GetPointDatabase().FindPointByName("101"), nullptr);
+  const qint64 oneOffset = QFileInfo(jobFile).size() - before;
+
+  QString proposedAgain;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kMeasureReference);
+    surveyor.Expect(kPrompt, [&] {
+      surveyor.Type(kDirection, "90");
+      surveyor.Type(kSlopeDistance, "5");
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyIn);
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    {
+      // Room for the reference, which is written first, and not for the offset point after it.
+      const ::test::FileSizeLimit filling(QFileInfo(jobFile).size() + oneOffset - 1);
+      surveyor.ExpectMessage(kPointNotStored);
+      surveyor.Click(kStore);
+    }
+    surveyor.Expect(kPointPrompt, [&] {
+      proposedAgain = surveyor.Text(ControlId{538});
+      surveyor.Cancel();
+    });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset);
+
+  ASSERT_NE(job.GetPointDatabase().FindPointByName("102_REF"), nullptr) << "the reference was stored";
+  ASSERT_EQ(job.GetPointDatabase().FindPointByName("102"), nullptr) << "the offset point was not";
+  EXPECT_EQ(proposedAgain, "102");
 }
 
 // The prompt opens as the surveyor left it last, the direction a bearing once keyed in as one, until another job, or

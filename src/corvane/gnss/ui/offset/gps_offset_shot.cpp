@@ -246,7 +246,13 @@ CPointRecord* CGpsDataOffsetShot::StoreReferencePosition(const QString& name, co
   CNewGpsPoint point(m_job.Document(), name, description);
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_prompts = PointPrompts{};
-  if (!JobPointStore(m_job.Document()).StoreGnssPosition(point, position, false, nullptr)) {
+  // A reference stored with its offset joins no series: the GNSS points go on from the offset point once it is
+  // stored, and from where they were when it is not.
+  QString& lastGnssPoint = m_job.Document().NextNames().lastGnssPoint;
+  const QString seriesLast = lastGnssPoint;
+  const bool stored = JobPointStore(m_job.Document()).StoreGnssPosition(point, position, false, nullptr);
+  lastGnssPoint = seriesLast;
+  if (!stored) {
     point.ReportIfNotWritten();
     return nullptr;
   }
