@@ -66,6 +66,7 @@ class Outline {
   void Add(const CPoint2D& vertex, double bulge = 0) {
     const CPoint3D placed(vertex, m_elevation);
     if (m_line.GetNumPoints() > 0 && m_line.GetPointLast().Plan() == placed.Plan()) {
+      // The last point is there, so the write cannot fail.
       std::ignore = m_line.SetBulgeFactorAt(m_line.GetNumPoints() - 1, bulge);
     } else {
       m_line.AddPoint(placed, bulge);
@@ -89,6 +90,7 @@ class Outline {
 
 bool ReadPolylinePath(HatchGroups& groups, Outline& outline) {
   const std::optional<double> hasBulges = groups.Number(kHatchHasBulges);
+  // Read past: a boundary path closes whether or not the flag says so, and a missing flag loses nothing.
   std::ignore = groups.Number(kHatchIsClosed);
   const int vertices = groups.Count(kHatchVertexCount);
   if (!hasBulges || vertices < 0) return false;
@@ -130,7 +132,9 @@ bool ReadArcOrEllipseEdge(HatchGroups& groups, bool isEllipse, Outline& outline)
 
 bool ReadSplineEdge(HatchGroups& groups, Outline& outline) {
   const int degree = groups.Count(kHatchSplineDegree);
+  // Read past: the edge is drawn from its knots and control points, and a missing flag loses nothing.
   std::ignore = groups.Number(kHatchIsClosed);
+  // Read past for the same reason.
   std::ignore = groups.Number(kHatchIsPeriodic);
   const int knotCount = groups.Count(kHatchKnotCount);
   const int controlCount = groups.Count(kHatchControlCount);

@@ -36,6 +36,7 @@ std::unique_ptr<CCADElement> Chords(const CCADElement& from, const geometry::CPo
   for (int i = 1; i < flat.GetNumPoints(); ++i) {
     if (CPoint3D point = flat.GetPoint(i); !platform::IsSet(point.z())) {
       point.SetZ(flat.GetPoint(i - 1).z());
+      // The index runs within the points, so the write cannot fail.
       std::ignore = flat.SetPointAt(i, point);
     }
   }
@@ -109,7 +110,10 @@ void MapPoints(CCADElement& element, const PointMap& map) {
     }
     case geometry::CAD_TYPE::CAD_POLYLINE: {
       geometry::CPolyline& outline = dynamic_cast<geometry::CCADPolyline&>(element).m_Polyline;
-      for (int i = 0; i < outline.GetNumPoints(); ++i) std::ignore = outline.SetPointAt(i, map(outline.GetPoint(i)));
+      for (int i = 0; i < outline.GetNumPoints(); ++i) {
+        // The index runs within the points, so the write cannot fail.
+        std::ignore = outline.SetPointAt(i, map(outline.GetPoint(i)));
+      }
       return;
     }
     case geometry::CAD_TYPE::CAD_TEXTEXT: {

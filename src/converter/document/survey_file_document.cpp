@@ -367,10 +367,12 @@ void CSurveyFileDocument::LeaveOutValuesThatNoJobHolds() {
     m_recordsLeftOut.push_back(kUnitsOfNoKind);
   }
   // Taken out together, and what went with them after: a pass over the job for each would take minutes in a large
-  // job with many damaged values. False only for a measurement that an earlier one took with its point, which is
-  // named already.
+  // job with many damaged values.
   std::set<std::uint32_t> dropped;
-  for (const CDbId& id : measurements) std::ignore = TakeOut(id, m_pointsWithStrayValues, dropped);
+  for (const CDbId& id : measurements) {
+    // False only for a measurement that an earlier one took with its point, which is named already.
+    std::ignore = TakeOut(id, m_pointsWithStrayValues, dropped);
+  }
   while (DropIncompletePointsOnce(dropped)) {
   }
   m_recordsWithStrayValues = QStringList(holders.begin(), holders.end());
