@@ -27,12 +27,16 @@ constexpr TextId kNoCentreLine{9890};
 constexpr TextId kAlignmentRangeElsewhere{9891};
 constexpr TextId kElementRunsBackwards{9894};
 constexpr TextId kElementOffTheChain{9895};
+constexpr TextId kLengthOffItsStations{9898};
 constexpr TextId kSegmentOfNoWidth{9896};
 constexpr TextId kDitchOfNoWidth{9897};
 constexpr TextId kCurvesOverlap{9784};
 /// Curves designed to meet end to end overlap by up to 1.5 cm where the file gives their stations and lengths to a
 /// centimetre; the design steps there by the overlap's rise on the tangent, under 2 mm on a grade of 10 %.
 constexpr double kCurvesMeet = 0.02;
+/// How far an element's length may differ from the distance between its stations where a file rounds all three to
+/// the millimetre.
+constexpr double kLengthRounding = 0.01;
 /// An element shorter than this gives the road no centre line of its own.
 constexpr double kShortestElement = 0.001;
 
@@ -57,10 +61,10 @@ QString AlignmentRangeProblem(const CSurveyFileRecordLnxRoad& record) {
 }
 
 /// Why the road's stations would not run along its elements: each element must run forward, with a length and a
-/// radius above zero and its end station beyond its start, from the station where the one before it ends, as the
-/// road takes each element's stations as the file gives them; empty when they do. An element that runs backwards, or
-/// one that begins before or after the end of the one before, gives stations twice or none, and staked points along
-/// it would lie elsewhere than the file's design.
+/// radius above zero and its end station beyond its start by its length, from the station where the one before it
+/// ends, as the road takes each element's stations as the file gives them; empty when they do. An element that runs
+/// backwards, or one that begins before or after the end of the one before, gives stations twice or none, and staked
+/// points along it would lie elsewhere than the file's design.
 QString ElementChainProblem(const CSurveyFileRecordLnxRoad& record) {
   std::optional<double> previousEnd;
   for (const CSurveyFileLnxHorzAlignSeg& element : record.m_horizontalElements) {
@@ -70,6 +74,11 @@ QString ElementChainProblem(const CSurveyFileRecordLnxRoad& record) {
         (element.m_Length < 0 || element.m_EndStation <= element.m_StartStation ||
          (isArc && IsSet(element.m_Radius) && element.m_Radius < 0))) {
       return FormatResourceStringValue(kElementRunsBackwards, FormatStation(element.m_StartStation),
+                                       FormatStation(element.m_EndStation), FormatDistance(element.m_Length));
+    }
+    if (element.m_Type != LnxHorizontalType::None && IsSet(element.m_Length) &&
+        !IsNear(element.m_EndStation - element.m_StartStation, element.m_Length, kLengthRounding)) {
+      return FormatResourceStringValue(kLengthOffItsStations, FormatStation(element.m_StartStation),
                                        FormatStation(element.m_EndStation), FormatDistance(element.m_Length));
     }
     if (previousEnd && !IsNear(element.m_StartStation, *previousEnd, kRoadStationTolerance)) {

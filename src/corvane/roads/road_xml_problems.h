@@ -20,10 +20,11 @@ namespace corvane {
 
 /// A line for each thing the road would be built without, or built otherwise than the file says, without a word: no
 /// horizontal element that gives it a centre line, an alignment said to start or end elsewhere than its elements, an
-/// element that runs backwards or does not start where the one before it ends, vertical elements that overlap, a
-/// template segment or cut ditch of a width below zero, a side given a template the record does not hold once, a
-/// side's templates out of order along the road or two at a station, station equations out of order, and a back
-/// station that the stations before its equation do not reach. Empty when there is none.
+/// element that runs backwards, does not start where the one before it ends or is not as long as its stations are
+/// apart, vertical elements that overlap, a template segment or cut ditch of a width below zero, a side given a
+/// template the record does not hold once, a side's templates out of order along the road or two at a station,
+/// station equations out of order, and a back station that the stations before its equation do not reach. Empty
+/// when there is none.
 [[nodiscard]] QStringList RoadXmlRecordProblems(const CSurveyFileRecordLnxRoad& record);
 
 /// Of a profile's elements in any order, the first two along the road of which the earlier, a vertical curve,

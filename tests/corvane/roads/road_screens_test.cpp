@@ -1229,10 +1229,11 @@ QByteArray HandWrittenRoad(const QString& name, const QString& elements, double 
 
 // A road file's elements give their stations as well as their geometry, and the road takes both: an arc that runs
 // backwards, on a length or a radius below zero, or an element that starts before or after the end of the one before
-// it, would give the road stations twice or none, and points staked along it elsewhere than the design, though each
-// element ends where its geometry takes it. Vertical curves that reach over one another gave the stations they share
-// two elevations, and a template's segment or cut ditch below nothing left the road without a cross section. Each is
-// refused, naming what it is; the same road whose arc runs on, whose profile the file lists out of order, is taken.
+// it, or one longer than its stations are apart, would give the road stations twice or none, and points staked along
+// it elsewhere than the design, though each element ends where its geometry takes it. Vertical curves that reach over
+// one another gave the stations they share two elevations, and a template's segment or cut ditch below nothing left the
+// road without a cross section. Each is refused, naming what it is; the same road whose arc runs on, whose profile the
+// file lists out of order, is taken.
 TEST_F(RoadScreens, ARoadXmlFileWhoseElementsCannotBeBuiltAsTheyStandIsRefusedNamingThem) {
   const QString straight = HandWrittenElement(0, 1000, 5000, 50);
   const QString lane = HandWrittenSegment("EP", 3.5, -2);
@@ -1252,6 +1253,9 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseElementsCannotBeBuiltAsTheyStandIsRefusedNa
        "starts at station 0+40.000 where the one before it ends at station 0+50.000"},
       {"an element starting after the end of the one before", straight + HandWrittenElement(60, 1000, 5050, 50), 110,
        "starts at station 0+60.000 where the one before it ends at station 0+50.000"},
+      {"a straight 50.9 long between stations 50 apart",
+       HandWrittenElement(0, 1000, 5000, 50.9, 0, 50) + HandWrittenElement(50, 1000, 5050.9, 50), 100,
+       "from station 0+00.000 to 0+50.000 a length of 50.900"},
       {"vertical curves from 10 to 70 and from 50 to 90", straight + HandWrittenElement(50, 1000, 5050, 50), 100,
        "The vertical curve at station 0+40.000 reaches past the point of the profile at station 0+70.000",
        HandWrittenVpi(0, 100, "", "2") + HandWrittenParabola(40, 100.8, 60, 2, -2) +
