@@ -170,10 +170,11 @@ QString RefuseRestoredJob(const QString& path, const QString& recordName) {
   const bool isWhole = reader.Load() == LoadResult::Complete;
   const bool isLater = job.GetVersion() > CSurveyFile::kCurrentVersion;
   std::ignore = job.Close();  // read only
-  if (!isWhole) return FormatResourceStringValue(kCannotUnpack, recordName);
+  // A later version may keep records of kinds that this one reads past as damage: its job is told as a later one's.
   if (isLater) {
     return FormatResourceStringValue(kJobIsNewer, recordName, branding::CHvnBrandingInfo::Instance()->GetAppName());
   }
+  if (!isWhole) return FormatResourceStringValue(kCannotUnpack, recordName);
   return {};
 }
 

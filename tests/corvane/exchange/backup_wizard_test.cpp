@@ -252,6 +252,11 @@ TEST_F(BackupWizard, RefusesABackupWhoseJobALaterVersionMade) {
     constexpr qsizetype kVersionAt = 30;
     constexpr std::uint16_t kLaterVersion = 701;
     qToLittleEndian(kLaterVersion, job.data() + kVersionAt);
+    // A later version may keep records of a kind that this one does not know, which it reads past as damage: the job
+    // is still refused as a later version's, not as a damaged backup.
+    constexpr qsizetype kFirstRecordTimeAt = 48;
+    const QByteArray time = job.mid(kFirstRecordTimeAt, sizeof(std::uint64_t));
+    job += QByteArray::fromHex("38000000") + time + QByteArray::fromHex("63000000 0000 04000000 00000000");
     ASSERT_TRUE(
         file.WriteArchive(0, {{BackupRecordType::Job, archive.at(0).name, CArithmeticPacker::Pack(job).value()}}));
     ASSERT_TRUE(file.Close());
