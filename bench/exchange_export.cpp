@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "converter/document/survey_file_document.h"
+#include "converter/library/conversion_drivers.h"
 #include "converter/raw/raw_writer.h"
 #include "converter/writer/qwf_writer.h"
 #include "jobfile/records/job_records.h"
@@ -25,9 +26,12 @@ Record& Numbered(Record& record) {
   return record;
 }
 
-/// A job of one setup and `shots` observations, each to its own point with a code and a note. With `damagedEvery`,
-/// that one observation in so many holds a distance of NaN, as damage leaves one.
-QString WriteJob(const QString& folder, int shots, int damagedEvery = 0) {
+/// What damage leaves in one observation in so many: a distance of NaN, or a setup reference that names the units.
+enum class Damage { None, DistanceOfNaN, SetupOfAnotherKind };
+
+/// A job of one setup and `shots` observations, each to its own point with a code and a note, and the damage in one
+/// observation in `every`.
+QString WriteJob(const QString& folder, int shots, Damage damage = Damage::None, int every = 0) {
   const QString path = folder + "/Large.survey";
   CSurveyFile file;
   if (!file.Create(path) || !file.SetDelayedWrite(true)) return {};
@@ -38,7 +42,7 @@ QString WriteJob(const QString& folder, int shots, int damagedEvery = 0) {
     records.push_back(std::move(owned));
     return added;
   };
-  add(CSurveyFileRecordUnits{});
+  const CDbId units = add(CSurveyFileRecordUnits{}).GetId();
   CSurveyFileRecordProjection projection;
   projection.m_surveyScaleFactor = 1;
   add(projection);
@@ -67,12 +71,13 @@ QString WriteJob(const QString& folder, int shots, int damagedEvery = 0) {
   auto& target = add(CSurveyFileRecordConventionalTarget{});
   for (int shot = 0; shot < shots; ++shot) {
     auto& observation = add(CSurveyFileRecordConventionalObservation{});
-    observation.m_setupRecord = setup.GetId();
+    const bool isDamaged = every > 0 && shot % every == 0;
+    observation.m_setupRecord = isDamaged && damage == Damage::SetupOfAnotherKind ? units : setup.GetId();
     observation.m_targetRecord = target.GetId();
     observation.m_classification = ObservationClassification::Normal;
     observation.m_angleRight = shot * 0.001;
     observation.m_zenithAngle = std::numbers::pi / 2;
-    observation.m_slopeDistance = damagedEvery > 0 && shot % damagedEvery == 0 ? std::nan("") : 50.0;
+    observation.m_slopeDistance = isDamaged && damage == Damage::DistanceOfNaN ? std::nan("") : 50.0;
     auto& metadata = point(QString::number(shot + 2), &observation);
     observation.m_pointMetadata = metadata.GetId();
     auto& feature = add(CSurveyFileRecordFeature{});
@@ -89,9 +94,9 @@ QString WriteJob(const QString& folder, int shots, int damagedEvery = 0) {
 /// Times `write` (the loaded job, the output path; false on a failure) on a job of `state.range(0)` observations,
 /// codes and notes, from the loaded job to the closed file.
 template <class Write>
-void MeasureExport(benchmark::State& state, const char* fileName, Write write, int damagedEvery = 0) {
+void MeasureExport(benchmark::State& state, const char* fileName, Write write) {
   QTemporaryDir folder;
-  const QString job = WriteJob(folder.path(), static_cast<int>(state.range(0)), damagedEvery);
+  const QString job = WriteJob(folder.path(), static_cast<int>(state.range(0)));
   CSurveyFileDocument document;
   if (job.isEmpty() || !document.Load(job)) {
     state.SkipWithError("could not make the job");
@@ -135,7 +140,7 @@ BENCHMARK(ExportObservationsAsRaw)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(ben
 void ExportObservationsWithDamagedValues(benchmark::State& state) {
   constexpr int kDamagedEvery = 100;
   QTemporaryDir folder;
-  const QString job = WriteJob(folder.path(), static_cast<int>(state.range(0)), kDamagedEvery);
+  const QString job = WriteJob(folder.path(), static_cast<int>(state.range(0)), Damage::DistanceOfNaN, kDamagedEvery);
   for (auto _ : state) {
     CSurveyFileDocument document;
     QStringList messages;
@@ -152,6 +157,32 @@ void ExportObservationsWithDamagedValues(benchmark::State& state) {
 }
 
 BENCHMARK(ExportObservationsWithDamagedValues)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// One observation in five hundred whose setup reference damage turned into the units record's number, through the
+// conversion as the export command runs it: each is left out with its point as the job loads, where each failed a
+// whole writing of the export, which then began again.
+void ExportObservationsWithReferencesOfAnotherKind(benchmark::State& state) {
+  constexpr int kDamagedEvery = 500;
+  QTemporaryDir folder;
+  const QString job =
+      WriteJob(folder.path(), static_cast<int>(state.range(0)), Damage::SetupOfAnotherKind, kDamagedEvery);
+  for (auto _ : state) {
+    ConversionLists lists;
+    if (job.isEmpty() || !ConvertFiles(job, folder.path() + "/Damaged.qwf", false, lists, nullptr)) {
+      state.SkipWithError("the export failed");
+      return;
+    }
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["observations"] = static_cast<double>(state.range(0));
+}
+
+BENCHMARK(ExportObservationsWithReferencesOfAnotherKind)
     ->Arg(12500)
     ->Arg(25000)
     ->Arg(50000)

@@ -290,14 +290,19 @@ bool CSurveyFileDocument::DropIncompletePointsOnce(std::set<std::uint32_t>& drop
     // A setup whose station, a shot whose setup or target, a set whose rounds went: no writer can follow it, so it
     // is left out, and the point it placed with it.
     const std::optional<TextId> words = MeasurementWords(record.GetTypeId());
-    if (!words || !RefersToWhatWasLost(record)) continue;
+    if (!words || (!RefersToWhatWasLost(record) && !RefersToRecordOfAnotherKind(record))) continue;
     removed.push_back(record.GetId());
     if (!placed) {
       m_recordsLeftOut.push_back(*words);
       continue;
     }
     const auto* placedPoint = m_records.Find<CSurveyFileRecordPointMetaData>(*placed);
-    if (!placedPoint || !dropped.insert(placedPoint->GetId().GetNumber()).second || placedPoint->IsDeleted()) continue;
+    // One of no point, or whose point reference names another kind of record, is named by its kind.
+    if (!placedPoint) {
+      m_recordsLeftOut.push_back(*words);
+      continue;
+    }
+    if (!dropped.insert(placedPoint->GetId().GetNumber()).second || placedPoint->IsDeleted()) continue;
     if (IsReadableName(placedPoint->m_pointName)) {
       m_incompletePoints.append(placedPoint->m_pointName);
     } else {
@@ -376,6 +381,27 @@ void CSurveyFileDocument::LeaveOutValuesThatNoJobHolds() {
   while (DropIncompletePointsOnce(dropped)) {
   }
   m_recordsWithStrayValues = QStringList(holders.begin(), holders.end());
+}
+
+bool CSurveyFileDocument::RefersToRecordOfAnotherKind(const CSurveyFileRecord& record) const {
+  // Damage that turned a reference into the number of a record of another kind leaves a measurement that no writer
+  // can follow; found here in one pass, where each would otherwise fail a whole writing of the export.
+  const auto isOtherThan = [this](const CDbId& id, RecordType type) {
+    const CSurveyFileRecord* found = LookupRecord(id);
+    return found && found->GetTypeId() != type;
+  };
+  const auto placesOtherThanAPoint = [&](const CDbId& point) { return isOtherThan(point, RecordType::PointMetaData); };
+  if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record)) {
+    return isOtherThan(shot->m_setupRecord, RecordType::StationSetup) ||
+           isOtherThan(shot->m_targetRecord, RecordType::ConventionalTarget) ||
+           placesOtherThanAPoint(shot->m_pointMetadata);
+  }
+  if (const auto* offset = RecordCast<ConventionalOffsetRecord>(&record)) {
+    return isOtherThan(offset->m_Setup, RecordType::StationSetup) ||
+           isOtherThan(offset->m_TargetRecord, RecordType::ConventionalTarget) ||
+           placesOtherThanAPoint(offset->m_PointMetadata);
+  }
+  return false;
 }
 
 bool CSurveyFileDocument::RefersToWhatWasLost(const CSurveyFileRecord& record) const {
