@@ -82,6 +82,12 @@ std::optional<double> OpeningBenchmarkElevation(const CCorvaneDoc& job, const Re
   if (!loop || !loop->m_PN_LoopOpen_CBM_Id || loop->m_PN_LoopOpen_CBM_Id != sight.m_PointObserved) return std::nullopt;
   const CPointRecord* benchmark = job.GetPointDatabase().FindPointById(loop->m_PN_LoopOpen_CBM_Id);
   if (!benchmark || !benchmark->HasElevation()) return std::nullopt;
+  // A benchmark that the loop's own run levelled, as a turn back onto it stored as levelled to the existing point,
+  // has its elevation from the loop: the loop opens from what it was before, or each recalculation would raise the
+  // benchmark by the misclosure again.
+  const CSurveyFileRecordPointReduction* position = benchmark->GetReductionRecord();
+  const auto* levelled = position ? job.FindRecord<Reduced>(position->m_verticalSource) : nullptr;
+  if (levelled && levelled->m_LoopIdObserved == sight.m_LoopIdObserved) return std::nullopt;
   return benchmark->GetElevation();
 }
 

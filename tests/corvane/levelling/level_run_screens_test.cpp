@@ -355,6 +355,34 @@ TEST_F(LevelRunScreens, ATurnOntoTheOccupiedBenchmarkIsRefused) {
   EXPECT_FALSE(Loop().m_closed);
 }
 
+// A run that turns back onto the benchmark it opened on, stored as levelled to that point, gives the benchmark the
+// run's elevation, 100.002, and it keeps it: the loop opens from the elevation it had before, where each opening of the
+// job raised the benchmark by the misclosure again, to 100.004, 100.006 and 100.008, without a word.
+TEST_F(LevelRunScreens, ABenchmarkThatItsOwnRunLevelledKeepsTheRunsElevation) {
+  constexpr ControlId kLevelToPoint{2877};
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
+    ExpectPrompt({{"1.512", "20"}, {"1.810", "20"}});
+    surveyor.Expect(kResultWithBacksight, [&] {
+      surveyor.Expect(kPointPrompt, [&] {
+        surveyor.Type(kPointName, "BM1");
+        surveyor.Expect(kPointExists, [&] { surveyor.Click(kLevelToPoint); });
+        surveyor.Ok();
+      });
+      surveyor.Click(kStore);
+    });
+    surveyor.Click(kTurnToBenchmark);
+    surveyor.Cancel();
+  });
+  constexpr double kLevelled = 100.000 + 1.234 - 0.934 + 1.512 - 1.810;
+  EXPECT_NEAR(job.Point("BM1").GetElevation(), kLevelled, kHeights);
+  for (int opening = 0; opening < 3; ++opening) {
+    job.Reopen();
+    EXPECT_NEAR(job.Point("BM1").GetElevation(), kLevelled, kHeights) << opening;
+  }
+}
+
 // The loop closes 0.004 high where 0.003 is allowed: the close dialog marks the misclosure, and Close closes, whether
 // or not the misclosure is checked.
 TEST_F(LevelRunScreens, ClosingOutOfToleranceMarksTheMisclosureAndCloses) {
