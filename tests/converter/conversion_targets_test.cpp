@@ -367,6 +367,12 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
       }
     };
   };
+  // A point whose position's source damage turned into the number of a record that places no point: a note. Both
+  // exports left the point out without a word.
+  const auto placedByANote = [](test::ExchangeJob& job) {
+    const test::JobPoint point = job.AddKeyinPoint("2", 5002, 1000, 100);
+    point.reduction->m_horizontalSource = job.AddNote("Gate").GetId();
+  };
   // A shot of a value that no instrument gives, as damage to a double's upper bytes makes one.
   const auto shotOf = [](double zenith, double distance) {
     return [=](test::ExchangeJob& job) {
@@ -408,6 +414,7 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
       {"a shot of a zenith of NaN", shotOf(std::nan(""), 10), {strayValue}},
       {"a shot whose target is its setup", shotReferringTo(true), {lost}},
       {"a shot whose setup is its target", shotReferringTo(false), {lost}},
+      {"a position whose source is a note", placedByANote, {lost}},
       {"placed by the key-in of a point left out",
        placedByOneLeftOut,
        {"Point 4 is left out: part of it was lost from the survey file.", lost}},

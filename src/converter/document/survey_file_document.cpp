@@ -116,6 +116,30 @@ void CollectReferences(const FieldValue& field, std::vector<CDbId>& ids) {
   }
 }
 
+/// The kinds of record that never place a point, which a point's position can have as its source only by damage.
+bool PlacesNoPoint(RecordType type) {
+  using enum RecordType;
+  switch (type) {
+    case Note:
+    case Units:
+    case Projection:
+    case PointMetaData:
+    case ExternalFile:
+    case Feature:
+    case Basemap:
+    case PointReduction:
+    case Layer:
+    case ConventionalTarget:
+    case ConventionalInstrument:
+    case GpsAntenna:
+    case GpsInstrument:
+    case Dtm:
+      return true;
+    default:
+      return false;
+  }
+}
+
 /// The records of measurements and of what they were measured with, which the writers follow to each record they
 /// name, in the surveyor's words for one that is left out; none for every other kind.
 std::optional<TextId> MeasurementWords(RecordType type) {
@@ -225,9 +249,11 @@ bool CSurveyFileDocument::DropIncompletePointsOnce(std::set<std::uint32_t>& drop
     const bool hasLostSource = reduction && !m_records.Find(reduction->m_horizontalSource) &&
                                !m_records.Find(reduction->m_verticalSource) &&
                                (IsLost(reduction->m_horizontalSource) || IsLost(reduction->m_verticalSource));
+    // A source is what placed the point: a key-in whose point is not there places none, nor does a record of a kind
+    // that places no point, which damage to the reference leaves.
     const auto namesNoPoint = [this](const CDbId& source) {
       const CSurveyFileRecord* found = LookupRecord(source);
-      return found && NamesNoPoint(*found);
+      return found && (NamesNoPoint(*found) || PlacesNoPoint(found->GetTypeId()));
     };
     const bool hasStraySource =
         reduction && (namesNoPoint(reduction->m_horizontalSource) || namesNoPoint(reduction->m_verticalSource));
