@@ -349,7 +349,18 @@ void CVLoadXML::AddHorizontalGeometry(const CLandXMLCoordGeom& geometry, CPolyRe
           std::make_unique<CLineSegment>(start->PointAtDirectionDistance(startDirection, leadLength), *start));
       leadIn = false;
     }
-    if (!Apart(*start, *end)) continue;
+    if (!Apart(*start, *end)) {
+      // Passed over as having no length, a curve round a centre away from its ends, its whole circle, would leave
+      // the line without its loop and every station after it short by the circle.
+      if (const auto* curve = dynamic_cast<const CLandXMLCoordGeomCurve*>(component.get())) {
+        const std::optional<CLocation> centre = curve->GetCenter(f);
+        if (centre && Apart(*start, *centre)) {
+          polyline.AppendAlignmentSegment(
+              std::make_unique<CArcSegment>(*start, *centre, *start, LeftIf(curve->IsCounterClockwise())));
+        }
+      }
+      continue;
+    }
     const QString tag = component->GetTagName();
     if (tag == u"Curve") {
       const auto& curve = static_cast<const CLandXMLCoordGeomCurve&>(*component);

@@ -242,6 +242,25 @@ TEST(LandXmlImport, MakesAlignmentsWithTheirGeometryAndProfile) {
   EXPECT_NEAR(at(1200), 52, 1e-6);
 }
 
+// A curve that ends where it starts turns its whole circle: a loop of 10 m round a centre 10 m north of the end of a
+// line due east, then on east, is 100 + 20π long, where it was passed over as having no length and the alignment
+// lost its loop, every station after it 62.8 m short.
+TEST(LandXmlImport, MakesACurveThatEndsWhereItStartsItsWholeCircle) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<Alignments name="Roads"><Alignment name="Loop" length="162.83" staStart="0">
+      <CoordGeom><Line><Start>0 0</Start><End>0 50</End></Line>
+        <Curve rot="ccw"><Start>0 50</Start><Center>10 50</Center><End>0 50</End></Curve>
+        <Line><Start>0 50</Start><End>0 100</End></Line></CoordGeom></Alignment></Alignments>)")));
+  const std::vector<const CPolyRecord*> lines = importer.Lines();
+  ASSERT_EQ(lines.size(), 1U);
+  const CPolyRecord& loop = *lines[0];
+  EXPECT_NEAR(loop.GetLength(), 100 + 20 * std::numbers::pi, 1e-6);
+  ASSERT_EQ(loop.GetHorizontalSegmentCount(), 3);
+  EXPECT_THAT(loop.GetHorizontalSegment(1)->GetEndLocation(), IsAt({50, 0, kUnset}, 1e-6));
+  EXPECT_THAT(loop.GetEndLocation(), IsAt({100, 0, kUnset}, 1e-6));
+}
+
 TEST(LandXmlImport, RefusesABadFileWithAMessageAndStoresNothing) {
   JobBuilder job;
   Importer importer(job);
