@@ -321,6 +321,22 @@ TEST_F(SokkiaTest, TheMotorisedModelChecksItsReplies) {
   EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
 }
 
+// On the checksummed link a reply that lacks its checksum is damaged: a comma lost on the line moved each value into
+// the place of the one before it, and 90.153 m, a zenith of 245 degrees 28 minutes and a horizontal angle of 66
+// degrees, the checksum's digits, were taken.
+TEST_F(SokkiaTest, AMotorisedReplyWithoutTheChecksumOfItsLinkDeliversNoShot) {
+  const BadReply cases[] = {
+      {"a comma lost", "Ea\r\n", "Ea 00000,1.500,0,123.457,90.1530,245.2810,66\r\n", kShotEverything},
+      {"the checksum lost", "Ea\r\n", "Ea 0000,0,1.500,0,123.457,90.1530,245.2810\r\n", kShotEverything},
+  };
+  SokkiaWire wire(CSokkia::kMotorised);
+  ExpectNoShot(wire, cases);
+  wire.On("Ea\r\n", kEaReply);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+}
+
 // An instrument that said it was busy and is then connected again, put away and taken up, or plugged back in after its
 // cable was pulled, may have been switched off and on meanwhile, or be another: the status says nothing of it until it
 // answers, where the instrument was still shown busy.

@@ -87,6 +87,8 @@ class CSokkia : public CInstrument {
   bool SendPositionCommand(const QString& command, std::chrono::milliseconds timeout);
   bool CheckReplyErrors(const QString& reply);
   bool VerifyChecksum(const QString& reply, qsizetype first, qsizetype last);
+  /// Counts a reply whose checksum failed, or that lacks the one its link carries, and warns of it now and then; false.
+  bool NoteChecksumFailure();
   void StopTracking();
   bool EndStatusMode(const QString& reply);
   /// Tells the instrument to end the status mode that a battery reading asked for.

@@ -352,6 +352,10 @@ bool CSokkia::VerifyChecksum(const QString& reply, qsizetype first, qsizetype la
     m_checksumFailures = 0;
     return true;
   }
+  return NoteChecksumFailure();
+}
+
+bool CSokkia::NoteChecksumFailure() {
   ++m_checksumFailures;
   m_linkHistory.Record(false);
   constexpr int kWarnEvery = 3;

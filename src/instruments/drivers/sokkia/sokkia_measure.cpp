@@ -253,6 +253,10 @@ bool CSokkia::CheckEaReply(const QString& reply) {
     }
     if (Model() == kEa && commas > kChecksummedCommas - 1) TellWhenFree(kTooManyFields, MessageStyle::Warning);
     if (Model() == kMotorised && commas == kChecksummedCommas && !VerifyChecksum(reply, start, seventh)) return false;
+    // On the checksummed link every reply carries its checksum: one without, as a comma lost on the line leaves it,
+    // would move each value into the place of the one before it, the zenith read as the distance and the checksum as
+    // the horizontal angle. A comma more is a field more, which the reading of the fields refuses.
+    if (IsMotorisedLink() && commas < kChecksummedCommas) return NoteChecksumFailure();
 
     const QString flags = reply.mid(start + 3, 4);
     if (flags.size() == 4) {
