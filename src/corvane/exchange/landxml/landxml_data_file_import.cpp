@@ -503,11 +503,15 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXM
     }
     CPointRecord* end = ResolveVertex(component->GetEndPoint(), mode, made);
     if (!end) return nullptr;
-    if (!Apart(previous->GetGridLocation(), end->GetGridLocation())) continue;
+    const auto* curve = dynamic_cast<const CLandXMLCoordGeomCurve*>(component.get());
+    // A curve that ends where it starts, round a centre away from them, is its whole circle, as a round lot's
+    // boundary is; anything else of no length adds nothing.
+    const std::optional<CLocation> centre = curve ? curve->GetCenter(UnitFactor(1.0)) : std::nullopt;
+    const bool wholeCircle = centre && Apart(end->GetGridLocation(), *centre);
+    if (!Apart(previous->GetGridLocation(), end->GetGridLocation()) && !wholeCircle) continue;
     CPointRecord* from = previous;
     if (!append(*end)) return nullptr;
-    if (const auto* curve = dynamic_cast<const CLandXMLCoordGeomCurve*>(component.get())) {
-      const std::optional<CLocation> centre = curve->GetCenter(UnitFactor(1.0));
+    if (curve) {
       if (centre && curve->GetArc(UnitFactor(1.0))) {
         polyline->ReplaceSegment(
             polyline->GetHorizontalSegmentCount() - 1,

@@ -200,6 +200,25 @@ TEST(LandXmlImport, MakesParcelsIntoLinesThroughJobPointsWithArcs) {
   EXPECT_EQ(importer.screens.shown.back(), FormatResourceStringValue(TextId{5756}, 2));
 }
 
+// A round lot's boundary is one curve from its corner round the centre back to it: its whole circle, 200π long,
+// where it was passed over as having no length and the lot was not imported.
+TEST(LandXmlImport, MakesARoundLotOfACurveThatEndsWhereItStarts) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="P1">0 100</CgPoint></CgPoints>
+    <Parcels name="Lots"><Parcel name="Tank"><CoordGeom>
+      <Curve rot="ccw"><Start pntRef="P1">0 100</Start><Center>0 0</Center><End pntRef="P1">0 100</End></Curve>
+    </CoordGeom></Parcel></Parcels>)")));
+  const std::vector<const CPolyRecord*> lines = importer.Lines();
+  ASSERT_EQ(lines.size(), 1U);
+  const CPolyRecord& lot = *lines[0];
+  ASSERT_EQ(lot.GetHorizontalSegmentCount(), 1);
+  const auto* arc = dynamic_cast<const CArcSegment*>(lot.GetHorizontalSegment(0));
+  ASSERT_TRUE(arc);
+  EXPECT_NEAR(arc->GetRadius(), 100, 1e-9);
+  EXPECT_NEAR(lot.GetLength(), 200 * std::numbers::pi, 1e-6);
+}
+
 TEST(LandXmlImport, ABoundaryThatClosesOnItsFirstCornerMakesOnePointThere) {
   JobBuilder job;
   Importer importer(job);
