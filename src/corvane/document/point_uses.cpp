@@ -26,10 +26,18 @@ struct UseText {
   TextId text;
 };
 
+// Every use that a change of the point's coordinates disturbs has its line, so that a question about the change
+// names what it affects.
 constexpr UseText kUseTexts[] = {
-    {PointUse::OccupiedStation, TextId{8940}},  {PointUse::Backsight, TextId{8941}},
-    {PointUse::GnssBase, TextId{8942}},         {PointUse::ControlLayer, TextId{8943}},
-    {PointUse::CalibrationPoint, TextId{8944}}, {PointUse::HasDependents, TextId{8946}},
+    {PointUse::OccupiedStation, TextId{8940}},
+    {PointUse::Backsight, TextId{8941}},
+    {PointUse::GnssBase, TextId{8942}},
+    {PointUse::LevelLoopPoint, TextId{4274}},
+    {PointUse::ElevationFromLevelSideshot, TextId{7287}},
+    {PointUse::ElevationFromLevelShotType4, TextId{7288}},
+    {PointUse::ControlLayer, TextId{8943}},
+    {PointUse::CalibrationPoint, TextId{8944}},
+    {PointUse::HasDependents, TextId{8946}},
 };
 
 /// A role of a point with the texts that name it: the state name and the message about a point of that name.
