@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 #include "corvane/document/job_document.h"
@@ -74,6 +75,23 @@ void PassOn(LevelLoopHeights& carried, const Reduced& sight) {
   }
 }
 
+/// Whether the point's elevation comes from the loop, through the sight of a loop that gives it and the benchmarks that
+/// such loops open on in turn.
+bool IsLevelledFromLoop(const CCorvaneDoc& job, const CDbId& pointId, const CDbId& loopId) {
+  std::unordered_set<CDbId> walked;
+  for (CDbId point = pointId; walked.insert(point).second;) {
+    const auto* name = job.FindRecord<CSurveyFileRecordPointMetaData>(point);
+    const auto* position = name ? job.FindRecord<CSurveyFileRecordPointReduction>(name->m_reduction) : nullptr;
+    const auto* levelled = position ? job.FindRecord<Reduced>(position->m_verticalSource) : nullptr;
+    if (!levelled) return false;
+    if (levelled->m_LoopIdObserved == loopId) return true;
+    const auto* opened = job.FindRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(levelled->m_LoopIdObserved);
+    if (!opened) return false;
+    point = opened->m_PN_LoopOpen_CBM_Id;
+  }
+  return false;
+}
+
 /// The current elevation of the control benchmark on which the sight's loop opens, when the sight is the loop's
 /// opening backsight on it.
 std::optional<double> OpeningBenchmarkElevation(const CCorvaneDoc& job, const Reduced& sight) {
@@ -82,12 +100,10 @@ std::optional<double> OpeningBenchmarkElevation(const CCorvaneDoc& job, const Re
   if (!loop || !loop->m_PN_LoopOpen_CBM_Id || loop->m_PN_LoopOpen_CBM_Id != sight.m_PointObserved) return std::nullopt;
   const CPointRecord* benchmark = job.GetPointDatabase().FindPointById(loop->m_PN_LoopOpen_CBM_Id);
   if (!benchmark || !benchmark->HasElevation()) return std::nullopt;
-  // A benchmark that the loop's own run levelled, as a turn back onto it stored as levelled to the existing point,
-  // has its elevation from the loop: the loop opens from what it was before, or each recalculation would raise the
-  // benchmark by the misclosure again.
-  const CSurveyFileRecordPointReduction* position = benchmark->GetReductionRecord();
-  const auto* levelled = position ? job.FindRecord<Reduced>(position->m_verticalSource) : nullptr;
-  if (levelled && levelled->m_LoopIdObserved == sight.m_LoopIdObserved) return std::nullopt;
+  // A benchmark that the loop's own run levelled, as a turn back onto it stored as levelled to the existing point, or
+  // that another loop levelled from a benchmark that this one levelled, has its elevation from the loop: the loop
+  // opens from what it was before, or each recalculation would raise the benchmark by the misclosures again.
+  if (IsLevelledFromLoop(job, benchmark->GetMetaDataId(), sight.m_LoopIdObserved)) return std::nullopt;
   return benchmark->GetElevation();
 }
 

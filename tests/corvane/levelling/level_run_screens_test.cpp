@@ -358,30 +358,47 @@ TEST_F(LevelRunScreens, ATurnOntoTheOccupiedBenchmarkIsRefused) {
 
 // A run that turns back onto the benchmark it opened on, stored as levelled to that point, gives the benchmark the
 // run's elevation, 100.002, and it keeps it: the loop opens from the elevation it had before, where each opening of the
-// job raised the benchmark by the misclosure again, to 100.004, 100.006 and 100.008, without a word.
+// job raised the benchmark by the misclosure again, to 100.004, 100.006 and 100.008, without a word. So do two loops
+// that each level the benchmark that the other opened on, where both rose at each opening.
 TEST_F(LevelRunScreens, ABenchmarkThatItsOwnRunLevelledKeepsTheRunsElevation) {
   constexpr ControlId kLevelToPoint{2877};
-  OpenLoop();
-  ObserveTheOpenLoop([&] {
-    ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
-    ExpectPrompt({{"1.512", "20"}, {"1.810", "20"}});
-    surveyor.Expect(kResultWithBacksight, [&] {
-      surveyor.Expect(kPointPrompt, [&] {
-        surveyor.Type(kPointName, "BM1");
-        surveyor.Expect(kPointExists, [&] { surveyor.Click(kLevelToPoint); });
-        surveyor.Ok();
+  // A turning point, then a turn onto the benchmark, levelled to it: 100.300 above the loop's own, less the foresight.
+  const auto levelOnto = [&](const QString& benchmark, const QString& foresight) {
+    ObserveTheOpenLoop([&] {
+      ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
+      ExpectPrompt({{"1.512", "20"}, {foresight, "20"}});
+      surveyor.Expect(kResultWithBacksight, [&] {
+        surveyor.Expect(kPointPrompt, [&] {
+          surveyor.Type(kPointName, benchmark);
+          surveyor.Expect(kPointExists, [&] { surveyor.Click(kLevelToPoint); });
+          surveyor.Ok();
+        });
+        surveyor.Click(kStore);
       });
-      surveyor.Click(kStore);
+      surveyor.Click(kTurnToBenchmark);
+      surveyor.Cancel();
     });
-    surveyor.Click(kTurnToBenchmark);
-    surveyor.Cancel();
-  });
-  constexpr double kLevelled = 100.000 + 1.234 - 0.934 + 1.512 - 1.810;
-  EXPECT_NEAR(job.Point("BM1").GetElevation(), kLevelled, kHeights);
-  for (int opening = 0; opening < 3; ++opening) {
-    job.Reopen();
-    EXPECT_NEAR(job.Point("BM1").GetElevation(), kLevelled, kHeights) << opening;
-  }
+  };
+  const auto keepsOnEachOpening = [&](double bm1, double bm2) {
+    for (int opening = 0; opening < 3; ++opening) {
+      job.Reopen();
+      EXPECT_NEAR(job.Point("BM1").GetElevation(), bm1, kHeights) << opening;
+      EXPECT_NEAR(job.Point("BM2").GetElevation(), bm2, kHeights) << opening;
+    }
+  };
+
+  OpenLoop();
+  levelOnto("BM1", "1.810");
+  EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.002, kHeights);
+  keepsOnEachOpening(100.002, 100.000);
+
+  // Loop1 goes on from BM1 as it now stands and levels BM2, 100.014; Loop2 opens on BM2 and levels BM1, 100.006.
+  levelOnto("BM2", "1.800");
+  JobLevelRecords(job).RebuildLevelLoops();
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(Run(), "Loop2", "Back", "BM2"));
+  levelOnto("BM1", "1.820");
+  EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.006, kHeights);
+  keepsOnEachOpening(100.006, 100.014);
 }
 
 // The loop closes 0.004 high where 0.003 is allowed: the close dialog marks the misclosure, and Close closes, whether
