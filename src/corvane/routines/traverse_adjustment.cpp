@@ -100,13 +100,15 @@ bool CTraverseAdjustment::LoadPoints() {
     m_points.push_back(
         {point, location, location, location, m_points.empty() ? PointList() : GetDependentPoints(m_job, *point)});
   }
-  if (m_points.size() > 1 && IsLoop()) {
-    // A loop ends where its closing shot put its first point, which stays where it is.
-    const std::optional<CLocation> closure = FindLoopClosure(m_job, *m_traverse);
-    if (!closure) return false;
+  // A loop, or a traverse closed on a known point, ends where its closing shot put that point, which stays where it is.
+  m_endKeepsPosition = false;
+  if (const std::optional<CLocation> closure = m_traverse ? FindClosingShot(m_job, *m_traverse) : std::nullopt) {
     CAdjustTraversePoint& end = m_points.back();
     end.m_unadjusted = end.m_working = end.m_adjusted = *closure;
     end.m_dependents.clear();
+    m_endKeepsPosition = true;
+  } else if (IsLoop()) {
+    return false;
   }
   return m_points.size() > 1 && (!m_closeOnKnownLocation || m_knownClosingLocation.HasPosition());
 }
@@ -171,8 +173,8 @@ bool CTraverseAdjustment::StorePositions() {
   DbIdList adjusted;
   DbIdList replaced;
   DbIdList droppedElevations;
-  // The end of a loop is its first point, which keeps its position.
-  const std::span<const CAdjustTraversePoint> stored(m_points.data(), m_points.size() - (IsLoop() ? 1 : 0));
+  // The end of a loop is its first point, and a known point that closes a traverse keeps its position.
+  const std::span<const CAdjustTraversePoint> stored(m_points.data(), m_points.size() - (m_endKeepsPosition ? 1 : 0));
   for (const CAdjustTraversePoint& point : stored) {
     // A levelled or keyed-in elevation gives way only to one that has been adjusted.
     const bool dropElevation = m_adjustByCompass && m_adjustElevations && point.m_point != m_points.front().m_point;

@@ -36,6 +36,9 @@ class CTraverseAdjustment {
   [[nodiscard]] bool IsPreview() const { return m_isPreview; }
   /// Whether the traverse closes on its own first point, which its last point then stands for as measured.
   [[nodiscard]] bool IsLoop() const;
+  /// Whether the traverse ends on a point that keeps its position, its own first point or a known point, which its
+  /// closing shot then stands for as measured.
+  [[nodiscard]] bool EndKeepsItsPosition() const { return m_endKeepsPosition; }
   [[nodiscard]] const std::vector<CAdjustTraversePoint>& GetPoints() const { return m_points; }
   /// The total correction to the angles on the left of the direction of travel.
   [[nodiscard]] double GetAngularMisclosure() const { return m_angularMisclosure; }
@@ -67,6 +70,7 @@ class CTraverseAdjustment {
   CCorvaneDoc& m_job;
   std::vector<CAdjustTraversePoint> m_points;
   double m_angularMisclosure = 0;
+  bool m_endKeepsPosition = false;
   bool m_isPreview = true;
   QStringList m_summaryNotes;
   CDbId m_adjustmentRecordId;

@@ -293,10 +293,22 @@ std::vector<CDetectedTraverse> DetectTraverses(const CCorvaneDoc& job, double to
   return traverses;
 }
 
-std::optional<CLocation> FindLoopClosure(const CCorvaneDoc& job, const CPolyRecord& traverse) {
-  const std::vector<CPointRecord*> points = LoopPoints(traverse);
-  if (points.empty()) return std::nullopt;
-  return LatestShotFrom(job, *points.front(), *points[points.size() - 2], *points[points.size() - 3]);
+std::optional<CLocation> FindClosingShot(const CCorvaneDoc& job, const CPolyRecord& traverse) {
+  constexpr std::size_t kFewestClosedPoints = 3;
+  std::vector<CPointRecord*> points = LoopPoints(traverse);
+  if (points.empty()) {
+    int position = 0;
+    while (CPointRecord* point = traverse.GetNextPoint(position)) points.push_back(point);
+    if (points.size() < kFewestClosedPoints || points.front() == points.back()) return std::nullopt;
+    // An end that the last station placed, or that an earlier adjustment of the traverse moved, is where it was
+    // measured to be; only one that keeps a position of its own was checked.
+    const CPointRecord& end = *points.back();
+    const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(end.GetHorizontalSourceRecord());
+    if (keyin && keyin->m_classification == PointClassification::NetworkAdjusted) return std::nullopt;
+    const Setup* placedFrom = job.FindRecord<Setup>(GetMeasuringSetup(end));
+    if (placedFrom && placedFrom->m_occupyPoint == points[points.size() - 2]->GetMetaDataId()) return std::nullopt;
+  }
+  return LatestShotFrom(job, *points.back(), *points[points.size() - 2], *points[points.size() - 3]);
 }
 
 std::optional<double> FindMeasuredClosingAngle(const CCorvaneDoc& job, const CPolyRecord& traverse) {

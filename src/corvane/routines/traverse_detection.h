@@ -26,10 +26,12 @@ struct CDetectedTraverse {
 [[nodiscard]] std::vector<CDetectedTraverse> DetectTraverses(const CCorvaneDoc& job,
                                                              double tolerance = kTraverseClosingToleranceMetres);
 
-/// Where a loop, a traverse that ends on its own first point, was measured to close: the position of the latest shot
-/// to that point from a setup on the last station that sights the station before it. Nothing for a traverse that ends
-/// elsewhere, and for a loop whose closing shot was not taken.
-[[nodiscard]] std::optional<CLocation> FindLoopClosure(const CCorvaneDoc& job, const CPolyRecord& traverse);
+/// Where a traverse that ends on a point keeping its own position was measured to close: the position of the latest
+/// shot to that point from a setup on the last station that sights the station before it. Such a traverse is a loop,
+/// which ends on its own first point, or one that ends on a point that no shot from its last station placed, a known
+/// point that the closing shot checked. Nothing for a traverse whose end was placed by its shot from the last station,
+/// and for one whose closing shot was not taken.
+[[nodiscard]] std::optional<CLocation> FindClosingShot(const CCorvaneDoc& job, const CPolyRecord& traverse);
 
 /// The clockwise angle at the first point of a loop from its last station to its second, as measured: the angle from
 /// the last station to the first setup's backsight, read at a later setup on the first point that sights the last

@@ -302,8 +302,8 @@ class Report {
     // Name, and whether the point is one of the traverse's.
     std::map<QString, bool, PointNameLess> moving;
     const std::vector<CAdjustTraversePoint>& points = m_adjustment.GetPoints();
-    // The end of a loop is its first point again, which holds its coordinates as well.
-    const std::size_t loopEnd = m_adjustment.IsLoop() ? points.size() - 1 : points.size();
+    // The end of a loop is its first point again, and a known closing point holds its coordinates as well.
+    const std::size_t loopEnd = m_adjustment.EndKeepsItsPosition() ? points.size() - 1 : points.size();
     for (std::size_t index = 1; index < loopEnd; ++index) moving[points[index].m_point->GetName()] = true;
 
     for (std::size_t index = 0; index < points.size(); ++index) {

@@ -611,7 +611,7 @@ TEST_F(LoopTraverse, IsFoundClosingOnItsStartAsItsClosingShotMeasuredIt) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(NamesOf(found[0]), "100 200 201 202 203 100");
   EXPECT_NEAR(found[0].m_precisionRatio, found[0].m_polyline->GetLength() / 0.05, 1);
-  const std::optional<CLocation> closure = FindLoopClosure(job, *found[0].m_polyline);
+  const std::optional<CLocation> closure = FindClosingShot(job, *found[0].m_polyline);
   ASSERT_TRUE(closure);
   EXPECT_THAT(*closure, IsAt(kClosure));
 
@@ -658,6 +658,48 @@ TEST_F(LoopTraverse, IsAdjustedFromTheMenuAndItsStartStaysWhereItWasKeyedIn) {
   EXPECT_LT(At("203").HorizontalDistanceTo({4950 + back.x, 5150 + back.y}), 0.004);
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordKeyinPoint>().size(), 2u + 5u)
       << "a key-in for each station and for the start, which keeps its place, beside the two control points";
+}
+
+// A traverse from K1, oriented on R, by T1 and T2 onto the control point C3, which keeps its keyed-in position: the
+// closing shot from T2, stored as a check of C3, finds it 0.03 m east and 0.04 m south of its coordinates. Closed on
+// C3's coordinates, the traverse misses by those 0.05 m, however exactly C3's coordinates close on themselves.
+TEST(TraverseAdjustment, ClosesOnAKnownPointWhereItsCheckShotFoundIt) {
+  StationJob job;
+  constexpr CLocation kKnown{5200, 5150, 100};
+  job.AddPoint("K1", {5000, 5000, 100});
+  job.AddPoint("R", {5000, 5300, 100});
+  job.AddPoint("C3", kKnown);
+  job.Occupy("K1", "R");
+  job.Shoot("T1", {5100, 4950, 100});
+  job.Occupy("T1", "K1");
+  job.Shoot("T2", {5150, 5050, 100});
+  job.Occupy("T2", "T1");
+  auto check = job.Aim("C3", kKnown.Add({0.03, -0.04, 0}));
+  check.m_storeAsCheckShot = true;
+  ASSERT_TRUE(JobPointStore(job).StorePoint(check));
+  job.GetCurrentSetup().ClearStationSetup();
+
+  CPolyRecord traverse(PolyStorage::Temporary);
+  for (const char* name : {"K1", "T1", "T2", "C3"}) traverse.AppendPoint(job.Point(name));
+  EXPECT_THAT(FindClosingShot(job, traverse), testing::Optional(IsAt(kKnown.Add({0.03, -0.04, 0}))));
+
+  CTraverseAdjustment adjustment(job);
+  adjustment.m_traverse = &traverse;
+  adjustment.m_adjustByCompass = true;
+  adjustment.m_closeOnKnownLocation = true;
+  adjustment.m_knownClosingLocation = kKnown;
+  ASSERT_TRUE(adjustment.Preview());
+  EXPECT_TRUE(adjustment.EndKeepsItsPosition());
+  const CLocation t2Before = job.Point("T2").GetGridLocation();
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(kBackupStored);
+  ASSERT_TRUE(adjustment.Store());
+
+  // T2 takes back its share of the miss, the way round to it over the whole way round; C3 stays where it was keyed.
+  const double legs[] = {std::hypot(100, 50), std::hypot(50, 100), std::hypot(50, 100)};
+  const double share = (legs[0] + legs[1]) / (legs[0] + legs[1] + legs[2]);
+  EXPECT_THAT(job.Point("T2").GetGridLocation(), IsAt(t2Before.Add({-0.03 * share, 0.04 * share, 0})));
+  EXPECT_THAT(job.Point("C3").GetGridLocation(), IsAt(kKnown));
 }
 
 // Two traverses leave station B, one by C and G and one by D. A point shot from the second that lies on a backsight

@@ -230,7 +230,7 @@ bool CTraverseAdjustSetup::CheckTraverseShape(const CPolyRecord& traverse) {
   } else if (legs < (m_adjustAngles ? 3 : 1)) {
     refusal = m_adjustAngles ? kTooFewLegsForAngles : kTooFewLegs;
   } else if (traverse.GetFirstPoint() == traverse.GetLastPoint() &&
-             !FindLoopClosure(m_wizard.m_job.Document(), traverse)) {
+             !FindClosingShot(m_wizard.m_job.Document(), traverse)) {
     refusal = kClosesOnItself;
   } else if (m_adjustElevations) {
     int position = 0;
