@@ -38,6 +38,8 @@ constexpr TextId kSectionsAtOneStation{9888};
 
 /// Points closer than this are one; a centre point lies within it of the centre line.
 constexpr double kSamePlace = 0.001;
+/// A file that gives a loop's length to a centimetre gives it within this of its circle.
+constexpr double kWholeCircleLength = 0.01;
 
 double Percent(double grade) {
   return IsSet(grade) ? grade * 100 : kUnset * 100;
@@ -144,17 +146,21 @@ bool Apart(const CLocation& a, const CLocation& b) {
   return a.HorizontalDistanceTo(b) >= kSamePlace;
 }
 
-/// A curve that ends where it starts, round a centre a radius away, turns its whole circle; none for any other curve
-/// whose ends are one place.
+/// A curve that ends where it starts, round a centre a radius away, turns its whole circle where its own length says
+/// so; none for any other curve whose ends are one place. Ends alone cannot tell a loop from a curve that turns
+/// nothing, as between two tangents in line: taken as a loop, that one would put every station after it a circle on.
 std::optional<CSurveyFileLnxHorzAlignSeg> WholeCircleElement(const CLandXMLCoordGeomCurve& curve,
                                                              const CLocation& start, double station, double factor) {
   const std::optional<CLocation> centre = curve.GetCenter(factor);
   if (!centre || !Apart(start, *centre)) return std::nullopt;
+  const double radius = start.HorizontalDistanceTo(*centre);
+  const std::optional<double> length = AttributeNumber(curve, "length");
+  if (!length || std::abs(*length * factor - 2 * kPi * radius) > kWholeCircleLength) return std::nullopt;
   const bool counterClockwise = curve.IsCounterClockwise();
   CSurveyFileLnxHorzAlignSeg element;
   element.m_Type = LnxHorizontalType::Arc;
   element.m_KeyinMethod = LnxHorizontalKeyin::ArcEndAndCentreCoordinates;
-  element.m_Radius = start.HorizontalDistanceTo(*centre);
+  element.m_Radius = radius;
   element.m_Angle = 2 * kPi;
   element.m_Length = element.m_Radius * element.m_Angle;
   element.m_StartStation = station;

@@ -257,32 +257,49 @@ TEST_F(LandXmlRoadImport, ACurveKeepsItsTurnAndTellsTheLongerArc) {
   }
 }
 
-// A curve that ends where it starts turns its whole circle: a loop of 10 m round a centre 10 m north of the end of a
-// line due east, 20π long, then on east. It was passed over as having no length, so the road lost its loop and every
-// station after it lay 62.8 m short. Either way round it is the circle, its quarter 10 m east and 10 m north, or south.
-TEST_F(LandXmlRoadImport, ACurveThatEndsWhereItStartsIsItsWholeCircle) {
+// A curve that ends where it starts turns its whole circle where its length says so: a loop of 10 m round a centre
+// 10 m north of the end of a line due east, 20π long, then on east. It was passed over as having no length, so the road
+// lost its loop and every station after it lay 62.8 m short. Either way round it is the circle, its quarter 10 m east
+// and 10 m north, or south. One whose length is none, or not given, turns nothing, as between tangents in line, and is
+// passed over: taken as a loop, every station after it lay a circle on.
+TEST_F(LandXmlRoadImport, ACurveThatEndsWhereItStartsIsItsWholeCircleWhereItsLengthSaysSo) {
   constexpr double kPi = std::numbers::pi;
-  for (const auto& [rotation, north] : {std::pair{"ccw", 10.0}, std::pair{"cw", -10.0}}) {
-    SCOPED_TRACE(rotation);
-    const QByteArray centre = north > 0 ? "10 50" : "-10 50";
+  const struct {
+    const char* rotation;
+    double north;
+    QByteArray length;
+    bool loop;
+  } cases[] = {
+      {"ccw", 10.0, R"( length="62.832")", true},
+      {"cw", -10.0, R"( length="62.832")", true},
+      {"ccw", 10.0, R"( length="0")", false},
+      {"ccw", 10.0, "", false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE((test.rotation + test.length).toStdString());
+    const QByteArray centre = test.north > 0 ? "10 50" : "-10 50";
+    const QByteArray alignmentLength = test.loop ? "162.832" : "100";
     ASSERT_TRUE(Import(LandXml(
-        R"(<Alignments name="Roads"><Alignment name="Loop" length="162.832" staStart="0"><CoordGeom>)"
-        R"(<Line><Start>0 0</Start><End>0 50</End></Line><Curve rot=")" +
-        QByteArray(rotation) + R"("><Start>0 50</Start><Center>)" + centre +
+        R"(<Alignments name="Roads"><Alignment name="Loop" length=")" + alignmentLength +
+        R"(" staStart="0"><CoordGeom><Line><Start>0 0</Start><End>0 50</End></Line><Curve rot=")" +
+        QByteArray(test.rotation) + '"' + test.length + R"(><Start>0 50</Start><Center>)" + centre +
         R"(</Center><End>0 50</End></Curve><Line><Start>0 50</Start><End>0 100</End></Line></CoordGeom><Profile>)"
         R"(<ProfAlign name="P"><PVI>0 100</PVI><PVI>162.832 100</PVI></ProfAlign></Profile><CrossSects>)" +
         Section("0", "Finished", kCrowned) + "</CrossSects></Alignment></Alignments>")));
     const CSurveyFileRecordLnxRoad& stored = *Roads().back();
-    ASSERT_EQ(stored.m_horizontalElements.size(), 3u);
-    EXPECT_NEAR(stored.m_horizontalElements[1].m_Length, 20 * kPi, 1e-9);
-    EXPECT_NEAR(stored.m_HAL_EndStation, 100 + 20 * kPi, 1e-9);
+    const double loop = test.loop ? 20 * kPi : 0;
+    ASSERT_EQ(stored.m_horizontalElements.size(), test.loop ? 3u : 2u);
+    EXPECT_NEAR(stored.m_HAL_EndStation, 100 + loop, 1e-9);
     CRoadRecord* road = GetJobRoads(job).FindNamed("Loop");
     ASSERT_TRUE(road);
-    const std::optional<StationPoint> quarter = road->GetLocationOnCrossSection(50 + 5 * kPi, 0);
-    ASSERT_TRUE(quarter);
-    EXPECT_NEAR(quarter->location.x, 60, 1e-6);
-    EXPECT_NEAR(quarter->location.y, north, 1e-6);
-    const std::optional<StationPoint> after = road->GetLocationOnCrossSection(75 + 20 * kPi, 0);
+    if (test.loop) {
+      EXPECT_NEAR(stored.m_horizontalElements[1].m_Length, loop, 1e-9);
+      const std::optional<StationPoint> quarter = road->GetLocationOnCrossSection(50 + 5 * kPi, 0);
+      ASSERT_TRUE(quarter);
+      EXPECT_NEAR(quarter->location.x, 60, 1e-6);
+      EXPECT_NEAR(quarter->location.y, test.north, 1e-6);
+    }
+    const std::optional<StationPoint> after = road->GetLocationOnCrossSection(75 + loop, 0);
     ASSERT_TRUE(after);
     EXPECT_NEAR(after->location.x, 75, 1e-6);
     EXPECT_NEAR(after->location.y, 0, 1e-6);
