@@ -106,5 +106,37 @@ TEST_F(LevelAdjustScreens, WithoutAClosedLoopThereIsNothingToAdjust) {
   static_cast<void>(kByDistance);
 }
 
+// The opening benchmark is given a new height after the loop was closed: the adjustment works from it at once, as it
+// does once the job is opened again. The closing benchmark keeps its known 100.000.
+//   BM1 100.100, backsight 1.234: collimation 101.334; S1 sideshot 2.000: 99.334; TP1 0.934: 100.400
+//   TP1 backsight 1.512: collimation 101.912; BM2 1.808: 100.104, so known less computed is -0.104.
+// S1 was read from the first setup's collimation, which the first foresight's share of -0.052 corrects: 99.282.
+TEST_F(LevelAdjustScreens, ANewHeightOfTheOpeningBenchmarkReachesTheAdjustmentAtOnce) {
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    ExpectTurn(kSideshot, {{"1.234", "20"}, {"2.000", "10"}}, "S1");
+    ExpectTurn(kTurnToTurningPoint, {{"0.934", "20"}});
+    ExpectTurn(kTurnToBenchmark, {{"1.512", "20"}, {"1.808", "20"}}, "BM2", true);
+    surveyor.Cancel();
+  });
+  ChangeElevation("BM1", "100.100", "BM1 is a point of the level loops.");
+  ASSERT_NEAR(job.Point("S1").GetElevation(), 99.334, kHeights);
+
+  AdjustALoop([&] {
+    surveyor.Next();
+    const auto& report = dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kReport));
+    QStringList rows;
+    for (int row = 0; row < report.GetItemCount(); ++row)
+      rows << report.GetItemText(row, 0) + ' ' + report.GetItemText(row, 1);
+    EXPECT_TRUE(rows.contains("Known less computed -0.104")) << rows.join('\n').toStdString();
+    surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
+    surveyor.Finish();
+  });
+  EXPECT_NEAR(job.Point("S1").GetElevation(), 99.282, kHeights);
+  EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);
+  job.Reopen();
+  EXPECT_NEAR(job.Point("S1").GetElevation(), 99.282, kHeights);
+}
+
 }  // namespace
 }  // namespace corvane::test_levelling

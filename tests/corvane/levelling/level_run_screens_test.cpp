@@ -1,7 +1,6 @@
 #include <QTabBar>
 
 #include "corvane/document/job_document.h"
-#include "corvane/editors/ui/editor_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/ui/levelling_commands.h"
@@ -464,14 +463,6 @@ TEST_F(LevelRunScreens, TheSightBalanceReturnsToItsPlainWeightOnceWithinItsToler
 // A benchmark that a run started from is moved in the point editor: the question names the loops it belongs to, and
 // the levelled points follow its new height.
 TEST_F(LevelRunScreens, ANewHeightForTheLoopsBenchmarkIsAskedAboutByNameAndReachesItsLevelledPoints) {
-  constexpr ControlId kEditPointsCommand{32821};
-  constexpr DialogId kPointList{1883};
-  constexpr DialogId kPointEditor{1857};
-  constexpr ControlId kList{539};
-  constexpr ControlId kEdit{288};
-  constexpr ControlId kEditorTabs{489};
-  constexpr ControlId kElevation{385};
-  constexpr TextId kHowToUse{7339};
   OpenLoop();
   ObserveTheOpenLoop([&] {
     ExpectPrompt({{"1.234", "30"}, {"2.000", "12"}});
@@ -481,21 +472,7 @@ TEST_F(LevelRunScreens, ANewHeightForTheLoopsBenchmarkIsAskedAboutByNameAndReach
   });
   ASSERT_NEAR(job.Point("S1").GetElevation(), 99.234, kHeights);
 
-  CommandTable commands;
-  RegisterEditorCommands(commands);
-  surveyor.ExpectMessage(kHowToUse);
-  surveyor.Expect(kPointList, [&] {
-    surveyor.Choose(kList, "BM1");
-    surveyor.Expect(kPointEditor, [&] {
-      surveyor.Choose(kEditorTabs, "Location");
-      surveyor.Type(kElevation, "100.100");
-      surveyor.ExpectMessage("BM1 is a point of the level loops.", DialogResult::No);
-      surveyor.Ok();
-    });
-    surveyor.Click(kEdit);
-    surveyor.Cancel();
-  });
-  EXPECT_TRUE(commands.Run(kEditPointsCommand));
+  ChangeElevation("BM1", "100.100", "BM1 is a point of the level loops.");
   EXPECT_NEAR(job.Point("S1").GetElevation(), 99.334, kHeights);
   job.Reopen();
   EXPECT_NEAR(job.Point("S1").GetElevation(), 99.334, kHeights);

@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/editors/ui/editor_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/levelling/ui/levelling_commands.h"
@@ -99,6 +100,34 @@ class LevelScreensTest : public testing::Test {
   }
   void AdjustALoop(test::Surveyor::Script script) {
     RunCommand(kAdjustLoopCommand, {{kAdjustScreen, std::move(script)}});
+  }
+
+  /// Gives a point of the job a new elevation in the point editor, from the points list, as a surveyor does; the
+  /// editor's question whether to change a point in use must name `use`, and is answered to go on.
+  void ChangeElevation(const QString& point, const QString& elevation, const QString& use) {
+    constexpr ControlId kEditPointsCommand{32821};
+    constexpr DialogId kPointList{1883};
+    constexpr DialogId kPointEditor{1857};
+    constexpr ControlId kList{539};
+    constexpr ControlId kEdit{288};
+    constexpr ControlId kEditorTabs{489};
+    constexpr ControlId kElevation{385};
+    constexpr TextId kHowToUse{7339};
+    CommandTable commands;
+    RegisterEditorCommands(commands);
+    surveyor.ExpectMessage(kHowToUse);
+    surveyor.Expect(kPointList, [&] {
+      surveyor.Choose(kList, point);
+      surveyor.Expect(kPointEditor, [&] {
+        surveyor.Choose(kEditorTabs, "Location");
+        surveyor.Type(kElevation, elevation);
+        surveyor.ExpectMessage(use, DialogResult::No);
+        surveyor.Ok();
+      });
+      surveyor.Click(kEdit);
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kEditPointsCommand));
   }
 
   /// The reading keyed into the level's reading dialog, which the prompt's Measure opens.

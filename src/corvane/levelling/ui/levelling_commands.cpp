@@ -60,6 +60,8 @@ void RegisterLevellingCommands(CommandTable& commands) {
       .Add(kAdjustLoop,
            [] {
              const JobHandle job = JobHandle::OpenJob();
+             // A benchmark given a new height since the loops were built changed the heights of their sights.
+             JobLevelRecords(job.Document()).RebuildLevelLoopsIfRequested();
              JobLevelRecords(job.Document()).RebuildLevelLoops();
              CLevelAdjWizard(job).DoModal();
            })
