@@ -878,6 +878,22 @@ TEST_F(MorwickTest, TheDirectoryIsReadAgainWhenARepliesComeOutOfTurn) {
   std::ignore = m_receiver.CloseCom();
 }
 
+// A board that sends the first reply of its listing and then falls silent, at every attempt, has the listing given up
+// as busy without the files of that first reply, where the receiver files screen showed them as all the receiver held.
+TEST_F(MorwickTest, AListingGivenUpPartWayLeavesNoFiles) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  m_board.Change([](MorwickBoard& board) {
+    board.m_directory = {QByteArray(1, static_cast<char>(0x80)) + DirectoryEntry("A0010001.T01", 2048)};
+  });
+  ::test::FastClock fast;
+  std::vector<CRxFileInfo> files;
+  EXPECT_EQ(m_receiver.GetListOfRxFiles(files), rtkReceiverError::Busy);
+  EXPECT_TRUE(files.empty());
+  std::ignore = m_receiver.CloseCom();
+}
+
 // A board that goes on sending replies that say more follow, in turn and beyond the 128 numbers of its sequence, never
 // ends its listing: the listing is given up as one never in turn, where it waited for a last reply without end.
 TEST_F(MorwickTest, ADirectoryThatNeverEndsIsGivenUp) {

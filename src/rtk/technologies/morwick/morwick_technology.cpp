@@ -2008,14 +2008,15 @@ rtkReceiverError CMorwickTechnology::GetListOfRxFiles(std::vector<CRxFileInfo>& 
   int failures = 0;
   int passedOver = 0;
   bool skipping = false;
+  // A listing given up leaves no files: those of its first replies are not all that the receiver holds.
   const auto restart = [&] {
+    files.clear();
     if (++failures > kAttempts) return false;
     platform::Clock::Sleep(kRetryPause);
     std::ignore = request();
     expected = 0;
     passedOver = 0;
     skipping = false;
-    files.clear();
     return true;
   };
   for (;;) {
