@@ -816,6 +816,88 @@ TEST_F(DxfReader, ElementsReachingFartherThanAnyDrawingArePassedOver) {
   EXPECT_EQ(read.elements[0]->GetType(), CAD_TYPE::CAD_POINT);
 }
 
+/// A drawing of the entities given, and a point on layer OK after them.
+QByteArray EntitiesDrawing(const QByteArray& entities) {
+  return Dxf({{0, "SECTION"}, {2, "ENTITIES"}}) + entities +
+         Dxf({{0, "POINT"}, {8, "OK"}, {10, "1"}, {20, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
+}
+
+// A hatch path or polyface mesh of more vertices, edges or faces than it counts was drawn without those past the count,
+// and a mesh of fewer than it counts without those it lost, all without a word.
+TEST_F(DxfReader, AHatchOrMeshOfOtherCountsThanItSaysIsRefused) {
+  const auto triangle = [](const char* vertices) {
+    return Dxf({{0, "HATCH"}, {8, "0"},   {10, "0"},  {20, "0"}, {30, "0"},      {2, "SOLID"}, {70, "1"}, {71, "0"},
+                {91, "1"},    {92, "2"},  {72, "0"},  {73, "1"}, {93, vertices}, {10, "0"},    {20, "0"}, {10, "10"},
+                {20, "0"},    {10, "10"}, {20, "10"}, {97, "0"}, {75, "0"},      {76, "1"},    {98, "0"}});
+  };
+  const auto edges = [](const char* count) {
+    return Dxf({{0, "HATCH"}, {8, "0"},  {10, "0"}, {20, "0"},   {30, "0"}, {2, "SOLID"}, {70, "1"},
+                {71, "0"},    {91, "1"}, {92, "1"}, {93, count}, {72, "1"}, {10, "0"},    {20, "0"},
+                {11, "10"},   {21, "0"}, {72, "1"}, {10, "10"},  {20, "0"}, {11, "10"},   {21, "10"},
+                {97, "0"},    {75, "0"}, {76, "1"}, {98, "0"}});
+  };
+  const auto polyface = [](const char* vertices, const char* faces) {
+    QByteArray mesh = Dxf({{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, vertices}, {72, faces}});
+    for (const auto& [x, y] : {std::pair{"0", "0"}, {"10", "0"}, {"10", "10"}}) {
+      mesh += Dxf({{0, "VERTEX"}, {8, "0"}, {10, x}, {20, y}, {70, "192"}});
+    }
+    return mesh + Dxf({{0, "VERTEX"},
+                       {8, "0"},
+                       {10, "0"},
+                       {20, "0"},
+                       {70, "128"},
+                       {71, "1"},
+                       {72, "2"},
+                       {73, "3"},
+                       {0, "SEQEND"}});
+  };
+  // As the counts stand, each is drawn whole.
+  for (const QByteArray& whole : {triangle("3"), edges("2"), polyface("3", "1"), polyface("0", "0")}) {
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("counted.dxf", EntitiesDrawing(whole)));
+    ASSERT_EQ(read.elements.size(), 2u) << read.error;
+    EXPECT_EQ(read.elements[0]->GetExtents(), geometry::CRect2D(0, 10, 0, 10));
+  }
+  const std::map<const char*, QByteArray> lying{
+      {"a hatch path of a vertex past its count", triangle("2")},
+      {"a hatch path of an edge past its count", edges("1")},
+      {"a polyface mesh of a vertex past its count", polyface("2", "1")},
+      {"a polyface mesh that lost a vertex", polyface("4", "1")},
+      {"a polyface mesh that lost a face", polyface("3", "2")},
+      {"a hatch path of flags past any integer", edges("2").replace("92\r\n1\r\n", "92\r\n1e300\r\n")},
+  };
+  for (const auto& [what, entities] : lying) {
+    SCOPED_TRACE(what);
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("lying.dxf", EntitiesDrawing(entities)));
+    EXPECT_EQ(read.handle, imaging::kNoFile);
+    EXPECT_EQ(read.error, kNotUnderstood);
+  }
+}
+
+// An ellipse whose extrusion has no length faces up, as a circle's does, where it was passed over without a word.
+TEST_F(DxfReader, AnEllipseOfAnExtrusionOfNoLengthFacesUp) {
+  const QByteArray ellipse = Dxf({
+      {0, "ELLIPSE"},
+      {8, "0"},
+      {10, "0"},
+      {20, "0"},
+      {30, "0"},
+      {11, "5"},
+      {21, "0"},
+      {31, "0"},
+      {210, "0"},
+      {220, "0"},
+      {230, "0"},
+      {40, "0.5"},
+  });
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("ellipse.dxf", EntitiesDrawing(ellipse)));
+  ASSERT_EQ(read.elements.size(), 2u) << read.error;
+  const geometry::CRect2D extents = read.elements[0]->GetExtents();
+  EXPECT_NEAR(extents.minX, -5, 1e-9);
+  EXPECT_NEAR(extents.maxX, 5, 1e-9);
+  EXPECT_NEAR(extents.minY, -2.5, 1e-9);
+  EXPECT_NEAR(extents.maxY, 2.5, 1e-9);
+}
+
 TEST_F(DxfReader, ADrawingCutOffAnywhereIsRefused) {
   // Only the final line break may go.
   for (qsizetype length = 0; length < kDrawing.size() - 2; length += 7) {

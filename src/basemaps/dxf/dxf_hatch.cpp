@@ -1,6 +1,8 @@
 #include "basemaps/dxf/dxf_hatch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "basemaps/dxf/dxf_curves.h"
@@ -102,7 +104,8 @@ bool ReadPolylinePath(HatchGroups& groups, Outline& outline) {
     if (!first) first = vertex;
   }
   if (first) outline.Add(*first);
-  return true;
+  // A vertex past the count is one that the count left out.
+  return !groups.IsAt(kX);
 }
 
 bool ReadLineEdge(HatchGroups& groups, Outline& outline) {
@@ -185,7 +188,8 @@ bool ReadEdgePath(HatchGroups& groups, Outline& outline) {
                                             : false;
     if (!read) return false;
   }
-  return true;
+  // An edge past the count is one that the count left out.
+  return !groups.IsAt(kHatchEdgeType);
 }
 
 }  // namespace
@@ -199,7 +203,8 @@ std::optional<std::vector<CPolyline>> HatchOutlines(std::span<const DxfGroup> ha
   for (int path = 0; path < paths; ++path) {
     groups.SkipTo(kHatchPathFlags);
     const std::optional<double> flags = groups.Number(kHatchPathFlags);
-    if (!flags) return std::nullopt;
+    // Flags past an int are damage, and no int to test a bit of.
+    if (!flags || !(std::abs(*flags) <= std::numeric_limits<int>::max())) return std::nullopt;
     Outline outline(elevation);
     const bool read =
         static_cast<int>(*flags) & kPolylinePath ? ReadPolylinePath(groups, outline) : ReadEdgePath(groups, outline);

@@ -448,6 +448,16 @@ class DxfParser {
       mesh->AddObject(std::move(line));
     };
     if (isPolyface) {
+      // A polyface mesh counts its vertices and its faces as a polygon mesh counts its rows and columns: a mesh of
+      // more or fewer than it says lost some of them, or took another's. A count of 0 is a writer's that counts none.
+      const auto lostSome = [&](int code, std::size_t read) {
+        const int count = Integer(compound.entity, code);
+        return count != 0 && std::cmp_not_equal(count, read);
+      };
+      if (lostSome(kMeshRows, vertices.size()) || lostSome(kMeshColumns, faces.size())) {
+        m_damaged = true;
+        return nullptr;
+      }
       for (const auto& face : faces) {
         std::vector<int> corners;
         for (const int corner : face) {
@@ -601,12 +611,14 @@ class DxfParser {
 
   static SpacePoint Space(const CPoint3D& point) { return {point.x(), point.y(), point.z()}; }
 
-  /// An ellipse is given in the world's axes, its plane facing the extrusion direction.
+  /// An ellipse is given in the world's axes, its plane facing the extrusion direction. An extrusion of no length
+  /// faces up, as it does for every other entity.
   std::unique_ptr<CCADElement> MakeEllipse(const Entity& entity) {
-    const std::vector<CPoint3D> points = EllipsePoints(
-        Space(Point(entity)), Space(Point(entity, 1)),
-        {Real(entity, kExtrusionX), Real(entity, kExtrusionX + 10), Real(entity, kExtrusionX + 20, 1)},
-        Real(entity, kRatio, 1), Real(entity, kStartParameter), Real(entity, kEndParameter, 2 * std::numbers::pi));
+    SpacePoint facing{Real(entity, kExtrusionX), Real(entity, kExtrusionX + 10), Real(entity, kExtrusionX + 20, 1)};
+    if (!(std::hypot(facing.x, facing.y, facing.z) > 0)) facing = {0, 0, 1};
+    const std::vector<CPoint3D> points =
+        EllipsePoints(Space(Point(entity)), Space(Point(entity, 1)), facing, Real(entity, kRatio, 1),
+                      Real(entity, kStartParameter), Real(entity, kEndParameter, 2 * std::numbers::pi));
     if (points.empty()) return nullptr;
     auto ellipse = std::make_unique<geometry::CCADPolyline>();
     ellipse->m_Polyline.SetPoints(points);
