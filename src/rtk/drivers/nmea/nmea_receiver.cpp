@@ -28,6 +28,8 @@ constexpr auto kSentenceWait = 1500ms;
 constexpr auto kPollPause = 10ms;
 /// The capability of a receiver that gives positions only.
 constexpr auto kPositionsOnly = static_cast<rtkReceiverCaps>(72);
+/// The baud rate that a new link to the receiver starts with.
+constexpr auto kDefaultBaudRate = static_cast<rtkReceiverCaps>(1);
 
 }  // namespace
 
@@ -51,6 +53,8 @@ QString CNMEA::GetInstModelName() const {
 }
 
 std::uint32_t CNMEA::GetCaps(rtkReceiverCaps query) const {
+  // A stream of NMEA sentences runs at 4800 baud unless its receiver was set otherwise.
+  if (query == kDefaultBaudRate) return kMinBaudRate;
   return query == kPositionsOnly ? 1 : 0;
 }
 

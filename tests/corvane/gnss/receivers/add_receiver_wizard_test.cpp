@@ -325,6 +325,8 @@ TEST_F(AddReceiverWizardWithTheMakersBrand, EachBrandListsItsOwnModelsOnly) {
     ASSERT_NE(scratch, nullptr);
     EXPECT_EQ(scratch->GetInstBrand(), rtk::CNMEA::kBrand) << "registered as the brand chosen";
     EXPECT_EQ(scratch->GetInstModel(), 0);
+    EXPECT_EQ(surveyor.Text(kConnections), "Cable");
+    EXPECT_EQ(surveyor.Text(ControlId{3545}), "4800") << "the speed of an NMEA stream, the least that it runs at";
     surveyor.Choose(kBrands, "Orvalis Precision");
     EXPECT_EQ(surveyor.Entries(kModels), makers) << "each once";
     surveyor.Cancel();
