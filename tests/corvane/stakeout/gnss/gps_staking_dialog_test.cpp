@@ -321,6 +321,12 @@ TEST_F(GpsStakingScreen, TheIndicatorIsNorthUpUntilTheRoverWalksOrAReferenceIsCh
       EXPECT_NEAR(indicator->GetArrowDirection(), std::numbers::pi / 2, 1e-9) << static_cast<int>(view);
     }
     EXPECT_EQ(surveyor.Text(kReferenceLine), "Reference " + FormatAzimuth(std::numbers::pi / 2));
+    // In a job whose directions are bearings, so is the reference's.
+    GetSettings().m_units.direction = DirectionStyle::Bearing;
+    surveyor.Expect(kPickReferenceDialog, [&] { surveyor.Ok(); });
+    surveyor.Click(kPickReference);
+    EXPECT_EQ(surveyor.Text(kReferenceLine), "Reference " + FormatBearing(std::numbers::pi / 2));
+    EXPECT_TRUE(surveyor.Text(kReferenceLine).startsWith("Reference N")) << surveyor.Text(kReferenceLine).toStdString();
     while (screen.GetView() != GnssStakeView::Walking) surveyor.Click(kView);
     surveyor.Cancel();
   });

@@ -387,7 +387,9 @@ void CGpsStakingDlg::ShowCaption() {
 }
 
 void CGpsStakingDlg::ShowReferenceText() {
-  const QString what = m_referencePoint ? m_referencePoint->GetName() : FormatAzimuth(m_referenceAzimuth);
+  // A reference direction reads as the job's other directions do, the guidance's beside it.
+  const QString what = m_referencePoint ? m_referencePoint->GetName()
+                                        : FormatDirection(m_referenceAzimuth, GetSettings().m_units.direction);
   // Shown whole, wrapped on a narrow screen, beside the button that changes it.
   SetDlgItemText(kReferenceLine, Format("%s %s", LoadResourceString(kReferenceText), what));
 }
