@@ -6,6 +6,7 @@
 #include "corvane/core/curve_completion.h"
 #include "corvane/exchange/exchange_values.h"
 #include "corvane/exchange/landxml/landxml_document.h"
+#include "corvane/exchange/landxml/landxml_element.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "framework/text/resource_strings.h"
 
@@ -301,6 +302,20 @@ std::optional<CurveArc> CLandXMLCoordGeomCurve::GetArc(double factor) const {
   // The centre on the side away from the turn makes the curve the longer of the two arcs.
   if (IsLeftOf(*centre, *start, *end) != arc.counterClockwise) arc.centralAngle = 2 * kPi - arc.centralAngle;
   return arc;
+}
+
+std::optional<CLocation> CLandXMLCoordGeomCurve::WholeCircleCentre(const CLocation& start, double factor) const {
+  // Points closer than this are one; a file that gives a loop's length to a centimetre gives it within the other of
+  // its circle.
+  constexpr double kSamePlace = 0.001;
+  constexpr double kWholeCircleLength = 0.01;
+  const std::optional<CLocation> centre = GetCenter(factor);
+  if (!centre) return std::nullopt;
+  const double radius = HorizontalDistance(start, *centre);
+  if (radius < kSamePlace) return std::nullopt;
+  const std::optional<double> length = AttributeNumber(*this, "length");
+  if (!length || std::abs(*length * factor - 2 * kPi * radius) > kWholeCircleLength) return std::nullopt;
+  return centre;
 }
 
 bool CLandXMLCoordGeomSpiral::IsAcceptable(const CXMLElement& element) const {

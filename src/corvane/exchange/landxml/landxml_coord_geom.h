@@ -135,6 +135,10 @@ class CLandXMLCoordGeomCurve final : public CLandXMLCoordGeomComponent {
   [[nodiscard]] std::optional<CLocation> GetPI(double factor = 1.0) const override;
   /// Nothing when the radii to the ends disagree or the arc has no size.
   [[nodiscard]] std::optional<CurveArc> GetArc(double factor = 1.0) const;
+  /// The centre of a curve that ends where it starts, at start, and turns its whole circle round a centre a radius
+  /// away, as its own length gives it; none otherwise. Ends alone cannot tell a loop from a curve that turns nothing,
+  /// as one between two tangents in line, which adds no length.
+  [[nodiscard]] std::optional<CLocation> WholeCircleCentre(const CLocation& start, double factor = 1.0) const;
   [[nodiscard]] bool IsCounterClockwise() const { return GetAttribute("rot") == u"ccw"; }
 
  private:

@@ -504,10 +504,10 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXM
     CPointRecord* end = ResolveVertex(component->GetEndPoint(), mode, made);
     if (!end) return nullptr;
     const auto* curve = dynamic_cast<const CLandXMLCoordGeomCurve*>(component.get());
-    // A curve that ends where it starts, round a centre away from them, is its whole circle, as a round lot's
-    // boundary is; anything else of no length adds nothing.
+    // A curve that ends where it starts and that its length gives as its whole circle, as a round lot's boundary,
+    // is that circle; anything else of no length adds nothing.
     const std::optional<CLocation> centre = curve ? curve->GetCenter(UnitFactor(1.0)) : std::nullopt;
-    const bool wholeCircle = centre && Apart(end->GetGridLocation(), *centre);
+    const bool wholeCircle = curve && curve->WholeCircleCentre(end->GetGridLocation(), UnitFactor(1.0));
     if (!Apart(previous->GetGridLocation(), end->GetGridLocation()) && !wholeCircle) continue;
     CPointRecord* from = previous;
     if (!append(*end)) return nullptr;

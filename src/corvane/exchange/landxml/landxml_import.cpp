@@ -350,11 +350,10 @@ void CVLoadXML::AddHorizontalGeometry(const CLandXMLCoordGeom& geometry, CPolyRe
       leadIn = false;
     }
     if (!Apart(*start, *end)) {
-      // Passed over as having no length, a curve round a centre away from its ends, its whole circle, would leave
-      // the line without its loop and every station after it short by the circle.
+      // Passed over as having no length, a curve that its length gives as its whole circle would leave the line
+      // without its loop and every station after it short by the circle; one that turns nothing adds nothing.
       if (const auto* curve = dynamic_cast<const CLandXMLCoordGeomCurve*>(component.get())) {
-        const std::optional<CLocation> centre = curve->GetCenter(f);
-        if (centre && Apart(*start, *centre)) {
+        if (const std::optional<CLocation> centre = curve->WholeCircleCentre(*start, f)) {
           polyline.AppendAlignmentSegment(
               std::make_unique<CArcSegment>(*start, *centre, *start, LeftIf(curve->IsCounterClockwise())));
         }

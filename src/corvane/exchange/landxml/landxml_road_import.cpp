@@ -38,8 +38,6 @@ constexpr TextId kSectionsAtOneStation{9888};
 
 /// Points closer than this are one; a centre point lies within it of the centre line.
 constexpr double kSamePlace = 0.001;
-/// A file that gives a loop's length to a centimetre gives it within this of its circle.
-constexpr double kWholeCircleLength = 0.01;
 
 double Percent(double grade) {
   return IsSet(grade) ? grade * 100 : kUnset * 100;
@@ -146,16 +144,13 @@ bool Apart(const CLocation& a, const CLocation& b) {
   return a.HorizontalDistanceTo(b) >= kSamePlace;
 }
 
-/// A curve that ends where it starts, round a centre a radius away, turns its whole circle where its own length says
-/// so; none for any other curve whose ends are one place. Ends alone cannot tell a loop from a curve that turns
-/// nothing, as between two tangents in line: taken as a loop, that one would put every station after it a circle on.
+/// A curve that ends where it starts turns its whole circle where its own length says so; none for any other curve
+/// whose ends are one place: taken as a loop, one that turns nothing would put every station after it a circle on.
 std::optional<CSurveyFileLnxHorzAlignSeg> WholeCircleElement(const CLandXMLCoordGeomCurve& curve,
                                                              const CLocation& start, double station, double factor) {
-  const std::optional<CLocation> centre = curve.GetCenter(factor);
-  if (!centre || !Apart(start, *centre)) return std::nullopt;
+  const std::optional<CLocation> centre = curve.WholeCircleCentre(start, factor);
+  if (!centre) return std::nullopt;
   const double radius = start.HorizontalDistanceTo(*centre);
-  const std::optional<double> length = AttributeNumber(curve, "length");
-  if (!length || std::abs(*length * factor - 2 * kPi * radius) > kWholeCircleLength) return std::nullopt;
   const bool counterClockwise = curve.IsCounterClockwise();
   CSurveyFileLnxHorzAlignSeg element;
   element.m_Type = LnxHorizontalType::Arc;

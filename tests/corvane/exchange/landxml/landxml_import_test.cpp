@@ -200,23 +200,42 @@ TEST(LandXmlImport, MakesParcelsIntoLinesThroughJobPointsWithArcs) {
   EXPECT_EQ(importer.screens.shown.back(), FormatResourceStringValue(TextId{5756}, 2));
 }
 
-// A round lot's boundary is one curve from its corner round the centre back to it: its whole circle, 200π long,
-// where it was passed over as having no length and the lot was not imported.
-TEST(LandXmlImport, MakesARoundLotOfACurveThatEndsWhereItStarts) {
-  JobBuilder job;
-  Importer importer(job);
-  ASSERT_TRUE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="P1">0 100</CgPoint></CgPoints>
+// A round lot's boundary is one curve from its corner round the centre back to it: its whole circle, 200π long, as
+// its length says, where it was passed over as having no length and the lot was not imported. A curve whose ends are
+// one place and whose length is none, or not given, turns nothing, as at a corner where a design left a curve of no
+// size, and adds nothing.
+TEST(LandXmlImport, MakesARoundLotOfACurveThatEndsWhereItStartsWhereItsLengthSaysSo) {
+  {
+    JobBuilder job;
+    Importer importer(job);
+    ASSERT_TRUE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="P1">0 100</CgPoint></CgPoints>
     <Parcels name="Lots"><Parcel name="Tank"><CoordGeom>
-      <Curve rot="ccw"><Start pntRef="P1">0 100</Start><Center>0 0</Center><End pntRef="P1">0 100</End></Curve>
-    </CoordGeom></Parcel></Parcels>)")));
-  const std::vector<const CPolyRecord*> lines = importer.Lines();
-  ASSERT_EQ(lines.size(), 1U);
-  const CPolyRecord& lot = *lines[0];
-  ASSERT_EQ(lot.GetHorizontalSegmentCount(), 1);
-  const auto* arc = dynamic_cast<const CArcSegment*>(lot.GetHorizontalSegment(0));
-  ASSERT_TRUE(arc);
-  EXPECT_NEAR(arc->GetRadius(), 100, 1e-9);
-  EXPECT_NEAR(lot.GetLength(), 200 * std::numbers::pi, 1e-6);
+      <Curve rot="ccw" length="628.319"><Start pntRef="P1">0 100</Start><Center>0 0</Center><End pntRef="P1">0 100</End>
+      </Curve></CoordGeom></Parcel></Parcels>)")));
+    const std::vector<const CPolyRecord*> lines = importer.Lines();
+    ASSERT_EQ(lines.size(), 1U);
+    const CPolyRecord& lot = *lines[0];
+    ASSERT_EQ(lot.GetHorizontalSegmentCount(), 1);
+    const auto* arc = dynamic_cast<const CArcSegment*>(lot.GetHorizontalSegment(0));
+    ASSERT_TRUE(arc);
+    EXPECT_NEAR(arc->GetRadius(), 100, 1e-9);
+    EXPECT_NEAR(lot.GetLength(), 200 * std::numbers::pi, 1e-6);
+  }
+  for (const QByteArray& length : {QByteArray(R"( length="0")"), QByteArray()}) {
+    SCOPED_TRACE(length.toStdString());
+    JobBuilder job;
+    Importer importer(job);
+    ASSERT_TRUE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="P1">0 0</CgPoint><CgPoint name="P2">0 50</CgPoint>
+    <CgPoint name="P3">50 50</CgPoint></CgPoints><Parcels name="Lots"><Parcel name="Yard"><CoordGeom>
+      <Line><Start pntRef="P1">0 0</Start><End pntRef="P2">0 50</End></Line>
+      <Curve rot="ccw")" + length + R"(><Start pntRef="P2">0 50</Start><Center>10 50</Center><End pntRef="P2">0 50</End>
+      </Curve><Line><Start pntRef="P2">0 50</Start><End pntRef="P3">50 50</End></Line>
+      <Line><Start pntRef="P3">50 50</Start><End pntRef="P1">0 0</End></Line></CoordGeom></Parcel></Parcels>)")));
+    const std::vector<const CPolyRecord*> lines = importer.Lines();
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0]->GetHorizontalSegmentCount(), 3);
+    EXPECT_NEAR(lines[0]->GetLength(), 100 + 50 * std::numbers::sqrt2, 1e-6);
+  }
 }
 
 TEST(LandXmlImport, ABoundaryThatClosesOnItsFirstCornerMakesOnePointThere) {
@@ -261,23 +280,34 @@ TEST(LandXmlImport, MakesAlignmentsWithTheirGeometryAndProfile) {
   EXPECT_NEAR(at(1200), 52, 1e-6);
 }
 
-// A curve that ends where it starts turns its whole circle: a loop of 10 m round a centre 10 m north of the end of a
-// line due east, then on east, is 100 + 20π long, where it was passed over as having no length and the alignment
-// lost its loop, every station after it 62.8 m short.
-TEST(LandXmlImport, MakesACurveThatEndsWhereItStartsItsWholeCircle) {
-  JobBuilder job;
-  Importer importer(job);
-  ASSERT_TRUE(importer.Import(LandXml(R"(<Alignments name="Roads"><Alignment name="Loop" length="162.83" staStart="0">
+// A curve that ends where it starts turns its whole circle where its length says so: a loop of 10 m round a centre
+// 10 m north of the end of a line due east, then on east, is 100 + 20π long, where it was passed over as having no
+// length and the alignment lost its loop, every station after it 62.8 m short. One whose length is none, or not given,
+// turns nothing, as between tangents in line, and is passed over: taken as a loop, every station after it lay a
+// circle on.
+TEST(LandXmlImport, MakesACurveThatEndsWhereItStartsItsWholeCircleWhereItsLengthSaysSo) {
+  const struct {
+    QByteArray length;
+    QByteArray alignmentLength;
+    double loop;
+  } cases[] = {{R"( length="62.832")", "162.832", 20 * std::numbers::pi}, {R"( length="0")", "100", 0}, {"", "100", 0}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.length.toStdString());
+    JobBuilder job;
+    Importer importer(job);
+    ASSERT_TRUE(importer.Import(LandXml(R"(<Alignments name="Roads"><Alignment name="Loop" staStart="0" length=")" +
+                                        test.alignmentLength + R"(">
       <CoordGeom><Line><Start>0 0</Start><End>0 50</End></Line>
-        <Curve rot="ccw"><Start>0 50</Start><Center>10 50</Center><End>0 50</End></Curve>
+        <Curve rot="ccw")" + test.length +
+                                        R"(><Start>0 50</Start><Center>10 50</Center><End>0 50</End></Curve>
         <Line><Start>0 50</Start><End>0 100</End></Line></CoordGeom></Alignment></Alignments>)")));
-  const std::vector<const CPolyRecord*> lines = importer.Lines();
-  ASSERT_EQ(lines.size(), 1U);
-  const CPolyRecord& loop = *lines[0];
-  EXPECT_NEAR(loop.GetLength(), 100 + 20 * std::numbers::pi, 1e-6);
-  ASSERT_EQ(loop.GetHorizontalSegmentCount(), 3);
-  EXPECT_THAT(loop.GetHorizontalSegment(1)->GetEndLocation(), IsAt({50, 0, kUnset}, 1e-6));
-  EXPECT_THAT(loop.GetEndLocation(), IsAt({100, 0, kUnset}, 1e-6));
+    const std::vector<const CPolyRecord*> lines = importer.Lines();
+    ASSERT_EQ(lines.size(), 1U);
+    const CPolyRecord& loop = *lines[0];
+    EXPECT_NEAR(loop.GetLength(), 100 + test.loop, 1e-6);
+    ASSERT_EQ(loop.GetHorizontalSegmentCount(), test.loop > 0 ? 3 : 2);
+    EXPECT_THAT(loop.GetEndLocation(), IsAt({100, 0, kUnset}, 1e-6));
+  }
 }
 
 TEST(LandXmlImport, RefusesABadFileWithAMessageAndStoresNothing) {
