@@ -762,6 +762,38 @@ QByteArray PolylineAt(const QByteArray& east, int vertices) {
   return text;
 }
 
+/// A hatch of one path of `count` vertices running east from the east given, or of as many half circles.
+QByteArray HatchAt(const QByteArray& east, int count, bool ofArcs = false) {
+  const QByteArray number = QByteArray::number(count);
+  QByteArray text = Dxf({{0, "HATCH"},
+                         {8, "0"},
+                         {10, "0"},
+                         {20, "0"},
+                         {30, "0"},
+                         {2, "SOLID"},
+                         {70, "1"},
+                         {71, "0"},
+                         {91, "1"},
+                         {92, ofArcs ? "1" : "2"}});
+  text += ofArcs ? Dxf({{93, number.constData()}}) : Dxf({{72, "0"}, {73, "1"}, {93, number.constData()}});
+  for (int vertex = 0; vertex < count; ++vertex) {
+    const QByteArray x = QByteArray::number(east.toInt() * 1000 + vertex);
+    text += ofArcs ? Dxf({{72, "2"}, {10, x.constData()}, {20, "0"}, {40, "0.5"}, {50, "0"}, {51, "180"}, {73, "1"}})
+                   : Dxf({{10, x.constData()}, {20, "0"}});
+  }
+  return text + Dxf({{97, "0"}, {75, "0"}, {76, "1"}, {98, "0"}});
+}
+
+/// A spline through `count` points, given by them alone, running east from the east given.
+QByteArray FitSplineAt(const QByteArray& east, int count) {
+  QByteArray text = Dxf({{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {74, QByteArray::number(count).constData()}});
+  for (int vertex = 0; vertex < count; ++vertex) {
+    const QByteArray x = QByteArray::number(east.toInt() * 1000 + vertex);
+    text += Dxf({{11, x.constData()}, {21, "0"}, {31, "0"}});
+  }
+  return text;
+}
+
 std::size_t CountVertices(const CCADElement& element) {
   if (const auto* block = dynamic_cast<const geometry::CCADBlock*>(&element)) {
     std::size_t count = 0;
@@ -785,8 +817,17 @@ TEST_F(DxfReader, InsertsAreBoundedByTheVerticesTheyMakeAndByTheBlockAsLastDefin
            {0, "ENDBLK"},  {8, "0"},      {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"},
            {8, "0"},       {2, "B3"},     {10, "0"},     {20, "0"},      {0, "ENDSEC"}}) +
       NestedInserts(3, 200);
-  for (const auto& [what, bytes] :
-       std::map<const char*, QByteArray>{{"many vertices", manyVertices}, {"a block defined again", redefined}}) {
+  // A hatch of 300 half circles is drawn by 6,300 points, placed a thousand times in the same way. Hatches and splines
+  // through points were counted as one part each: such a file of 40 kB held 8 GB.
+  const std::map<const char*, QByteArray> multiplying{
+      {"many vertices", manyVertices},
+      {"a block defined again", redefined},
+      {"hatches of many vertices", NestedInserts(3, 10, [](const QByteArray& east) { return HatchAt(east, 6000); })},
+      {"hatches of many arcs", NestedInserts(3, 10, [](const QByteArray& east) { return HatchAt(east, 300, true); })},
+      {"splines through many points",
+       NestedInserts(3, 10, [](const QByteArray& east) { return FitSplineAt(east, 6000); })},
+  };
+  for (const auto& [what, bytes] : multiplying) {
     SCOPED_TRACE(what);
     const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("multiplied.dxf", bytes));
     EXPECT_EQ(read.handle, imaging::kNoFile);
@@ -798,6 +839,15 @@ TEST_F(DxfReader, InsertsAreBoundedByTheVerticesTheyMakeAndByTheBlockAsLastDefin
   const test::PluginModule::Read plan = m_plugin.ReadAll(test::WriteFile("plan.dxf", NestedInserts(2, 32, symbol)));
   ASSERT_EQ(plan.elements.size(), 1u);
   EXPECT_EQ(CountVertices(*plan.elements[0]), 32u * 32u * 100u);
+  // As are as many hatches, each closing on its first vertex, and splines.
+  const std::pair<std::function<QByteArray(const QByteArray&)>, std::size_t> symbols[]{
+      {[](const QByteArray& east) { return HatchAt(east, 100); }, 101},
+      {[](const QByteArray& east) { return FitSplineAt(east, 100); }, 100}};
+  for (const auto& [leaf, vertices] : symbols) {
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("plan.dxf", NestedInserts(2, 32, leaf)));
+    ASSERT_EQ(read.elements.size(), 1u) << read.error;
+    EXPECT_EQ(CountVertices(*read.elements[0]), 32u * 32u * vertices);
+  }
 }
 
 TEST_F(DxfReader, ElementsReachingFartherThanAnyDrawingArePassedOver) {

@@ -265,16 +265,28 @@ class DxfParser {
     const std::uint64_t parts = std::max<std::uint64_t>(CountBlock(BlockKey(Text(compound.entity, kName)), depth), 1);
     return std::min(parts * copies + compound.followers.size(), kMostInsertedParts + 1);
   }
-  /// The element itself and its vertices.
+  /// The element itself and its vertices: a spline's chords, or the points it passes through where it gives no
+  /// control points, and a hatch's outlines as they are drawn, their arcs by their chords.
   static std::uint64_t CountParts(const Compound& compound) {
     const QString& type = compound.entity.type;
     if (type == "POLYLINE") return 1 + compound.followers.size();
-    const auto vertices = [&compound] {
-      return std::ranges::count_if(compound.entity.groups, [](const Group& group) { return group.code == kX; });
+    const auto vertices = [&compound](int code) {
+      return std::ranges::count_if(compound.entity.groups, [code](const Group& group) { return group.code == code; });
     };
-    if (type == "LWPOLYLINE" || type == "LEADER") return 1 + vertices();
-    if (type == "SPLINE") return 1 + vertices() * kSplineChordsPerSpan;
+    if (type == "LWPOLYLINE" || type == "LEADER") return 1 + vertices(kX);
+    if (type == "SPLINE") {
+      const std::uint64_t controls = vertices(kX);
+      return 1 + (controls > 0 ? controls * kSplineChordsPerSpan : vertices(kX + 1));
+    }
     if (type == "ELLIPSE") return 1 + kEllipseChords;
+    if (type == "HATCH") {
+      std::uint64_t count = 1;
+      // A damaged hatch is refused when it is made.
+      if (const auto outlines = HatchOutlines(compound.entity.groups, 0)) {
+        for (const geometry::CPolyline& outline : *outlines) count += outline.GetNumPoints();
+      }
+      return count;
+    }
     return 1;
   }
   std::uint64_t CountBlock(const QString& name, int depth) {
