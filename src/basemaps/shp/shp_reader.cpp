@@ -112,6 +112,15 @@ QString ProjectionText(const QString& path) {
   return QString::fromUtf8(projection.read(kLongestProjection)).trimmed();
 }
 
+/// Where the quoted text that opens at `open` closes: well-known text writes a quote within it as two. -1 where it
+/// never closes.
+qsizetype ClosingQuote(QStringView text, qsizetype open) {
+  for (qsizetype at = text.indexOf(u'"', open + 1); at >= 0; at = text.indexOf(u'"', at + 2)) {
+    if (at + 1 == text.size() || text[at + 1] != u'"') return at;
+  }
+  return -1;
+}
+
 /// The quoted name that follows the first of the keywords to stand in the well-known text; empty where none does.
 QString NameAfterFirst(const QString& text, std::initializer_list<QLatin1String> keywords) {
   qsizetype first = -1;
@@ -121,8 +130,9 @@ QString NameAfterFirst(const QString& text, std::initializer_list<QLatin1String>
   }
   if (first < 0) return {};
   const qsizetype open = text.indexOf(u'"', first);
-  const qsizetype close = open < 0 ? -1 : text.indexOf(u'"', open + 1);
-  return close < 0 ? QString() : text.mid(open + 1, close - open - 1);
+  const qsizetype close = open < 0 ? -1 : ClosingQuote(text, open);
+  return close < 0 ? QString()
+                   : text.mid(open + 1, close - open - 1).replace(QLatin1String("\"\""), QLatin1String("\""));
 }
 
 /// A datum's name as writers spell it in their own ways, "D_North_American_1983", "North American Datum 1983" and
@@ -244,7 +254,7 @@ QStringView PositionSystem(QStringView upperText) {
     unwrapped = false;
     if (skip(QLatin1String("COMPD_CS[")) || skip(QLatin1String("COMPOUNDCRS["))) {
       // The compound system's own name, then its parts.
-      const qsizetype close = upperText.startsWith(u'"') ? upperText.indexOf(u'"', 1) : -1;
+      const qsizetype close = upperText.startsWith(u'"') ? ClosingQuote(upperText, 0) : -1;
       if (close < 0) return {};
       upperText = upperText.mid(close + 1).trimmed();
       skip(QLatin1String(","));

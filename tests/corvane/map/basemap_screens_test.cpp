@@ -443,6 +443,20 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
       {R"(GEOGCRS["NAD27",DATUM["North American Datum 1927",ELLIPSOID["Clarke 1866",6378206.4,294.978698213898]],)"
        R"(CS[ellipsoidal,2],AXIS["latitude",north],AXIS["longitude",east],ANGLEUNIT["degree",0.0174532925199433]])",
        false},
+      // A quote within a name is written twice. A compound system named so was read as a projected one, and its
+      // longitudes and latitudes drawn as grid coordinates, on any datum; a datum named so was refused.
+      {QByteArray(R"(COMPD_CS["WGS 84 ""3D"" + EGM96 height",GEOGCS["WGS 84",DATUM["WGS_1984",)"
+                  R"(SPHEROID["WGS 84",6378137,298.257223563]],)") +
+           kDegree + R"(,VERT_CS["EGM96 height",VERT_DATUM["EGM96 geoid",2005],UNIT["metre",1]]])",
+       true},
+      {QByteArray(R"(COMPD_CS["ED50 ""Spain"" + EGM96 height",GEOGCS["ED50",DATUM["European_Datum_1950",)"
+                  R"(SPHEROID["International 1924",6378388,297]],)") +
+           kDegree + R"(,VERT_CS["EGM96 height",VERT_DATUM["EGM96 geoid",2005],UNIT["metre",1]]])",
+       false},
+      {QByteArray(R"(GEOGCS["Receiver",DATUM["""WGS 84"" as the receiver gave it",)"
+                  R"(SPHEROID["WGS 84",6378137,298.257223563]],)") +
+           kDegree,
+       true},
   };
   QStringList added;
   OpenTheList([&] {
