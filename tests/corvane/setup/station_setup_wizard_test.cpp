@@ -836,6 +836,10 @@ TEST_P(StationSetupWizardTest, ANewBacksightPointIsMeasuredOnItsAzimuthAndBecome
   EXPECT_THAT(backsight->GetGridLocation(), IsAt(north, 0.001));
   NoteCircleSetOn(backsight->GetName());
   EXPECT_THAT(Sideshot("B", "106"), IsAt(job.Point("B").GetGridLocation(), 0.001));
+  // The setup that names the new point as its backsight is not the one, oriented on the azimuth, that measured it.
+  job.Reopen();
+  EXPECT_FALSE(job.StandsOnItsOwnMeasurements(setup.GetStationSetupRecordId()));
+  EXPECT_THAT(job.Point("106").GetGridLocation(), IsAt(job.Point("B").GetGridLocation(), 0.001));
 }
 
 // Measured in sets, the new backsight point is asked for as a shot's point would be: the surveyor describes it. It
