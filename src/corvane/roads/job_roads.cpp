@@ -25,6 +25,7 @@ namespace {
 
 constexpr TextId kCannotOpen{5623};
 constexpr TextId kRoadsNotRead{9692};
+constexpr TextId kRoadFileNotRead{9977};
 
 [[nodiscard]] CRoadRecord* AsRoad(CRecord* record) {
   return record && record->GetType() == RecordKind::Road ? static_cast<CRoadRecord*>(record) : nullptr;
@@ -107,16 +108,20 @@ bool JobRoads::Load(const CSurveyFileRecordLnxRoad& record, bool showMessages) {
 }
 
 bool JobRoads::LoadRoadFile(const CSurveyFileRecordRoad& record, bool showMessages) {
+  QStringList messages;
+  if (ReadRoadFile(record, messages)) return true;
+  messages.removeAll(QString());
+  if (showMessages && !messages.isEmpty()) m_job.GetScreens().ShowRoadProblems(messages);
+  return false;
+}
+
+bool JobRoads::ReadRoadFile(const CSurveyFileRecordRoad& record, QStringList& messages) {
   if (record.IsDeleted()) return false;
   const auto* file = dynamic_cast<const CSurveyFileRecordExternalFile*>(m_job.FindRecord(record.m_RoadFile));
   if (!file) return false;
   const QString path = FindRoadFile(file->m_fileName, GetFolderFromPath(m_job.GetJobFilePath()));
-  QStringList messages;
   if (path.isEmpty()) {
-    if (showMessages) {
-      m_job.GetScreens().ShowRoadProblems(
-          {framework::FormatResourceStringValue(kCannotOpen, GetFileNameFromPath(file->m_fileName))});
-    }
+    messages << framework::FormatResourceStringValue(kCannotOpen, GetFileNameFromPath(file->m_fileName));
     return false;
   }
   auto road = std::make_unique<CRoadRecord>(GetFileNameFromPath(path));
@@ -124,11 +129,7 @@ bool JobRoads::LoadRoadFile(const CSurveyFileRecordRoad& record, bool showMessag
   CPolyRecord& centreLine = road->GetAlignment();
   centreLine.SetStartLocation(PointOfBeginning(m_job, record));
   centreLine.SetStartStation(IsSet(record.m_StartStation) ? record.m_StartStation : 0.0);
-  if (!road->LoadRd5(&messages)) {
-    messages.removeAll(QString());
-    if (showMessages && !messages.isEmpty()) m_job.GetScreens().ShowRoadProblems(messages);
-    return false;
-  }
+  if (!road->LoadRd5(&messages)) return false;
   road->SetRecordDbId(record.GetId());
   centreLine.SetName(road->GetName());
   centreLine.SetOwnerKind(PolyOwnerKind::Road);
@@ -255,10 +256,20 @@ void JobRoads::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJo
   if (!notRead.isEmpty()) {
     MessageBoxTextType(FormatResourceStringValue(kRoadsNotRead, notRead.join(", ")), MessageStyle::Warning);
   }
+  // A road that its road file no longer gives, as one whose file is gone or was changed into a design the program
+  // refuses, is left out of the job's roads; its record stays, and the surveyor is told once which file and why.
+  QStringList filesNotRead;
   ForEachLiveRecordFrom<CSurveyFileRecordRoad>(m_job.GetRecordIndex(), start, [&](const CSurveyFileRecordRoad& road) {
     const auto isBuilt = [&](const CRoadRecord* each) { return each->GetRecordDbId() == road.GetId(); };
-    if (std::ranges::none_of(roads, isBuilt)) LoadRoadFile(road, false);
+    if (road.IsDeleted() || std::ranges::any_of(roads, isBuilt)) return;
+    QStringList why;
+    if (ReadRoadFile(road, why) || !m_toldUnbuilt.insert(road.GetId().GetNumber()).second) return;
+    why.removeAll(QString());
+    const auto* file = m_job.FindRecord<CSurveyFileRecordExternalFile>(road.m_RoadFile);
+    why.prepend(FormatResourceStringValue(kRoadFileNotRead, file ? GetFileNameFromPath(file->m_fileName) : QString()));
+    filesNotRead << why.join('\n');
   });
+  if (!filesNotRead.isEmpty()) MessageBoxTextType(filesNotRead.join("\n\n"), MessageStyle::Warning);
 }
 
 void JobRoads::JobSavedAs(const QString& /*oldFolder*/, const QString& newFolder) {

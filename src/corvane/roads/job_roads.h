@@ -84,6 +84,8 @@ class JobRoads final : public JobCompanion {
   }
 
  private:
+  /// Builds the road that an older job's road record names from its road file, adding why it cannot to `messages`.
+  bool ReadRoadFile(const CSurveyFileRecordRoad& record, QStringList& messages);
   void PurgeUnbuiltNamesakes(const CSurveyFileRecordLnxRoad& road);
 
   CCorvaneDoc& m_job;

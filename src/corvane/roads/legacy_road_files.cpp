@@ -49,6 +49,7 @@ constexpr TextId kBadTemplateFile{5645};
 constexpr TextId kLineWithoutLength{5646};
 constexpr TextId kArcBeyondItsCircle{9892};
 constexpr TextId kRoundingBelowZero{9893};
+constexpr TextId kWideningBelowZero{9978};
 constexpr TextId kReadingRoad{5354};
 
 /// A file shorter than this holds no road.
@@ -545,6 +546,12 @@ bool CLegacyRoadRecord::ReadRd5Widening(RoadSide side, const QStringList& fields
       byLength ? std::optional<double>(*start + *Distance(fields[4])) : StationField(fields[3], fields[4]);
   if (!end) {
     message = badStation;
+    return false;
+  }
+  // A widening gives the width of the side's first segment: one below zero would fold the side back over the road,
+  // which then has no cross section there, nor the centreline a design past it.
+  if (*Distance(fields[5]) < 0 || *Distance(fields[6]) < 0) {
+    message = framework::FormatResourceStringValue(kWideningBelowZero, line);
     return false;
   }
   auto widening = std::make_unique<CRoadWidening>();

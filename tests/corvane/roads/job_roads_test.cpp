@@ -5,6 +5,8 @@
 #include <functional>
 #include <numbers>
 
+#include <QFile>
+
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_polylines.h"
@@ -341,6 +343,65 @@ TEST_F(JobRoads, AnEditedCentreLineIsWrittenIntoTheRoadOfAnOlderJob) {
     EXPECT_EQ(record->m_Centerline, stored.centreLine);
     EXPECT_DOUBLE_EQ(record->m_PobNorthing, 6000);
     EXPECT_DOUBLE_EQ(record->m_PobEasting, 1000);
+  }
+}
+
+// An older job's road whose road file no longer gives a road that can be built as it stands, or whose file is gone, is
+// left out of the job's roads as the job opens and named with its file and the reason, its record kept: the road
+// with an arc round its circle or beyond, an azimuth of 60 minutes, a folded template or a rounding below zero was
+// left out without a word, and the one whose widening narrows below zero was built without a cross section past it.
+TEST_F(JobRoads, AnOlderRoadWhoseFileCannotBeBuiltIsNamedWithTheReasonAsTheJobOpens) {
+  const QString plus(50, u'+');
+  const QString folder = framework::GetFolderFromPath(job.GetJobFilePath());
+  const auto besideTheJob = [&](const QString& name, const QByteArray& contents) {
+    test::WriteFile(folder.mid(GetProgramFolder().size()) + name, contents);
+  };
+  const auto roadFile = [&](const QString& horizontal, const QString& more = {}) {
+    QStringList lines{"HR" + plus, horizontal,     "HL,-1,100", "VR" + plus,   "VG,250,2",
+                      "XR" + plus, "RT,0,0,lanes", "XL" + plus, "LT,0,0,lanes"};
+    if (!more.isEmpty()) lines << more.split(u'|');
+    return (lines + QStringList{""}).join("\r\n").toLatin1();
+  };
+  besideTheJob("LANES.TP5", "TH,1,2,4\r\nTS,3.6,-2,0,EOP\r\n");
+  besideTheJob("FOLDED.TP5", "TH,1,2,4\r\nTS,-3.6,-2,0,EOP\r\n");
+  const sample::OlderRoad stored = sample::StoreOlderRoad(job, roadFile("HL,0.0000,150"));
+  job.Reopen();
+  ASSERT_TRUE(GetJobRoads(job).FindNamed("Old"));
+
+  const auto text = [](unsigned id, const QString& argument) {
+    return FormatResourceStringValue(TextId{id}, argument);
+  };
+  const struct {
+    const char* kind;
+    QByteArray file;
+    QString reason;
+  } files[] = {
+      {"an arc longer than its circle", roadFile("HC,0.0000,10,100,R"), text(9892, "0")},
+      {"an arc round its whole circle", roadFile("HC,0.0000,10,62.8319,R"), text(9892, "0")},
+      {"an azimuth of 60 minutes", roadFile("HL,0.6000,150"), LoadResourceString(TextId{5642})},
+      {"a template segment below nothing", roadFile("HL,0.0000,150", "XR" + plus + "|RT,0,50,folded"),
+       text(5645, "folded.TP5")},
+      {"a superelevation rounded below nothing",
+       roadFile("HL,0.0000,150", "SR" + plus + "|RS,0,40,0,80,-2,4,0,0,-10,-10"),
+       text(9893, "RS,0,40,0,80,-2,4,0,0,-10,-10")},
+      {"a widening narrowing below nothing", roadFile("HL,0.0000,150", "WR" + plus + "|RW,0,40,0,80,3.6,-5"),
+       text(9978, "RW,0,40,0,80,3.6,-5")},
+      {"no road file", {}, text(5623, "Old.RD5")},
+  };
+  for (const auto& [kind, file, reason] : files) {
+    SCOPED_TRACE(kind);
+    if (file.isEmpty()) {
+      ASSERT_TRUE(QFile::remove(folder + "Old.RD5"));
+    } else {
+      besideTheJob("Old.RD5", file);
+    }
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9977}, "Old.RD5") + "\n" + reason);
+    job.Reopen();
+    EXPECT_FALSE(GetJobRoads(job).FindNamed("Old"));
+    EXPECT_TRUE(job.FindRecord<CSurveyFileRecordRoad>(stored.road));
+    // Told once while the job is open, though a recalculation of the whole job reads the file again.
+    job.Recalculate();
   }
 }
 

@@ -756,7 +756,7 @@ TEST_F(RoadScreens, ALegacyRoadWhoseLinesCannotBeBuiltAsTheyStandIsRefusedWithTh
       {"a superelevation rounded below nothing", "HL,0.0000,150", "SR" + plus + "|RS,0,40,0,80,-2,4,0,0,-10,-10",
        text(9893, "RS,0,40,0,80,-2,4,0,0,-10,-10")},
       {"a widening narrowing below nothing", "HL,0.0000,150", "WR" + plus + "|RW,0,40,0,80,3.6,-5",
-       LoadResourceString(TextId{5673})},
+       text(9978, "RW,0,40,0,80,3.6,-5")},
   };
   int number = 0;
   for (const auto& [kind, horizontal, more, reason] : files) {
