@@ -38,6 +38,15 @@ class LevelAdjustScreens : public LevelScreensTest {
     ASSERT_TRUE(Loop().m_closed);
     ASSERT_NEAR(job.Point("S2").GetElevation(), 99.800, kHeights);
   }
+
+  /// The first two columns of each line of the adjustment's report, as the surveyor reads them.
+  [[nodiscard]] QStringList ReportRows() {
+    const auto& report = dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kReport));
+    QStringList rows;
+    for (int row = 0; row < report.GetItemCount(); ++row)
+      rows << report.GetItemText(row, 0) + ' ' + report.GetItemText(row, 1);
+    return rows;
+  }
 };
 
 TEST_F(LevelAdjustScreens, TheMisclosureIsSharedOutAndStored) {
@@ -50,10 +59,7 @@ TEST_F(LevelAdjustScreens, TheMisclosureIsSharedOutAndStored) {
     surveyor.Picture("level-adjust-preview");
     // The figure shared out is the known less the computed elevation, and says so: the close dialog's misclosure is
     // the computed less the known, +0.004.
-    const auto& report = dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kReport));
-    QStringList rows;
-    for (int row = 0; row < report.GetItemCount(); ++row)
-      rows << report.GetItemText(row, 0) + ' ' + report.GetItemText(row, 1);
+    const QStringList rows = ReportRows();
     EXPECT_TRUE(rows.contains("Known less computed -0.004")) << rows.join('\n').toStdString();
     // The turning point is no point of the job, but its share is shown: half of the misclosure, after one of two
     // setups, at full precision.
@@ -124,10 +130,7 @@ TEST_F(LevelAdjustScreens, ANewHeightOfTheOpeningBenchmarkReachesTheAdjustmentAt
 
   AdjustALoop([&] {
     surveyor.Next();
-    const auto& report = dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kReport));
-    QStringList rows;
-    for (int row = 0; row < report.GetItemCount(); ++row)
-      rows << report.GetItemText(row, 0) + ' ' + report.GetItemText(row, 1);
+    const QStringList rows = ReportRows();
     EXPECT_TRUE(rows.contains("Known less computed -0.104")) << rows.join('\n').toStdString();
     surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
     surveyor.Finish();
@@ -136,6 +139,27 @@ TEST_F(LevelAdjustScreens, ANewHeightOfTheOpeningBenchmarkReachesTheAdjustmentAt
   EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);
   job.Reopen();
   EXPECT_NEAR(job.Point("S1").GetElevation(), 99.282, kHeights);
+}
+
+// The closing benchmark is given a new height after the loop was closed, 100.010 where it was 100.000: the loop closes
+// on it, 0.006 above the run's 100.004, and the adjustment keeps it there. The sideshot from the last setup takes the
+// whole 0.006: 99.806.
+TEST_F(LevelAdjustScreens, ANewHeightOfTheClosingBenchmarkIsWhatTheLoopIsAdjustedToAndKeeps) {
+  ObserveLoop();
+  ChangeElevation("BM2", "100.010", "BM2 is a point of the level loops.");
+  AdjustALoop([&] {
+    surveyor.Next();
+    const QStringList rows = ReportRows();
+    EXPECT_TRUE(rows.contains("Known elevation 100.01")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("Known less computed 0.006")) << rows.join('\n').toStdString();
+    surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
+    surveyor.Finish();
+  });
+  EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.010, kHeights);
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.806, kHeights);
+  job.Reopen();
+  EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.010, kHeights);
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.806, kHeights);
 }
 
 }  // namespace
