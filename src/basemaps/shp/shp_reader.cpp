@@ -103,13 +103,30 @@ bool IsOffTheEarth(const SHPObject& shape, int i) {
   return std::abs(shape.padfX[i]) > kFarthestLongitude || std::abs(shape.padfY[i]) > kFarthestLatitude;
 }
 
+/// Well-known text in one spelling: without the blanks and line breaks that writers may set between its words, and
+/// with square brackets where round ones may stand. Quoted names are kept as they are.
+QString PlainWellKnownText(const QString& text) {
+  QString plain;
+  plain.reserve(text.size());
+  bool quoted = false;
+  for (const QChar c : text) {
+    if (c == u'"') quoted = !quoted;
+    if (quoted || c == u'"') {
+      plain.append(c);
+    } else if (!c.isSpace()) {
+      plain.append(c == u'(' ? QChar(u'[') : c == u')' ? QChar(u']') : c);
+    }
+  }
+  return plain;
+}
+
 /// The text of the projection file beside the shape file, found whatever its case; empty where there is none.
 QString ProjectionText(const QString& path) {
   const QFileInfo file(path);
   QFile projection(platform::ResolvePath(file.dir().filePath(file.completeBaseName() + ".prj")));
   if (!projection.open(QIODevice::ReadOnly)) return {};
   constexpr qint64 kLongestProjection = 64 * 1024;
-  return QString::fromUtf8(projection.read(kLongestProjection)).trimmed();
+  return PlainWellKnownText(QString::fromUtf8(projection.read(kLongestProjection)));
 }
 
 /// Where the quoted text that opens at `open` closes: well-known text writes a quote within it as two. -1 where it

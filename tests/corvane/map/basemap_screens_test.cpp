@@ -457,6 +457,14 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
                   R"(SPHEROID["WGS 84",6378137,298.257223563]],)") +
            kDegree,
        true},
+      // Blanks between the words, and round brackets for square ones, as the text may be written: such a file was
+      // read as a projected one too.
+      {R"(GEOGCS ["WGS 84", DATUM ["WGS_1984", SPHEROID ["WGS 84", 6378137, 298.257223563]],)"
+       "\n  PRIMEM [\"Greenwich\", 0], UNIT [\"degree\", 0.0174532925199433]]",
+       true},
+      {R"(GEOGCS("ED50",DATUM("European_Datum_1950",SPHEROID("International 1924",6378388,297)),)"
+       R"(PRIMEM("Greenwich",0),UNIT("degree",0.0174532925199433)))",
+       false},
   };
   QStringList added;
   OpenTheList([&] {
