@@ -237,6 +237,13 @@ bool CSurveyFileWriter::ReadCoordinates(const Element& parent, const CoordinateE
                          Format("%1", *number.value), elements[at].range.Describe()));
     values[at] = *number.value;
   }
+  // An empty element is an unset value, as a point without a position is written; one of the two that place a point
+  // on its own would leave half a position, which no point has.
+  if (IsSet(values[0]) != IsSet(values[1])) {
+    const bool firstGiven = IsSet(values[0]);
+    return Fail(Format("Point %s gives its %s but not its %s: a position needs both!", point,
+                       elements[firstGiven ? 0 : 1].name, elements[firstGiven ? 1 : 0].name));
+  }
   return true;
 }
 

@@ -359,6 +359,12 @@ TEST(QwfReader, RefusesAPointOffTheGridOrWithAnElementTwice) {
        "The Height of point 7 is out of range: 200000000 is not from -99000000 to 99000000!"},
       {GridPoint("7", "<North>5</North><North>6</North><East>1</East><Elevation>1</Elevation>"),
        "The North of point 7 is there more than once!"},
+      {GridPoint("7", "<North></North><East>1</East><Elevation>1</Elevation>"),
+       "Point 7 gives its East but not its North: a position needs both!"},
+      {GridPoint("7", "<North>5</North><East> </East><Elevation>1</Elevation>"),
+       "Point 7 gives its North but not its East: a position needs both!"},
+      {"<Point><Name>7</Name><Code/><WGS84><Latitude>45</Latitude><Longitude/><Height>2</Height></WGS84></Point>",
+       "Point 7 gives its Latitude but not its Longitude: a position needs both!"},
       {GridPoint("7",
                  "<North>5</North><East>1</East><Elevation>1</Elevation></Grid><Grid><North>9</North>"
                  "<East>9</East><Elevation>9</Elevation>"),

@@ -479,6 +479,14 @@ TEST_F(JobImports, AnExchangeXmlFileThatCannotBeConvertedIsReported) {
   EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true})
                    .Import(test::WriteFile("grouped.qwf", grouped), "grouped.qwf"));
   EXPECT_EQ(job.PointNames(), "");
+
+  // An empty North beside an East would store half a position.
+  QByteArray half = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+  half.replace("<North>5030.0000</North>", "<North></North>");
+  surveyor.ExpectMessage("could not be converted.\n\nPoint 2 gives its East but not its North: a position needs both!");
+  EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true})
+                   .Import(test::WriteFile("half.qwf", half), "half.qwf"));
+  EXPECT_EQ(job.PointNames(), "");
 }
 
 // Another program's file may hold a name that no job point may have, or a point with no position.
