@@ -472,21 +472,24 @@ TEST_F(JobImports, AnExchangeXmlFileThatCannotBeConvertedIsReported) {
   surveyor.ExpectMessage(TextId{1887});
   EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true}).Import(path, "broken.qwf"));
 
-  // The refusal names the element, so that the surveyor knows what to mend.
-  QByteArray grouped = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
-  grouped.replace("<North>5030.0000</North>", "<North>5,030.0000</North>");
-  surveyor.ExpectMessage("could not be converted.\n\nThe North of point 2 is not a number: 5,030.0000!");
-  EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true})
-                   .Import(test::WriteFile("grouped.qwf", grouped), "grouped.qwf"));
-  EXPECT_EQ(job.PointNames(), "");
-
-  // An empty North beside an East would store half a position.
-  QByteArray half = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
-  half.replace("<North>5030.0000</North>", "<North></North>");
-  surveyor.ExpectMessage("could not be converted.\n\nPoint 2 gives its East but not its North: a position needs both!");
-  EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true})
-                   .Import(test::WriteFile("half.qwf", half), "half.qwf"));
-  EXPECT_EQ(job.PointNames(), "");
+  // The refusal names the element, so that the surveyor knows what to mend: a North grouped in thousands, and an
+  // empty one beside an East, which would store half a position.
+  const struct {
+    const char* north;
+    const char* reason;
+  } refused[] = {
+      {"<North>5,030.0000</North>", "The North of point 2 is not a number: 5,030.0000!"},
+      {"<North></North>", "Point 2 gives its East but not its North: a position needs both!"},
+  };
+  for (const auto& [north, reason] : refused) {
+    SCOPED_TRACE(north);
+    QByteArray changed = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+    changed.replace("<North>5030.0000</North>", north);
+    surveyor.ExpectMessage(QString("could not be converted.\n\n") + reason);
+    EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true})
+                     .Import(test::WriteFile("changed.qwf", changed), "changed.qwf"));
+    EXPECT_EQ(job.PointNames(), "");
+  }
 }
 
 // Another program's file may hold a name that no job point may have, or a point with no position.
