@@ -9,10 +9,14 @@ namespace {
 constexpr double kArcStepsPerBulge = 20;
 constexpr double kMostArcSteps = 360;  // the bulge comes from a file, and can be anything
 
+int ArcSteps(double bulge) {
+  return static_cast<int>(std::min(std::ceil(std::abs(bulge) * kArcStepsPerBulge), kMostArcSteps));
+}
+
 /// Visits the points between the ends of an arc.
 template <typename Visitor>
 void WalkArc(const CPoint2D& from, const CPoint2D& to, double bulge, Visitor visit) {
-  const int steps = static_cast<int>(std::min(std::ceil(std::abs(bulge) * kArcStepsPerBulge), kMostArcSteps));
+  const int steps = ArcSteps(bulge);
   if (steps < 2) return;
 
   // The centre lies left of the chord's middle, by (1 - b²) / 4b of the chord.
@@ -192,6 +196,10 @@ CPolyline::NearestSegment CPolyline::DistanceToClosestSegment(const CPoint2D& po
     if (distance < nearest.distance) nearest = {distance, i};
   }
   return nearest;
+}
+
+int CPolyline::FlattenedArcPoints(double bulge) {
+  return std::max(ArcSteps(bulge) - 1, 0);
 }
 
 CPolyline CPolyline::Flattened() const {

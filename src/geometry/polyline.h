@@ -74,6 +74,8 @@ class CPolyline {
 
   /// With each arc replaced by short chords: twenty for a half circle.
   CPolyline Flattened() const;
+  /// How many points Flattened() puts between two vertices joined by an arc of this bulge.
+  static int FlattenedArcPoints(double bulge);
   /// The parallel `distance` to the right: mitred inside a corner, and rounded outside it in steps of `arcStep`
   /// radians.
   std::optional<CPolyline> LineOffset(double distance, double arcStep) const;

@@ -817,6 +817,17 @@ TEST_F(DxfReader, InsertsAreBoundedByTheVerticesTheyMakeAndByTheBlockAsLastDefin
            {0, "ENDBLK"},  {8, "0"},      {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"},
            {8, "0"},       {2, "B3"},     {10, "0"},     {20, "0"},      {0, "ENDSEC"}}) +
       NestedInserts(3, 200);
+  // Four hundred polylines of a thousand half circles each are drawn by their vertices, or, stretched or tilted, by the
+  // twenty chords of each half circle: eight million points. They were counted by their vertices alone.
+  const auto bulged = [](const QByteArray& east) {
+    return PolylineAt(east, 1000).replace("\r\n20\r\n0\r\n", "\r\n20\r\n0\r\n42\r\n1\r\n");
+  };
+  const QByteArray halfCircles = NestedInserts(2, 20, bulged);
+  const QByteArray kPlaced = "8\r\nTREES\r\n";
+  const test::PluginModule::Read flat = m_plugin.ReadAll(test::WriteFile("plan.dxf", halfCircles));
+  ASSERT_EQ(flat.elements.size(), 1u) << flat.error;
+  EXPECT_EQ(CountVertices(*flat.elements[0]), 20u * 20u * 1000u);
+
   // A hatch of 300 half circles is drawn by 6,300 points, placed a thousand times in the same way. Hatches and splines
   // through points were counted as one part each: such a file of 40 kB held 8 GB.
   const std::map<const char*, QByteArray> multiplying{
@@ -826,6 +837,10 @@ TEST_F(DxfReader, InsertsAreBoundedByTheVerticesTheyMakeAndByTheBlockAsLastDefin
       {"hatches of many arcs", NestedInserts(3, 10, [](const QByteArray& east) { return HatchAt(east, 300, true); })},
       {"splines through many points",
        NestedInserts(3, 10, [](const QByteArray& east) { return FitSplineAt(east, 6000); })},
+      {"stretched polylines of many arcs",
+       QByteArray(halfCircles).replace(kPlaced, kPlaced + "41\r\n1\r\n42\r\n2\r\n")},
+      {"tilted polylines of many arcs",
+       QByteArray(halfCircles).replace(kPlaced, kPlaced + "210\r\n0.6\r\n220\r\n0\r\n230\r\n0.8\r\n")},
   };
   for (const auto& [what, bytes] : multiplying) {
     SCOPED_TRACE(what);

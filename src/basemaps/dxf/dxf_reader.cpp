@@ -256,23 +256,28 @@ class DxfParser {
   }
 
   /// At most how many elements, vertices and attributes placing this entity makes inside its inserts, as MakeInsert
-  /// would make them: counted before any is made, and no further than just past the bound.
-  std::uint64_t CountInserted(const Compound& compound, int depth) {
-    if (compound.entity.type == "DIMENSION") return CountInserted(DimensionAsInsert(compound.entity), depth);
+  /// would make them: counted before any is made, and no further than just past the bound. Inside an insert that is
+  /// stretched or tilted, the arcs and circles are made as their chords.
+  std::uint64_t CountInserted(const Compound& compound, int depth, bool asChords = false) {
+    if (compound.entity.type == "DIMENSION") return CountInserted(DimensionAsInsert(compound.entity), depth, asChords);
     if (compound.entity.type != "INSERT" || depth >= kMostNestedInserts) return 0;
     // Each copy counts, of an empty block too: a grid of a billion places is no drawing, whatever it places.
     const std::uint64_t copies = std::min(CopiesOf(compound.entity), kMostInsertedParts + 1);
-    const std::uint64_t parts = std::max<std::uint64_t>(CountBlock(BlockKey(Text(compound.entity, kName)), depth), 1);
+    const bool chords = asChords || IsStretched(compound.entity) || IsTilted(compound.entity);
+    const std::uint64_t parts =
+        std::max<std::uint64_t>(CountBlock(BlockKey(Text(compound.entity, kName)), depth, chords), 1);
     return std::min(parts * copies + compound.followers.size(), kMostInsertedParts + 1);
   }
   /// The element itself and its vertices: a spline's chords, or the points it passes through where it gives no
   /// control points, and a hatch's outlines as they are drawn, their arcs by their chords.
-  static std::uint64_t CountParts(const Compound& compound) {
+  static std::uint64_t CountParts(const Compound& compound, bool asChords) {
     const QString& type = compound.entity.type;
-    if (type == "POLYLINE") return 1 + compound.followers.size();
     const auto vertices = [&compound](int code) {
       return std::ranges::count_if(compound.entity.groups, [code](const Group& group) { return group.code == code; });
     };
+    if (asChords && (type == "CIRCLE" || type == "ARC")) return 1 + kEllipseChords;
+    if (asChords && (type == "LWPOLYLINE" || type == "POLYLINE")) return 1 + ChordPoints(compound);
+    if (type == "POLYLINE") return 1 + compound.followers.size();
     if (type == "LWPOLYLINE" || type == "LEADER") return 1 + vertices(kX);
     if (type == "SPLINE") {
       const std::uint64_t controls = vertices(kX);
@@ -289,14 +294,37 @@ class DxfParser {
     }
     return 1;
   }
-  std::uint64_t CountBlock(const QString& name, int depth) {
+  /// A polyline's vertices and the points between them that its arcs are drawn by.
+  static std::uint64_t ChordPoints(const Compound& compound) {
+    const auto bulgesOf = [](const Entity& entity, int vertexCode) {
+      std::uint64_t points = 0;
+      for (const Group& group : entity.groups) {
+        if (group.code == vertexCode) ++points;
+        // A bulge that is no number is damage, refused when the polyline is made.
+        if (group.code == kBulge)
+          points += geometry::CPolyline::FlattenedArcPoints(platform::ReadWholeDouble(group.value).value_or(0));
+      }
+      return points;
+    };
+    if (compound.entity.type == "LWPOLYLINE") return bulgesOf(compound.entity, kX);
+    std::uint64_t points = 0;
+    for (const Entity& vertex : compound.followers) points += bulgesOf(vertex, kX);
+    return points;
+  }
+  bool IsStretched(const Entity& entity) {
+    return basemaps::IsStretched(Real(entity, kScaleX, 1), Real(entity, kScaleX + 1, 1));
+  }
+  bool IsTilted(const Entity& entity) { return PlaneOf(entity).GetFacing() == EntityPlane::Facing::Tilted; }
+  std::uint64_t CountBlock(const QString& name, int depth, bool asChords) {
     const auto block = m_blocks.constFind(name);
     if (block == m_blocks.cend()) return 0;
-    const QString key = name + u'\n' + QString::number(depth);
+    const QString key = name + u'\n' + QString::number(depth) + (asChords ? u'c' : u'p');
     if (const auto known = m_blockCounts.constFind(key); known != m_blockCounts.cend()) return *known;
     std::uint64_t count = 0;
     for (const Compound& inner : block->entities) {
-      count = std::min(count + CountParts(inner) + CountInserted(inner, depth + 1), kMostInsertedParts + 1);
+      const bool chords = asChords || IsTilted(inner.entity);
+      count =
+          std::min(count + CountParts(inner, chords) + CountInserted(inner, depth + 1, chords), kMostInsertedParts + 1);
     }
     m_blockCounts.insert(key, count);
     return count;
@@ -819,7 +847,7 @@ class DxfParser {
   bool m_sawEntities = false;
   QHash<QString, int> m_layerColors;
   QHash<QString, Block> m_blocks;
-  /// By block name and depth.
+  /// By block name, depth and whether its curves are made as chords.
   QHash<QString, std::uint64_t> m_blockCounts;
   std::uint64_t m_insertedParts = 0;
 };

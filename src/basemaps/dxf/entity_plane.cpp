@@ -137,10 +137,14 @@ void MapPoints(CCADElement& element, const PointMap& map) {
   }
 }
 
-void ScaleAndTurn(std::unique_ptr<CCADElement>& element, double sx, double sy, double turn) {
+bool IsStretched(double sx, double sy) {
   constexpr double kEqualScales = 1e-9;
+  return std::abs(std::abs(sx) - std::abs(sy)) > kEqualScales * std::max(std::abs(sx), std::abs(sy));
+}
+
+void ScaleAndTurn(std::unique_ptr<CCADElement>& element, double sx, double sy, double turn) {
   const geometry::CPoint2D origin(0, 0);
-  if (std::abs(std::abs(sx) - std::abs(sy)) <= kEqualScales * std::max(std::abs(sx), std::abs(sy))) {
+  if (!IsStretched(sx, sy)) {
     element->ScaleAndRotate(origin, sx, sy, turn);
     return;
   }

@@ -41,6 +41,9 @@ using PointMap = std::function<geometry::CPoint3D(const geometry::CPoint3D&)>;
 /// direction of its mapped baseline.
 void MapPoints(geometry::CCADElement& element, const PointMap& map);
 
+/// Whether scales of `sx` along x and `sy` along y differ in size, so that a circle scaled by them is an ellipse.
+[[nodiscard]] bool IsStretched(double sx, double sy);
+
 /// Scales the element about the origin by `sx` along x and `sy` along y, then turns it by `turn` radians
 /// counter-clockwise. Where the factors differ in size its arcs and circles become ellipses, and are drawn by their
 /// chords; otherwise they stay arcs.
