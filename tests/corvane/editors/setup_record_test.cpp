@@ -126,6 +126,29 @@ TEST_F(SetupRecordEditor, ABacksightPointInPlaceOfTheAzimuthTurnsEveryShotOntoIt
   EXPECT_THAT(job.Point("S").GetGridLocation(), IsAt(Polar(40, 80 * kDegree, 101), 1e-4));
 }
 
+// A setup cannot be turned to stand on, or sight, a point that it measured: the point would move by its own shot.
+TEST_F(SetupRecordEditor, AStationOrBacksightMeasuredFromTheSetupIsRefused) {
+  constexpr ControlId kStationRow{427};
+  constexpr TextId kNotKeyedIn{6984};
+  const CDbId setupId = StoredSetup().GetId();
+  job.Shoot("S", Polar(40, 50 * kDegree, 101));
+  EditSetup(setupId, [&] {
+    surveyor.Type(kStationRow, "S");
+    surveyor.ExpectMessage(kNotKeyedIn);
+    surveyor.Ok();
+    surveyor.Type(kStationRow, "1");
+    for (int click = 0; click < 4 && !surveyor.Text({kBacksight, kRowOptionButton}).contains("oint"); ++click)
+      surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type({kBacksight, kPointEdit}, "S");
+    surveyor.ExpectMessage(kNotKeyedIn);
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  job.Reopen();
+  EXPECT_EQ(job.FindRecord<CSurveyFileRecordStationSetup>(setupId)->GetPreviousVersion(), nullptr) << "nothing stored";
+  EXPECT_THAT(job.Point("S").GetGridLocation(), IsAt(Polar(40, 50 * kDegree, 101), 1e-4));
+}
+
 TEST_F(SetupRecordEditor, ATypedPpmLengthensEveryDistanceOfTheSetup) {
   // 100 ppm makes 40 m of slope 40.004 m; the shot is level, so its horizontal distance grows as much.
   const CDbId setupId = StoredSetup().GetId();
