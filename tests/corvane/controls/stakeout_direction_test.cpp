@@ -115,6 +115,8 @@ TEST_F(StakeoutDirection, FarAwayTheTargetLiesInItsDirectionAtItsShareOfTheRefer
   EXPECT_TRUE(HasColour(picture, QRect(120 + reach - 8, 113 - 8, 16, 16), kTargetRed));
   EXPECT_FALSE(HasColour(picture, QRect(120 - reach - 8, 113 - 8, 16, 16), kTargetRed));
   EXPECT_TRUE(HasColour(picture, QRect(0, 232, 120, 8), qRgb(255, 128, 64))) << "the scale bar";
+  EXPECT_TRUE(HasColour(picture, QRect(60, 239, 60, 1), picture.pixel(60, 232)))
+      << "the scale bar's outline, below as above";
 }
 
 // A scale of millions of feet beside a small face stands above the bar, and the face, with the ticks of its rose that

@@ -324,7 +324,8 @@ void CStakeoutDirectionCtrl::DrawScaleBar(QPainter& painter, double metres) {
   if (!(shown > 0)) return;
   const ScaleBar bar = ScaleBarFor(shown);
   const int length = static_cast<int>(m_nFaceRadius * bar.value / shown);
-  const QRect drawn(QPoint(width() / 2 - length, height() - kScaleBarHeight), QPoint(width() / 2, height()));
+  // Its outline's bottom line is the control's last row, so it stays whole.
+  const QRect drawn(QPoint(width() / 2 - length, height() - kScaleBarHeight), QPoint(width() / 2, height() - 1));
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(kScaleBarColour);
   painter.drawRect(drawn);
