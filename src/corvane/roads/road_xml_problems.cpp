@@ -35,8 +35,8 @@ constexpr TextId kCurvesOverlap{9784};
 /// centimetre; the design steps there by the overlap's rise on the tangent, under 2 mm on a grade of 10 %.
 constexpr double kCurvesMeet = 0.02;
 /// How far an element's length may differ from the distance between its stations where a file rounds all three to
-/// the millimetre.
-constexpr double kLengthRounding = 0.01;
+/// the centimetre: by up to 1.5 cm, a centimetre as written, the step at the element's end no more than the rounding.
+constexpr double kLengthRounding = 0.02;
 /// An element shorter than this gives the road no centre line of its own.
 constexpr double kShortestElement = 0.001;
 

@@ -1306,6 +1306,17 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseElementsCannotBeBuiltAsTheyStandIsRefusedNa
   EXPECT_NEAR(atEnd->location.x, 1020, 1e-3);
   EXPECT_NEAR(atEnd->location.y, 5030, 1e-3);
   EXPECT_NEAR(atEnd->location.z, 100 + end / 100, 1e-3) << "as the file writes it, to six digits";
+
+  // Rounded to the centimetre, an element's stations and length disagree by up to a centimetre as written: a straight
+  // 50.0198 m long from station 99.9951 is written 50.02 m long from 100.00 to 150.01. Such a road is its design, and
+  // is taken.
+  WriteBesideTheJob("Rounded.lnx", HandWrittenRoad("Rounded",
+                                                   HandWrittenElement(0, 1000, 5000, 50.02, 0, 50.01) +
+                                                       HandWrittenElement(50.01, 1000, 5050.02, 49.99),
+                                                   100));
+  ImportBesideTheJob("Rounded.lnx");
+  EXPECT_THAT(screens.shown, testing::IsEmpty());
+  EXPECT_TRUE(GetJobRoads(job).FindNamed("Rounded"));
 }
 
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
