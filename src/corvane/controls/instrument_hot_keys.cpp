@@ -19,7 +19,17 @@ bool Can(InstrumentHandle instrument, InstCaps capability) {
   return iGetCaps(instrument, capability) != 0;
 }
 
+/// The instrument is asked whether it is connected, and told what to do, only under its lock, which an operation under
+/// way holds until it ends; a shot that waits for the link ends only when it is cancelled. Such an instrument is asked
+/// nothing meanwhile, and the key plays the error sound.
+bool IsFreeOrSoundError(InstrumentHandle instrument) {
+  if (!iWaitingForAsyncOp(instrument)) return true;
+  PlayFeedbackSound(FeedbackSound::Error);
+  return false;
+}
+
 void ChangeSettings(InstrumentHandle instrument) {
+  if (!IsFreeOrSoundError(instrument)) return;
   if (!SmartConnectActiveInstrument() || !iShowUserSettings(instrument, true, true)) return;
   {
     const CWaitDialog wait(kSendingSettings);
@@ -38,15 +48,23 @@ void ChangeSettings(InstrumentHandle instrument) {
 void SearchWhenIdle(InstrumentHandle instrument) {
   const bool smart = Can(instrument, InstCaps::SmartConnection);
   if (smart && Can(instrument, InstCaps::AutoLock) && Can(instrument, kTracksWithoutLock)) {
-    if (iSmartDetect(instrument) && !iWaitingForAsyncOp(instrument)) return CCorvaneApp::SearchTarget();
+    if (!iWaitingForAsyncOp(instrument) && iSmartDetect(instrument)) return CCorvaneApp::SearchTarget();
   } else if (Can(instrument, InstCaps::AutoLock)) {
     if (!iWaitingForAsyncOp(instrument)) return CCorvaneApp::SearchTarget();
   }
   PlayFeedbackSound(FeedbackSound::Error);
 }
 
+/// Ends the operation under way, as cancelling a search does before the instrument is stopped: until it ends, the
+/// instrument can neither be asked whether it is connected nor stopped. Continuous shots go on; a request between two
+/// of them ends by itself.
+void EndOperationUnderWay(InstrumentHandle instrument) {
+  if (iIsAsyncOpStopped(instrument) && iWaitingForAsyncOp(instrument)) CCorvaneApp::CancelAsyncOperation(false);
+}
+
 void Stop(InstrumentHandle instrument) {
   if (!Can(instrument, InstCaps::AutoLock)) return PlayFeedbackSound(FeedbackSound::Error);
+  EndOperationUnderWay(instrument);
   // An instrument that connects by itself and is not connected yet has nothing to stop; that is no error.
   if (Can(instrument, InstCaps::SmartConnection) && !iSmartDetect(instrument)) return;
   CCorvaneApp::StopInstrument();
@@ -61,11 +79,15 @@ void RunHotKeyAction(HotKeyAction action) {
       if (instrument) ChangeSettings(instrument);
       return;
     case HotKeyAction::Compensator:
-      if (instrument && SmartConnectActiveInstrument()) std::ignore = iStartCompensator(instrument);
+      if (instrument && IsFreeOrSoundError(instrument) && SmartConnectActiveInstrument()) {
+        std::ignore = iStartCompensator(instrument);
+      }
       return;
     case HotKeyAction::CompensatorOnCall:
-      // The level refuses to open again for a second after it closed, while a still tilted instrument calls at once.
-      if (instrument && SmartConnectActiveInstrument() && !iStartCompensator(instrument)) {
+      // The level refuses to open again for a second after it closed, while a still tilted instrument calls at once;
+      // nor can it open while an operation holds the instrument.
+      if (!instrument) return;
+      if (iWaitingForAsyncOp(instrument) || (SmartConnectActiveInstrument() && !iStartCompensator(instrument))) {
         instruments::CancelDelayedInstrumentMessages(InstrumentEvent::Connected);
         instruments::PostDelayedInstrumentMessage(InstrumentEvent::Connected);
       }
