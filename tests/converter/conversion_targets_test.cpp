@@ -439,17 +439,23 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
     }
   }
 
-  // A feature that names no point is no part of any point, and goes without a word.
-  test::ExchangeJob job;
-  job.AddUnits();
-  job.AddProjection();
-  const test::JobPoint point = job.AddKeyinPoint("1", 5001, 1000, 100);
-  job.AddFeature(point, "FENCE").m_pointMetadata = CDbId(9999);
-  job.Save();
-  for (const Export& convert : {Export(cvqwfConvertFiles), Export(ToRaw)}) {
-    const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile("out/Lot 7.out", {}));
-    EXPECT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
-    EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('\n').toStdString();
+  // A feature that names no point is no part of any point, and goes without a word; one whose point reference damage
+  // turned into the number of a record of another kind, a note, was a code of some point, and its loss is told.
+  const QString codeLost = "A feature code is left out: the point it belongs to was lost from the survey file.";
+  for (const bool namesANote : {false, true}) {
+    SCOPED_TRACE(namesANote ? "a note" : "no record");
+    test::ExchangeJob job;
+    job.AddUnits();
+    job.AddProjection();
+    const test::JobPoint point = job.AddKeyinPoint("1", 5001, 1000, 100);
+    const CDbId note = job.AddNote("Gate").GetId();
+    job.AddFeature(point, "FENCE").m_pointMetadata = namesANote ? note : CDbId(9999);
+    job.Save();
+    for (const Export& convert : {Export(cvqwfConvertFiles), Export(ToRaw)}) {
+      const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile("out/Lot 7.out", {}));
+      EXPECT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+      EXPECT_EQ(outcome.messages, namesANote ? QStringList{codeLost} : QStringList{});
+    }
   }
 }
 

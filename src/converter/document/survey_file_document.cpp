@@ -99,6 +99,7 @@ bool HasKnownUnits(const CSurveyFileRecordUnits& units) {
 constexpr TextId kUnitsOfNoKind{3023};
 constexpr TextId kMeasurementLeftOut{3019};
 constexpr TextId kRecordLeftOut{3020};
+constexpr TextId kFeatureLeftOut{3024};
 
 /// References that the writers do without when the record is gone: a stake's design line, and a resection's
 /// residuals, which no writer follows.
@@ -287,6 +288,9 @@ bool CSurveyFileDocument::DropIncompletePointsOnce(std::set<std::uint32_t>& drop
     if (dropped.contains(record.GetId().GetNumber()) || (point && dropped.contains(point->GetNumber())) ||
         NamesNoPoint(record)) {
       removed.push_back(record.GetId());
+      // A feature of a point that is gone goes with it; one whose point reference names a record of another kind was
+      // a code of some point that damage took from it, and the surveyor is told that a code is missing.
+      if (feature && LookupRecord(feature->m_pointMetadata)) m_recordsLeftOut.push_back(kFeatureLeftOut);
       continue;
     }
     // A measurement goes with its point; one whose name record was lost places a point that nobody can name.
