@@ -291,6 +291,7 @@ TEST_F(SetupRecordEditor, DecliningToEndTheSetupInForceKeepsEverything) {
 }  // namespace corvane
 
 #include "jobfile/records/gnss_records.h"
+#include "jobfile/records/point_records.h"
 
 namespace corvane {
 namespace {
@@ -318,6 +319,44 @@ TEST(GnssBaseRecord, MovesTheBaseOntoAnotherKeyedInPoint) {
   });
   job.Reopen();
   EXPECT_EQ(job.FindRecord<CSurveyFileRecordGpsBase>(id)->m_BasePoint, job.Point("B2").GetMetaDataId());
+}
+
+// A base cannot be moved onto the point that a vector from it measured: the point would move by its own vector.
+TEST(GnssBaseRecord, APointMeasuredFromTheBaseIsRefused) {
+  StationJob job;
+  test::Surveyor surveyor;
+  job.AddGeodeticPoint("B", {0.8, 0.1, 300});
+  const auto& antenna = job.Add(CSurveyFileRecordGpsAntenna{});
+  CSurveyFileRecordGpsBase base;
+  base.m_BasePoint = job.Point("B").GetMetaDataId();
+  base.m_BaseAntenna = antenna.GetId();
+  const CDbId id = job.Add(base).GetId();
+  const auto& reduction = job.Add(CSurveyFileRecordPointReduction{});
+  CSurveyFileRecordPointMetaData rover;
+  rover.m_pointName = "R";
+  rover.m_reduction = reduction.GetId();
+  CSurveyFileRecordGpsObservation vector;
+  vector.m_GpsBase = id;
+  vector.m_RoverAntenna = antenna.GetId();
+  vector.m_DeltaX = 30;
+  vector.m_DeltaY = 40;
+  vector.m_DeltaZ = 5;
+  vector.m_Classification = GnssClassification::Normal;
+  vector.m_PointMetaData = job.Add(rover).GetId();
+  job.Add(vector);
+  job.Reopen();
+  const CLocation measured = job.Point("R").GetGeodeticPosition();
+  ASSERT_TRUE(measured.HasPosition());
+
+  EditFromTheRawData(surveyor, {.record = id, .command = ControlId{107}}, DialogId{21135}, [&] {
+    surveyor.Type(ControlId{3216}, "R");
+    surveyor.ExpectMessage(TextId{6984});
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  job.Reopen();
+  EXPECT_EQ(job.FindRecord<CSurveyFileRecordGpsBase>(id)->m_BasePoint, job.Point("B").GetMetaDataId());
+  EXPECT_THAT(job.Point("R").GetGeodeticPosition(), IsAt(measured, 1e-12));
 }
 
 // A point that the surveyor keys in through the base row has its entry in the raw data at once, and keeps it when the
