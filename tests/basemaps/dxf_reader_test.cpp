@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <span>
+#include <string_view>
 #include <tuple>
 
 #include <QDir>
@@ -888,8 +889,8 @@ QByteArray EntitiesDrawing(const QByteArray& entities) {
 }
 
 // A hatch path or polyface mesh of more vertices, edges or faces than it counts was drawn without those past the count,
-// and a mesh of fewer than it counts without those it lost, all without a word.
-TEST_F(DxfReader, AHatchOrMeshOfOtherCountsThanItSaysIsRefused) {
+// and a mesh or spline of fewer than it counts without those it lost, all without a word.
+TEST_F(DxfReader, AHatchMeshOrSplineOfOtherCountsThanItSaysIsRefused) {
   const auto triangle = [](const char* vertices) {
     return Dxf({{0, "HATCH"}, {8, "0"},   {10, "0"},  {20, "0"}, {30, "0"},      {2, "SOLID"}, {70, "1"}, {71, "0"},
                 {91, "1"},    {92, "2"},  {72, "0"},  {73, "1"}, {93, vertices}, {10, "0"},    {20, "0"}, {10, "10"},
@@ -916,8 +917,19 @@ TEST_F(DxfReader, AHatchOrMeshOfOtherCountsThanItSaysIsRefused) {
                        {73, "3"},
                        {0, "SEQEND"}});
   };
+  // Of degree 2 through four control points from (0, 0) to (10, 10); lost, the last control point and an inner knot.
+  const auto spline = [](bool lost) {
+    QByteArray curve = Dxf({{0, "SPLINE"}, {8, "0"}, {71, "2"}, {72, "7"}, {73, "4"}});
+    for (const char* knot : {"0", "0", "0", "0.5", "1", "1", "1"}) {
+      if (!lost || knot != std::string_view("0.5")) curve += Dxf({{40, knot}});
+    }
+    for (const auto& [x, y] : {std::pair{"0", "0"}, {"10", "0"}, {"0", "10"}, {"10", "10"}}) {
+      if (!lost || x != std::string_view("10") || y != std::string_view("10")) curve += Dxf({{10, x}, {20, y}});
+    }
+    return curve;
+  };
   // As the counts stand, each is drawn whole.
-  for (const QByteArray& whole : {triangle("3"), edges("2"), polyface("3", "1"), polyface("0", "0")}) {
+  for (const QByteArray& whole : {triangle("3"), edges("2"), polyface("3", "1"), polyface("0", "0"), spline(false)}) {
     const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("counted.dxf", EntitiesDrawing(whole)));
     ASSERT_EQ(read.elements.size(), 2u) << read.error;
     EXPECT_EQ(read.elements[0]->GetExtents(), geometry::CRect2D(0, 10, 0, 10));
@@ -928,6 +940,7 @@ TEST_F(DxfReader, AHatchOrMeshOfOtherCountsThanItSaysIsRefused) {
       {"a polyface mesh of a vertex past its count", polyface("2", "1")},
       {"a polyface mesh that lost a vertex", polyface("4", "1")},
       {"a polyface mesh that lost a face", polyface("3", "2")},
+      {"a spline that lost a control point and its knot", spline(true)},
       {"a hatch path of flags past any integer", edges("2").replace("92\r\n1\r\n", "92\r\n1e300\r\n")},
   };
   for (const auto& [what, entities] : lying) {

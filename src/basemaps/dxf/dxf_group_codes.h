@@ -55,6 +55,9 @@ enum DxfGroupCode : int {
   kHatchControlCount = 96,
   kHatchFitCount = 97,  // after a path, its count of source objects
   kDegree = 71,
+  kSplineKnotCount = 72,
+  kSplineControlCount = 73,
+  kSplineFitCount = 74,
   kAttachment = 71,
   kVertexCount = 90,
   kExtrusionX = 210,  // the direction an entity's plane faces, with its second and third axes at 220 and 230

@@ -695,13 +695,26 @@ class DxfParser {
   /// between them. One whose knots, weights and control points do not agree is damage.
   std::unique_ptr<CCADElement> MakeSpline(const Entity& entity) {
     const std::vector<SpacePoint> controls = Points(entity, kX);
+    const std::vector<double> knots = Reals(entity, kKnot);
+    const std::vector<SpacePoint> fits = Points(entity, kX + 1);
+    // A spline of more or fewer knots or points than it counts lost some of them, or took another's; a count of 0
+    // is a writer's that counts none.
+    const auto lostSome = [&](int code, std::size_t read) {
+      const int count = Integer(entity, code);
+      return count != 0 && std::cmp_not_equal(count, read);
+    };
+    if (lostSome(kSplineKnotCount, knots.size()) || lostSome(kSplineControlCount, controls.size()) ||
+        lostSome(kSplineFitCount, fits.size())) {
+      m_damaged = true;
+      return nullptr;
+    }
     std::vector<CPoint3D> points;
     if (controls.empty()) {
-      for (const SpacePoint& fit : Points(entity, kX + 1)) points.emplace_back(fit.x, fit.y, fit.z);
+      for (const SpacePoint& fit : fits) points.emplace_back(fit.x, fit.y, fit.z);
     } else {
       std::vector<double> weights = Reals(entity, kWeight);
       const std::optional<std::vector<CPoint3D>> curve =
-          SplinePoints(Integer(entity, kDegree, 3), controls, weights, Reals(entity, kKnot));
+          SplinePoints(Integer(entity, kDegree, 3), controls, weights, knots);
       if (!curve) {
         m_damaged = true;
         return nullptr;
