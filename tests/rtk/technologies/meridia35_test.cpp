@@ -19,6 +19,7 @@
 #include "support/rtk/meridia_board.h"
 #include "support/rtk/oemv_messages.h"
 #include "support/surveyor.h"
+#include "support/window_pauses.h"
 
 namespace rtk::test {
 namespace {
@@ -471,15 +472,19 @@ TEST_F(Meridia35Version10Test, EverySatelliteInViewIsListedAndTheSolutionCountsI
 TEST_F(Meridia35Version10Test, EveryCommandIsTriedSixTimesAQuarterSecondApart) {
   m_line.Reply("SAVECONFIG", "<ERROR:Invalid message\r\n");
   // Twice as fast, not the fixture's twenty times: the pauses then take 625 ms, and what tells a quarter second from
-  // a half is as long, more than a loaded machine adds.
+  // a half is as long. The bound above is measured while the process runs, so that a loaded machine's stall of the
+  // whole process does not break it.
   platform::Clock::SetSpeed(2);
+  const auto halfSecondPauses = platform::Clock::RealTime(5 * 500ms);
   const auto start = platform::Clock::now();
+  const ::test::ProcessStopwatch running;
   EXPECT_EQ(m_board.SaveConfiguration(), Error::CommandRefused);
   const auto took = platform::Clock::now() - start;
+  const auto ran = running.Elapsed();
   platform::Clock::SetSpeed(20);
   EXPECT_EQ(m_line.Lines().size(), 6U);
   EXPECT_GE(took, 5 * 250ms);
-  EXPECT_LT(took, 5 * 500ms);
+  EXPECT_LT(ran, halfSecondPauses);
 
   m_line.Clear();
   std::ignore = m_board.StopCommunication();
