@@ -457,6 +457,20 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
       EXPECT_EQ(outcome.messages, namesANote ? QStringList{codeLost} : QStringList{});
     }
   }
+
+  // A note whose record damage took from the job keeps its text, on its own in the field book, and is told.
+  test::ExchangeJob noted;
+  noted.AddUnits();
+  noted.AddProjection();
+  noted.AddKeyinPoint("1", 5001, 1000, 100);
+  noted.AddNote("Pin bent by the grader").m_linkedRecord = CDbId(9999);
+  noted.Save();
+  const Outcome outcome = Convert(cvqwfConvertFiles, noted.Path(), ::test::WriteFile("out/Lot 7.qwf", {}));
+  ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+  EXPECT_EQ(
+      outcome.messages,
+      QStringList{"A note whose record was lost from the survey file is written on its own: Pin bent by the grader"});
+  EXPECT_TRUE(::test::ReadFile("out/Lot 7.qwf").contains("<Note>Pin bent by the grader</Note>"));
 }
 
 }  // namespace

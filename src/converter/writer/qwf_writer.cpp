@@ -126,7 +126,14 @@ bool CQwfJobWriter::WriteFieldBookRecord(const Element& fieldBook, const Record&
   switch (record.GetTypeId()) {
     case Note: {
       const auto& note = static_cast<const CSurveyFileRecordNote&>(record);
-      if (!note.m_linkedRecord.IsNone() || note.m_type == NoteType::Hidden) return true;
+      if (note.m_type == NoteType::Hidden) return true;
+      if (!note.m_linkedRecord.IsNone()) {
+        if (Lookup(note.m_linkedRecord)) return true;
+        // Deleting a record takes its notes with it, so one whose record is gone was kept from it by damage: its text
+        // is the surveyor's, written on its own, and the surveyor is told.
+        constexpr TextId kNoteOnItsOwn{3025};
+        m_messages.append(Format(LoadResourceText(kNoteOnItsOwn), note.m_text));
+      }
       return WriteNoteRecord(fieldBook, note);
     }
     case Units:
