@@ -303,7 +303,12 @@ void CVSaveXML::WriteCoordGeom(const CPolyRecord& polyline, bool withoutPointNam
     const CLocation start = segment->GetStartLocation();
     const CLocation end = segment->GetEndLocation();
     if (const auto* arc = dynamic_cast<const CArcSegment*>(segment.get())) {
-      BeginElement("Curve", {MakeAttribute("rot", arc->TurnsLeft() ? "ccw" : "cw")});
+      XmlAttributes attributes{MakeAttribute("rot", arc->TurnsLeft() ? "ccw" : "cw")};
+      // Ends alone cannot tell a whole circle from a curve that turns nothing: the circle gives its length, by which
+      // it is read back.
+      if (start.HorizontalDistanceTo(end) < kSmall)
+        attributes.push_back(MakeNumberAttribute("length", arc->GetLength() * f));
+      BeginElement("Curve", attributes);
       WritePointElement("Start", startName, start);
       WritePointElement("Center", {}, arc->GetCenter());
       WritePointElement("End", endName, end);

@@ -212,6 +212,26 @@ TEST(LandXmlWriter, WritesLinesAndAlignmentsThatImportAgainUnchanged) {
   EXPECT_NEAR(lines[1]->ElevationAtStation(560)->elevation, road.ElevationAtStation(560)->elevation, 1e-4);
 }
 
+// A round lot is one curve from its corner round its centre back to it: written with its length, as its ends alone
+// cannot tell it from a curve that turns nothing, it comes back as its whole circle, 200π long.
+TEST(LandXmlWriter, ARoundLotImportsAgainAsItsWholeCircle) {
+  JobBuilder job;
+  CPointRecord& corner = job.AddPoint("10", {0, 100, 0});
+  CPolyRecord lot(PolyKind::Polyline);
+  ASSERT_TRUE(lot.AppendPoint(corner) && lot.AppendPoint(corner));
+  ASSERT_TRUE(lot.ReplaceSegment(0, std::make_unique<CArcSegment>(corner, CLocation(0, 0), corner, Turn::Left)));
+  lot.SetName("Tank");
+  lot.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
+  ASSERT_NEAR(lot.GetLength(), 200 * std::numbers::pi, 1e-6);
+  ASSERT_TRUE(job.Polylines().SavePolyline(lot));
+
+  const QByteArray file = Write(job);
+  JobBuilder other("Other");
+  const std::vector<const CPolyRecord*> lines = ImportLines(other, file);
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_NEAR(lines[0]->GetLength(), 200 * std::numbers::pi, 1e-4);
+}
+
 TEST(LandXmlWriter, ACircularVerticalCurveImportsAgainAtTheSameElevations) {
   // A crest of radius 5000 from +5 % to -1 %: its tangents (R tan of half the turn, 149.94 m) meet 149.75 along,
   // about 9 cm short of the middle of its 299.69 m.
