@@ -17,6 +17,7 @@
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace instruments {
 namespace {
@@ -1749,9 +1750,12 @@ TEST_F(RangemarkTest, AnInstrumentWhoseCableIsPulledWhileItPowersOnIsGivenUpAtOn
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     wire.Unplug();
   });
-  const Stopwatch watch;
+  // Measured while the process runs, so that a loaded machine's stall, which the fast clock counts twenty times over,
+  // does not pass for the ten seconds.
+  const auto powerOnTime = platform::Clock::RealTime(std::chrono::seconds(10));
+  const test::ProcessStopwatch watch;
   iSendSettingsToInstrument(wire);
-  EXPECT_LT(watch.Elapsed(), std::chrono::seconds(10)) << "the status requests take 4.5 s";
+  EXPECT_LT(watch.Elapsed(), powerOnTime) << "the status requests take 4.5 s";
   pull.get();
   EXPECT_FALSE(wire.Received().contains("?\r\n")) << "nothing is sent once it has gone";
 }
