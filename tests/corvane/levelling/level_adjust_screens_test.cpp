@@ -162,5 +162,37 @@ TEST_F(LevelAdjustScreens, ANewHeightOfTheClosingBenchmarkIsWhatTheLoopIsAdjuste
   EXPECT_NEAR(job.Point("S2").GetElevation(), 99.806, kHeights);
 }
 
+// A second loop is opened on S2, which the first loop's adjustment keyed in at 99.796, and levels S3 from it:
+// backsight 1.000 and sideshot 1.500 give 99.296. BM2 is then given 100.010 and the first loop adjusted again, which
+// keys S2 in at 99.806: S3 follows it at once to 99.306, as the reopened job has it. The adjustment writes S2's new
+// key-in after Loop2's sights, which a recalculation in the job's order reaches first.
+TEST_F(LevelAdjustScreens, ALevelledPointFollowsTheBenchmarkThatAnAdjustmentMoves) {
+  ObserveLoop();
+  const auto adjust = [&] {
+    AdjustALoop([&] {
+      surveyor.Choose(kLoops, "Loop1");
+      surveyor.Next();
+      surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
+      surveyor.Finish();
+    });
+  };
+  adjust();
+  ASSERT_NEAR(job.Point("S2").GetElevation(), 99.796, kHeights);
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(Run(), "Loop2", "Kerb line", "S2"));
+  ObserveTheOpenLoop([&] {
+    ExpectTurn(kSideshot, {{"1.000", "20"}, {"1.500", "10"}}, "S3");
+    surveyor.Cancel();
+  });
+  ASSERT_NEAR(job.Point("S3").GetElevation(), 99.296, kHeights);
+
+  ChangeElevation("BM2", "100.010", "BM2 is a point of the level loops.");
+  adjust();
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.806, kHeights);
+  EXPECT_NEAR(job.Point("S3").GetElevation(), 99.306, kHeights);
+  job.Reopen();
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.806, kHeights);
+  EXPECT_NEAR(job.Point("S3").GetElevation(), 99.306, kHeights);
+}
+
 }  // namespace
 }  // namespace corvane::test_levelling
