@@ -824,10 +824,19 @@ TEST_F(DxfReader, InsertsAreBoundedByTheVerticesTheyMakeAndByTheBlockAsLastDefin
     return PolylineAt(east, 1000).replace("\r\n20\r\n0\r\n", "\r\n20\r\n0\r\n42\r\n1\r\n");
   };
   const QByteArray halfCircles = NestedInserts(2, 20, bulged);
+  // As are hatches whose path is such a polyline, each closing on its first vertex.
+  const auto bulgedHatch = [](const QByteArray& east) {
+    return HatchAt(east, 1000)
+        .replace("\r\n72\r\n0\r\n", "\r\n72\r\n1\r\n")
+        .replace("\r\n20\r\n0\r\n", "\r\n20\r\n0\r\n42\r\n1\r\n");
+  };
+  const QByteArray halfCircleHatches = NestedInserts(2, 20, bulgedHatch);
   const QByteArray kPlaced = "8\r\nTREES\r\n";
-  const test::PluginModule::Read flat = m_plugin.ReadAll(test::WriteFile("plan.dxf", halfCircles));
-  ASSERT_EQ(flat.elements.size(), 1u) << flat.error;
-  EXPECT_EQ(CountVertices(*flat.elements[0]), 20u * 20u * 1000u);
+  for (const auto& [bytes, vertices] : {std::pair{halfCircles, 1000u}, {halfCircleHatches, 1001u}}) {
+    const test::PluginModule::Read flat = m_plugin.ReadAll(test::WriteFile("plan.dxf", bytes));
+    ASSERT_EQ(flat.elements.size(), 1u) << flat.error;
+    EXPECT_EQ(CountVertices(*flat.elements[0]), 20u * 20u * vertices);
+  }
 
   // A hatch of 300 half circles is drawn by 6,300 points, placed a thousand times in the same way. Hatches and splines
   // through points were counted as one part each: such a file of 40 kB held 8 GB.
@@ -842,6 +851,10 @@ TEST_F(DxfReader, InsertsAreBoundedByTheVerticesTheyMakeAndByTheBlockAsLastDefin
        QByteArray(halfCircles).replace(kPlaced, kPlaced + "41\r\n1\r\n42\r\n2\r\n")},
       {"tilted polylines of many arcs",
        QByteArray(halfCircles).replace(kPlaced, kPlaced + "210\r\n0.6\r\n220\r\n0\r\n230\r\n0.8\r\n")},
+      {"stretched hatches of many arcs",
+       QByteArray(halfCircleHatches).replace(kPlaced, kPlaced + "41\r\n1\r\n42\r\n2\r\n")},
+      {"tilted hatches of many arcs",
+       QByteArray(halfCircleHatches).replace(kPlaced, kPlaced + "210\r\n0.6\r\n220\r\n0\r\n230\r\n0.8\r\n")},
   };
   for (const auto& [what, bytes] : multiplying) {
     SCOPED_TRACE(what);

@@ -269,7 +269,8 @@ class DxfParser {
     return std::min(parts * copies + compound.followers.size(), kMostInsertedParts + 1);
   }
   /// The element itself and its vertices: a spline's chords, or the points it passes through where it gives no
-  /// control points, and a hatch's outlines as they are drawn, their arcs by their chords.
+  /// control points, and a hatch's outlines as they are drawn, their arcs by their chords, as are the arcs of its
+  /// polyline paths where it is made as chords.
   static std::uint64_t CountParts(const Compound& compound, bool asChords) {
     const QString& type = compound.entity.type;
     const auto vertices = [&compound](int code) {
@@ -288,7 +289,12 @@ class DxfParser {
       std::uint64_t count = 1;
       // A damaged hatch is refused when it is made.
       if (const auto outlines = HatchOutlines(compound.entity.groups, 0)) {
-        for (const geometry::CPolyline& outline : *outlines) count += outline.GetNumPoints();
+        for (const geometry::CPolyline& outline : *outlines) {
+          count += outline.GetNumPoints();
+          for (int i = 0; asChords && i < outline.GetNumPoints(); ++i) {
+            count += geometry::CPolyline::FlattenedArcPoints(outline.GetPointBulgeFactor(i));
+          }
+        }
       }
       return count;
     }
