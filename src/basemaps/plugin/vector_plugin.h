@@ -17,9 +17,10 @@ namespace basemaps {
 /// What a vector plug-in answers through `FF_GetLastError`. The program reads 2 to 6 as no error.
 enum class VectorError : int {
   None = 0,
-  CannotOpen = 1,     ///< the file is missing or cannot be read
-  NotUnderstood = 8,  ///< damaged, cut off, or of a version that is not read
-  OtherDatum = 9,     ///< in longitude and latitude on a datum that lies apart from WGS 84
+  CannotOpen = 1,             ///< the file is missing or cannot be read
+  NotUnderstood = 8,          ///< damaged, cut off, or of a version that is not read
+  OtherDatum = 9,             ///< in longitude and latitude on a datum that lies apart from WGS 84
+  OtherMeridianOrUnits = 10,  ///< in longitude and latitude from a meridian other than Greenwich, or in mixed units
 };
 
 /// A drawing read whole when its file is opened, so that damage is told there and never taken for the end of the

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <vector>
 
 #include <QFile>
@@ -15,6 +17,7 @@
 
 #include "geometry/elements/shapes.h"
 #include "platform/files/paths.h"
+#include "platform/text/numbers.h"
 
 namespace basemaps {
 namespace {
@@ -299,6 +302,105 @@ bool IsGeographic(const QString& upperText) {
   return axes.contains(QLatin1String("CS[ELLIPSOIDAL"));
 }
 
+/// One bracketed item of well-known text in its plain spelling: its keyword, its values as they stand (a quoted one
+/// without its quotes) and the items within it.
+struct WktItem {
+  QString keyword;
+  QStringList values;
+  std::vector<WktItem> items;
+
+  const WktItem* Find(QLatin1String name) const {
+    const auto found = std::ranges::find(items, QString(name), &WktItem::keyword);
+    return found == items.end() ? nullptr : &*found;
+  }
+};
+
+/// Reads the item that starts at `at`, and moves past it; none for text that is no item, or nested past any system's
+/// depth.
+std::optional<WktItem> ReadWktItem(QStringView text, qsizetype& at, int depth = 0) {
+  constexpr int kDeepestItem = 16;
+  const qsizetype open = text.indexOf(u'[', at);
+  if (depth > kDeepestItem || open <= at) return std::nullopt;
+  WktItem item{text.mid(at, open - at).toString(), {}, {}};
+  at = open + 1;
+  while (at < text.size()) {
+    if (text[at] == u'"') {
+      const qsizetype close = ClosingQuote(text, at);
+      if (close < 0) return std::nullopt;
+      item.values << text.mid(at + 1, close - at - 1).toString().replace(QLatin1String("\"\""), QLatin1String("\""));
+      at = close + 1;
+    } else {
+      qsizetype end = at;
+      while (end < text.size() && text[end] != u',' && text[end] != u'[' && text[end] != u']') ++end;
+      if (end < text.size() && text[end] == u'[') {
+        std::optional<WktItem> inner = ReadWktItem(text, at, depth + 1);
+        if (!inner) return std::nullopt;
+        item.items.push_back(std::move(*inner));
+      } else {
+        item.values << text.mid(at, end - at).toString();
+        at = end;
+      }
+    }
+    if (at >= text.size()) return std::nullopt;
+    if (text[at] == u']') {
+      ++at;
+      return item;
+    }
+    if (text[at] != u',') return std::nullopt;
+    ++at;
+  }
+  return std::nullopt;
+}
+
+/// How many degrees one unit of a geographic system's longitudes and latitudes is: 1 in degrees, 0.9 in grads, 57.3
+/// in radians. None where the system cannot be drawn from Greenwich in one unit: its prime meridian lies elsewhere
+/// (writers give its longitude in degrees or in the system's unit, so it cannot be told which), or its axes count in
+/// units of their own, or a unit is no number.
+std::optional<double> DegreesPerUnit(QStringView upperText) {
+  qsizetype at = 0;
+  const std::optional<WktItem> system = ReadWktItem(PositionSystem(upperText), at);
+  if (!system) return 1;  // a system that cannot be read is told by its kind and datum, as before
+  if (const WktItem* meridian = system->Find(QLatin1String("PRIMEM"))) {
+    const std::optional<double> longitude =
+        meridian->values.size() > 1 ? platform::ReadWholeDouble(meridian->values[1]) : std::nullopt;
+    if (longitude != 0.0) return std::nullopt;
+  }
+  // The first form of well-known text gives the unit within the system, the 2015 form there or on each axis. The
+  // prime meridian's unit is its own.
+  std::vector<const WktItem*> units;
+  const auto addUnitsOf = [&units](const WktItem& item) {
+    for (const WktItem& inner : item.items) {
+      if (inner.keyword == QLatin1String("UNIT") || inner.keyword == QLatin1String("ANGLEUNIT"))
+        units.push_back(&inner);
+    }
+  };
+  addUnitsOf(*system);
+  for (const WktItem& axis : system->items) {
+    if (axis.keyword == QLatin1String("AXIS")) addUnitsOf(axis);
+  }
+  std::optional<double> radians;
+  for (const WktItem* unit : units) {
+    const std::optional<double> factor =
+        unit->values.size() > 1 ? platform::ReadWholeDouble(unit->values[1]) : std::nullopt;
+    if (!factor || !(*factor > 0)) return std::nullopt;
+    constexpr double kSameUnit = 1e-9;
+    if (radians && std::abs(*factor - *radians) > kSameUnit * *radians) return std::nullopt;
+    radians = factor;
+  }
+  constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+  constexpr double kWrittenDegree = 1e-9;  // writers round a degree to 15 or 16 digits
+  if (!radians || std::abs(*radians - kRadiansPerDegree) <= kWrittenDegree * kRadiansPerDegree) return 1;
+  return *radians / kRadiansPerDegree;
+}
+
+/// Takes the shape's longitudes and latitudes into degrees.
+void ToDegrees(SHPObject& shape, double degreesPerUnit) {
+  for (int i = 0; i < shape.nVertices; ++i) {
+    shape.padfX[i] *= degreesPerUnit;
+    shape.padfY[i] *= degreesPerUnit;
+  }
+}
+
 /// Adds the shape's points or parts; false for a record of no kind that a shape file holds, or a position off the
 /// earth in a file of longitude and latitude, which is damage.
 bool AddShape(const SHPObject& shape, const QString& layer, bool geodetic, Drawing& drawing) {
@@ -383,10 +485,16 @@ bool ReadShapeFile(const QString& path, Drawing& drawing, VectorError& error) {
     error = VectorError::OtherDatum;
     return false;
   }
+  const std::optional<double> degreesPerUnit = geodetic ? DegreesPerUnit(projection) : 1.0;
+  if (!degreesPerUnit) {
+    error = VectorError::OtherMeridianOrUnits;
+    return false;
+  }
   const QString layer = file.completeBaseName();
   Drawing read;
   for (int i = 0; i < count; ++i) {
     const std::unique_ptr<SHPObject, ObjectDestroyer> shape(SHPReadObject(shapes.get(), i));
+    if (shape && *degreesPerUnit != 1) ToDegrees(*shape, *degreesPerUnit);
     if (!shape || !AddShape(*shape, layer, geodetic, read)) {
       error = VectorError::NotUnderstood;
       return false;

@@ -1,3 +1,5 @@
+#include <numbers>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -369,9 +371,19 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
   constexpr const char* kDegree = R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])";
   constexpr const char* k2015Axes = R"x(CS[ellipsoidal,2],AXIS["geodetic latitude (Lat)",north,ORDER[1]],)x"
                                     R"x(AXIS["geodetic longitude (Lon)",east,ORDER[2]],ID["EPSG",4326]])x";
+  constexpr const char* kOtherDatum = "is in latitude and longitude on a datum other than WGS 84";
+  constexpr const char* kOtherMeridianOrUnits =
+      "is in latitude and longitude counted from a prime meridian other than Greenwich, or with its longitudes and "
+      "latitudes in units of their own";
+  constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+  constexpr double kGradsPerDegree = 400.0 / 360;
   const struct {
     QByteArray projection;
     bool added;
+    // The well's place in the file's own unit.
+    double longitude = 9;
+    double latitude = 48;
+    const char* refusal = kOtherDatum;
   } files[] = {
       {QByteArray(R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)") +
            kDegree,
@@ -465,12 +477,40 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
       {R"(GEOGCS("ED50",DATUM("European_Datum_1950",SPHEROID("International 1924",6378388,297)),)"
        R"(PRIMEM("Greenwich",0),UNIT("degree",0.0174532925199433)))",
        false},
+      // Longitudes and latitudes in grads or radians, as a GIS library writes them in each form: they were drawn as
+      // if they were degrees, hundreds of kilometres from their place. The prime meridian's own unit is not theirs.
+      {R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563,AUTHORITY["EPSG","7030"]],)"
+       R"(AUTHORITY["EPSG","6326"]],PRIMEM["Greenwich",0,AUTHORITY["EPSG","8901"]],)"
+       R"(UNIT["grad",0.015707963267949,AUTHORITY["EPSG","9105"]],AXIS["Latitude",NORTH],AXIS["Longitude",EAST]])",
+       true, 9 * kGradsPerDegree, 48 * kGradsPerDegree},
+      {R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)"
+       R"(PRIMEM["Greenwich",0.0],UNIT["radian",1.0]])",
+       true, 9 * kRadiansPerDegree, 48 * kRadiansPerDegree},
+      {R"(GEODCRS["WGS 84",DATUM["World Geodetic System 1984",ELLIPSOID["WGS 84",6378137,298.257223563,)"
+       R"(LENGTHUNIT["metre",1]],ID["EPSG",6326]],PRIMEM["Greenwich",0,ANGLEUNIT["degree",0.0174532925199433]],)"
+       R"x(CS[ellipsoidal,2],AXIS["geodetic latitude (Lat)",north,ORDER[1],ANGLEUNIT["grad",0.015707963267949]],)x"
+       R"x(AXIS["geodetic longitude (Lon)",east,ORDER[2],ANGLEUNIT["grad",0.015707963267949]]])x",
+       true, 9 * kGradsPerDegree, 48 * kGradsPerDegree},
+      {R"(COMPOUNDCRS["WGS 84 + EGM96 height",GEOGCRS["WGS 84",DATUM["World Geodetic System 1984",)"
+       R"(ELLIPSOID["WGS 84",6378137,298.257223563]],CS[ellipsoidal,2],AXIS["latitude",north],AXIS["longitude",east],)"
+       R"(ANGLEUNIT["radian",1]],VERTCRS["EGM96 height",VDATUM["EGM96 geoid"],CS[vertical,1],)"
+       R"x(AXIS["gravity-related height (H)",up],LENGTHUNIT["metre",1]]])x",
+       true, 9 * kRadiansPerDegree, 48 * kRadiansPerDegree},
+      // Counted from Paris, or in a unit for each axis of its own: where they lie cannot be told from Greenwich in one
+      // unit. They were drawn as if they were degrees from Greenwich.
+      {R"x(GEOGCS["WGS 84 (Paris)",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)x"
+       R"(PRIMEM["Paris",2.33722917],UNIT["degree",0.0174532925199433]])",
+       false, 9, 48, kOtherMeridianOrUnits},
+      {R"(GEOGCRS["WGS 84",DATUM["World Geodetic System 1984",ELLIPSOID["WGS 84",6378137,298.257223563]],)"
+       R"(PRIMEM["Greenwich",0],CS[ellipsoidal,2],AXIS["latitude",north,ANGLEUNIT["grad",0.015707963267949]],)"
+       R"(AXIS["longitude",east,ANGLEUNIT["degree",0.0174532925199433]]])",
+       false, 9, 48, kOtherMeridianOrUnits},
   };
   QStringList added;
   OpenTheList([&] {
     for (std::size_t i = 0; i < std::size(files); ++i) {
       const QString name = QString("wells%1").arg(i);
-      WriteShapeFileOfOnePoint(JobFolder() + name, 9, 48, files[i].projection);
+      WriteShapeFileOfOnePoint(JobFolder() + name, files[i].longitude, files[i].latitude, files[i].projection);
       m_surveyor.Expect(kFileDialog, [&] {
         m_surveyor.Type(kFileName, name + ".shp");
         m_surveyor.Ok();
@@ -479,7 +519,7 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
         m_surveyor.Expect(kEditDialog, [&] { m_surveyor.Ok(); });
         added << name + ".shp";
       } else {
-        m_surveyor.ExpectMessage(name + ".shp is in latitude and longitude on a datum other than WGS 84");
+        m_surveyor.ExpectMessage(name + ".shp " + files[i].refusal);
       }
       m_surveyor.Click(kAdd);
     }

@@ -30,11 +30,10 @@ struct StatusText {
   BasemapStatus status;
   TextId text;
 };
-constexpr StatusText kStatusTexts[] = {{BasemapStatus::NotUnderstood, TextId{2697}},
-                                       {BasemapStatus::NoGeoreference, TextId{7213}},
-                                       {BasemapStatus::UnsupportedImage, TextId{4930}},
-                                       {BasemapStatus::NeedsProjection, TextId{7818}},
-                                       {BasemapStatus::OtherDatum, TextId{9931}}};
+constexpr StatusText kStatusTexts[] = {
+    {BasemapStatus::NotUnderstood, TextId{2697}},    {BasemapStatus::NoGeoreference, TextId{7213}},
+    {BasemapStatus::UnsupportedImage, TextId{4930}}, {BasemapStatus::NeedsProjection, TextId{7818}},
+    {BasemapStatus::OtherDatum, TextId{9931}},       {BasemapStatus::OtherMeridianOrUnits, TextId{9932}}};
 constexpr TextId kCannotLoad{4202};
 
 BasemapStatus VectorStatus(int error) {
@@ -52,6 +51,8 @@ BasemapStatus VectorStatus(int error) {
       return BasemapStatus::NotUnderstood;
     case 9:
       return BasemapStatus::OtherDatum;
+    case 10:
+      return BasemapStatus::OtherMeridianOrUnits;
     default:
       return BasemapStatus::Failed;
   }

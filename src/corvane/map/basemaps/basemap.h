@@ -37,6 +37,9 @@ enum class BasemapStatus : int {
   UnsupportedImage = 9,
   NeedsProjection = 10,  ///< the file is in latitude and longitude, and the job has no coordinate system
   OtherDatum = 11,       ///< the file is in latitude and longitude on a datum that lies apart from WGS 84
+  /// The file is in latitude and longitude from a prime meridian other than Greenwich, or with axes in units of their
+  /// own.
+  OtherMeridianOrUnits = 12,
 };
 
 /// The message for a status, naming the file.
