@@ -26,6 +26,8 @@ namespace {
 constexpr TextId kCannotOpen{5623};
 constexpr TextId kRoadsNotRead{9692};
 constexpr TextId kRoadFileNotRead{9977};
+constexpr TextId kRoadFileRecordGone{9985};
+constexpr TextId kRoadFileAndCentreLineRecordsGone{9986};
 
 [[nodiscard]] CRoadRecord* AsRoad(CRecord* record) {
   return record && record->GetType() == RecordKind::Road ? static_cast<CRoadRecord*>(record) : nullptr;
@@ -265,11 +267,19 @@ void JobRoads::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJo
     QStringList why;
     if (ReadRoadFile(road, why) || !m_toldUnbuilt.insert(road.GetId().GetNumber()).second) return;
     why.removeAll(QString());
-    const auto* file = m_job.FindRecord<CSurveyFileRecordExternalFile>(road.m_RoadFile);
-    why.prepend(FormatResourceStringValue(kRoadFileNotRead, file ? GetFileNameFromPath(file->m_fileName) : QString()));
+    why.prepend(WhichRoadIsNotRead(road));
     filesNotRead << why.join('\n');
   });
   if (!filesNotRead.isEmpty()) MessageBoxTextType(filesNotRead.join("\n\n"), MessageStyle::Warning);
+}
+
+QString JobRoads::WhichRoadIsNotRead(const CSurveyFileRecordRoad& road) const {
+  if (const auto* file = m_job.FindRecord<CSurveyFileRecordExternalFile>(road.m_RoadFile))
+    return FormatResourceStringValue(kRoadFileNotRead, GetFileNameFromPath(file->m_fileName));
+  // Without the record of its file the road has no name of its own; the surveyor knows it by its centre line.
+  const CPolyRecord* centreLine = m_job.GetRecordDatabase().FindPolylineById(road.m_Centerline);
+  return centreLine ? FormatResourceStringValue(kRoadFileRecordGone, centreLine->GetName())
+                    : framework::LoadResourceString(kRoadFileAndCentreLineRecordsGone);
 }
 
 void JobRoads::JobSavedAs(const QString& /*oldFolder*/, const QString& newFolder) {

@@ -405,6 +405,37 @@ TEST_F(JobRoads, AnOlderRoadWhoseFileCannotBeBuiltIsNamedWithTheReasonAsTheJobOp
   }
 }
 
+TEST_F(JobRoads, AnOlderRoadThatLostTheRecordOfItsRoadFileIsNamedByItsCentreLineAsTheJobOpens) {
+  const QByteArray roadFile = "HR+++\r\nHL,0.0000,100\r\n";
+  const struct {
+    const char* damage;
+    const char* jobName;
+    bool centreLineGone;
+    QString told;
+  } cases[] = {
+      {"the road file's record gone", "NoFileRecord", false, FormatResourceStringValue(TextId{9985}, "Centre")},
+      {"the centre line's record gone too", "NoCentreLine", true, LoadResourceString(TextId{9986})},
+  };
+  for (const auto& [damage, jobName, centreLineGone, told] : cases) {
+    SCOPED_TRACE(damage);
+    job.StartJob(jobName);
+    const sample::OlderRoad stored = sample::StoreOlderRoad(job, roadFile);
+    const auto* road = job.FindRecord<CSurveyFileRecordRoad>(stored.road);
+    ASSERT_TRUE(road);
+    ASSERT_TRUE(job.PurgeRecord(job.FindRecord(road->m_RoadFile)));
+    if (centreLineGone) {
+      CPolyRecord* centreLine = job.GetRecordDatabase().FindPolylineById(stored.centreLine);
+      ASSERT_TRUE(centreLine);
+      ASSERT_TRUE(job.Polylines().DeletePolyline(*centreLine));
+    }
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(told);
+    job.Reopen();
+    EXPECT_TRUE(GetJobRoads(job).Roads().empty());
+    EXPECT_TRUE(job.FindRecord<CSurveyFileRecordRoad>(stored.road));
+  }
+}
+
 TEST_F(JobRoads, AnElementOfAKindNotKnownHereIsPassedOverWhenTheJobOpens) {
   CSurveyFileRecordLnxRoad later = sample::StraightRoad("Later");
   CSurveyFileLnxHorzAlignSeg unknown = later.m_horizontalElements.front();
