@@ -304,11 +304,16 @@ std::optional<CurveArc> CLandXMLCoordGeomCurve::GetArc(double factor) const {
   return arc;
 }
 
+namespace {
+
+/// Points closer than this are one, and a curve shorter than this turns nothing.
+constexpr double kSamePlace = 0.001;
+/// A file that gives a loop's length to a centimetre gives it within this of its circle.
+constexpr double kWholeCircleLength = 0.01;
+
+}  // namespace
+
 std::optional<CLocation> CLandXMLCoordGeomCurve::WholeCircleCentre(const CLocation& start, double factor) const {
-  // Points closer than this are one; a file that gives a loop's length to a centimetre gives it within the other of
-  // its circle.
-  constexpr double kSamePlace = 0.001;
-  constexpr double kWholeCircleLength = 0.01;
   const std::optional<CLocation> centre = GetCenter(factor);
   if (!centre) return std::nullopt;
   const double radius = HorizontalDistance(start, *centre);
@@ -316,6 +321,12 @@ std::optional<CLocation> CLandXMLCoordGeomCurve::WholeCircleCentre(const CLocati
   const std::optional<double> length = AttributeNumber(*this, "length");
   if (!length || std::abs(*length * factor - 2 * kPi * radius) > kWholeCircleLength) return std::nullopt;
   return centre;
+}
+
+std::optional<double> CLandXMLCoordGeomCurve::LengthItsEndsDeny(const CLocation& start, double factor) const {
+  const std::optional<double> length = AttributeNumber(*this, "length");
+  if (!length || std::abs(*length * factor) < kSamePlace || WholeCircleCentre(start, factor)) return std::nullopt;
+  return *length * factor;
 }
 
 bool CLandXMLCoordGeomSpiral::IsAcceptable(const CXMLElement& element) const {

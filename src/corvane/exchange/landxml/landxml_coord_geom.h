@@ -139,6 +139,9 @@ class CLandXMLCoordGeomCurve final : public CLandXMLCoordGeomComponent {
   /// away, as its own length gives it; none otherwise. Ends alone cannot tell a loop from a curve that turns nothing,
   /// as one between two tangents in line, which adds no length.
   [[nodiscard]] std::optional<CLocation> WholeCircleCentre(const CLocation& start, double factor = 1.0) const;
+  /// The length that a curve which ends where it starts gives, where that length is neither none nor its whole
+  /// circle: its ends and its length then disagree on how far it runs. None where they agree.
+  [[nodiscard]] std::optional<double> LengthItsEndsDeny(const CLocation& start, double factor = 1.0) const;
   [[nodiscard]] bool IsCounterClockwise() const { return GetAttribute("rot") == u"ccw"; }
 
  private:

@@ -308,6 +308,10 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QSt
     return false;
   };
   const LandXmlRoadBuilder::Horizontal horizontal = builder.BuildRoadHorizontal(alignment);
+  if (!horizontal.problems.isEmpty()) {
+    for (const QString& problem : horizontal.problems) Log(problem);
+    return notStored({});
+  }
   std::vector<CSurveyFileLnxVertAlignSeg> vertical;
   if (!builder.BuildRoadVertical(alignment, vertical)) return notStored({});
   const std::vector<CSurveyFileLnxStationEquation> equations = builder.BuildStationEquations(alignment);

@@ -35,6 +35,7 @@ constexpr TextId kRightName{3417};
 constexpr TextId kCentreOffProfile{6454};
 constexpr TextId kCurvesOverlap{9784};
 constexpr TextId kSectionsAtOneStation{9888};
+constexpr TextId kLoopOfAnotherLength{9987};
 
 /// Points closer than this are one; a centre point lies within it of the centre line.
 constexpr double kSamePlace = 0.001;
@@ -331,7 +332,14 @@ LandXmlRoadBuilder::Horizontal LandXmlRoadBuilder::BuildRoadHorizontal(const CLa
       // Passed over as having no length, a whole circle would leave the road without its loop, and every station
       // after it short by the circle.
       if (const auto* curve = dynamic_cast<const CLandXMLCoordGeomCurve*>(component.get())) {
-        if (auto circle = WholeCircleElement(*curve, *start, station, m_factor)) append(std::move(*circle));
+        if (auto circle = WholeCircleElement(*curve, *start, station, m_factor)) {
+          append(std::move(*circle));
+        } else if (const std::optional<double> length = curve->LengthItsEndsDeny(*start, m_factor)) {
+          // Passed over, it would put every station after it short by its length; taken, long by it where it turns
+          // nothing.
+          horizontal.problems.append(
+              FormatResourceStringValue(kLoopOfAnotherLength, FormatStation(station), FormatDistance(*length)));
+        }
       }
       continue;
     }

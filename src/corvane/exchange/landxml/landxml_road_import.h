@@ -31,6 +31,8 @@ class LandXmlRoadBuilder {
     double endStation = 0.0;
     LnxCoordinate startPoint;
     LnxSpiralType spiralType = LnxSpiralType::Clothoid;
+    /// Why the elements would give the road other stations than the file's, as a loop whose length its ends deny.
+    QStringList problems;
   };
   [[nodiscard]] Horizontal BuildRoadHorizontal(const CLandXMLAlignment& alignment) const;
   /// False when a circular vertical curve cannot be placed, or a component cannot be read.

@@ -307,6 +307,39 @@ TEST_F(LandXmlRoadImport, ACurveThatEndsWhereItStartsIsItsWholeCircleWhereItsLen
   }
 }
 
+// A curve that ends where it starts but gives a length other than none or its whole circle, as a file rounded to a
+// decimetre or damaged in its length gives it, cannot say how far the road runs there: passed over, it put every
+// station after it short by its length without a word. Such a road is refused, naming the curve; one whose length lies
+// within a centimetre of its circle is still its loop.
+TEST_F(LandXmlRoadImport, ACurveThatEndsWhereItStartsOnALengthOfNeitherNothingNorItsCircleKeepsTheRoadOut) {
+  const struct {
+    const char* length;
+    bool stored;
+  } cases[] = {{"62.841", true}, {"62.823", true}, {"62.843", false}, {"62.821", false},
+               {"62.8", false},  {"30", false},    {"-62.832", false}};
+  for (const auto& [length, stored] : cases) {
+    SCOPED_TRACE(length);
+    ASSERT_TRUE(Import(LandXml(
+        R"(<Alignments name="Roads"><Alignment name="Loop" length="162.832" staStart="0"><CoordGeom><Line>)"
+        R"(<Start>0 0</Start><End>0 50</End></Line><Curve rot="ccw" length=")" +
+        QByteArray(length) +
+        R"("><Start>0 50</Start><Center>10 50</Center><End>0 50</End></Curve><Line><Start>0 50</Start>)"
+        R"(<End>0 100</End></Line></CoordGeom><Profile><ProfAlign name="P"><PVI>0 100</PVI><PVI>162.832 100</PVI>)"
+        R"(</ProfAlign></Profile><CrossSects>)" +
+        Section("0", "Finished", kCrowned) + "</CrossSects></Alignment></Alignments>")));
+    CRoadRecord* road = GetJobRoads(job).FindNamed("Loop");
+    EXPECT_EQ(road != nullptr, stored);
+    if (road) {
+      EXPECT_EQ(Roads().back()->m_horizontalElements.size(), 3u);
+      ASSERT_TRUE(GetJobRoads(job).Delete(road));
+    } else {
+      const QString told = "curve at station 0+50.000 ends where it starts, yet gives a length of " +
+                           FormatDistance(QString(length).toDouble());
+      EXPECT_THAT(log.join('\n').toStdString(), HasSubstr(told.toStdString()));
+    }
+  }
+}
+
 // A cubic spiral 100 long from due east into a radius of 250 on the left: its end tangent turns L / 2R = 0.2 rad, which
 // puts its end at (99.60074, 6.64764) by the series and its PI where the two tangents meet, 66.80688 east.
 TEST_F(LandXmlRoadImport, ASpiralIntoACurveGivesTheRoadItsKindAndAnEntryElement) {
