@@ -901,13 +901,30 @@ QByteArray EntitiesDrawing(const QByteArray& entities) {
          Dxf({{0, "POINT"}, {8, "OK"}, {10, "1"}, {20, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
 }
 
-// A hatch path or polyface mesh of more vertices, edges or faces than it counts was drawn without those past the count,
-// and a mesh or spline of fewer than it counts without those it lost, all without a word.
-TEST_F(DxfReader, AHatchMeshOrSplineOfOtherCountsThanItSaysIsRefused) {
-  const auto triangle = [](const char* vertices) {
-    return Dxf({{0, "HATCH"}, {8, "0"},   {10, "0"},  {20, "0"}, {30, "0"},      {2, "SOLID"}, {70, "1"}, {71, "0"},
-                {91, "1"},    {92, "2"},  {72, "0"},  {73, "1"}, {93, vertices}, {10, "0"},    {20, "0"}, {10, "10"},
-                {20, "0"},    {10, "10"}, {20, "10"}, {97, "0"}, {75, "0"},      {76, "1"},    {98, "0"}});
+// A hatch of more paths, or a hatch path or polyface mesh of more vertices, edges or faces than it counts was drawn
+// without those past the count, and a mesh, spline or leader of fewer than it counts without those it lost, all
+// without a word.
+TEST_F(DxfReader, AHatchMeshSplineOrLeaderOfOtherCountsThanItSaysIsRefused) {
+  const auto triangle = [](const char* vertices, const char* paths = "1", int written = 1) {
+    QByteArray hatch =
+        Dxf({{0, "HATCH"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {2, "SOLID"}, {70, "1"}, {71, "0"}, {91, paths}});
+    for (int path = 0; path < written; ++path) {
+      hatch += Dxf({{92, "2"},
+                    {72, "0"},
+                    {73, "1"},
+                    {93, vertices},
+                    {10, "0"},
+                    {20, "0"},
+                    {10, "10"},
+                    {20, "0"},
+                    {10, "10"},
+                    {20, "10"},
+                    {97, "0"}});
+    }
+    return hatch + Dxf({{75, "0"}, {76, "1"}, {98, "0"}});
+  };
+  const auto leader = [](const char* vertices) {
+    return Dxf({{0, "LEADER"}, {8, "0"}, {76, vertices}, {10, "0"}, {20, "0"}, {10, "10"}, {20, "10"}});
   };
   const auto edges = [](const char* count) {
     return Dxf({{0, "HATCH"}, {8, "0"},  {10, "0"}, {20, "0"},   {30, "0"}, {2, "SOLID"}, {70, "1"},
@@ -942,7 +959,8 @@ TEST_F(DxfReader, AHatchMeshOrSplineOfOtherCountsThanItSaysIsRefused) {
     return curve;
   };
   // As the counts stand, each is drawn whole.
-  for (const QByteArray& whole : {triangle("3"), edges("2"), polyface("3", "1"), polyface("0", "0"), spline(false)}) {
+  for (const QByteArray& whole : {triangle("3"), triangle("3", "2", 2), edges("2"), polyface("3", "1"),
+                                  polyface("0", "0"), spline(false), leader("2")}) {
     const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("counted.dxf", EntitiesDrawing(whole)));
     ASSERT_EQ(read.elements.size(), 2u) << read.error;
     EXPECT_EQ(read.elements[0]->GetExtents(), geometry::CRect2D(0, 10, 0, 10));
@@ -955,12 +973,66 @@ TEST_F(DxfReader, AHatchMeshOrSplineOfOtherCountsThanItSaysIsRefused) {
       {"a polyface mesh that lost a face", polyface("3", "2")},
       {"a spline that lost a control point and its knot", spline(true)},
       {"a hatch path of flags past any integer", edges("2").replace("92\r\n1\r\n", "92\r\n1e300\r\n")},
+      {"a hatch of a path past its count", triangle("3", "1", 2)},
+      {"a hatch that lost a path", triangle("3", "2", 1)},
+      {"a leader that lost a vertex", leader("3")},
+      {"a leader of a vertex past its count", leader("1")},
   };
   for (const auto& [what, entities] : lying) {
     SCOPED_TRACE(what);
     const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("lying.dxf", EntitiesDrawing(entities)));
     EXPECT_EQ(read.handle, imaging::kNoFile);
     EXPECT_EQ(read.error, kNotUnderstood);
+  }
+}
+
+// A vertex or point that lost the group of its y, or of its x, was drawn at 0 on that axis: a spike to the grid's
+// origin, kilometres from the drawing, without a word.
+TEST_F(DxfReader, APointThatLostOneOfItsPlanCoordinatesIsRefused) {
+  // Each runs from (0, 7) to (10, 7); the second point's y and x are written as no other group is, to be lost.
+  const struct {
+    const char* what;
+    QByteArray whole;
+    const char* y;
+    const char* x;
+  } entities[] = {
+      {"a line", Dxf({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "7"}, {11, "10"}, {21, "7.0"}}), "21\r\n7.0", "11\r\n10"},
+      {"a light polyline",
+       Dxf({{0, "LWPOLYLINE"}, {8, "0"}, {90, "2"}, {70, "0"}, {10, "0"}, {20, "7"}, {10, "10"}, {20, "7.0"}}),
+       "20\r\n7.0", "10\r\n10"},
+      {"a polyline's vertex",
+       Dxf({{0, "POLYLINE"},
+            {8, "0"},
+            {66, "1"},
+            {70, "0"},
+            {0, "VERTEX"},
+            {8, "0"},
+            {10, "0"},
+            {20, "7"},
+            {0, "VERTEX"},
+            {8, "0"},
+            {10, "10"},
+            {20, "7.0"},
+            {0, "SEQEND"}}),
+       "20\r\n7.0", "10\r\n10"},
+      {"a spline's fit points",
+       Dxf({{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {74, "2"}, {11, "0"}, {21, "7"}, {11, "10"}, {21, "7.0"}}),
+       "21\r\n7.0", "11\r\n10"},
+      {"a leader's vertices", Dxf({{0, "LEADER"}, {8, "0"}, {76, "2"}, {10, "0"}, {20, "7"}, {10, "10"}, {20, "7.0"}}),
+       "20\r\n7.0", "10\r\n10"},
+  };
+  for (const auto& [what, whole, y, x] : entities) {
+    SCOPED_TRACE(what);
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("whole.dxf", EntitiesDrawing(whole)));
+    ASSERT_EQ(read.elements.size(), 2u) << read.error;
+    EXPECT_EQ(read.elements[0]->GetExtents(), geometry::CRect2D(0, 10, 7, 7));
+    for (const char* lost : {y, x}) {
+      const QByteArray damaged = QByteArray(whole).replace(QByteArray(lost) + "\r\n", "");
+      ASSERT_NE(damaged, whole);
+      const test::PluginModule::Read refused = m_plugin.ReadAll(test::WriteFile("lost.dxf", EntitiesDrawing(damaged)));
+      EXPECT_EQ(refused.handle, imaging::kNoFile) << lost;
+      EXPECT_EQ(refused.error, kNotUnderstood) << lost;
+    }
   }
 }
 

@@ -59,6 +59,7 @@ enum DxfGroupCode : int {
   kSplineControlCount = 73,
   kSplineFitCount = 74,
   kAttachment = 71,
+  kLeaderVertexCount = 76,
   kVertexCount = 90,
   kExtrusionX = 210,  // the direction an entity's plane faces, with its second and third axes at 220 and 230
   kSourceHandle = 330,

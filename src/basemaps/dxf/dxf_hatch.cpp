@@ -53,6 +53,9 @@ class HatchGroups {
   void SkipTo(int code) {
     while (m_at < m_groups.size() && !IsAt(code)) ++m_at;
   }
+  [[nodiscard]] bool HasAhead(int code) const {
+    return std::ranges::any_of(m_groups.subspan(m_at), [code](const DxfGroup& group) { return group.code == code; });
+  }
 
  private:
   std::span<const DxfGroup> m_groups;
@@ -212,7 +215,8 @@ std::optional<std::vector<CPolyline>> HatchOutlines(std::span<const DxfGroup> ha
     CPolyline line = outline.Take();
     if (line.GetNumPoints() >= 2) outlines.push_back(std::move(line));
   }
-  if (groups.HasNumberless()) return std::nullopt;
+  // A path past the count is one that the count left out.
+  if (groups.HasNumberless() || groups.HasAhead(kHatchPathFlags)) return std::nullopt;
   return outlines;
 }
 

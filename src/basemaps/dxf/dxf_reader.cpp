@@ -180,6 +180,8 @@ class DxfParser {
   /// A drawing's names are the same in any case: an insert of "Tree" places the block TREE.
   static QString BlockKey(const QString& name) { return name.trimmed().toCaseFolded(); }
   CPoint3D Point(const Entity& entity, int offset = 0, double z = 0) {
+    // A point given by one of its two plan coordinates lost the other: it would be drawn at 0 there.
+    if ((Find(entity, kX + offset) != nullptr) != (Find(entity, kY + offset) != nullptr)) m_damaged = true;
     return {Real(entity, kX + offset), Real(entity, kY + offset), Real(entity, kZ + offset, z)};
   }
   /// Arcs, circles, light and flat polylines, texts and inserts are given in a plane of their own, which faces the
@@ -425,6 +427,8 @@ class DxfParser {
     auto polyline = std::make_unique<geometry::CCADPolyline>();
     std::vector<CPoint3D> points;
     std::vector<double> bulges;
+    // Each vertex gives its x and then its y: one without the other lost it, and would be drawn at 0 there.
+    bool awaitingY = false;
     for (const Group& group : entity.groups) {
       const auto number = [&] {
         const std::optional<double> value = platform::ReadWholeDouble(group.value);
@@ -432,14 +436,19 @@ class DxfParser {
         return value.value_or(0);
       };
       if (group.code == kX) {
+        if (awaitingY) m_damaged = true;
+        awaitingY = true;
         points.emplace_back(number(), 0, z);
         bulges.push_back(0);
-      } else if (group.code == kY && !points.empty()) {
-        points.back() = CPoint3D(points.back().x(), number(), z);
+      } else if (group.code == kY) {
+        if (!awaitingY) m_damaged = true;
+        awaitingY = false;
+        if (!points.empty()) points.back() = CPoint3D(points.back().x(), number(), z);
       } else if (group.code == kBulge && !bulges.empty()) {
         bulges.back() = number();
       }
     }
+    if (awaitingY) m_damaged = true;
     // A polyline that holds fewer or more vertices than it says lost some of them, or took another's.
     if (Find(entity, kVertexCount) && std::cmp_not_equal(Integer(entity, kVertexCount), points.size())) {
       m_damaged = true;
@@ -683,17 +692,23 @@ class DxfParser {
     return values;
   }
   /// Every point that the entity gives at the code, with its second and third axes 10 and 20 above it, in file order.
+  /// A point that gives its x without its y, or a y without its x, lost the other, which would be drawn at 0: damage.
   std::vector<SpacePoint> Points(const Entity& entity, int code) {
     std::vector<SpacePoint> points;
+    bool awaitingY = false;
     for (const Group& group : entity.groups) {
       const int axis = group.code == code ? 0 : group.code == code + 10 ? 1 : group.code == code + 20 ? 2 : -1;
-      if (axis < 0 || (axis > 0 && points.empty())) continue;
+      if (axis < 0) continue;
+      if ((axis == 0 && awaitingY) || (axis == 1 && !awaitingY)) m_damaged = true;
+      if (axis < 2) awaitingY = axis == 0;
+      if (axis > 0 && points.empty()) continue;
       const std::optional<double> value = platform::ReadWholeDouble(group.value);
       if (!value) m_damaged = true;
       if (axis == 0) points.emplace_back();
       SpacePoint& point = points.back();
       (axis == 0 ? point.x : axis == 1 ? point.y : point.z) = value.value_or(0);
     }
+    if (awaitingY) m_damaged = true;
     return points;
   }
 
@@ -760,6 +775,11 @@ class DxfParser {
   std::unique_ptr<CCADElement> MakeLeader(const Entity& entity) {
     std::vector<CPoint3D> points;
     for (const SpacePoint& vertex : Points(entity, kX)) points.emplace_back(vertex.x, vertex.y, vertex.z);
+    // A leader of more or fewer vertices than it counts lost some of them, or took another's.
+    if (Find(entity, kLeaderVertexCount) && std::cmp_not_equal(Integer(entity, kLeaderVertexCount), points.size())) {
+      m_damaged = true;
+      return nullptr;
+    }
     if (points.size() < 2) return nullptr;
     auto leader = std::make_unique<geometry::CCADPolyline>();
     leader->m_Polyline.SetPoints(points);
