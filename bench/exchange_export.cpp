@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,8 @@
 #include "jobfile/records/projection_record.h"
 #include "jobfile/records/setup_records.h"
 #include "jobfile/survey_file.h"
+#include "median.h"
+#include "targets.h"
 
 namespace converter {
 namespace {
@@ -188,6 +191,37 @@ BENCHMARK(ExportObservationsWithReferencesOfAnotherKind)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// The same conversion of a job twice the size, taken in turns with the smaller one and judged by the median of the
+// ratios: a growth with the count gives 2, a writing again for each such observation 4. The ratio is held to
+// `kTargetRatio`.
+void ExportWithReferencesOfAnotherKindGrowth(benchmark::State& state) {
+  constexpr int kDamagedEvery = 500;
+  constexpr int kSmallJob = 6250;
+  constexpr int kTurns = 5;
+  constexpr double kTargetRatio = 3;
+  QTemporaryDir smallFolder;
+  QTemporaryDir largeFolder;
+  const QString small = WriteJob(smallFolder.path(), kSmallJob, Damage::SetupOfAnotherKind, kDamagedEvery);
+  const QString large = WriteJob(largeFolder.path(), 2 * kSmallJob, Damage::SetupOfAnotherKind, kDamagedEvery);
+  const auto seconds = [&state](const QString& job, const QString& folder) {
+    ConversionLists lists;
+    const auto start = std::chrono::steady_clock::now();
+    if (job.isEmpty() || !ConvertFiles(job, folder + "/Damaged.qwf", false, lists, nullptr)) {
+      state.SkipWithError("the export failed");
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for ([[maybe_unused]] auto run : state) {
+    std::vector<double> ratios;
+    for (int turn = 0; turn < kTurns; ++turn) {
+      const double smallSeconds = seconds(small, smallFolder.path());
+      ratios.push_back(seconds(large, largeFolder.path()) / smallSeconds);
+    }
+    HoldAtMost(state, "ratio", ::bench::Median(ratios), kTargetRatio);
+  }
+}
+BENCHMARK(ExportWithReferencesOfAnotherKindGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace converter
