@@ -1036,6 +1036,29 @@ TEST_F(DxfReader, APointThatLostOneOfItsPlanCoordinatesIsRefused) {
   }
 }
 
+// A character given by its number, "%%176" for the degree sign, stood as its digits; an escaped backslash before
+// "U+" in a paragraph text was read as an escape all the same, so that a path "C:\\U+00DF" showed as "C:ß".
+TEST_F(DxfReader, ATextShowsEachCodeOnceAsTheCharacterItStandsFor) {
+  const struct {
+    const char* type;
+    const char* value;
+    const char16_t* shown;
+  } texts[] = {
+      {"TEXT", "N 45%%17630' %%177%%1780.05", u"N 45\u00B030' \u00B1\u00B20.05"},
+      {"TEXT", "%%0097 %%127 %%1A", u"%%0097 %%127 %%1A"},
+      {"TEXT", "100%%% %%uLot%%u", u"100% Lot"},
+      {"MTEXT", "Slope 45%%176 {\\H2x;\\U+00DF}", u"Slope 45\u00B0 \u00DF"},
+      {"MTEXT", "C:\\\\U+00DF \\\\%%d", u"C:\\U+00DF \\\u00B0"},
+  };
+  for (const auto& [type, value, shown] : texts) {
+    SCOPED_TRACE(value);
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile(
+        "texts.dxf", EntitiesDrawing(Dxf({{0, type}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, value}}))));
+    ASSERT_EQ(read.elements.size(), 2u) << read.error;
+    EXPECT_EQ(read.elements[0]->GetText(), QString::fromUtf16(shown));
+  }
+}
+
 // An ellipse whose extrusion has no length faces up, as a circle's does, where it was passed over without a word.
 TEST_F(DxfReader, AnEllipseOfAnExtrusionOfNoLengthFacesUp) {
   const QByteArray ellipse = Dxf({
