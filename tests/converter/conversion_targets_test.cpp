@@ -474,4 +474,51 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
 }
 
 }  // namespace
+
+// Notes on notes, and a note whose record damage took, keep their texts in both exports, each once: a note added to a
+// note that stands on its own was left out of the exchange file without a word, a note edited after another was added
+// to it stood twice in the RAW file, and the RAW file wrote a note whose record is gone without telling the surveyor,
+// as the exchange file tells.
+TEST(DamagedJob, EveryNoteIsWrittenOnceWhateverItIsLinkedTo) {
+  const QString lost = "A note whose record was lost from the survey file is written on its own: ";
+  // The note "Bent" is linked to the note "Pin" that was stored before it, or after it, as an edit of "Pin" moves it;
+  // or to a record that is gone.
+  enum class Link { OnPin, OnALaterPin, OnNothing };
+  const struct {
+    const char* kind;
+    Link link;
+    QStringList messages;
+    QByteArray rawNotes;
+  } cases[] = {
+      {"a note on a note", Link::OnPin, {}, "--Bent\r\n--Pin\r\n"},
+      {"a note on a note edited after it", Link::OnALaterPin, {}, "--Pin\r\n--Bent\r\n"},
+      {"a note whose record is gone", Link::OnNothing, {lost + "Bent"}, "--Bent\r\n"},
+  };
+  for (const auto& [kind, link, messages, rawNotes] : cases) {
+    SCOPED_TRACE(kind);
+    test::ExchangeJob job;
+    job.AddUnits();
+    job.AddProjection();
+    job.AddKeyinPoint("1", 5001, 1000, 100);
+    CSurveyFileRecordNote* pin = link == Link::OnPin ? &job.AddNote("Pin") : nullptr;
+    CSurveyFileRecordNote& bent = job.AddNote("Bent");
+    if (link == Link::OnALaterPin) pin = &job.AddNote("Pin");
+    bent.m_linkedRecord = pin ? pin->GetId() : CDbId(9999);
+    job.Save();
+
+    const Outcome exchange = Convert(cvqwfConvertFiles, job.Path(), ::test::WriteFile("out/Lot 7.qwf", {}));
+    ASSERT_TRUE(exchange.converted) << exchange.messages.join('\n').toStdString();
+    EXPECT_EQ(exchange.messages, messages);
+    const QByteArray exchangeFile = ::test::ReadFile("out/Lot 7.qwf");
+    EXPECT_EQ(exchangeFile.count("<Note>Bent</Note>"), 1);
+    EXPECT_EQ(exchangeFile.count("<Note>Pin</Note>"), pin ? 1 : 0);
+
+    const Outcome raw = Convert(ToRaw, job.Path(), ::test::WriteFile("out/Lot 7.raw", {}));
+    ASSERT_TRUE(raw.converted) << raw.messages.join('\n').toStdString();
+    EXPECT_EQ(raw.messages, messages);
+    const QByteArray rawFile = ::test::ReadFile("out/Lot 7.raw");
+    EXPECT_TRUE(rawFile.endsWith(rawNotes)) << rawFile.toStdString();
+    EXPECT_EQ(rawFile.count("--Bent\r\n") + rawFile.count("--Pin\r\n"), pin ? 2 : 1);
+  }
+}
 }  // namespace converter

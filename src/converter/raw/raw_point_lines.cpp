@@ -26,7 +26,8 @@ bool CRawWriter::WriteNoteText(const CSurveyFileRecordNote& note, const QString&
 }
 
 bool CRawWriter::WriteNoteRecord(const CSurveyFileRecordNote& note) {
-  if (note.m_type == NoteType::Hidden) return true;
+  // A note met after one linked to it, as a note edited after another was added to it stands, was written with it.
+  if (note.m_type == NoteType::Hidden || IsNoteWritten(note.GetId())) return true;
   // A note that others refer to is written where the first of them stands.
   if (HasPendingNotes(note)) return WriteNotes(note);
   return WriteNoteText(note);

@@ -22,6 +22,7 @@ namespace {
 
 constexpr TextId kProcessingFileText{3003};
 constexpr TextId kWritingText{3009};
+constexpr TextId kNoteOnItsOwn{3025};
 
 constexpr const char* kFailedToWrite = "Failed to write the RAW file: the disk may be full or the file locked";
 constexpr const char* kNoUnitsRecord = "The job has lost its units record, so the RAW file cannot state its units.";
@@ -219,6 +220,10 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
       if (const auto* linkedNote = RecordCast<CSurveyFileRecordNote>(linked))
         return written(WriteLinkedNote(*linkedNote));
       if (IsNoteWritten(note->GetId())) return RecordOutcome::Written;
+    } else if (!note->m_linkedRecord.IsNone() && note->m_type != NoteType::Hidden) {
+      // Deleting a record takes its notes with it, so one whose record is gone was kept from it by damage: its text
+      // is the surveyor's, written on its own, and the surveyor is told.
+      m_messages.append(Format(LoadResourceText(kNoteOnItsOwn), note->m_text));
     }
     return written(WriteNoteRecord(*note));
   }

@@ -328,7 +328,8 @@ bool CQwfJobWriter::WriteNoteRecord(const Element& fieldBook, const CSurveyFileR
   const CQwfElement element(*this, fieldBook, "NoteRecord", NewId(), TimeText(note));
   const Element notes(element.GetFile(), &element, "Notes");
   WriteText(notes, "Note", note.m_text);
-  return true;
+  // A note on this note has no record of its own to be written with: it follows it here.
+  return WriteNotes(notes, note);
 }
 
 bool CQwfJobWriter::WriteExternalFileRecord(const Element& fieldBook, const CSurveyFileRecordExternalFile& file) {
