@@ -275,6 +275,12 @@ bool CInstrument::IsCancelled() const {
   return m_cancelled || m_worker->IsStopping();
 }
 
+void CInstrument::PauseUnlessCancelled(std::chrono::milliseconds time) const {
+  constexpr auto kCancelPoll = std::chrono::milliseconds(20);
+  const Deadline pause(time);
+  while (!IsCancelled() && !pause.HasPassed()) Clock::Sleep(std::min(kCancelPoll, pause.Remaining()));
+}
+
 bool CInstrument::IsWorkerBusyElsewhere() const {
   return m_worker->IsAsyncBusy() && !m_worker->IsCurrentThread();
 }

@@ -309,6 +309,9 @@ class CInstrument : public CInstHeader {
   virtual bool CancelWait();
   /// Also true, whatever clears the flag, while the worker is being stopped.
   [[nodiscard]] bool IsCancelled() const;
+  /// Waits as the instrument needs, ending at once when the command is cancelled: the pause between two exchanges is
+  /// no reason to keep the surveyor who stopped waiting.
+  void PauseUnlessCancelled(std::chrono::milliseconds time) const;
   /// Lets the next command run: a cancel meant for one before it, as when live values were paused for it, does not
   /// end it. Drivers that wait on a cancel of their own clear that too.
   virtual void ClearCancel() { m_cancelled = false; }

@@ -1,12 +1,6 @@
 #include "corvane/controls/instrument_hot_keys.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <mutex>
-#include <stop_token>
 #include <thread>
 
 #include <QTest>
@@ -18,6 +12,7 @@
 #include "instruments/instrument.h"
 #include "instruments/instruments.h"
 #include "instruments/messages.h"
+#include "instruments/worker.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/sound_recorder.h"
@@ -100,37 +95,12 @@ TEST(InstrumentHotKeys, TheSearchKeyWaitsForWhatTheInstrumentIsDoing) {
   while (instruments::iWaitingForAsyncOp(robotic)) test::Surveyor::Settle();
 }
 
-/// Far longer than any key takes with an instrument that answers.
-constexpr auto kPatience = std::chrono::seconds(5);
-
 /// Presses `key` and tells whether the instrument's operation had to be cancelled, and the instrument let go by
-/// `release`, before it returned. A key that waits for the operation would otherwise hold the window, and the test, for
-/// as long as the operation lasts: a shot that waits for its link does until it is cancelled. A key that still holds
-/// the window after that, as one that goes on to connect the instrument and waits for the link itself, ends the test
-/// program with a failure.
+/// `release`, before it returned.
 bool KeyWaitedForTheOperation(CommandTable& commands, int key, instruments::InstrumentHandle instrument,
                               const std::function<void()>& release = {}) {
-  std::atomic<bool> cancelled = false;
-  {
-    const std::jthread watchdog([&](const std::stop_token& returned) {
-      std::mutex mutex;
-      std::condition_variable_any never;
-      std::unique_lock lock(mutex);
-      const auto waitedOut = [&] {
-        std::ignore = never.wait_for(lock, returned, kPatience, [] { return false; });
-        return !returned.stop_requested();
-      };
-      if (!waitedOut()) return;
-      cancelled = true;
-      if (release) release();
-      std::ignore = instruments::iCancelWait(instrument);
-      if (!waitedOut()) return;
-      std::fprintf(stderr, "FAILED: key %d holds the window even after the instrument was let go\n", key);
-      std::_Exit(EXIT_FAILURE);
-    });
-    EXPECT_TRUE(commands.Run(ControlId{key}));
-  }
-  return cancelled;
+  return test::HeldUntilLetGo(
+      instrument, [&] { EXPECT_TRUE(commands.Run(ControlId{key})); }, release);
 }
 
 constexpr int kSearchWhenIdleKey = 33141;
@@ -199,6 +169,55 @@ TEST(InstrumentHotKeys, TheSearchKeyOfAnInstrumentThatSearchesFirstDoesNotWaitFo
   std::ignore = instruments::iCancelWait(robotic);
   while (instruments::iWaitingForAsyncOp(robotic)) test::Surveyor::Settle();
 }
+
+/// An instrument of a driver with a motorised or robotic mode, on a cable where nothing answers.
+struct SilentRobotic {
+  const char* name;
+  int brand;
+  int model;
+  QStringList settings;
+};
+
+const SilentRobotic kSilentRobotics[] = {
+    {"RoboticSokkia", instruments::brand::kSokkiaRobotic, 0, {}},
+    {"MotorisedSokkia", instruments::brand::kSokkia, 1, {}},
+    {"RoboticLeica", instruments::brand::kLeica, 0, {"TurnMotor=1", "Remote=1"}},
+    {"RoboticLeicaGeoCom", instruments::brand::kLeica, 0, {"Protocol1=0", "TurnMotor=1", "Remote=1"}},
+    {"RoboticZeiss", instruments::brand::kZeiss, 0, {"RemoteControl=1", "EnableMotorTurning=1"}},
+    {"RangemarkWithParameters", instruments::brand::kRangemark, 1, {}},
+};
+
+constexpr auto kPoll = std::chrono::milliseconds(10);
+
+class HotKeysWhileAShotWaitsForItsInstrument : public testing::TestWithParam<SilentRobotic> {};
+
+// Whatever the driver, a key pressed while its shot waits for an instrument that keeps quiet leaves the window free:
+// the keys that need the instrument refuse, and Stop ends the shot.
+TEST_P(HotKeysWhileAShotWaitsForItsInstrument, NoKeyWaitsForTheShot) {
+  test::Surveyor surveyor;
+  test::WiredInstrument wire(GetParam().brand, GetParam().model, GetParam().settings);
+  const instruments::InstrumentHandle instrument = wire;
+  CommandTable commands;
+  RegisterControlCommands(commands);
+  ASSERT_TRUE(instruments::iShotAsync(instrument, kShotEverything));
+  ASSERT_TRUE(test::Eventually([&] { return instrument->IsLockHeld(); })) << "the shot never began";
+  for (const int key : {kSearchWhenIdleKey, kSettingsKey, kCompensatorKey, kCompensatorCall}) {
+    EXPECT_FALSE(KeyWaitedForTheOperation(commands, key, instrument)) << "key " << key << " held the window";
+    EXPECT_TRUE(instruments::iWaitingForAsyncOp(instrument)) << "key " << key << " waited for the shot";
+  }
+  // The stop itself is sent as ever, and waits for its answers as its driver does; the cable is pulled once the shot
+  // has ended, so that only the wait for the shot is timed.
+  const std::jthread pullTheCable([&](const std::stop_token& stop) {
+    while (!stop.stop_requested() && instrument->Worker().IsAsyncBusy()) std::this_thread::sleep_for(kPoll);
+    wire.Unplug();
+  });
+  EXPECT_FALSE(KeyWaitedForTheOperation(commands, kStopKey, instrument)) << "the stop held the window";
+  EXPECT_FALSE(instruments::iWaitingForAsyncOp(instrument));
+  test::FinishAsyncOperation(instrument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, HotKeysWhileAShotWaitsForItsInstrument, testing::ValuesIn(kSilentRobotics),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// Stands in for the application, to which the instrument's events go.
 struct EventTarget : platform::MessageTarget {

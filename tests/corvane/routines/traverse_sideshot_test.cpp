@@ -17,7 +17,9 @@
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "instruments/instrument.h"
 #include "routine_fixture.h"
+#include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/coded_screens.h"
 #include "support/program/station_job.h"
@@ -389,6 +391,34 @@ TEST(TraverseSideshotRobotic, SearchesStopsAndChangesFace) {
   EXPECT_EQ(instrument.Count("Search"), 1);
   EXPECT_EQ(instrument.Count("FlipScope"), 1);
   EXPECT_EQ(instrument.Count("Stop"), 1);
+}
+
+// The indicator of the instrument's link is kept up while the screen is open, also while a search or a shot waits for
+// a radio that keeps quiet: the screen's window stays free, so that the wait can be cancelled.
+TEST(TraverseSideshotRobotic, TheLinkIndicatorDoesNotHoldTheWindowWhileAShotWaitsForTheLink) {
+  test::WiredInstrument radio{instruments::brand::kSokkiaRobotic};
+  const instruments::InstrumentHandle instrument = radio;
+  StationJob job;
+  job.AddPoint("1", {5000, 5000, 100});
+  job.GetCurrentSetup().Initialise();
+  job.Occupy("1");
+  test::Surveyor surveyor;
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  surveyor.Expect(kRoutineScreen, [&] {
+    ASSERT_TRUE(instruments::iShotAsync(instrument, kShotEverything));
+    ASSERT_TRUE(test::Eventually([&] { return instrument->IsLockHeld(); })) << "the shot never began";
+    // Several ticks of the indicator.
+    const auto ticks = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    EXPECT_FALSE(test::HeldUntilLetGo(instrument, [&] {
+      test::Surveyor::WaitUntil([&] { return std::chrono::steady_clock::now() > ticks; });
+    })) << "the screen waited for the shot";
+    EXPECT_TRUE(instruments::iWaitingForAsyncOp(instrument)) << "the screen broke into the shot";
+    std::ignore = instruments::iCancelWait(instrument);
+    test::FinishAsyncOperation(instrument);
+    surveyor.Cancel();
+  });
+  commands.Run(kTraverseSideshotCommand);
 }
 
 TEST(TraverseSideshotRobotic, FeatureCodesKeyedInOnTheRemoteControlsCoordinatesGiveTheStoredPointItsAttributes) {

@@ -1,6 +1,11 @@
 #include "support/instruments/instrument_kit.h"
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 
 #include <QDir>
 #include <QFileInfo>
@@ -166,6 +171,33 @@ bool RadioWaitEndsByItself(InstrumentHandle instrument) {
   CShotData outcome;
   EXPECT_FALSE(iGetShotData(instrument, outcome)) << "the radio wait failed";
   return ended;
+}
+
+bool HeldUntilLetGo(instruments::InstrumentHandle instrument, const std::function<void()>& work,
+                    const std::function<void()>& release) {
+  // Far longer than any work on the window's thread takes with an instrument that answers.
+  constexpr auto kPatience = std::chrono::seconds(5);
+  std::atomic<bool> cancelled = false;
+  {
+    const std::jthread watchdog([&](const std::stop_token& returned) {
+      std::mutex mutex;
+      std::condition_variable_any never;
+      std::unique_lock lock(mutex);
+      const auto waitedOut = [&] {
+        std::ignore = never.wait_for(lock, returned, kPatience, [] { return false; });
+        return !returned.stop_requested();
+      };
+      if (!waitedOut()) return;
+      cancelled = true;
+      if (release) release();
+      std::ignore = instruments::iCancelWait(instrument);
+      if (!waitedOut()) return;
+      std::fprintf(stderr, "FAILED: the window is held even after the instrument was let go\n");
+      std::_Exit(EXIT_FAILURE);
+    });
+    work();
+  }
+  return cancelled;
 }
 
 bool Eventually(const std::function<bool()>& condition) {

@@ -116,6 +116,10 @@ int CTraverseSideshot::FindStatusState() {
   const InstrumentHandle instrument = iGetInstrument();
   const CStatusData status = iGetStatusMsgData(instrument);
   if (!iGetCaps(instrument, InstCaps::SmartConnection)) return static_cast<int>(SignalStatus(status.m_signalLevel));
+  // Whether the link is up is asked under the instrument's lock, which an operation holds until it ends, and a shot or
+  // search that waits for a quiet radio holds until it is cancelled: the indicator keeps what it shows meanwhile, and
+  // the window stays free for the cancel.
+  if (iWaitingForAsyncOp(instrument)) return m_statusState;
   if (!iSmartDetect(instrument)) return static_cast<int>(Status::NoLink);
 
   const Clock::time_point now = Clock::now();

@@ -346,7 +346,7 @@ bool CLeica::SetMeasureProgram(bool forced) {
   bool sent = false;
   if (UsesGsi()) {
     sent = SendCommand(ReadMode::UntilMarker, "c", 1000ms, nullptr, "?", 3);
-    Clock::Sleep(1000ms);
+    PauseUnlessCancelled(1000ms);
     sent = SendCommand(ReadMode::UntilMarker, Format("SET/161/%d", mode.m_gsiProgram), 3000ms, nullptr, "?", 3);
   } else {
     sent = SendCommand(ReadMode::UntilMarker, Format("%%R1Q,17019:%d", mode.m_geoComProgram), 3000ms, nullptr,

@@ -272,7 +272,7 @@ bool CLeica::ShootRobotic(CShotData& shot) {
   };
   if (!fast) {
     if (!SendCommand(ReadMode::SendOnly, command, 0ms) && !IsPortOpen()) return false;
-    Clock::Sleep(pauseAfter(command));
+    PauseUnlessCancelled(pauseAfter(command));
   }
 
   const auto allowed = GetRoboticShotTimeout();
@@ -288,7 +288,7 @@ bool CLeica::ShootRobotic(CShotData& shot) {
     } else if (fast) {
       if (!SendCommand(ReadMode::SendOnly, command, 0ms) && !IsPortOpen()) return false;
       if (gsi && IsMeasureCommand(command)) {
-        Clock::Sleep(pauseAfter(command));
+        PauseUnlessCancelled(pauseAfter(command));
         command = MeasureCommand(false, true);
       }
     } else if (pass >= 2) {

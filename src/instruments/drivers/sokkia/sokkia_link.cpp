@@ -65,8 +65,11 @@ bool CSokkia::SendCommand(const QString& command, bool checksum, bool comma, con
       }
       Clock::Sleep(50ms);
       if (answered) return true;
+      // A cancel ends the command as it ends every reader: the surveyor who stops does not wait out the retries.
+      if (IsCancelled()) break;
       if (attempt >= retries - 1) StopTracking();
     }
+    if (IsCancelled()) break;
     Clock::Sleep(1000ms);
   }
   if (!anyByte) NoteNoData();
