@@ -46,6 +46,18 @@ ProcessClock::RealClock::duration ProcessClock::Running(RealClock::time_point fr
   return running;
 }
 
+ProcessClock::RealClock::duration ProcessClock::Stalled(RealClock::time_point from, RealClock::time_point to,
+                                                        RealClock::duration usual) const {
+  const std::scoped_lock lock(m_lock);
+  auto stalled = RealClock::duration::zero();
+  for (std::size_t i = 1; i < m_beats.size(); ++i) {
+    const auto start = std::max(m_beats[i - 1], from);
+    const auto end = std::min(m_beats[i], to);
+    if (end - start > usual) stalled += end - start - usual;
+  }
+  return stalled;
+}
+
 WindowPauses::WindowPauses() {
   QObject::connect(&m_timer, &QTimer::timeout, [this] { m_windowTicks.push_back(RealClock::now()); });
 }

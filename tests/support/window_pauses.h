@@ -26,6 +26,10 @@ class ProcessClock {
 
   /// The time between the two moments that the process ran, without its stalls.
   [[nodiscard]] RealClock::duration Running(RealClock::time_point from, RealClock::time_point to) const;
+  /// The time between the two moments that the process stood still: of every beat, what it took beyond `usual`. For a
+  /// bound on how long work took by a clock that a stall runs on, as the program's own clock does.
+  [[nodiscard]] RealClock::duration Stalled(RealClock::time_point from, RealClock::time_point to,
+                                            RealClock::duration usual) const;
 
  private:
   mutable std::mutex m_lock;

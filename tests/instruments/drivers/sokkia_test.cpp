@@ -18,6 +18,7 @@
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace instruments {
 namespace {
@@ -1195,6 +1196,9 @@ struct SilentRead {
 
 class SokkiaSilentRead : public SokkiaTest, public testing::WithParamInterface<SilentRead> {};
 
+/// Longer than a beat of the clock beside the test takes while the process runs, on a busy machine too.
+constexpr auto kUsualBeat = 10ms;
+
 TEST_P(SokkiaSilentRead, EndsWithinTheTimeOutAndHalfASecond) {
   const SilentRead& read = GetParam();
   SokkiaWire wire(read.model, read.settings);
@@ -1206,15 +1210,23 @@ TEST_P(SokkiaSilentRead, EndsWithinTheTimeOutAndHalfASecond) {
   wire.On(read.unanswered, {});
   wire.ClearReceived();
 
+  const test::ProcessClock beside;
   const Clock::time_point start = Clock::now();
+  const auto realStart = test::ProcessClock::RealClock::now();
   CShotData shot(kShotAngles);
   std::ignore = iTakeShot(wire, shot);
   const auto took = Clock::now() - start;
+  // The program's clock runs on while a loaded machine stops the process, twenty times as fast as real time: such a
+  // stall makes the read give up sooner, never later, and is no part of how long it waited.
+  const auto stalled = std::chrono::duration_cast<std::chrono::milliseconds>(
+      beside.Stalled(realStart, test::ProcessClock::RealClock::now(), kUsualBeat) * Clock::Speed());
   EXPECT_EQ(wire.Received().count(read.unanswered), read.attempts) << wire.Received().toHex(' ').toStdString();
   EXPECT_GE(took, read.bound - 500ms) << "it gave up before the port time-out";
   // A whole time-out more is a second and a half more at the least; the second allowed is the pace of a loaded
   // machine, whose every delay the fast clock counts twenty times over.
-  EXPECT_LE(took, read.bound + 1000ms) << "it waited beyond the time-out and its allowance";
+  EXPECT_LE(took - stalled, read.bound + 1000ms)
+      << "it waited beyond the time-out and its allowance (" << took.count() << " ms, of which the process stood still "
+      << stalled.count() << " ms)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, SokkiaSilentRead,
