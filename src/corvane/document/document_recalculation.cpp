@@ -156,18 +156,7 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
       JobLayers(*this).LoadLayerRecord(record);
   }
   if (m_RecordIndex.HoldsAny<KeyedIn, VerticalKeyedIn, RemoteElevation, CSurveyFileRecordLevelingReduced>()) {
-    // A level run is worked out again as it goes, from the benchmarks' elevations as the key-ins before it now give
-    // them.
-    LevelWalk levels;
-    for (CSurveyFileRecord& record :
-         m_RecordIndex.From<KeyedIn, VerticalKeyedIn, RemoteElevation, CSurveyFileRecordLevelingReduced>(start)) {
-      if (Reduction result; ReduceKeyedInRecord(record, result)) {
-        ApplyPointReduction(record, result);
-      } else if (const CSurveyFileRecord* sight =
-                     JobLevelRecords(*this).ReduceLevelingReduced(record, levels, result)) {
-        ApplyPointReduction(*sight, result);
-      }
-    }
+    start = ReduceElevationRecords(start);
   }
   if (m_RecordIndex.HoldsAny<CSurveyFileRecordRepetitionStore, CSurveyFileRecordShootFromTwoEnds>()) {
     const JobReductions reductions(*this);
@@ -208,6 +197,38 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
     }
   }
   if (isWholeJob) RecomputeReferencePoints();
+}
+
+RecordPosition CCorvaneDoc::ReduceElevationRecords(RecordPosition start) {
+  RecordPosition earliest = start;
+  const JobLevelRecords levels(*this);
+  // A loop that opens on a benchmark moved by a key-in further on in the job was worked out from the height that the
+  // benchmark was leaving, where the job opened again works it out from the new one: it is worked out again from its
+  // opening. A walk settles the first such loop, so there is at most one walk a loop.
+  const std::size_t mostWalks = m_RecordIndex.CountAll<CSurveyFileRecordLeveling_LL_LevelOpenLoop>() + 1;
+  for (std::size_t walk = 0; walk < mostWalks; ++walk) {
+    WalkElevationRecords(start);
+    const CDbId opening = levels.FindOpeningOnMovedBenchmark();
+    if (!opening) break;
+    start = m_RecordIndex.FindNode(opening);
+    const CSurveyFileRecord* first = m_RecordIndex.GetAt(earliest);
+    if (first && opening < first->GetId()) earliest = start;
+  }
+  return earliest;
+}
+
+void CCorvaneDoc::WalkElevationRecords(RecordPosition start) {
+  // A level run is worked out again as it goes, from the benchmarks' elevations as the key-ins before it now give
+  // them.
+  LevelWalk levels;
+  for (CSurveyFileRecord& record :
+       m_RecordIndex.From<KeyedIn, VerticalKeyedIn, RemoteElevation, CSurveyFileRecordLevelingReduced>(start)) {
+    if (Reduction result; ReduceKeyedInRecord(record, result)) {
+      ApplyPointReduction(record, result);
+    } else if (const CSurveyFileRecord* sight = JobLevelRecords(*this).ReduceLevelingReduced(record, levels, result)) {
+      ApplyPointReduction(*sight, result);
+    }
+  }
 }
 
 void CCorvaneDoc::WarnOfMovedCalibrationPoints() {

@@ -336,6 +336,11 @@ class CCorvaneDoc : public CJobFileDoc {
   friend class JobLifeCycle;
 
   void RunRecalculationPasses(RecordPosition start);
+  /// The pass of the key-ins and level runs from `start` on, until every loop opens from its benchmark as it stands.
+  /// Gives the earliest position walked, none for the whole job.
+  [[nodiscard]] RecordPosition ReduceElevationRecords(RecordPosition start);
+  /// One walk of that pass.
+  void WalkElevationRecords(RecordPosition start);
   /// Once a recalculation has moved a point of the site calibration in force.
   void WarnOfMovedCalibrationPoints();
   /// Places the points of linked reference files through the job's coordinate system: those given by latitude and

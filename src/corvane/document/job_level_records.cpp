@@ -333,6 +333,22 @@ const CSurveyFileRecord* JobLevelRecords::ReduceLevelingReduced(const CSurveyFil
   return m_job.FindRecord(now->GetId());
 }
 
+CDbId JobLevelRecords::FindOpeningOnMovedBenchmark() const {
+  std::unordered_set<CDbId> loops;
+  for (const Reduced* sight : m_job.GetRecordIndex().FindAll<Reduced>()) {
+    // A loop's first sight is its opening backsight, which nothing before it in the loop carries a height to.
+    if (sight->IsDeleted() || sight->m_eShotType == LevelShotType::PegTest ||
+        !loops.insert(sight->m_LoopIdObserved).second)
+      continue;
+    const auto* loop = m_job.FindRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(sight->m_LoopIdObserved);
+    if (!loop || loop->IsDeleted() || sight->m_eBacksightOrForesight != LevelSight::Backsight) continue;
+    const std::optional<double> benchmark = OpeningBenchmarkElevation(m_job, *sight);
+    if (benchmark && !(std::abs(*benchmark - sight->m_BSEL) < kBenchmarkEdit) && WorkOut(*sight, {}))
+      return sight->GetId();
+  }
+  return {};
+}
+
 void JobLevelRecords::RebuildLevelLoops() {
   LevelLoopBook& loops = m_job.GetCurrentSetup().GetLevelLoops();
   if (loops.GetLevelRun().m_loopsBuilt) return;

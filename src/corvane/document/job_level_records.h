@@ -85,6 +85,9 @@ class JobLevelRecords {
   /// `result`; null for any other record.
   [[nodiscard]] const CSurveyFileRecord* ReduceLevelingReduced(const CSurveyFileRecord& record, LevelWalk& walk,
                                                                CSurveyFileRecordPointReduction& result);
+  /// The first opening backsight of a loop, in the job's order, that its control benchmark's elevation as it now
+  /// stands would work out otherwise; none when every loop opens from its benchmark as it stands.
+  [[nodiscard]] CDbId FindOpeningOnMovedBenchmark() const;
 
  private:
   /// What the sights of the loop before this one carry to it, as the job holds them.

@@ -455,13 +455,6 @@ class LoopAdjustment {
     return static_cast<bool>(id);
   }
 
-  /// Gives the point the elevation of its key-in, as the key-in's own reduction does.
-  void TakeStoredElevation(const CDbId& id) {
-    CSurveyFileRecord* keyin = m_job.FindRecord(id);
-    if (CSurveyFileRecordPointReduction result; keyin && m_job.ReduceKeyedInRecord(*keyin, result))
-      m_job.ApplyPointReduction(*keyin, result);
-  }
-
   /// False when any of it could not be written; what was written stays.
   [[nodiscard]] bool Store() {
     bool isStored = true;
@@ -489,9 +482,6 @@ class LoopAdjustment {
     if (adjusted.empty()) return isStored;
     const CDbId adjustment = JobPointStore(m_job).StoreAdjustment(AdjustmentType::LevelLoop, adjusted, replaced);
     isStored &= static_cast<bool>(adjustment);
-    // The points take their new heights before the job is worked out again: a loop opened on one of them is
-    // recalculated before the key-in that moves it is reached, and would level from the height it is leaving.
-    for (const CDbId& id : adjusted) TakeStoredElevation(id);
     m_job.ReduceAllRecords();
     CSurveyFileDelayWriteHelper writes(m_job);
     for (const QString& note : m_out.notes) {

@@ -19,6 +19,7 @@ constexpr ControlId kTurnToTurningPoint{2713};
 constexpr TextId kNotAPointOfLoop{5414};
 constexpr TextId kNoClosedLoops{4059};
 constexpr TextId kNotStored{8984};
+constexpr TextId kLeaveReadings{4096};
 
 constexpr double kHeights = 1e-6;
 
@@ -46,6 +47,31 @@ class LevelAdjustScreens : public LevelScreensTest {
     for (int row = 0; row < report.GetItemCount(); ++row)
       rows << report.GetItemText(row, 0) + ' ' + report.GetItemText(row, 1);
     return rows;
+  }
+
+  void AdjustLoop1() {
+    AdjustALoop([&] {
+      surveyor.Choose(kLoops, "Loop1");
+      surveyor.Next();
+      surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
+      surveyor.Finish();
+    });
+  }
+
+  /// Loop1 adjusted keys S2 in at 99.796; Loop2, opened on S2, levels S3 at 99.296 (backsight 1.000, sideshot 1.500)
+  /// and stays open; BM2 given 100.010 and Loop1 adjusted again key S2 in at 99.806, after Loop2's sights.
+  void LevelFromTheSideshotThatTheAdjustmentMovesTwice() {
+    ObserveLoop();
+    AdjustLoop1();
+    ASSERT_NEAR(job.Point("S2").GetElevation(), 99.796, kHeights);
+    ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(Run(), "Loop2", "Kerb line", "S2"));
+    ObserveTheOpenLoop([&] {
+      ExpectTurn(kSideshot, {{"1.000", "20"}, {"1.500", "10"}}, "S3");
+      surveyor.Cancel();
+    });
+    ASSERT_NEAR(job.Point("S3").GetElevation(), 99.296, kHeights);
+    ChangeElevation("BM2", "100.010", "BM2 is a point of the level loops.");
+    AdjustLoop1();
   }
 };
 
@@ -167,31 +193,35 @@ TEST_F(LevelAdjustScreens, ANewHeightOfTheClosingBenchmarkIsWhatTheLoopIsAdjuste
 // keys S2 in at 99.806: S3 follows it at once to 99.306, as the reopened job has it. The adjustment writes S2's new
 // key-in after Loop2's sights, which a recalculation in the job's order reaches first.
 TEST_F(LevelAdjustScreens, ALevelledPointFollowsTheBenchmarkThatAnAdjustmentMoves) {
-  ObserveLoop();
-  const auto adjust = [&] {
-    AdjustALoop([&] {
-      surveyor.Choose(kLoops, "Loop1");
-      surveyor.Next();
-      surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
-      surveyor.Finish();
-    });
-  };
-  adjust();
-  ASSERT_NEAR(job.Point("S2").GetElevation(), 99.796, kHeights);
-  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(Run(), "Loop2", "Kerb line", "S2"));
-  ObserveTheOpenLoop([&] {
-    ExpectTurn(kSideshot, {{"1.000", "20"}, {"1.500", "10"}}, "S3");
-    surveyor.Cancel();
-  });
-  ASSERT_NEAR(job.Point("S3").GetElevation(), 99.296, kHeights);
-
-  ChangeElevation("BM2", "100.010", "BM2 is a point of the level loops.");
-  adjust();
+  LevelFromTheSideshotThatTheAdjustmentMovesTwice();
   EXPECT_NEAR(job.Point("S2").GetElevation(), 99.806, kHeights);
   EXPECT_NEAR(job.Point("S3").GetElevation(), 99.306, kHeights);
   job.Reopen();
   EXPECT_NEAR(job.Point("S2").GetElevation(), 99.806, kHeights);
   EXPECT_NEAR(job.Point("S3").GetElevation(), 99.306, kHeights);
+}
+
+// S2, whose key-in the second adjustment wrote after Loop2's sights, is then keyed in at 99.900 by hand: S3 follows
+// at once to 99.400, and Loop2's next sideshot, 1.200 from the same setup, is read from the collimation 100.900. The
+// adjustment's new height has put S2's entries in the loops out of date, so the editor asks nothing.
+TEST_F(LevelAdjustScreens, ALevelledPointFollowsAHandEditOfTheBenchmarkThatAnAdjustmentKeyedIn) {
+  LevelFromTheSideshotThatTheAdjustmentMovesTwice();
+  ChangeElevation("S2", "99.900", {});
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.900, kHeights);
+  EXPECT_NEAR(job.Point("S3").GetElevation(), 99.400, kHeights);
+  ObserveTheOpenLoop([&] {
+    ExpectPrompt({{"1.200", "10"}});
+    surveyor.Expect(kResult, [&] {
+      EXPECT_EQ(surveyor.Text(kElevationText), "99.700 m");
+      surveyor.ExpectMessage(kLeaveReadings, DialogResult::Yes);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kSideshot);
+    surveyor.Cancel();
+  });
+  job.Reopen();
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.900, kHeights);
+  EXPECT_NEAR(job.Point("S3").GetElevation(), 99.400, kHeights);
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ class LevelScreensTest : public testing::Test {
   }
 
   /// Gives a point of the job a new elevation in the point editor, from the points list, as a surveyor does; the
-  /// editor's question whether to change a point in use must name `use`, and is answered to go on.
+  /// editor's question whether to change a point in use must name `use`, and is answered to go on. Without `use` the
+  /// editor asks nothing.
   void ChangeElevation(const QString& point, const QString& elevation, const QString& use) {
     constexpr ControlId kEditPointsCommand{32821};
     constexpr DialogId kPointList{1883};
@@ -121,7 +122,7 @@ class LevelScreensTest : public testing::Test {
       surveyor.Expect(kPointEditor, [&] {
         surveyor.Choose(kEditorTabs, "Location");
         surveyor.Type(kElevation, elevation);
-        surveyor.ExpectMessage(use, DialogResult::No);
+        if (!use.isEmpty()) surveyor.ExpectMessage(use, DialogResult::No);
         surveyor.Ok();
       });
       surveyor.Click(kEdit);
