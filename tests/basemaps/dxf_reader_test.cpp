@@ -868,10 +868,11 @@ TEST_F(DxfReader, InsertsAreBoundedByTheVerticesTheyMakeAndByTheBlockAsLastDefin
   const test::PluginModule::Read plan = m_plugin.ReadAll(test::WriteFile("plan.dxf", NestedInserts(2, 32, symbol)));
   ASSERT_EQ(plan.elements.size(), 1u);
   EXPECT_EQ(CountVertices(*plan.elements[0]), 32u * 32u * 100u);
-  // As are as many hatches, each closing on its first vertex, and splines.
+  // As are as many hatches, each closing on its first vertex, and splines through a hundred points, each of their 99
+  // spans drawn by 16 chords.
   const std::pair<std::function<QByteArray(const QByteArray&)>, std::size_t> symbols[]{
       {[](const QByteArray& east) { return HatchAt(east, 100); }, 101},
-      {[](const QByteArray& east) { return FitSplineAt(east, 100); }, 100}};
+      {[](const QByteArray& east) { return FitSplineAt(east, 100); }, 99 * 16 + 1}};
   for (const auto& [leaf, vertices] : symbols) {
     const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("plan.dxf", NestedInserts(2, 32, leaf)));
     ASSERT_EQ(read.elements.size(), 1u) << read.error;
@@ -1033,6 +1034,34 @@ TEST_F(DxfReader, APointThatLostOneOfItsPlanCoordinatesIsRefused) {
       EXPECT_EQ(refused.handle, imaging::kNoFile) << lost;
       EXPECT_EQ(refused.error, kNotUnderstood) << lost;
     }
+  }
+}
+
+// A spline given only by the points it passes through was drawn by the chords between them, up to 1.9 m off the curve
+// through points 10 m apart. Worked by hand: through (-10, 0), (0, 10) and (10, 0), leaving west to east at 45° up and
+// arriving at 45° down, the cubic over chords of 10√2 m gives the middle one the direction (1, 0), which puts the
+// middle of the first span at (-5, 6.25). Without directions, the points on the curve come from an independent DXF
+// library.
+TEST_F(DxfReader, ASplineThroughPointsIsDrawnAsTheCurveThroughThem) {
+  const QByteArray arch = Dxf({{0, "SPLINE"}, {8, "0"},   {70, "8"},  {71, "3"},  {74, "3"},   {12, "1"}, {22, "1"},
+                               {32, "0"},     {13, "1"},  {23, "-1"}, {33, "0"},  {11, "-10"}, {21, "0"}, {31, "0"},
+                               {11, "0"},     {21, "10"}, {31, "0"},  {11, "10"}, {21, "0"},   {31, "0"}});
+  QByteArray zigzag = Dxf({{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {74, "5"}});
+  for (const auto& [x, y] : {std::pair{"0", "0"}, {"10", "10"}, {"20", "0"}, {"30", "10"}, {"40", "0"}}) {
+    zigzag += Dxf({{11, x}, {21, y}, {31, "0"}});
+  }
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("fitted.dxf", EntitiesDrawing(arch + zigzag)));
+  ASSERT_EQ(read.elements.size(), 3u) << read.error;
+  const geometry::CPolyline& arched = *read.elements[0]->GetPoints();
+  EXPECT_NEAR(arched.DistanceTo({-5, 6.25}), 0, 1e-9);
+  EXPECT_EQ(arched.GetPointFirst().Plan(), geometry::CPoint2D(-10, 0));
+  EXPECT_EQ(arched.GetPointLast().Plan(), geometry::CPoint2D(10, 0));
+  constexpr double kChords = 0.03;  // a chord's sagitta at their density
+  const geometry::CPoint2D onTheCurve[] = {{1.4959, 2.7603},  {4.4093, 6.9764},  {12.1512, 8.5552},
+                                           {15.1969, 4.6047}, {20.0000, 0.0000}, {24.8031, 4.6047},
+                                           {27.8488, 8.5552}, {35.5907, 6.9764}, {38.5041, 2.7603}};
+  for (const geometry::CPoint2D& point : onTheCurve) {
+    EXPECT_LT(read.elements[1]->GetPoints()->DistanceTo(point), kChords) << point.x() << ", " << point.y();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace basemaps {
 namespace {
@@ -25,7 +26,125 @@ double Length(SpacePoint a) {
   return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
 }
 
+SpacePoint operator+(SpacePoint a, SpacePoint b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+SpacePoint operator-(SpacePoint a, SpacePoint b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+SpacePoint operator*(double f, SpacePoint a) {
+  return {f * a.x, f * a.y, f * a.z};
+}
+
+/// Of unit length; none for a direction of no length.
+std::optional<SpacePoint> Unit(SpacePoint a) {
+  const double length = Length(a);
+  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+  return (1 / length) * a;
+}
+
+/// The directions in which the curve through the points leaves the first and reaches the last, by Akima's local
+/// estimate (H. Akima, A new method of interpolation and smooth curve fitting based on local procedures, J. ACM 17,
+/// 1970), its chords beyond the ends extrapolated as his method gives: each end's direction weighs the chords beside
+/// it by how sharply the chords on its other side bend.
+std::pair<SpacePoint, SpacePoint> AkimaEndDirections(std::span<const SpacePoint> points) {
+  const auto n = static_cast<std::ptrdiff_t>(points.size());
+  // chord(k) runs from point k - 1 to point k; those past either end continue the last ones' change.
+  const auto chord = [&](std::ptrdiff_t k) {
+    const auto inside = [&](std::ptrdiff_t i) { return points[i] - points[i - 1]; };
+    if (k >= 1 && k <= n - 1) return inside(k);
+    if (k == 0) return 2.0 * inside(1) - inside(2);
+    if (k == -1) return 3.0 * inside(1) - 2.0 * inside(2);
+    if (k == n) return 2.0 * inside(n - 1) - inside(n - 2);
+    return 3.0 * inside(n - 1) - 2.0 * inside(n - 2);  // k == n + 1
+  };
+  const auto direction = [&](std::ptrdiff_t k) {
+    const double before = Length(Cross(chord(k - 1), chord(k)));
+    const double after = Length(Cross(chord(k + 1), chord(k + 2)));
+    // Where neither side bends, both chords weigh the same.
+    const double weight = before + after > 0 ? before / (before + after) : 0.5;
+    return (1 - weight) * chord(k) + weight * chord(k + 1);
+  };
+  return {direction(0), direction(n - 1)};
+}
+
+/// The directions at the inner points, over a parameter that runs as far as the chords, that make the cubics between
+/// them meet with a continuous second derivative, given those at the ends: the tridiagonal system
+/// h[i] m[i-1] + 2 (h[i-1] + h[i]) m[i] + h[i-1] m[i+1] = 3 (h[i] / h[i-1] d[i-1] + h[i-1] / h[i] d[i]), where h are
+/// the chords' lengths and d the chords, solved by elimination (exact to rounding; its diagonal dominates).
+void SolveInnerSlopes(std::span<const SpacePoint> points, std::span<const double> spans,
+                      std::vector<SpacePoint>& slopes) {
+  const auto n = static_cast<std::ptrdiff_t>(points.size());
+  std::vector<double> upper(n, 0);
+  std::vector<SpacePoint> right(n);
+  for (std::ptrdiff_t i = 1; i + 1 < n; ++i) {
+    const double before = spans[i - 1];
+    const double after = spans[i];
+    SpacePoint r =
+        3.0 * ((after / before) * (points[i] - points[i - 1]) + (before / after) * (points[i + 1] - points[i]));
+    // The ends' directions are known: their terms move to the right side.
+    const bool first = i == 1;
+    const bool last = i + 2 == n;
+    if (first) r = r - after * slopes.front();
+    if (last) r = r - before * slopes.back();
+    const double below = first ? 0 : after;
+    const double diagonal = 2 * (before + after) - below * upper[i - 1];
+    upper[i] = last ? 0 : before / diagonal;
+    right[i] = (1 / diagonal) * (r - below * right[i - 1]);
+  }
+  for (std::ptrdiff_t i = n - 2; i >= 1; --i) slopes[i] = right[i] - upper[i] * slopes[i + 1];
+}
+
+/// Each span as the cubic of its ends and their directions (Hermite's form), by its chords.
+std::vector<CPoint3D> HermitePoints(std::span<const SpacePoint> points, std::span<const double> spans,
+                                    std::span<const SpacePoint> slopes, int chordsPerSpan) {
+  std::vector<CPoint3D> curve;
+  curve.reserve(spans.size() * chordsPerSpan + 1);
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const double h = spans[i];
+    for (int k = i == 0 ? 0 : 1; k <= chordsPerSpan; ++k) {
+      const double s = static_cast<double>(k) / chordsPerSpan;
+      const double s2 = s * s;
+      const double s3 = s2 * s;
+      const SpacePoint p = (2 * s3 - 3 * s2 + 1) * points[i] + ((s3 - 2 * s2 + s) * h) * slopes[i] +
+                           (-2 * s3 + 3 * s2) * points[i + 1] + ((s3 - s2) * h) * slopes[i + 1];
+      curve.emplace_back(p.x, p.y, p.z);
+    }
+  }
+  return curve;
+}
+
 }  // namespace
+
+std::vector<CPoint3D> FitPointsCurve(std::span<const SpacePoint> fits, std::optional<SpacePoint> startDirection,
+                                     std::optional<SpacePoint> endDirection) {
+  std::vector<SpacePoint> points;
+  for (const SpacePoint& fit : fits) {
+    // A point given twice in a row adds no span.
+    if (points.empty() || Length(fit - points.back()) > 0) points.push_back(fit);
+  }
+  const auto n = static_cast<std::ptrdiff_t>(points.size());
+  if (n < 2) return {};
+  std::vector<double> spans(n - 1);
+  for (std::ptrdiff_t i = 0; i + 1 < n; ++i) spans[i] = Length(points[i + 1] - points[i]);
+
+  // The directions at the ends, of unit length over a parameter that runs as far as the chords: as given, or as the
+  // points suggest; two points suggest no bend.
+  const auto [startEstimate, endEstimate] =
+      n > 2 ? AkimaEndDirections(points) : std::pair(points[1] - points[0], points[1] - points[0]);
+  const auto endSlope = [](std::optional<SpacePoint> given, SpacePoint estimate, SpacePoint chord) {
+    return Unit(given.value_or(estimate)).value_or(Unit(chord).value_or(SpacePoint{}));
+  };
+  std::vector<SpacePoint> slopes(n);
+  slopes.front() = endSlope(startDirection, startEstimate, points[1] - points[0]);
+  slopes.back() = endSlope(endDirection, endEstimate, points[n - 1] - points[n - 2]);
+  SolveInnerSlopes(points, spans, slopes);
+
+  // A curve through very many points, as a contour, is drawn by fewer chords a span, down to the chords between them.
+  const int chordsPerSpan = static_cast<int>(
+      std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(kMostCurvePoints) / (n - 1), 1, kChordsPerSpan));
+  return HermitePoints(points, spans, slopes, chordsPerSpan);
+}
 
 std::vector<CPoint3D> EllipsePoints(SpacePoint centre, SpacePoint majorAxis, SpacePoint facing, double ratio,
                                     double start, double end) {

@@ -28,4 +28,13 @@ struct SpacePoint {
                                                                           std::span<const double> weights,
                                                                           std::span<const double> knots);
 
+/// The curve that a spline given only by the points it passes through stands for: a cubic through each of them in
+/// turn, bending smoothly through each (continuous to its second derivative), over a parameter that runs as far as
+/// the chords between the points, and leaving its first point and reaching its last in the directions given, or,
+/// where none is given, in those that the points themselves suggest. The points that draw it; none for fewer than two
+/// distinct points.
+[[nodiscard]] std::vector<geometry::CPoint3D> FitPointsCurve(std::span<const SpacePoint> fits,
+                                                             std::optional<SpacePoint> startDirection,
+                                                             std::optional<SpacePoint> endDirection);
+
 }  // namespace basemaps

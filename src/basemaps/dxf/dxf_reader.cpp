@@ -284,7 +284,7 @@ class DxfParser {
     if (type == "LWPOLYLINE" || type == "LEADER") return 1 + vertices(kX);
     if (type == "SPLINE") {
       const std::uint64_t controls = vertices(kX);
-      return 1 + (controls > 0 ? controls * kSplineChordsPerSpan : vertices(kX + 1));
+      return 1 + (controls > 0 ? controls : vertices(kX + 1)) * kSplineChordsPerSpan;
     }
     if (type == "ELLIPSE") return 1 + kEllipseChords;
     if (type == "HATCH") {
@@ -712,8 +712,8 @@ class DxfParser {
     return points;
   }
 
-  /// A spline through its control points, or, where a writer gives only the points it passes through, by chords
-  /// between them. One whose knots, weights and control points do not agree is damage.
+  /// A spline through its control points, or, where a writer gives only the points it passes through, the cubic
+  /// through them that it stands for. One whose knots, weights and control points do not agree is damage.
   std::unique_ptr<CCADElement> MakeSpline(const Entity& entity) {
     const std::vector<SpacePoint> controls = Points(entity, kX);
     const std::vector<double> knots = Reals(entity, kKnot);
@@ -731,7 +731,10 @@ class DxfParser {
     }
     std::vector<CPoint3D> points;
     if (controls.empty()) {
-      for (const SpacePoint& fit : fits) points.emplace_back(fit.x, fit.y, fit.z);
+      const auto first = [](const std::vector<SpacePoint>& given) {
+        return given.empty() ? std::nullopt : std::optional(given.front());
+      };
+      points = FitPointsCurve(fits, first(Points(entity, kX + 2)), first(Points(entity, kX + 3)));
     } else {
       std::vector<double> weights = Reals(entity, kWeight);
       const std::optional<std::vector<CPoint3D>> curve =
