@@ -521,4 +521,45 @@ TEST(DamagedJob, EveryNoteIsWrittenOnceWhateverItIsLinkedTo) {
     EXPECT_EQ(rawFile.count("--Bent\r\n") + rawFile.count("--Pin\r\n"), pin ? 2 : 1);
   }
 }
+
+// A station setup whose instrument, station or backsight reference damage turned into the number of a record of
+// another kind fails every shot from it: each failed a whole writing of the export, which began again, one writing a
+// shot, and the setup itself went on into the output without a word. It is left out as the job loads, with its
+// measurements, and said so, as a setup whose reference names nothing is.
+TEST(DamagedJob, ASetupWhoseReferenceNamesARecordOfAnotherKindIsLeftOutWithItsShots) {
+  const QStringList leftOut{"Point 2 is left out: part of it was lost from the survey file.",
+                            "Point 3 is left out: part of it was lost from the survey file.",
+                            "A station setup is left out: a record it refers to was lost from the survey file. Its "
+                            "measurements go with it."};
+  const struct {
+    const char* damage;
+    void (*turn)(CSurveyFileRecordStationSetup& setup, const CSurveyFileRecordConventionalTarget& target);
+  } cases[] = {
+      {"the instrument into the target", [](auto& setup, const auto& target) { setup.m_instrument = target.GetId(); }},
+      {"the station into the target", [](auto& setup, const auto& target) { setup.m_occupyPoint = target.GetId(); }},
+      {"the backsight into the instrument",
+       [](auto& setup, const auto&) { setup.m_backsightPoint = setup.m_instrument; }},
+  };
+  for (const auto& [damage, turn] : cases) {
+    SCOPED_TRACE(damage);
+    test::ExchangeJob job;
+    job.AddUnits();
+    job.AddProjection();
+    const test::JobPoint station = job.AddKeyinPoint("S", 6000, 1000, 100);
+    auto& setup = job.AddSetup(station, job.AddKeyinPoint("B", 6100, 1000, 100), job.AddInstrument());
+    const auto& target = job.AddTarget();
+    job.AddObservation(setup, target, job.AddPoint("2", 5002, 1000, 100), 0, 1.5, 10);
+    job.AddObservation(setup, target, job.AddPoint("3", 5003, 1000, 100), 0.1, 1.5, 10);
+    turn(setup, target);
+    job.Save();
+    for (const auto& [output, convert] : {std::pair<QString, Export>{"out/Lot 7.qwf", Export{cvqwfConvertFiles}},
+                                          std::pair<QString, Export>{"out/Lot 7.raw", ToRaw}}) {
+      SCOPED_TRACE(output.toStdString());
+      const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile(output, {}));
+      ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+      EXPECT_EQ(outcome.messages, leftOut);
+      EXPECT_TRUE(::test::ReadFile(output).contains("6000"));
+    }
+  }
+}
 }  // namespace converter

@@ -16,6 +16,7 @@
 #include "jobfile/records/level_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
+#include "jobfile/records/setup_records.h"
 #include "jobfile/survey_file.h"
 #include "jobfile/survey_file_reader.h"
 
@@ -430,6 +431,11 @@ bool CSurveyFileDocument::RefersToRecordOfAnotherKind(const CSurveyFileRecord& r
     return isOtherThan(offset->m_Setup, RecordType::StationSetup) ||
            isOtherThan(offset->m_TargetRecord, RecordType::ConventionalTarget) ||
            placesOtherThanAPoint(offset->m_PointMetadata);
+  }
+  // A setup's own references fail each shot from it in turn, one writing of the export a shot.
+  if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record)) {
+    return isOtherThan(setup->m_instrument, RecordType::ConventionalInstrument) ||
+           placesOtherThanAPoint(setup->m_occupyPoint) || placesOtherThanAPoint(setup->m_backsightPoint);
   }
   return false;
 }
