@@ -3,6 +3,7 @@
 #include "framework/system/profile.h"
 #include "framework/version.h"
 #include "platform/system/registry.h"
+#include "platform/text/code_pages.h"
 #include "platform/unset.h"
 #include "support/test_kit.h"
 
@@ -27,6 +28,16 @@ TEST(IniFile, ReadsSectionsUpToAnEmptyLine) {
   EXPECT_EQ(file.GetInt("a", "n", 5), 5);
   EXPECT_FALSE(file.GetBool("A", "f", true));
   EXPECT_EQ(file.GetDouble("A", "d", 1), kUnset);
+}
+
+TEST(IniFile, AByteOrderMarkBeforeTheFirstHeaderIsNoPartOfIt) {
+  for (const int codePage : {platform::kCodePageWestern, platform::kCodePageUtf8}) {
+    CIniFile file;
+    file.SetCodePage(codePage);
+    ASSERT_TRUE(file.Open(test::WriteFile("Test.ini", "\xEF\xBB\xBF[A]\r\nk=v\r\n\r\n[B]\r\nn=1\r\n")));
+    EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B"})) << codePage;
+    EXPECT_EQ(file.GetString("A", "k"), "v") << codePage;
+  }
 }
 
 TEST(IniFile, WritesInOrderWhateverTheLocale) {

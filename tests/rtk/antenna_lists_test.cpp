@@ -145,6 +145,13 @@ TEST_F(AntennaLists, AnAntennaWhoseOffsetsOrTypeAreNoNumbersIsNotTakenFromTheFil
       {R"(MeasMethod0=0,0.085,0,"Bottom of mount, notch")", 0.085},
       {"PctOffset=\nMeasMethod0=0,0.085,0,\"Bottom of antenna mount\"", 0.085},
       {"PctOffset=0.065\nMeasMethod0=0,1e-1,0,\"Bottom of antenna mount\"", 0.1, 0.065},
+      // No mark lies farther from an antenna's reference than the antenna height dialog lets the surveyor key.
+      {R"(MeasMethod0=0,1e308,0,"Bottom of antenna mount")", kUnset},
+      {R"(MeasMethod0=0,-100,0,"Bottom of antenna mount")", kUnset},
+      {R"(MeasMethod0=1e308,0.085,0,"Slant measure mark")", kUnset},
+      {"PctOffset=1e308\nMeasMethod0=0,0.085,0,\"Bottom of antenna mount\"", kUnset},
+      {"IniOffset=-1e300\nMeasMethod0=0,0.085,0,\"Bottom of antenna mount\"", kUnset},
+      {R"(MeasMethod0=0,-0.035,1e300,"Top of notch")", -0.035},
   };
   for (const Case& each : cases) {
     QString section = each.section;
@@ -164,6 +171,20 @@ TEST_F(AntennaLists, AnAntennaWhoseOffsetsOrTypeAreNoNumbersIsNotTakenFromTheFil
     EXPECT_EQ(antenna.m_name, "Model Dish") << each.section;
     EXPECT_DOUBLE_EQ(antenna.m_verticalOffset, each.verticalOffset) << each.section;
     EXPECT_EQ(antenna.m_phaseCentreOffset, each.phaseCentreOffset) << each.section;
+  }
+}
+
+TEST_F(AntennaLists, AFileSavedWithAByteOrderMarkOrWindowsLineEndsKeepsItsFirstSection) {
+  for (const QByteArray& text :
+       {"\xEF\xBB\xBF" + QByteArray(kAntennaFile), QByteArray(kAntennaFile).replace("\n", "\r\n")}) {
+    ::test::WriteFile("Antenna.ini", text);
+    Restart();
+    TestReceiver receiver("A");
+    receiver.SetModel(1);
+    EXPECT_EQ(receiver.GetAntennaList(), (QStringList{"Model Dish", "Manual"}));
+    // Opening adds what is missing and saves: the groups must still be the file's.
+    Restart();
+    EXPECT_EQ(ReceiverLibrary().AntennaFile().GetString("AntennaGroup", "Group2"), "T1");
   }
 }
 

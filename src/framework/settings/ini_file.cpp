@@ -45,6 +45,14 @@ EntryPlace FindInLines(const QStringList& lines, const QString& section, const Q
   return place;
 }
 
+QString WithoutByteOrderMark(const QString& line, int codePage) {
+  constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
+  constexpr QChar kMark(0xFEFF);
+  if (line.startsWith(kMark)) return line.sliced(1);
+  const QString markInCodePage = platform::DecodeText(kUtf8Mark, codePage);
+  return line.startsWith(markInCodePage) ? line.sliced(markInCodePage.size()) : line;
+}
+
 }  // namespace
 
 void CSectionObject::Set(const QString& key, const QString& value) {
@@ -299,6 +307,9 @@ std::optional<QStringList> CIniFile::ReadLines() const {
   if (!file.Open(m_path, OpenMode::Read)) return std::nullopt;
   QStringList lines;
   for (QString line; file.ReadString(line);) lines += line;
+  // An editor that saves in UTF-8 may put its byte-order mark before the first header, which would then be no header,
+  // and the entries of the file's first section would be passed over and lost when the file is written back.
+  if (!lines.isEmpty()) lines.front() = WithoutByteOrderMark(lines.front(), CodePage());
   // Settings read only in part would later be saved in part.
   if (file.GetPosition() < file.GetLength()) return std::nullopt;
   return lines;

@@ -1,6 +1,5 @@
 #include "rtk/antennas/antenna_ini_file.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -20,6 +19,13 @@ constexpr auto kUnknown = "Unknown";
 
 /// A radius below this is the file's way of saying that the mark has none.
 constexpr double kSmallestRadius = 1e-12;
+/// No mark or phase centre lies farther from an antenna's reference than the surveyor may key for it in the antenna
+/// height dialog: a greater number is damage, and would put every height measured to it off by as much.
+constexpr auto kOffsetRange = platform::NumberRange::Between(-99.0, 99.0);
+
+std::optional<double> ReadDistance(QStringView text) {
+  return platform::ReadNumber(text, kOffsetRange).value;
+}
 
 struct Translation {
   QStringView nameInFile;
@@ -72,27 +78,23 @@ std::optional<CAntennaMeasure> ParseMark(const QString& line) {
   constexpr int kNumbers = 3;
   const QStringList fields = line.split(u',');
   if (fields.size() <= kNumbers) return std::nullopt;
-  std::array<double, kNumbers> numbers{};
-  for (int index = 0; index < kNumbers; ++index) {
-    const std::optional<double> number = platform::ReadWholeDouble(fields[index]);
-    if (!number) return std::nullopt;
-    numbers[static_cast<std::size_t>(index)] = *number;
-  }
+  const std::optional<double> radius = ReadDistance(fields[0]);
+  const std::optional<double> verticalOffset = ReadDistance(fields[1]);
+  if (!radius || !verticalOffset || !platform::ReadWholeDouble(fields[2])) return std::nullopt;
   // The name may hold a comma of its own within its quotes.
   const QString quotedName = fields.mid(kNumbers).join(u',').trimmed();
   if (quotedName.size() < 2 || !quotedName.startsWith(u'"') || !quotedName.endsWith(u'"')) return std::nullopt;
-  const auto [radius, verticalOffset, unused] = numbers;
   return CAntennaMeasure{.m_name = CAntennaIniFile::GetMeasureMarkDisplayName(quotedName.mid(1, quotedName.size() - 2)),
-                         .m_radius = std::abs(radius) < kSmallestRadius ? kUnset : radius,
-                         .m_verticalOffset = verticalOffset};
+                         .m_radius = std::abs(*radius) < kSmallestRadius ? kUnset : *radius,
+                         .m_verticalOffset = *verticalOffset};
 }
 
 /// An offset of the antenna's section: unset when the key is missing or empty, nothing when it is not wholly a number,
-/// as "0,065" would read as 0 and every height would be off by the offset.
+/// as "0,065" would read as 0 and every height would be off by the offset, or is no antenna's.
 std::optional<double> ReadOffset(const CIniFile& file, const QString& section, const QString& key) {
   const std::optional<QString> text = file.GetString(section, key);
   if (!text || text->trimmed().isEmpty()) return kUnset;
-  return platform::ReadWholeDouble(*text);
+  return ReadDistance(*text);
 }
 
 }  // namespace
