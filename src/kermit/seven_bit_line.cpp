@@ -27,6 +27,17 @@ bool FitsSevenBits(QByteArrayView bytes) {
   return std::ranges::none_of(bytes, [](char byte) { return (static_cast<unsigned char>(byte) & kEighthBit) != 0; });
 }
 
+std::optional<TransferCode> RefusalOfName(const TransferRun& run, const QString& name) {
+  constexpr char16_t kLastLatin1 = 0xFF;
+  constexpr char16_t kLastSevenBit = 0x7F;
+  const auto above = [&](char16_t last) {
+    return std::ranges::any_of(name, [last](QChar letter) { return letter.unicode() > last; });
+  };
+  if (above(kLastLatin1)) return TransferCode::NameOutsideCodePage;
+  if (run.sevenBitLine && above(kLastSevenBit)) return TransferCode::NameOverParityLine;
+  return std::nullopt;
+}
+
 bool LineCarriesFile(const TransferRun& run, const QString& path, QByteArrayView name) {
   return !run.sevenBitLine || (FitsSevenBits(name) && FileFitsSevenBits(path));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -11,9 +13,14 @@
 namespace kermit {
 
 struct TransferRun;
+enum class TransferCode : int;
 
 /// Whether the bytes cross a line of seven data bits as they are.
 [[nodiscard]] bool FitsSevenBits(QByteArrayView bytes);
+
+/// Why a name or folder argument for the other end would not reach it as it stands, letter for letter, over the run's
+/// line; nothing when it would. Its letters go as single bytes of the Latin-1 code page.
+[[nodiscard]] std::optional<TransferCode> RefusalOfName(const TransferRun& run, const QString& name);
 
 /// Whether the file, sent under the name, crosses the run's line whole. A file that cannot be read is left to the
 /// reading that sends it.

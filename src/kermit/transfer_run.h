@@ -27,6 +27,12 @@ enum class TransferCode : int {
   /// A file, or its name, holding bytes above 127, to go over a line with parity, which would lose their eighth bit;
   /// a result of its own for the same reason.
   EightBitsOverParityLine = -27,
+  /// A name or folder command for the other end holding letters above 127, to go over a line with parity, which would
+  /// reach it as another name.
+  NameOverParityLine = -28,
+  /// A name or folder command for the other end holding a letter that the line's single-byte code page lacks, which
+  /// would go as a "?".
+  NameOutsideCodePage = -29,
   SendInitFailed = 248,
   RemoteCommandFailed = 249,
   CannotOpenToSend = 251,

@@ -19,6 +19,7 @@
 #include "kermit/incoming_names.h"
 #include "kermit/remote_folder.h"
 #include "kermit/serial_input.h"
+#include "kermit/seven_bit_line.h"
 #include "kermit/standard_kermit.h"
 #include "kermit/transfer_run.h"
 #include "kermit/ui/transfer_progress.h"
@@ -96,6 +97,8 @@ constexpr std::array kErrorTexts{
     ErrorText{TransferCode::IncomingSizeDiffers, TextId{1097}},
     ErrorText{TransferCode::NameTooLongForPeer, TextId{1098}},
     ErrorText{TransferCode::EightBitsOverParityLine, TextId{1099}},
+    ErrorText{TransferCode::NameOverParityLine, TextId{1100}},
+    ErrorText{TransferCode::NameOutsideCodePage, TextId{1101}},
 };
 
 /// The library's one transfer state. The counters and the flags cross threads; the rest is written by the
@@ -202,8 +205,24 @@ int DispatchExtended(const RunRequest& request, TransferRun& run) {
   return static_cast<int>(TransferCode::Failed);
 }
 
+/// The name or folder argument that the request types for the other end; nothing for one that names nothing there.
+std::optional<QString> NameForTheOtherEnd(const RunRequest& request) {
+  switch (request.operation) {
+    case Operation::Get:
+      return request.secondName;
+    case Operation::Remote:
+      return request.firstName.mid(1);
+    default:
+      return std::nullopt;
+  }
+}
+
 int Dispatch(const RunRequest& request, TransferRun& run) {
   TransferContext& context = Context();
+  // A name that would reach the other end as another name fetches or deletes another file there: it does not go.
+  if (const auto name = NameForTheOtherEnd(request)) {
+    if (const auto refusal = RefusalOfName(run, *name)) return static_cast<int>(*refusal);
+  }
   run.input.Purge();
   StandardKermit standard(run);
   Variant variant = VariantOf(context.otherPlatform);

@@ -518,6 +518,49 @@ TEST_F(FileTransfer, AServedFileThatALineWithParityWouldChangeIsRefusedToTheOthe
   EXPECT_EQ(QDir(m_other).entryList(QDir::Files), QStringList{"PLAIN.CSV"});
 }
 
+// A name typed for the other one goes as it is typed or not at all. Over a line with parity "CAFÉ.TXT" would arrive as
+// "CAFI.TXT" and "É" as "I": a get fetched another file, a delete deleted another one. A letter that the line's code
+// page has not, as "Ω", went as "?", which a computer's Kermit takes for any one letter. Such a name is not sent and
+// the surveyor is told why; a plain one still goes over the line with parity.
+TEST_F(FileTransfer, ANameThatTheLineWouldChangeIsToldAndNotSent) {
+  OtherOneServes();
+  for (const char* name : {"CAFÉ.TXT", "CAFI.TXT", "É.TXT", "I.TXT", "Ω.TXT", "?.TXT", "ARCHIVE/A.TXT"}) {
+    test::WriteFile(m_other + "/" + name, "kept");
+  }
+  ASSERT_TRUE(QDir().mkpath(m_other + "/ÉTÉ"));
+  constexpr auto kParityLosesTheName = "The name was not sent: it holds characters that a line with parity loses";
+  constexpr auto kLineLacksTheName = "The name was not sent: it holds characters that cannot be sent";
+  struct Case {
+    const char* parity;
+    const char* name;
+    ControlId button;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"Even", "CAFÉ.TXT", kGet, kParityLosesTheName},
+      {"Odd", "É.TXT", kDelete, kParityLosesTheName},
+      {"Even", "ÉTÉ", kChangeFolder, kParityLosesTheName},
+      {"None", "Ω.TXT", kGet, kLineLacksTheName},
+      {"None", "Ω.TXT", kDelete, kLineLacksTheName},
+      {"Even", "ARCHIVE", kChangeFolder, "now works in the folder ARCHIVE"},
+      {"Even", "A.TXT", kDelete, "A.TXT was deleted on the other data collector."},
+  };
+  OnTheScreen([&] {
+    for (const Case& sent : cases) {
+      SCOPED_TRACE(sent.name);
+      program.Choose(kParity, sent.parity);
+      program.Type(kOtherName, QString::fromUtf8(sent.name));
+      program.ExpectMessage(sent.told);
+      program.Click(sent.button);
+    }
+  });
+  EXPECT_EQ(QDir(JobFolder()).entryList({"*.TXT"}, QDir::Files), QStringList()) << "a get fetched a file";
+  EXPECT_EQ(QDir(m_other).entryList({"*.TXT"}, QDir::Files),
+            (QStringList{"?.TXT", "CAFI.TXT", "CAFÉ.TXT", "I.TXT", "É.TXT", "Ω.TXT"}))
+      << "a delete reached a file";
+  EXPECT_FALSE(QFile::exists(m_other + "/ARCHIVE/A.TXT"));
+}
+
 // A computer at the other end that speaks standard Kermit: an independent Kermit program on the cable.
 class FileTransferWithKermit : public testing::Test {
  protected:

@@ -53,6 +53,8 @@ constexpr TextId kNothingArrived{6240};
 constexpr TextId kNotWhole{6241};
 constexpr TextId kNameTooLong{6242};
 constexpr TextId kParityLosesIt{6243};
+constexpr TextId kParityLosesTheName{6244};
+constexpr TextId kNameCannotGo{6245};
 
 /// The other-end setting of a computer that speaks standard Kermit, which neither is served by this program nor takes
 /// its folder commands: the transfer library speaks both in its extended form only for that setting.
@@ -91,6 +93,10 @@ std::optional<TextId> ReasonOf(int code, TextId lineFailed) {
       return kNameTooLong;
     case TransferCode::EightBitsOverParityLine:
       return kParityLosesIt;
+    case TransferCode::NameOverParityLine:
+      return kParityLosesTheName;
+    case TransferCode::NameOutsideCodePage:
+      return kNameCannotGo;
     case TransferCode::BadCoordinateLine:
     case TransferCode::CannotCreateIncoming:
     case TransferCode::CannotWriteIncoming:
