@@ -38,6 +38,7 @@
 namespace corvane {
 namespace {
 
+constexpr TextId kTakenAsChord{3826};
 constexpr TextId kTitle{3626};
 constexpr TextId kCannotRead{9401};
 constexpr TextId kCancelled{3812};
@@ -512,7 +513,12 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXM
     // is that circle; anything else of no length adds nothing.
     const std::optional<CLocation> centre = curve ? curve->GetCenter(UnitFactor(1.0)) : std::nullopt;
     const bool wholeCircle = curve && curve->WholeCircleCentre(end->GetGridLocation(), UnitFactor(1.0));
-    if (!Apart(previous->GetGridLocation(), end->GetGridLocation()) && !wholeCircle) continue;
+    if (!Apart(previous->GetGridLocation(), end->GetGridLocation()) && !wholeCircle) {
+      // One whose length says it turns, where its ends say it does not, is told as any curve not taken as it stands.
+      if (curve && curve->LengthItsEndsDeny(end->GetGridLocation(), UnitFactor(1.0)))
+        Log(FormatResourceStringValue(kTakenAsChord, component->GetTagName()));
+      continue;
+    }
     CPointRecord* from = previous;
     if (!append(*end)) return nullptr;
     if (curve) {

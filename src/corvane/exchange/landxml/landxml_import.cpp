@@ -356,6 +356,11 @@ void CVLoadXML::AddHorizontalGeometry(const CLandXMLCoordGeom& geometry, CPolyRe
         if (const std::optional<CLocation> centre = curve->WholeCircleCentre(*start, f)) {
           polyline.AppendAlignmentSegment(
               std::make_unique<CArcSegment>(*start, *centre, *start, LeftIf(curve->IsCounterClockwise())));
+        } else if (curve->LengthItsEndsDeny(*start, f)) {
+          // Its length says it turns, its ends that it does not: the line goes on without it, and the surveyor is
+          // told, as of any curve that cannot be taken as it stands.
+          Log(FormatResourceStringValue(kTakenAsChord, component->GetTagName()));
+          warning = true;
         }
       }
       continue;

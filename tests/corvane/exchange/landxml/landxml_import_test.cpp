@@ -221,7 +221,7 @@ TEST(LandXmlImport, MakesARoundLotOfACurveThatEndsWhereItStartsWhereItsLengthSay
     EXPECT_NEAR(arc->GetRadius(), 100, 1e-9);
     EXPECT_NEAR(lot.GetLength(), 200 * std::numbers::pi, 1e-6);
   }
-  for (const QByteArray& length : {QByteArray(R"( length="0")"), QByteArray()}) {
+  for (const QByteArray& length : {QByteArray(R"( length="0")"), QByteArray(), QByteArray(R"( length="62.8")")}) {
     SCOPED_TRACE(length.toStdString());
     JobBuilder job;
     Importer importer(job);
@@ -235,6 +235,9 @@ TEST(LandXmlImport, MakesARoundLotOfACurveThatEndsWhereItStartsWhereItsLengthSay
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(lines[0]->GetHorizontalSegmentCount(), 3);
     EXPECT_NEAR(lines[0]->GetLength(), 100 + 50 * std::numbers::sqrt2, 1e-6);
+    // One whose length says it turns, where its ends say it does not, is told as not taken.
+    EXPECT_EQ(importer.screens.shown.contains(FormatResourceStringValue(TextId{3826}, "Curve")),
+              length.contains("62.8"));
   }
 }
 
@@ -290,7 +293,11 @@ TEST(LandXmlImport, MakesACurveThatEndsWhereItStartsItsWholeCircleWhereItsLength
     QByteArray length;
     QByteArray alignmentLength;
     double loop;
-  } cases[] = {{R"( length="62.832")", "162.832", 20 * std::numbers::pi}, {R"( length="0")", "100", 0}, {"", "100", 0}};
+  } cases[] = {{R"( length="62.832")", "162.832", 20 * std::numbers::pi},
+               {R"( length="0")", "100", 0},
+               {"", "100", 0},
+               {R"( length="62.8")", "162.8", 0}};
+  const QString notTaken = FormatResourceStringValue(TextId{3826}, "Curve");
   for (const auto& test : cases) {
     SCOPED_TRACE(test.length.toStdString());
     JobBuilder job;
@@ -307,6 +314,9 @@ TEST(LandXmlImport, MakesACurveThatEndsWhereItStartsItsWholeCircleWhereItsLength
     EXPECT_NEAR(loop.GetLength(), 100 + test.loop, 1e-6);
     ASSERT_EQ(loop.GetHorizontalSegmentCount(), test.loop > 0 ? 3 : 2);
     EXPECT_THAT(loop.GetEndLocation(), IsAt({100, 0, kUnset}, 1e-6));
+    // A length of neither nothing nor the circle, as one rounded to a decimetre, cannot say which: the surveyor is
+    // told that the curve was not taken, where it went without a word.
+    EXPECT_EQ(importer.screens.shown.contains(notTaken), test.length.contains("62.8\""));
   }
 }
 
