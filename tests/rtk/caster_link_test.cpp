@@ -474,6 +474,36 @@ TEST_F(CasterLink, AFoldedOrTwiceGivenHeaderIsReadWhole) {
   }
 }
 
+// A version 1 caster that waits for the rover's position sends its status line alone, and may send its header lines
+// only with the stream: they are still its head, and an internet radio's still says that no corrections follow.
+TEST_F(CasterLink, AVersionOneHeadWhoseHeaderLinesComeAfterThePositionIsStillReadAsAHead) {
+  const QByteArray frames = SampleRtcm3Stream();
+  const std::pair<QByteArray, QByteArray> streams[] = {
+      {"Server: Caster/1.0\r\nContent-Type: gnss/data\r\n\r\n" + frames, frames},
+      {"\r\n" + frames, frames},
+      {frames, frames},
+      {"icy-name: Radio One\r\nContent-Type: audio/mpeg\r\n\r\n\xFF\xFB\x90\x64", {}},
+      {"Content-Type: text/html\r\n\r\n<html><body>Log in</body></html>", {}},
+  };
+  CNTRIPServiceData service;
+  service.SetServiceName("VRS32");
+  service.SetGGARequired(true);
+  for (const auto& [afterPosition, corrections] : streams) {
+    StandInCaster caster("ICY 200 OK\r\n", afterPosition);
+    CollectingReceiver receiver;
+    const auto link = LinkTo(receiver, caster.Port(), "surveyor", "password");
+    ASSERT_EQ(link->SetNTRIPService(service), rtkReceiverError::Ok) << "the caster has begun its stream";
+    ASSERT_TRUE(WaitFor([&] { return !link->IsReading(); })) << afterPosition.left(30).toStdString();
+    EXPECT_TRUE(receiver.Received() == corrections)
+        << afterPosition.left(30).toStdString() << ": " << receiver.Received().left(30).toStdString();
+    if (corrections.isEmpty()) {
+      EXPECT_TRUE(
+          link->GetErrorText(rtkReceiverError::CasterCommandFailed).contains("did not answer as an NTRIP caster does"))
+          << link->GetErrorText(rtkReceiverError::CasterCommandFailed).toStdString();
+    }
+  }
+}
+
 TEST_F(CasterLink, TheRoversPositionGoesToTheCasterEveryTenSeconds) {
   const ::test::FastClock fast;
   StandInCaster caster("ICY 200 OK\r\n");

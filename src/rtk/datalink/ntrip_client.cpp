@@ -90,13 +90,15 @@ void CNtripClient::Close() {
 
 void CNtripClient::Drop() {
   Close();
-  m_problem = CasterProblem::Dropped;
+  // A stream that ended because of what it sent is told by that.
+  if (m_problem == CasterProblem::None) m_problem = CasterProblem::Dropped;
 }
 
 rtkReceiverError CNtripClient::Ask(const CasterAddress& caster, const QByteArray& request, CasterReply& reply) {
   Close();
   m_received.clear();
   m_chunks.reset();
+  m_lateHead.reset();
   m_problem = CasterProblem::None;
   m_host = caster.host;
   m_port = caster.port;
@@ -190,8 +192,23 @@ rtkReceiverError CNtripClient::Open(const CasterAddress& caster, const QString& 
   if (reply.answer == CasterAnswer::SourceTable) return Fail(CasterProblem::UnknownMountPoint);
   if (reply.answer != CasterAnswer::Stream) return Fail(ProblemOf(reply.answer));
   if (reply.chunked) m_chunks.emplace();
+  if (reply.headersMayFollow) m_lateHead.emplace();
   m_received.remove(0, reply.headLength);
   return rtkReceiverError::Ok;
+}
+
+std::optional<QByteArray> CNtripClient::WithoutLateHead(QByteArray bytes) {
+  if (!m_lateHead) return bytes;
+  *m_lateHead += bytes;
+  const CasterReply reply = ReadLateVersion1Headers(*m_lateHead);
+  if (reply.answer == CasterAnswer::Incomplete && m_lateHead->size() <= kLongestHead) return QByteArray();
+  if (reply.answer != CasterAnswer::Stream) {
+    std::ignore = Fail(CasterProblem::NotACaster);
+    return {};
+  }
+  QByteArray stream = m_lateHead->sliced(reply.headLength);
+  m_lateHead.reset();
+  return stream;
 }
 
 std::optional<QByteArray> CNtripClient::Read(std::chrono::milliseconds timeout) {
@@ -207,6 +224,8 @@ std::optional<QByteArray> CNtripClient::Read(std::chrono::milliseconds timeout) 
     }
     bytes = QByteArray(buffer.data(), *got);
   }
+  // Version 1 streams come in no chunks.
+  if (m_lateHead) return WithoutLateHead(std::move(bytes));
   if (!m_chunks) return bytes;
   QByteArray data;
   if (!m_chunks->Feed(bytes, data)) {

@@ -77,12 +77,17 @@ class CNtripClient {
                                 CasterReply& reply);
   /// After a refusal's status line, the rest of its head as far as it comes soon.
   void ReadRestOfHead();
+  /// The stream's bytes without the header lines that a version 1 caster sent late; none while they may be
+  /// coming, nothing when they give the body as no corrections.
+  [[nodiscard]] std::optional<QByteArray> WithoutLateHead(QByteArray bytes);
   rtkReceiverError Fail(CasterProblem problem);
 
   platform::TcpSocket m_socket;
   std::mutex m_sending;
   QByteArray m_received;
   std::optional<ChunkDecoder> m_chunks;
+  /// The first bytes of a version 1 stream, kept until they show whether header lines came late before it.
+  std::optional<QByteArray> m_lateHead;
   std::atomic<CasterProblem> m_problem = CasterProblem::None;
   QString m_host;
   int m_port = 0;

@@ -287,8 +287,8 @@ CasterReply Version1StreamReply(QByteArrayView received, qsizetype statusEnd) {
   if (name == rest.end()) {
     // Nothing after the status line yet: the stream may wait for the rover's position. A name that is still
     // coming is waited for.
-    return nameLength == 0 || nameLength > kLongestHeaderName ? CasterReply{CasterAnswer::Stream, statusEnd}
-                                                              : CasterReply{};
+    if (nameLength == 0) return {.answer = CasterAnswer::Stream, .headLength = statusEnd, .headersMayFollow = true};
+    return nameLength > kLongestHeaderName ? CasterReply{CasterAnswer::Stream, statusEnd} : CasterReply{};
   }
   if (nameLength == 0 || nameLength > kLongestHeaderName || *name != ':') return {CasterAnswer::Stream, statusEnd};
   const qsizetype headEnd = received.indexOf(kHeadEnd, statusEnd);
@@ -381,6 +381,14 @@ CasterReply ReadCasterReply(QByteArrayView received) {
   if (table || MediaType(*contentType) == kTableContent) return {CasterAnswer::SourceTable, headEnd + 4, *chunked};
   // A web page, a hotspot's login page or an error in JSON also answers 200: only a stream's type is one.
   return {NamesAStream(head) ? CasterAnswer::Stream : CasterAnswer::NotACaster, headEnd + 4, *chunked};
+}
+
+CasterReply ReadLateVersion1Headers(QByteArrayView received) {
+  const QByteArray statusLine = QByteArray(kVersion1Stream) + kLineEnd;
+  CasterReply reply = Version1StreamReply(statusLine + received.toByteArray(), statusLine.size());
+  reply.headersMayFollow = false;
+  if (reply.answer == CasterAnswer::Stream) reply.headLength -= statusLine.size();
+  return reply;
 }
 
 bool IsSourceTableComplete(QByteArrayView table) {

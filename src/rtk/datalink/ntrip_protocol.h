@@ -55,6 +55,9 @@ struct CasterReply {
   qsizetype headLength = 0;
   /// A version 2 caster sends its body in chunks.
   bool chunked = false;
+  /// A version 1 stream that began with nothing after its status line: the header lines of its head may still come,
+  /// once the caster has the rover's position.
+  bool headersMayFollow = false;
 };
 
 /// The request for a caster's source table, written in version 2, which version 1 casters also understand; none when
@@ -79,6 +82,10 @@ struct CasterReply {
 
 /// Reads the head of a caster's answer from what has come so far.
 [[nodiscard]] CasterReply ReadCasterReply(QByteArrayView received);
+/// Reads the first bytes of a version 1 stream whose header lines may follow its status line late: a stream and the
+/// length of the header lines before it, none where the stream begins at once; no caster where they give the body as
+/// no corrections; incomplete while they may still be coming.
+[[nodiscard]] CasterReply ReadLateVersion1Headers(QByteArrayView received);
 /// Whether the source table, without its head, has come to its end line.
 [[nodiscard]] bool IsSourceTableComplete(QByteArrayView table);
 
