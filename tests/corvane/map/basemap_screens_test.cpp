@@ -575,6 +575,23 @@ TEST_F(BasemapScreens, AnImageThatItsWorldFilePlacesNowhereIsRefusedInWords) {
   EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 0);
 }
 
+// The imaging plug-in was let go by each base map that ended, and by each image tried first as a drawing, while other
+// images still drew through it: with two images in a job, the job's closing crashed the program.
+TEST_F(BasemapScreens, AJobOfTwoImagesClosesAndOpensWithBoth) {
+  for (const char* name : {"NORTH.TIF", "SOUTH.TIF"}) {
+    ASSERT_TRUE(platform::ReplaceFile(JobFolder() + name, TinyTiff()));
+    ASSERT_TRUE(platform::ReplaceFile(JobFolder() + QString(name).replace(".TIF", ".TFW"), "1\n0\n0\n-1\n0\n0\n"));
+    const int order = GetBasemapDatabase(m_job).GetCount();
+    ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, order, name, true, 0, false, 0, 0)),
+              nullptr);
+  }
+  for (int opening = 0; opening < 2; ++opening) {
+    LoadJobBasemaps(m_job);
+    EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 2);
+    m_job.Reopen();
+  }
+}
+
 TEST_F(BasemapScreens, TheLayersPageShowsAndPicksEveryLayer) {
   AddToJob("A.DXF");
   LoadJobBasemaps(m_job);

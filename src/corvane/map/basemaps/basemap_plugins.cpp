@@ -10,6 +10,10 @@ namespace {
 
 QLibrary::LoadHints kLoadHints = QLibrary::ResolveAllSymbolsHint;  // and local symbol scope, which is Qt's default
 
+// A module, once loaded, stays for the program's life: Qt takes a module from the process when any one of the
+// libraries that loaded it unloads it, so that a base map ending, or an image tried first as a drawing, took the
+// plug-in from under every other base map that it drew, and the next call into it crashed the program.
+
 }  // namespace
 
 QString BasemapPlugins::ModuleFileName(const char* name) {
@@ -31,13 +35,12 @@ BasemapPlugins::BasemapPlugins() {
     if (!library.load()) continue;
     if (const auto filterOf = reinterpret_cast<imaging::FFFunctions::FileFilter>(library.resolve("FF_FileFilter"))) {
       if (const imaging::FFVariant filter = filterOf(); filter.HoldsString()) {
-        // A copy of its own: the plug-in's text may lie in the plug-in, which is let go below.
+        // A copy of its own: the text lies in the plug-in.
         const QString text(filter.text.constData(), filter.text.size());
         m_filter += text;
         m_found.push_back({library.fileName(), text});
       }
     }
-    library.unload();
   }
   m_filter += u'|';
 }
@@ -59,17 +62,11 @@ std::unique_ptr<PluginBinding> PluginBinding::Bind(const QString& modulePath, im
   binding->m_library.setLoadHints(kLoadHints);
   if (!binding->m_library.load()) return nullptr;
   const bool bound = binding->m_ff.Bind(use, [&](const char* symbol) { return binding->m_library.resolve(symbol); });
-  if (!bound) {
-    binding->m_library.unload();
-    return nullptr;
-  }
-  return binding;
+  return bound ? std::move(binding) : nullptr;
 }
 
 PluginBinding::~PluginBinding() {
   Close();
-  m_ff = {};
-  m_library.unload();
 }
 
 bool PluginBinding::Open(const QString& path, int& error) {

@@ -39,7 +39,7 @@ class BasemapPlugins {
 };
 
 /// One use of a plug-in by one base map: the loaded module, its bound functions and the file it has open. The file
-/// is closed and the module let go when the binding ends.
+/// is closed when the binding ends; the module stays loaded.
 class PluginBinding {
  public:
   /// Null when the module cannot be loaded or does not export all that the use needs.
