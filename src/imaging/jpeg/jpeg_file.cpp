@@ -12,6 +12,10 @@ namespace imaging {
 namespace {
 
 constexpr std::size_t kReadBlock = 4096;
+/// The most that the library may hold while it decodes, as much as the largest strip of a TIFF image: a progressive
+/// image is held whole, at two bytes a pixel and colour, so that a header of a few hundred bytes naming 65,500 by
+/// 65,500 pixels asked for 12 GB. Images up to some 23,000 pixels square in grey, or 19,000 in colour, still decode.
+constexpr long kMostDecoderMemory = 1L << 30;
 constexpr unsigned kBitsPerByte = 8;
 constexpr int kColourComponents = 3;
 
@@ -31,6 +35,8 @@ struct CJpegFile::Decoder {
   explicit Decoder(platform::File& input) : file(&input) {
     info.err = InstallErrorManager(errors);
     jpeg_create_decompress(&info);
+    // Past it, the library refuses the image, as it keeps nothing on disk.
+    info.mem->max_memory_to_use = kMostDecoderMemory;
     source.init_source = [](j_decompress_ptr) {};
     source.fill_input_buffer = FillInput;
     source.skip_input_data = SkipInput;

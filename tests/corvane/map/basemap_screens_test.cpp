@@ -1,8 +1,10 @@
 #include <numbers>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -590,6 +592,41 @@ TEST_F(BasemapScreens, AJobOfTwoImagesClosesAndOpensWithBoth) {
     EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 2);
     m_job.Reopen();
   }
+}
+
+/// A grey progressive JPEG of 64 by 64 pixels, or its bytes with its header naming another size.
+QByteArray ProgressiveJpeg(quint16 side = 64) {
+  QImage image(64, 64, QImage::Format_Grayscale8);
+  image.fill(128);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+  QByteArray bytes = buffer.data();
+  // The progressive frame's head: its marker, length and precision, then its height and width.
+  const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC2", 2));
+  EXPECT_GE(frame, 0);
+  qToBigEndian<quint16>(side, bytes.data() + frame + 5);
+  qToBigEndian<quint16>(side, bytes.data() + frame + 7);
+  return bytes;
+}
+
+// A progressive JPEG is decoded whole before its first row, at two bytes a pixel: one of a few hundred bytes whose
+// header named 65,500 by 65,500 pixels took 12 GB and 20 s each time the map drew it. One that would need more than a
+// gigabyte is refused as it is added; a sound one is drawn.
+TEST_F(BasemapScreens, AnImageThatWouldNeedMoreMemoryThanAnyBaseMapIsRefused) {
+  for (const auto& [name, side] : {std::pair{"SOUND.JPG", 64}, {"HUGE.JPG", 24000}}) {
+    ASSERT_TRUE(platform::ReplaceFile(JobFolder() + name, ProgressiveJpeg(quint16(side))));
+    ASSERT_TRUE(platform::ReplaceFile(JobFolder() + QString(name).replace(".JPG", ".JGW"), "1\n0\n0\n-1\n0\n0\n"));
+    const int order = GetBasemapDatabase(m_job).GetCount();
+    ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, order, name, true, 0, false, 0, 0)),
+              nullptr);
+  }
+  m_surveyor.ExpectMessage("HUGE.JPG cannot be loaded as a base map");
+  LoadJobBasemaps(m_job);
+  ASSERT_EQ(GetBasemapSet(m_job).GetCount(), 1);
+  EXPECT_TRUE(GetBasemapSet(m_job).Find((*GetBasemapDatabase(m_job).Records().begin())->GetLoadedId()));
 }
 
 TEST_F(BasemapScreens, TheLayersPageShowsAndPicksEveryLayer) {
