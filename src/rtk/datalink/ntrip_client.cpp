@@ -203,7 +203,7 @@ std::optional<QByteArray> CNtripClient::WithoutLateHead(QByteArray bytes) {
   const CasterReply reply = ReadLateVersion1Headers(*m_lateHead);
   if (reply.answer == CasterAnswer::Incomplete && m_lateHead->size() <= kLongestHead) return QByteArray();
   if (reply.answer != CasterAnswer::Stream) {
-    // Problem() reports it: Fail keeps the refusal for the link that reads this empty answer.
+    // LastProblem() reports it: Fail keeps the refusal for the link that reads this empty answer.
     std::ignore = Fail(CasterProblem::NotACaster);
     return {};
   }
