@@ -1065,6 +1065,51 @@ TEST_F(DxfReader, ASplineThroughPointsIsDrawnAsTheCurveThroughThem) {
   }
 }
 
+// A file of an older version holds its texts and names in the code page that its header names, not in UTF-8: read as
+// Latin-1, central European letters, Cyrillic and the euro sign of the western code page showed as other characters.
+TEST_F(DxfReader, TextsAndLayersAreReadInTheCodePageThatTheHeaderNames) {
+  const struct {
+    const char* codePage;
+    QByteArray written;
+    const char16_t* shown;
+  } files[] = {
+      {"ANSI_1250",
+       "ul. \xA3\xF3"
+       "dzka",
+       u"ul. \u0141\u00F3dzka"},
+      {"ANSI_1251", "\xD0\xE5\xEA\xE0", u"\u0420\u0435\u043A\u0430"},
+      {"ANSI_1252", "5 \x80 \x96 \xE9", u"5 \u20AC \u2013 \u00E9"},
+      {"DOS850", "\x82t\x82", u"\u00E9t\u00E9"},
+      // UTF-8, as newer versions write whatever their header says, and Latin-1 without a code page.
+      {"ANSI_1252",
+       "Stra\xC3\x9F"
+       "e",
+       u"Stra\u00DFe"},
+      {nullptr, "\xE9t\xE9", u"\u00E9t\u00E9"},
+  };
+  for (const auto& [codePage, written, shown] : files) {
+    SCOPED_TRACE(written.toStdString());
+    QByteArray drawing;
+    if (codePage) {
+      drawing = Dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$DWGCODEPAGE"}, {3, codePage}, {0, "ENDSEC"}});
+    }
+    drawing += Dxf({{0, "SECTION"},
+                    {2, "ENTITIES"},
+                    {0, "TEXT"},
+                    {8, written.constData()},
+                    {10, "0"},
+                    {20, "0"},
+                    {40, "1"},
+                    {1, written.constData()},
+                    {0, "ENDSEC"},
+                    {0, "EOF"}});
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("coded.dxf", drawing));
+    ASSERT_EQ(read.elements.size(), 1u) << read.error;
+    EXPECT_EQ(read.elements[0]->GetText(), QString::fromUtf16(shown));
+    EXPECT_EQ(read.elements[0]->GetLayerName(), QString::fromUtf16(shown));
+  }
+}
+
 // A character given by its number, "%%176" for the degree sign, stood as its digits; an escaped backslash before
 // "U+" in a paragraph text was read as an escape all the same, so that a path "C:\\U+00DF" showed as "C:ß".
 TEST_F(DxfReader, ATextShowsEachCodeOnceAsTheCharacterItStandsFor) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include "basemaps/dxf/dxf_colors.h"
@@ -61,11 +62,30 @@ struct Entity {
   std::vector<Group> groups;
 };
 
+/// The text of a file that is not UTF-8, as newer versions write, in the Windows or DOS code page that its header
+/// names ("ANSI_1250" for central European letters, "ANSI_1251" for Cyrillic, "ANSI_932" for Japanese, "DOS850"),
+/// as older versions write: read as Latin-1, "Łódź" showed as "£ódŸ" and "Река" as "Ðåêà". Latin-1 where the header
+/// names none, or one that is not known here.
+QString DecodeByCodePage(const QByteArray& bytes) {
+  const QString latin1 = QString::fromLatin1(bytes);
+  static const QRegularExpression kCodePage(QStringLiteral(R"(\$DWGCODEPAGE\s*\r?\n\s*3\s*\r?\n\s*(ANSI|DOS)_?(\d+))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = kCodePage.match(latin1);
+  if (!match.hasMatch()) return latin1;
+  const QString name = (match.captured(1).compare(u"DOS", Qt::CaseInsensitive) == 0 ? QStringLiteral("IBM")
+                                                                                    : QStringLiteral("windows-")) +
+                       match.captured(2);
+  QStringDecoder codePage(name.toLatin1().constData());
+  if (!codePage.isValid()) return latin1;
+  const QString text = codePage.decode(bytes);
+  return codePage.hasError() ? latin1 : text;
+}
+
 /// The pairs of a file, read whole. A file whose lines do not pair into codes and values has none.
 std::optional<std::vector<Group>> ReadGroups(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8.decode(bytes);
-  if (utf8.hasError()) text = QString::fromLatin1(bytes);
+  if (utf8.hasError()) text = DecodeByCodePage(bytes);
 
   std::vector<Group> groups;
   const QStringList lines = text.split(u'\n');
