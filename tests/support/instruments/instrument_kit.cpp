@@ -175,8 +175,9 @@ bool RadioWaitEndsByItself(InstrumentHandle instrument) {
 
 bool HeldUntilLetGo(instruments::InstrumentHandle instrument, const std::function<void()>& work,
                     const std::function<void()>& release) {
-  // Far longer than any work on the window's thread takes with an instrument that answers.
-  constexpr auto kPatience = std::chrono::seconds(5);
+  // Far longer than any work on the window's thread takes with an instrument that answers, in the program's time: a
+  // program slowed by a sanitizer is given as much longer.
+  const auto kPatience = platform::Clock::RealTime(std::chrono::seconds(5));
   std::atomic<bool> cancelled = false;
   {
     const std::jthread watchdog([&](const std::stop_token& returned) {

@@ -110,10 +110,11 @@ class ShotsOnAnotherThread {
 };
 
 /// Runs `work`, as a key or a screen's timer does on the window's thread, and tells whether the instrument's operation
-/// had to be cancelled, and the instrument let go by `release`, before it returned. Work that waits for the operation
-/// would otherwise hold the window, and the test, for as long as the operation lasts: a shot that waits for its link
-/// does until it is cancelled. Work that still holds the window five real seconds after that, as one that goes on to
-/// connect the instrument and waits for the link itself, ends the test program with a failure.
+/// had to be cancelled, and the instrument let go by `release`, five seconds of the program's clock after it began.
+/// Work that waits for the operation would otherwise hold the window, and the test, for as long as the operation lasts:
+/// a shot that waits for its link does until it is cancelled. Work that still holds the window five seconds of the
+/// program's clock after that, as one that goes on to connect the instrument and waits for the link itself, ends the
+/// test program with a failure.
 [[nodiscard]] bool HeldUntilLetGo(instruments::InstrumentHandle instrument, const std::function<void()>& work,
                                   const std::function<void()>& release = {});
 
