@@ -176,8 +176,10 @@ constexpr std::array kDatumsOfWgs84{
     "ITRF",
     "INTERNATIONALTERRESTRIALREFERENCEFRAME",
     "NORTHAMERICAN1983",
+    "NORTHAMERICANOF1983",  // the realisations' names, as "North American Datum of 1983 (CSRS) version 7"
     "NAD83",
     "NAD1983",
+    "IGS",  // the realisations of the international GNSS service, IGS97 to IGS20
     "ETRS1989",
     "ETRS89",
     "ETRF",
@@ -228,6 +230,16 @@ constexpr std::array kDatumsOfWgs84{
     "HONGKONGGEODETIC",
     "HARTEBEESTHOEK1994",
     "HARTEBEESTHOEK94",
+    "GEODETICOFMALAYSIA2000",
+    "GDM2000",
+    "BERMUDA2000",
+    "BDA2000",
+    "ROSSSEAREGIONGEODETIC2000",
+    "RSRGD2000",
+    "SERBIANSPATIALREFERENCESYSTEM2000",
+    "MOMRATERRESTRIALREFERENCEFRAME2000",
+    "CRSIRGAS",
+    "MOZNET",
 };
 
 bool IsDatumOfWgs84(const QString& plainName) {

@@ -479,6 +479,19 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
       {R"(GEOGCS("ED50",DATUM("European_Datum_1950",SPHEROID("International 1924",6378388,297)),)"
        R"(PRIMEM("Greenwich",0),UNIT("degree",0.0174532925199433)))",
        false},
+      // Realisations of NAD83 and of the international terrestrial frame as a GIS library names them, which agree
+      // with WGS 84 as NAD83 and the frame do: they were refused.
+      {R"(GEOGCS["NAD83(CSRS)v7",DATUM["North_American_Datum_of_1983_CSRS_version_7",SPHEROID["GRS 1980",6378137,)"
+       R"(298.257222101,AUTHORITY["EPSG","7019"]],AUTHORITY["EPSG","1198"]],PRIMEM["Greenwich",0,)"
+       R"(AUTHORITY["EPSG","8901"]],UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9122"]],AXIS["Latitude",NORTH],)"
+       R"(AXIS["Longitude",EAST],AUTHORITY["EPSG","8255"]])",
+       true},
+      {R"x(GEOGCRS["IGS14",DYNAMIC[FRAMEEPOCH[2010]],DATUM["IGS14",ELLIPSOID["GRS 1980",6378137,298.257222101,)x"
+       R"x(LENGTHUNIT["metre",1]]],PRIMEM["Greenwich",0,ANGLEUNIT["degree",0.0174532925199433]],CS[ellipsoidal,3],)x"
+       R"x(AXIS["geodetic latitude (Lat)",north,ORDER[1],ANGLEUNIT["degree",0.0174532925199433]],)x"
+       R"x(AXIS["geodetic longitude (Lon)",east,ORDER[2],ANGLEUNIT["degree",0.0174532925199433]],)x"
+       R"x(AXIS["ellipsoidal height (h)",up,ORDER[3],LENGTHUNIT["metre",1]],ID["EPSG",9018]])x",
+       true},
       // Longitudes and latitudes in grads or radians, as a GIS library writes them in each form: they were drawn as
       // if they were degrees, hundreds of kilometres from their place. The prime meridian's own unit is not theirs.
       {R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563,AUTHORITY["EPSG","7030"]],)"
