@@ -7,6 +7,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_pictures.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_sources.h"
@@ -18,6 +19,7 @@
 #include "framework/ui/message_box.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/level_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
@@ -137,6 +139,12 @@ std::unordered_set<CDbId> CCorvaneDoc::CollectKnownPoints() const {
   for (const CSurveyFileRecord& record : m_RecordIndex.From(RecordPosition(), MayNameKnownPoints)) {
     if (record.IsDeleted()) continue;
     for (const CDbId* field : GetKnownPointFields(record)) points.insert(*field);
+  }
+  for (const CSurveyFileRecord& record :
+       m_RecordIndex.From<CSurveyFileRecordLeveling_LL_LevelOpenLoop, CSurveyFileRecordLeveling_LC_LevelCloseLoop,
+                          CSurveyFileRecordLevelingReduced>(RecordPosition())) {
+    if (record.IsDeleted()) continue;
+    for (const CDbId* field : GetControlBenchmarkFields(record)) points.insert(*field);
   }
   return points;
 }

@@ -227,7 +227,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// well.
   [[nodiscard]] std::optional<QString> FindDeletedSetupPoint(const CDbId& setupId, const CDbId& excludedPoint) const;
   [[nodiscard]] std::optional<QString> FindDeletedBasePoint(const CDbId& baseId) const;
-  /// The metadata ids of the points that records of the job, deleted ones aside, name as known points.
+  /// The metadata ids of the points that records of the job, deleted ones aside, name as known points, the control
+  /// benchmarks of the level loops among them.
   [[nodiscard]] std::unordered_set<CDbId> CollectKnownPoints() const;
 
   /// The job in memory's own store of a keyed-in point; the stores of every builder are `JobPointStore`'s.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -107,7 +108,30 @@ std::optional<double> OpeningBenchmarkElevation(const CCorvaneDoc& job, const Re
   return benchmark->GetElevation();
 }
 
+template <class Record>
+auto ControlBenchmarkFields(Record& record) {
+  using Id = std::conditional_t<std::is_const_v<Record>, const CDbId, CDbId>;
+  std::vector<Id*> fields;
+  if (auto* open = RecordCast<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(&record)) {
+    fields = {&open->m_PN_LoopOpen_CBM_Id};
+  } else if (auto* close = RecordCast<CSurveyFileRecordLeveling_LC_LevelCloseLoop>(&record)) {
+    fields = {&close->m_ClosedOnPoint};
+  } else if (auto* sight = RecordCast<Reduced>(&record);
+             sight && sight->m_eShotType == LevelShotType::ControlBenchMark) {
+    fields = {&sight->m_PointObserved};
+  }
+  return fields;
+}
+
 }  // namespace
+
+std::vector<CDbId*> GetControlBenchmarkFields(CSurveyFileRecord& record) {
+  return ControlBenchmarkFields(record);
+}
+
+std::vector<const CDbId*> GetControlBenchmarkFields(const CSurveyFileRecord& record) {
+  return ControlBenchmarkFields(record);
+}
 
 CLevelLoopObject* JobLevelRecords::CreateLevelLoop(LevelRun& run, const QString& loopName, const QString& description,
                                                    const QString& benchmarkName) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <QString>
 
@@ -33,6 +34,11 @@ struct LevelLoopHeights {
 
 /// The heights that a recalculation's walk has carried through each loop, by the loop's opening record.
 using LevelWalk = std::unordered_map<CDbId, LevelLoopHeights>;
+
+/// The fields of a levelling record that name a control benchmark, whose known elevation a loop reads: the point that
+/// a loop opens or closes on, and the point of a sight on such a benchmark.
+[[nodiscard]] std::vector<CDbId*> GetControlBenchmarkFields(CSurveyFileRecord& record);
+[[nodiscard]] std::vector<const CDbId*> GetControlBenchmarkFields(const CSurveyFileRecord& record);
 
 /// The job's levelling records: the loops opened and closed, the readings and the sights reduced from them, and the
 /// level loops that the current setup builds from them in memory. Made with the job for the calls at hand; it keeps

@@ -213,17 +213,27 @@ class LinesThroughReplacedPoint {
 bool HandOverDerivedRecords(CCorvaneDoc& document, const CDbId& replaced, const CDbId& successor) {
   CSurveyFileDelayWriteHelper writes(document);
   bool isHandedOver = false;
-  for (CSurveyFileRecord& record : document.GetRecordIndex().From(RecordPosition(), MayNameKnownPoints)) {
-    if (record.IsDeleted()) continue;
-    std::vector<CDbId*> fields = GetKnownPointFields(record);
+  // False when the record could not be written.
+  const auto handOver = [&](CSurveyFileRecord& record, std::vector<CDbId*> fields) {
     std::erase_if(fields, [&](const CDbId* field) { return *field != replaced; });
-    if (fields.empty()) continue;
+    if (record.IsDeleted() || fields.empty()) return true;
     for (CDbId* field : fields) *field = successor;
     if (!document.GetJobFile().WriteRecord(record)) {
       for (CDbId* field : fields) *field = replaced;
       return false;
     }
     isHandedOver = true;
+    return true;
+  };
+  const SurveyFileDatabase& index = document.GetRecordIndex();
+  for (CSurveyFileRecord& record : index.From(RecordPosition(), MayNameKnownPoints)) {
+    if (!handOver(record, GetKnownPointFields(record))) return false;
+  }
+  // A level loop reads the known elevation of the benchmarks that it opens and closes on.
+  for (CSurveyFileRecord& record :
+       index.From<CSurveyFileRecordLeveling_LL_LevelOpenLoop, CSurveyFileRecordLeveling_LC_LevelCloseLoop,
+                  CSurveyFileRecordLevelingReduced>(RecordPosition())) {
+    if (!handOver(record, GetControlBenchmarkFields(record))) return false;
   }
   if (!isHandedOver) return writes.Finish();
   document.GetDerivationIndex().Invalidate();

@@ -6,11 +6,14 @@
 
 #include "corvane/document/dc_file_import.h"
 #include "corvane/document/exchange_xml_import.h"
+#include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_file_readers.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/legacy_job_import.h"
 #include "corvane/document/reference_file.h"
+#include "corvane/exchange/ascii_import.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -20,6 +23,7 @@
 #include "framework/files/path_names.h"
 #include "framework/ui/cancel_dialog.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/level_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/survey_file_reader.h"
 #include "platform/files/file.h"
@@ -668,6 +672,76 @@ TEST_F(JobImports, ALegacyJobOfADistanceUnitNoJobHasIsRefusedAndTheJobKeepsItsOw
     EXPECT_EQ(job.GetUnits().distance, DistanceUnit::Metres);
     EXPECT_EQ(job.GetUnits().angle, AngleUnit::Degrees);
     EXPECT_TRUE(test::ReadFile(JobBuilder::PathOf("Units")) == before) << "the job changed";
+  }
+}
+
+/// A loop opened on BM1, keyed in at 100.000: the backsight 1.500 gives the collimation 101.500, and the sideshot
+/// 1.200 levels S2 at 100.300.
+void LevelS2FromBM1(JobBuilder& job) {
+  JobLevelRecords levels(job);
+  const CDbId loop = levels.StoreLevelOpenLoop("North", job.Point("BM1").GetMetaDataId(), {});
+  job.AddPoint("S2", {5100, 2000, kUnset});
+  const auto sight = [&](LevelSight side, const QString& point, LevelShotType type, double reading) {
+    CSurveyFileRecordLevelingObservation observation;
+    observation.m_eMethod = LevelMethod::SingleWire;
+    observation.SetSingleWireReading(reading);
+    CSurveyFileRecordLevelingReduced reduced;
+    reduced.m_LoopIdObserved = loop;
+    reduced.m_eBacksightOrForesight = side;
+    reduced.m_PointObserved = job.Point(point).GetMetaDataId();
+    reduced.m_eShotType = type;
+    reduced.m_ObservationList = {levels.StoreLevelingObservation(observation, nullptr, false)};
+    reduced.m_VD = reading;
+    ASSERT_TRUE(levels.StoreLevelingReduced(reduced));
+  };
+  sight(LevelSight::Backsight, "BM1", LevelShotType::ControlBenchMark, 1.5);
+  sight(LevelSight::Foresight, "S2", LevelShotType::SideShot, 1.2);
+  job.ReduceAllRecords();
+}
+
+// BM1 comes again at 100.100 from each way into the job, over the job's own BM1: S2 follows it to 100.400, live as in
+// the job opened again.
+TEST_F(JobImports, ALoopOpenedOnAPointThatAnImportOverwritesLevelsFromItsNewHeight) {
+  const QString exchange = GetProgramFolder() + "Other.qwf";
+  const CLocation moved{2000, 5000, 100.1};
+  const std::pair<const char*, std::function<bool()>> imports[] = {
+      {"job file",
+       [&] { return JobFileMerge(job, {.mode = ImportMode::Merge}).Merge(JobBuilder::PathOf("Other"), "Other"); }},
+      {"exchange XML",
+       [&] { return ExchangeXmlImport(job, {.mode = ImportMode::Merge}).Import(exchange, "Other.qwf"); }},
+      {"CSV file",
+       [&] {
+         const QString path = test::WriteFile("control.csv", "BM1,5000,2000,100.1,\n");
+         AsciiImportOptions options;
+         options.columnCount = 5;
+         for (int kind = 0; kind < options.columnCount; ++kind) options.columns[kind] = kind + 1;
+         ImportCounts counts;
+         const AskAboutExistingPoint overwrite = [](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
+           return ExistingPointReply{ExistingPointAnswer::Overwrite, {}};
+         };
+         return ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), overwrite, counts);
+       }},
+      {"DC file",
+       [&] {
+         const QString path = WriteDcFile("control.dc", {{"BM1", moved.y, moved.x, moved.z}});
+         return DcFileImport(job, {.mode = ImportMode::Merge}).Import(path);
+       }},
+  };
+  for (const auto& [way, import] : imports) {
+    SCOPED_TRACE(way);
+    MakeOtherJob([&] {
+      job.AddPoint("BM1", moved);
+      ASSERT_EQ(ExportExchangeXml(job, exchange), ConverterExportResult::Written);
+    });
+    job.AddPoint("BM1", {2000, 5000, 100});
+    LevelS2FromBM1(job);
+    ASSERT_NEAR(job.Point("S2").GetElevation(), 100.3, 1e-9);
+
+    ASSERT_TRUE(import());
+    EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.1, 1e-9);
+    EXPECT_NEAR(job.Point("S2").GetElevation(), 100.4, 1e-9);
+    job.Reopen();
+    EXPECT_NEAR(job.Point("S2").GetElevation(), 100.4, 1e-9) << "opened again";
   }
 }
 
