@@ -562,4 +562,62 @@ TEST(DamagedJob, ASetupWhoseReferenceNamesARecordOfAnotherKindIsLeftOutWithItsSh
     }
   }
 }
+
+// A GNSS base whose point or antenna damage took, or turned into a record of another kind, fails every vector from it:
+// each failed a whole writing of the export, which began again, one writing a vector, and the base went on into the
+// output without a word. It is left out as the job loads, with its vectors, and said so.
+TEST(DamagedJob, AGnssBaseWhoseReferenceNamesWhatItCannotBeIsLeftOutWithItsVectors) {
+  QStringList leftOut;
+  for (const char* rover : {"R1", "R2"}) {
+    leftOut << QString("Point %1 is left out: part of it was lost from the survey file.").arg(rover);
+  }
+  leftOut
+      << "A GNSS base is left out: a record it refers to was lost from the survey file. Its measurements go with it.";
+  const struct {
+    const char* damage;
+    void (*turn)(CSurveyFileRecordGpsBase& base, const test::JobPoint& point,
+                 const CSurveyFileRecordGpsAntenna& antenna);
+  } cases[] = {
+      {"the antenna into the point",
+       [](auto& base, const auto& point, const auto&) { base.m_BaseAntenna = point.Id(); }},
+      {"the point into the antenna",
+       [](auto& base, const auto&, const auto& antenna) { base.m_BasePoint = antenna.GetId(); }},
+      {"the antenna lost", [](auto& base, const auto&, const auto&) { base.m_BaseAntenna = CDbId(99999); }},
+      {"the point lost", [](auto& base, const auto&, const auto&) { base.m_BasePoint = CDbId(99999); }},
+  };
+  for (const auto& [damage, turn] : cases) {
+    SCOPED_TRACE(damage);
+    test::ExchangeJob job;
+    job.AddUnits();
+    job.AddProjection();
+    const test::JobPoint point = job.AddKeyinPoint("B", 6000, 1000, 100);
+    const auto& antenna = job.Add(CSurveyFileRecordGpsAntenna{});
+    CSurveyFileRecordGpsBase base;
+    base.m_BasePoint = point.Id();
+    base.m_BaseAntenna = antenna.GetId();
+    CSurveyFileRecordGpsBase& stored = job.Add(base);
+    for (const char* name : {"R1", "R2"}) {
+      const test::JobPoint rover = job.AddPoint(name, 6010, 1000, 100);
+      CSurveyFileRecordGpsObservation vector;
+      vector.m_GpsBase = stored.GetId();
+      vector.m_RoverAntenna = antenna.GetId();
+      vector.m_DeltaX = 30;
+      vector.m_DeltaY = 40;
+      vector.m_DeltaZ = 5;
+      vector.m_Classification = GnssClassification::Normal;
+      vector.m_PointMetaData = rover.Id();
+      test::ExchangeJob::SetSource(rover, job.Add(vector));
+    }
+    turn(stored, point, antenna);
+    job.Save();
+    for (const auto& [output, convert] : {std::pair<QString, Export>{"out/Lot 7.qwf", Export{cvqwfConvertFiles}},
+                                          std::pair<QString, Export>{"out/Lot 7.raw", ToRaw}}) {
+      SCOPED_TRACE(output.toStdString());
+      const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile(output, {}));
+      ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+      EXPECT_EQ(outcome.messages, leftOut);
+      EXPECT_TRUE(::test::ReadFile(output).contains("6000"));
+    }
+  }
+}
 }  // namespace converter

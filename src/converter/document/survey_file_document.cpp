@@ -163,6 +163,8 @@ std::optional<TextId> MeasurementWords(RecordType type) {
       return TextId{3017};
     case GpsControl:
       return TextId{3018};
+    case GpsBase:
+      return TextId{3026};
     case ConventionalObservation:
     case ConventionalOffsetDist:
     case ConventionalOffsetAngle:
@@ -432,10 +434,18 @@ bool CSurveyFileDocument::RefersToRecordOfAnotherKind(const CSurveyFileRecord& r
            isOtherThan(offset->m_TargetRecord, RecordType::ConventionalTarget) ||
            placesOtherThanAPoint(offset->m_PointMetadata);
   }
-  // A setup's own references fail each shot from it in turn, one writing of the export a shot.
+  // A setup's or a base's own references fail each measurement from it in turn, one writing of the export each.
   if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record)) {
     return isOtherThan(setup->m_instrument, RecordType::ConventionalInstrument) ||
            placesOtherThanAPoint(setup->m_occupyPoint) || placesOtherThanAPoint(setup->m_backsightPoint);
+  }
+  if (const auto* base = RecordCast<CSurveyFileRecordGpsBase>(&record)) {
+    return placesOtherThanAPoint(base->m_BasePoint) || isOtherThan(base->m_BaseAntenna, RecordType::GpsAntenna);
+  }
+  if (const auto* vector = RecordCast<CSurveyFileRecordGpsObservation>(&record)) {
+    return isOtherThan(vector->m_GpsBase, RecordType::GpsBase) ||
+           isOtherThan(vector->m_RoverAntenna, RecordType::GpsAntenna) ||
+           placesOtherThanAPoint(vector->m_PointMetaData);
   }
   return false;
 }

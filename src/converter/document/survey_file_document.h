@@ -89,8 +89,8 @@ class CSurveyFileDocument {
   [[nodiscard]] bool NamesNoPoint(const CSurveyFileRecord& record) const;
   /// Whether any record number that the record holds names one that the job does not hold.
   [[nodiscard]] bool RefersToWhatWasLost(const CSurveyFileRecord& record) const;
-  /// Whether a conventional measurement's setup, target or point reference, or a setup's instrument, station or
-  /// backsight, names a record of another kind.
+  /// Whether a measurement's setup, base, target, antenna or point reference, a setup's instrument, station or
+  /// backsight, or a base's point or antenna names a record of another kind.
   [[nodiscard]] bool RefersToRecordOfAnotherKind(const CSurveyFileRecord& record) const;
   [[nodiscard]] bool HasNonFinitePosition(const CSurveyFileRecordPointReduction& reduction) const;
   [[nodiscard]] bool ReportReading(FilePosition position);
