@@ -23,12 +23,19 @@ constexpr auto kSourceTableRequest = "GET / HTTP/1.1";
 constexpr int kFewestSatellites = 4;
 /// GGA has room for two digits of satellites, and receivers report at most 12 there.
 constexpr int kMostSatellites = 12;
-constexpr auto kGgaLayout = "$GPGGA,%02i%02i%02i.00,%013.8f,%c,%014.8f,%c,%i,%i,%.1f,%.3f,%c,%.3f,%c,,*";
+constexpr auto kGgaLayout = "$GPGGA,%02i%02i%02i.00,%013.8f,%c,%014.8f,%c,%i,%i,%s,%.3f,%c,%.3f,%c,,*";
 constexpr double kMinutesPerDegree = 60.0;
 /// The sentence writes minutes to eight decimals.
 constexpr double kMinuteSteps = 1e8;
 
 enum class GgaQuality { Gps = 1, Fixed = 4, Float = 5 };
+
+/// The dilution as the sentence writes it. One that the receiver did not give, or gave damaged and was withheld, is
+/// left empty, as NMEA leaves what is not known: written as it is held, it would tell the caster of a dilution of
+/// -9990000000000000000000000000.0.
+QString HdopField(double hdop) {
+  return hdop >= 0 && std::isfinite(hdop) ? platform::Format("%.1f", hdop) : QString();
+}
 
 GgaQuality QualityOf(SolutionType type) {
   switch (type) {
@@ -113,7 +120,8 @@ rtkReceiverError FormatGgaSentence(const CRtkPositionOutputData& position, const
   const QString body = platform::Format(
       kGgaLayout, utc.hour(), utc.minute(), utc.second(), nmeaLatitude, QChar(latitude < 0 ? 'S' : 'N'), nmeaLongitude,
       QChar(longitude < 0 ? 'W' : 'E'), static_cast<int>(QualityOf(position.m_solutionType)),
-      std::min(position.m_satellitesUsed, kMostSatellites), position.m_hdop, at.height, QChar('M'), 0.0, QChar('M'));
+      std::min(position.m_satellitesUsed, kMostSatellites), HdopField(position.m_hdop), at.height, QChar('M'), 0.0,
+      QChar('M'));
   const auto checksum = ComputeNmeaChecksum(body);
   if (!checksum) return rtkReceiverError::NotEnoughData;
   sentence = (body + BytesToHex(QByteArray(1, static_cast<char>(*checksum)))).toUpper();

@@ -427,6 +427,22 @@ TEST_F(MorwickTest, TheRoversPositionForACasterIsAskedOfTheBoardUnderTheLibrarys
   std::ignore = rover.CloseCom();
 }
 
+// A dilution that the board gives as 0 is withheld as no receiver's; the position the caster hears then leaves the
+// field empty, where it was written as -9990000000000000000000000000.0.
+TEST_F(MorwickTest, TheRoversPositionForACasterLeavesADilutionThatWasWithheldEmpty) {
+  const std::pair<float, const char*> dilutions[] = {{0.9F, ",9,0.9,"}, {0.0F, ",9,,"}, {-0.9F, ",9,,"}};
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  for (const auto& [hdop, field] : dilutions) {
+    m_board.Send(Packet(64, FixedSolution({1.5F, hdop, 1.2F, 0.8F}, 0.01F)));
+    QString sentence;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+      return m_receiver.BuildGgaSentence(sentence) == rtkReceiverError::Ok && sentence.contains(field);
+    })) << hdop
+        << ": " << sentence.toStdString();
+  }
+  std::ignore = m_receiver.CloseCom();
+}
+
 /// An external IP modem with a caster behind it, as the board's data port has them: it dials on its connect
 /// string, answers the caster's table and stream, and notes what it was sent. The board's thread calls it while the
 /// test reads what it heard.
