@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_layers.h"
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_life_cycle.h"
@@ -510,6 +511,38 @@ TEST(DamagedJobOfShots, APointMeasuredFromAStationThatItPlacesKeepsItsPositionAn
       EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(kMark4));
       EXPECT_THAT(job.Point("5").GetGridLocation(), IsAt(kMark5));
     }
+  }
+}
+
+// A job on a card whose setup on 1 damage turned onto 3, which it measured, is merged into another job: its points come
+// in at the positions stored with them, each as a key-in of its own, so the job that takes them holds no setup that
+// stands on its own shots, moves none of them and has nothing to name, then or opened again.
+TEST(DamagedJobOfShots, ACardJobWithAStationOnItsOwnShotsMergesItsPointsWhereTheyWereStored) {
+  const CLocation kMark3{5030, 2040, 101};
+  const CLocation kMark5{4990, 2050, 99};
+  test::Surveyor surveyor;
+  StationJob job;
+  AddStationAndBacksight(job);
+  job.Occupy("1", "2");
+  job.Shoot("3", kMark3);
+  job.Shoot("5", kMark5);
+  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9796}, "3, 5"));
+  DamageAndReopen(job, [](QByteArray& bytes) {
+    const qsizetype setup = StartOfRecord(bytes, RecordType::StationSetup, {});
+    const qsizetype point = StartOfRecord(bytes, RecordType::PointMetaData, QByteArray("3") + '\0');
+    ASSERT_GT(setup, 0);
+    ASSERT_GT(point, 0);
+    std::copy_n(bytes.constData() + point + RecordHead::kNumberOffset, 4, bytes.data() + setup + RecordHead::kSize);
+  });
+  const QString card = job.GetJobFilePath();
+  job.StartJob("Office");
+  ASSERT_TRUE(JobFileMerge(job, {.mode = ImportMode::Merge}).Merge(card, card));
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "opened again" : "merged");
+    EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(kMark3));
+    EXPECT_THAT(job.Point("5").GetGridLocation(), IsAt(kMark5));
+    EXPECT_TRUE(job.Point("3").IsKeyedIn());
   }
 }
 
