@@ -1,3 +1,5 @@
+#include "corvane/editors/raw_data/raw_data_tree.h"
+#include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/jobdata/point_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -56,6 +58,50 @@ class LevelAdjustScreens : public LevelScreensTest {
       surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
       surveyor.Finish();
     });
+  }
+
+  /// Edit point on the point's record in the raw data, as the viewer's menu runs it, with the elevation typed in the
+  /// point editor that it opens.
+  void ChangeElevationInRawData(const QString& point, const QString& elevation) {
+    constexpr ControlId kRawDataCommand{32894};
+    constexpr DialogId kViewer{21086};
+    constexpr DialogId kPointEditor{1857};
+    constexpr ControlId kEditorTabs{489};
+    constexpr ControlId kElevation{385};
+    constexpr ControlId kEditPoint{102};
+    CommandTable commands;
+    RegisterEditorCommands(commands);
+    surveyor.Expect(kViewer, [&] {
+      CRawDataTreeCtrl& tree = dynamic_cast<CRawDataViewer&>(surveyor.Front().GetTopLevel()).GetTree();
+      surveyor.Expect(kPointEditor, [&] {
+        surveyor.Choose(kEditorTabs, "Location");
+        surveyor.Type(kElevation, elevation);
+        surveyor.Ok();
+      });
+      RawDataNode record{.kind = RawDataNodeKind::Link, .record = job.Point(point).GetMetaDataId()};
+      tree.RunCommand(record, kEditPoint);
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kRawDataCommand));
+  }
+
+  /// S3 at 99.400 from S2 at 99.900, in the job, on the run screen's next sideshot and in the job opened again.
+  void ExpectLoop2ToFollowS2At99900() {
+    EXPECT_NEAR(job.Point("S2").GetElevation(), 99.900, kHeights);
+    EXPECT_NEAR(job.Point("S3").GetElevation(), 99.400, kHeights);
+    ObserveTheOpenLoop([&] {
+      ExpectPrompt({{"1.200", "10"}});
+      surveyor.Expect(kResult, [&] {
+        EXPECT_EQ(surveyor.Text(kElevationText), "99.700 m");
+        surveyor.ExpectMessage(kLeaveReadings, DialogResult::Yes);
+        surveyor.Cancel();
+      });
+      surveyor.Click(kSideshot);
+      surveyor.Cancel();
+    });
+    job.Reopen();
+    EXPECT_NEAR(job.Point("S2").GetElevation(), 99.900, kHeights);
+    EXPECT_NEAR(job.Point("S3").GetElevation(), 99.400, kHeights);
   }
 
   /// Loop1 adjusted keys S2 in at 99.796; Loop2, opened on S2, levels S3 at 99.296 (backsight 1.000, sideshot 1.500)
@@ -207,21 +253,14 @@ TEST_F(LevelAdjustScreens, ALevelledPointFollowsTheBenchmarkThatAnAdjustmentMove
 TEST_F(LevelAdjustScreens, ALevelledPointFollowsAHandEditOfTheBenchmarkThatAnAdjustmentKeyedIn) {
   LevelFromTheSideshotThatTheAdjustmentMovesTwice();
   ChangeElevation("S2", "99.900", {});
-  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.900, kHeights);
-  EXPECT_NEAR(job.Point("S3").GetElevation(), 99.400, kHeights);
-  ObserveTheOpenLoop([&] {
-    ExpectPrompt({{"1.200", "10"}});
-    surveyor.Expect(kResult, [&] {
-      EXPECT_EQ(surveyor.Text(kElevationText), "99.700 m");
-      surveyor.ExpectMessage(kLeaveReadings, DialogResult::Yes);
-      surveyor.Cancel();
-    });
-    surveyor.Click(kSideshot);
-    surveyor.Cancel();
-  });
-  job.Reopen();
-  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.900, kHeights);
-  EXPECT_NEAR(job.Point("S3").GetElevation(), 99.400, kHeights);
+  ExpectLoop2ToFollowS2At99900();
+}
+
+// The same edit made from the raw data, whose Edit point on the key-in opens the point editor.
+TEST_F(LevelAdjustScreens, ALevelledPointFollowsAnEditOfTheBenchmarkFromTheRawData) {
+  LevelFromTheSideshotThatTheAdjustmentMovesTwice();
+  ChangeElevationInRawData("S2", "99.900");
+  ExpectLoop2ToFollowS2At99900();
 }
 
 }  // namespace
