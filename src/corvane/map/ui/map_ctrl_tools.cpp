@@ -96,7 +96,7 @@ void CMapCtrl::AddToolbarButtons() {
       case OperatingMode::Conventional:
         AddToolbarButton(kStorePosition, kStorePositionIcon, kStorePositionTip);
         AddToolbarButton(kSurveyMeasure, kSurveyMeasureIcon, kSurveyMeasureTip);
-        AddToolbarButton(kSurveySetup, kSurveySetupIcon, kSurveySetupTip);
+        AddToolbarButton(kSurveySetup, kSurveySetupIcon, kSurveyTargetTip);
         AddToolbarButton(kSurveyStationSetup, kSurveyStationSetupIcon, kSurveyStationSetupTip);
         break;
       case OperatingMode::Gnss:

@@ -61,6 +61,8 @@ inline constexpr TextId kSelectToolTip{5761};
 inline constexpr TextId kStorePositionTip{1781};
 inline constexpr TextId kSurveyMeasureTip{5267};
 inline constexpr TextId kSurveySetupTip{2125};
+/// The same button with a total station, which sets the target rather than an antenna.
+inline constexpr TextId kSurveyTargetTip{2132};
 inline constexpr TextId kSurveyStationSetupTip{1382};
 inline constexpr TextId kSurveyGnssStatusTip{4123};
 

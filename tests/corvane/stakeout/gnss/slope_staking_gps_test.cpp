@@ -68,14 +68,14 @@ class GnssSlopeStaking : public GnssStaking {
     CommandTable commands;
     RegisterStakeoutCommands(commands);
     surveyor.Expect(kPickLinePage, [&] {
-      EXPECT_EQ(surveyor.Text(ControlId{334}), "Target and its height") << "the receiver's antenna, not a setup";
+      EXPECT_EQ(surveyor.Text(ControlId{334}), "Antenna height") << "the receiver's antenna, not a setup";
       surveyor.Next();
       surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
       surveyor.Type(kLeftSlope, "-2");
       surveyor.Type({kRightWidth, kRowEdit}, "3");
       surveyor.Type(kRightSlope, "-3");
       surveyor.Next();
-      EXPECT_EQ(surveyor.Text(ControlId{334}), "Target and its height") << "the receiver's antenna, not a setup";
+      EXPECT_EQ(surveyor.Text(ControlId{334}), "Antenna height") << "the receiver's antenna, not a setup";
       surveyor.Type({kStation, kRowEdit}, "20");
       surveyor.Type(kCutSlope, "2");
       surveyor.Type(kFillSlope, "3");
