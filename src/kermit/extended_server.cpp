@@ -38,7 +38,7 @@ TransferCode ExtendedKermit::RemoteCommand(const QByteArray& command, const QStr
 }
 
 void ExtendedKermit::Serve() {
-  m_remoteFolder.emplace(m_run.folder);
+  m_remoteFolder.emplace(m_run.folder, m_run.sevenBitLine);
   std::ignore = RunClient('x');
   m_serverMode = false;
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "kermit/incoming_file.h"
+#include "kermit/seven_bit_line.h"
 #include "platform/resources.h"
 #include "platform/text/format.h"
 
@@ -55,8 +56,8 @@ std::optional<QByteArray> BuildRemoteCommand(char letter, const QString& argumen
   return command;
 }
 
-RemoteFolder::RemoteFolder(const QString& root)
-    : m_root(QDir::cleanPath(QDir(root).absolutePath())), m_current(m_root) {}
+RemoteFolder::RemoteFolder(const QString& root, bool sevenBitLine)
+    : m_root(QDir::cleanPath(QDir(root).absolutePath())), m_current(m_root), m_sevenBitLine(sevenBitLine) {}
 
 std::optional<QString> RemoteFolder::Resolve(const QString& name) const {
   QString local = name;
@@ -85,8 +86,11 @@ std::optional<RemoteFolder::Reply> RemoteFolder::ChangeFolder(const QString& arg
   if (argument.isEmpty()) return std::nullopt;
   const auto folder = Resolve(argument);
   if (!folder || !QFileInfo(*folder).isDir()) return std::nullopt;
+  QByteArray text = folder->toLatin1() + kLineEnd.toByteArray();
+  // A reply that cannot reach the peer fails the command, which then must not have changed the folder either.
+  if (m_sevenBitLine && !FitsSevenBits(text)) return std::nullopt;
   m_current = *folder;
-  return Reply{m_current.toLatin1() + kLineEnd.toByteArray(), QStringLiteral("cd")};
+  return Reply{std::move(text), QStringLiteral("cd")};
 }
 
 RemoteFolder::Reply RemoteFolder::ListFolder() const {

@@ -20,7 +20,8 @@ namespace kermit {
 /// The server's folder, which starts at the transfer folder.
 class RemoteFolder {
  public:
-  explicit RemoteFolder(const QString& root);
+  /// `sevenBitLine`: the peer is reached over a line with parity, which carries only bytes below 128.
+  explicit RemoteFolder(const QString& root, bool sevenBitLine = false);
 
   /// The path of a file that a peer names, or nothing when it would lie outside the root.
   [[nodiscard]] std::optional<QString> Resolve(const QString& name) const;
@@ -46,6 +47,7 @@ class RemoteFolder {
 
   QString m_root;
   QString m_current;
+  bool m_sevenBitLine;
   std::unique_ptr<QTemporaryFile> m_replyFile;
 };
 

@@ -245,7 +245,7 @@ StandardKermit::Ending StandardKermit::ServeCommand() {
   const QByteArray command = DecodeData(m_received.data, m_peer.quote);
   m_seq = m_received.seq;
   SendPacket('S', OwnParams());
-  if (!m_remoteFolder) m_remoteFolder.emplace(m_run.folder);
+  if (!m_remoteFolder) m_remoteFolder.emplace(m_run.folder, m_run.sevenBitLine);
   const auto reply = m_remoteFolder->Run(command);
   const auto replyPath = reply ? m_remoteFolder->WriteReply(reply->text) : std::nullopt;
   if (!replyPath) return Fail(TransferCode::RemoteCommandFailed);

@@ -47,6 +47,7 @@ constexpr DialogId kViewerLayout{21329};
 constexpr ControlId kViewerLines{3892};
 
 constexpr TextId kTypeOtherName{6231};
+constexpr TextId kNoAnswer{6232};
 constexpr TextId kLineFailed{6234};
 constexpr TextId kNothingArrived{6240};
 
@@ -559,6 +560,31 @@ TEST_F(FileTransfer, ANameThatTheLineWouldChangeIsToldAndNotSent) {
             (QStringList{"?.TXT", "CAFI.TXT", "CAFÉ.TXT", "I.TXT", "É.TXT", "Ω.TXT"}))
       << "a delete reached a file";
   EXPECT_FALSE(QFile::exists(m_other + "/ARCHIVE/A.TXT"));
+}
+
+// The other one serving over a line with parity from a folder whose path holds an accented letter cannot send the
+// new folder's path that answers a change of folder: the change is refused, and the folder stays as it was, where it
+// changed while the surveyor was told that the other one refused, and the next file went into the other folder.
+TEST_F(FileTransfer, AChangeOfFolderThatTheOtherOneCannotAnswerOverALineWithParityLeavesItsFolder) {
+  const QString served = m_other + "/Süd";
+  ASSERT_TRUE(QDir().mkpath(served + "/ARCHIVE"));
+  m_otherEnd = std::make_unique<End>(kOtherPort, served);
+  m_otherEnd->run.sevenBitLine = true;
+  m_serving = std::thread([this] { ExtendedKermit(m_otherEnd->run).Serve(); });
+  test::WriteFile(JobFolder() + "NOTES.TXT", "rain at noon");
+  OnTheScreen([&] {
+    program.Type(kOtherName, "ARCHIVE");
+    program.ExpectMessage(kNoAnswer);
+    program.Click(kChangeFolder);
+    program.Expect(kFileChooser, [&] {
+      program.Type(kChosenName, "NOTES.TXT");
+      program.Ok();
+    });
+    program.ExpectMessage("NOTES.TXT was sent");
+    program.Click(kSend);
+  });
+  EXPECT_EQ(test::ReadFile(served + "/NOTES.TXT"), "rain at noon") << "the file went into the other folder";
+  EXPECT_FALSE(QFile::exists(served + "/ARCHIVE/NOTES.TXT"));
 }
 
 // A computer at the other end that speaks standard Kermit: an independent Kermit program on the cable.
