@@ -39,7 +39,8 @@ std::unique_ptr<CImage> OpenGeoreferenced(const QString& path, CAffine& georefer
   std::unique_ptr<CImage> image = CImage::OpenImage(path);
   if (!image) return nullptr;
   if (!image->GetImageToMapAffine(georeference)) {
-    SetLastImageError(FFImageError::NoGeoreference);
+    // The image may have said why already.
+    if (GetLastImageError() == FFImageError::None) SetLastImageError(FFImageError::NoGeoreference);
     return nullptr;
   }
   return image;

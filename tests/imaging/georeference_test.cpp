@@ -277,6 +277,52 @@ const PlacingTags kDamagedTags[] = {
 INSTANTIATE_TEST_SUITE_P(Georeference, DamagedGeoTiffTags, testing::ValuesIn(kDamagedTags),
                          [](const testing::TestParamInfo<PlacingTags>& info) { return std::string(info.param.name); });
 
+// The GeoTIFF keys give the model's unit: an image on a grid in feet was drawn as if its feet were metres, 3.28 times
+// as far from the grid's origin, and one in longitude and latitude as if its degrees were metres, thousands of
+// kilometres from its place. Such an image, and one in a unit not read here, is refused with a code of its own.
+TEST(Georeference, TheGeoTiffKeysGiveTheUnitOfTheModel) {
+  constexpr std::uint32_t kProjected = 1;
+  constexpr std::uint32_t kGeographic = 2;
+  const struct {
+    const char* what;
+    std::uint32_t modelType;
+    std::uint32_t unitCode;  // 0 for none
+    double metresPerUnit;    // 0 where it is refused
+  } cases[] = {
+      {"metres", kProjected, 9001, 1},
+      {"international feet", kProjected, 9002, 0.3048},
+      {"US survey feet", kProjected, 9003, 1200.0 / 3937},
+      {"no unit key", kProjected, 0, 1},
+      {"longitude and latitude", kGeographic, 0, 0},
+      {"Clarke's feet", kProjected, 9005, 0},
+  };
+  const ImagingPlugin plugin;
+  for (const auto& [what, modelType, unitCode, metresPerUnit] : cases) {
+    SCOPED_TRACE(what);
+    std::vector<std::uint32_t> keys{1, 1, 0, 1, 1024, 0, 1, modelType};
+    if (unitCode) keys.insert(keys.end(), {3076, 0, 1, unitCode});
+    keys[3] = std::uint32_t(keys.size() / 4 - 1);
+    const QString path = test::TiffBuilder(48, 32)
+                             .Doubles(33922, {0, 0, 0, 7000, 4000, 0})
+                             .Doubles(33550, {2, 2, 0})
+                             .Integers(34735, test::TiffBuilder::Short, keys)
+                             .Write("keyed.tif");
+    const FFHandle handle = plugin.Open(path);
+    if (metresPerUnit == 0) {
+      EXPECT_EQ(handle, -1);
+      EXPECT_EQ(plugin.ff.getLastError(), int(FFImageError::NotOnAGrid));
+      continue;
+    }
+    ASSERT_GE(handle, 0);
+    double east = 0;
+    double north = 0;
+    ASSERT_TRUE(plugin.ff.imageToMap(handle, 48, 32, &east, &north));
+    EXPECT_NEAR(east, (7000 + 96) * metresPerUnit, kSameCoordinate);
+    EXPECT_NEAR(north, (4000 - 64) * metresPerUnit, kSameCoordinate);
+    EXPECT_TRUE(plugin.ff.fileClose(handle));
+  }
+}
+
 struct Unit {
   LINEAR_UNITS units;
   double metres;

@@ -23,6 +23,31 @@ constexpr std::size_t kTiePointValues = 6;
 /// The GeoTIFF raster type of pixels whose model positions are their centres (RasterPixelIsPoint).
 constexpr std::uint32_t kRasterPixelIsPoint = 2;
 constexpr double kHalfPixel = 0.5;
+/// The GeoTIFF model type of longitude and latitude (ModelTypeGeographic).
+constexpr std::uint32_t kModelTypeGeographic = 2;
+
+/// The unit that the GeoTIFF key of a projected model's linear units names, by its EPSG code; none for one that is
+/// not read.
+std::optional<LINEAR_UNITS> LinearUnitsOf(std::uint32_t code) {
+  switch (code) {
+    case 9001:
+      return LINEAR_UNITS::Meters;
+    case 9002:
+      return LINEAR_UNITS::Feet;
+    case 9003:
+      return LINEAR_UNITS::USSurveyFeet;
+    case 1025:
+      return LINEAR_UNITS::Millimeters;
+    case 9096:
+      return LINEAR_UNITS::Yards;
+    case 9093:
+      return LINEAR_UNITS::Miles;
+    case 9030:
+      return LINEAR_UNITS::NauticalMiles;
+    default:
+      return std::nullopt;
+  }
+}
 /// The most that one line, or one decoded block of lines, may take: a file that asks for more is refused.
 constexpr std::uint64_t kLargestLine = std::uint64_t{1} << 28;
 constexpr std::uint64_t kLargestBlock = std::uint64_t{1} << 30;
@@ -174,9 +199,18 @@ bool TIFFImage::Open(const QString& path, bool computeHistogram) {
     return false;
   }
 
+  ReadModelUnits();
   if (computeHistogram && drawable) (void)ComputeHistogram(GetHistogramStep());
   (void)ContrastTableLinear();
   return true;
+}
+
+void TIFFImage::ReadModelUnits() {
+  // Without keys, or without the unit key, the model is in metres, as a world file is.
+  const std::uint32_t code = m_geoInfo.Get(GeoTIFFInfo::ProjLinearUnits);
+  const std::optional<LINEAR_UNITS> units = code == 0 ? LINEAR_UNITS::Meters : LinearUnitsOf(code);
+  m_modelOnAGrid = m_geoInfo.Get(GeoTIFFInfo::ModelType) != kModelTypeGeographic && units.has_value();
+  SetLinearUnits(units.value_or(LINEAR_UNITS::Meters));
 }
 
 bool TIFFImage::ReadHeaderAndDirectory(ImageFileDirectory& directory) {
@@ -470,6 +504,12 @@ bool TIFFImage::ReadKeyDirectory(const IFDEntry& entry) {
 }
 
 bool TIFFImage::GetImageToMapAffine(CAffine& affine) const {
+  // An image is drawn on the grid as its model places it: one in longitude and latitude, or in a unit not read here,
+  // would be drawn as if its numbers were metres, far from its place.
+  if (!m_modelOnAGrid) {
+    SetLastImageError(FFImageError::NotOnAGrid);
+    return false;
+  }
   if (!m_georeference) {
     CAffine computed;
     m_georeference.emplace();

@@ -91,6 +91,8 @@ class TIFFImage : public CImage {
   [[nodiscard]] bool CanHoldStrip(std::uint32_t strip, std::uint64_t rows) const;
   std::uint32_t RowsPerStrip() const;
   [[nodiscard]] bool ComputeGeoreference(CAffine& affine) const;
+  /// Takes the unit of the model's coordinates from the GeoTIFF keys.
+  void ReadModelUnits();
 
   mutable platform::File m_file;
   QString m_path;
@@ -126,6 +128,8 @@ class TIFFImage : public CImage {
   QByteArray m_asciiParams;
   std::array<std::uint16_t, 4> m_keyDirectoryHeader{};
   GeoTIFFInfo m_geoInfo;
+  /// Whether the keys place the model on a grid in a unit that is read: not in longitude and latitude.
+  bool m_modelOnAGrid = true;
   /// Read once: a world file is not parsed again for every conversion.
   mutable std::optional<std::optional<CAffine>> m_georeference;
 };

@@ -553,23 +553,35 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
   }
 }
 
-/// A grey image of 2 by 2 pixels, uncompressed, written by hand.
-QByteArray TinyTiff() {
+/// A grey image of 2 by 2 pixels, uncompressed, written by hand; with GeoTIFF keys, when given, of four values each.
+QByteArray TinyTiff(const std::vector<std::uint16_t>& geoKeys = {}) {
   constexpr std::uint16_t kShort = 3;
   constexpr std::uint16_t kLong = 4;
-  const std::vector<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>> entries = {
-      {256, kShort, 2},  {257, kShort, 2}, {258, kShort, 8}, {259, kShort, 1}, {262, kShort, 1},
-      {273, kLong, 122}, {277, kShort, 1}, {278, kLong, 2},  {279, kLong, 4}};
+  constexpr std::uint16_t kKeyDirectory = 34735;
+  std::vector<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t, std::uint32_t>> entries = {
+      {256, kShort, 1, 2}, {257, kShort, 1, 2}, {258, kShort, 1, 8}, {259, kShort, 1, 1}, {262, kShort, 1, 1},
+      {273, kLong, 1, 0},  {277, kShort, 1, 1}, {278, kLong, 1, 2},  {279, kLong, 1, 4}};
+  const auto directoryValues = std::uint32_t(geoKeys.empty() ? 0 : 4 + geoKeys.size());
+  if (directoryValues > 0) entries.emplace_back(kKeyDirectory, kShort, directoryValues, 0);
+  const auto dataAt = std::uint32_t(8 + 2 + entries.size() * 12 + 4);
+  const std::uint32_t pixelsAt = dataAt + 2 * directoryValues;
   QByteArray bytes("II*\0\x08\0\0\0", 8);
   const auto add = [&](auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
   add(std::uint16_t(entries.size()));
-  for (const auto& [tag, type, value] : entries) {
+  for (const auto& [tag, type, count, value] : entries) {
     add(tag);
     add(type);
-    add(std::uint32_t{1});
-    add(value);  // a short's value lies in the field's first two bytes, as on a little-endian machine
+    add(count);
+    // A short's value lies in the field's first two bytes, as on a little-endian machine.
+    add(tag == 273 ? pixelsAt : tag == kKeyDirectory ? dataAt : value);
   }
   add(std::uint32_t{0});
+  if (directoryValues > 0) {
+    for (const std::uint16_t value :
+         {std::uint16_t{1}, std::uint16_t{1}, std::uint16_t{0}, std::uint16_t(geoKeys.size() / 4)})
+      add(value);
+    for (const std::uint16_t value : geoKeys) add(value);
+  }
   return bytes + QByteArray("\x10\x20\x30\x40", 4);
 }
 
@@ -640,6 +652,20 @@ TEST_F(BasemapScreens, AnImageThatWouldNeedMoreMemoryThanAnyBaseMapIsRefused) {
   LoadJobBasemaps(m_job);
   ASSERT_EQ(GetBasemapSet(m_job).GetCount(), 1);
   EXPECT_TRUE(GetBasemapSet(m_job).Find((*GetBasemapDatabase(m_job).Records().begin())->GetLoadedId()));
+}
+
+// An image whose GeoTIFF keys place it in longitude and latitude was drawn as if its degrees were metres, thousands of
+// kilometres from the job, without a word.
+TEST_F(BasemapScreens, AnImageInLongitudeAndLatitudeIsRefusedInWords) {
+  constexpr std::uint16_t kModelType = 1024;
+  constexpr std::uint16_t kGeographic = 2;
+  ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "ORTHO.TIF", TinyTiff({kModelType, 0, 1, kGeographic})));
+  ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "ORTHO.TFW", "0.0001\n0\n0\n-0.0001\n9\n48\n"));
+  ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, 0, "ORTHO.TIF", true, 0, false, 0, 0)),
+            nullptr);
+  m_surveyor.ExpectMessage("ORTHO.TIF gives its place in latitude and longitude");
+  LoadJobBasemaps(m_job);
+  EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 0);
 }
 
 TEST_F(BasemapScreens, TheLayersPageShowsAndPicksEveryLayer) {

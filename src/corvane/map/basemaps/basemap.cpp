@@ -33,7 +33,8 @@ struct StatusText {
 constexpr StatusText kStatusTexts[] = {
     {BasemapStatus::NotUnderstood, TextId{2697}},    {BasemapStatus::NoGeoreference, TextId{7213}},
     {BasemapStatus::UnsupportedImage, TextId{4930}}, {BasemapStatus::NeedsProjection, TextId{7818}},
-    {BasemapStatus::OtherDatum, TextId{9931}},       {BasemapStatus::OtherMeridianOrUnits, TextId{9932}}};
+    {BasemapStatus::OtherDatum, TextId{9931}},       {BasemapStatus::OtherMeridianOrUnits, TextId{9932}},
+    {BasemapStatus::ImageNotOnAGrid, TextId{9933}}};
 constexpr TextId kCannotLoad{4202};
 
 BasemapStatus VectorStatus(int error) {
@@ -68,6 +69,8 @@ BasemapStatus RasterStatus(int error) {
       return BasemapStatus::NoGeoreference;
     case 4:
       return BasemapStatus::UnsupportedImage;
+    case 5:
+      return BasemapStatus::ImageNotOnAGrid;
     default:
       return BasemapStatus::Failed;
   }

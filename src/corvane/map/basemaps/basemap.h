@@ -40,6 +40,8 @@ enum class BasemapStatus : int {
   /// The file is in latitude and longitude from a prime meridian other than Greenwich, or with axes in units of their
   /// own.
   OtherMeridianOrUnits = 12,
+  /// The image's GeoTIFF keys place it in latitude and longitude, or in a unit that is not read.
+  ImageNotOnAGrid = 13,
 };
 
 /// The message for a status, naming the file.
