@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "corvane/core/job_context.h"
+#include "corvane/core/location.h"
 #include "corvane/core/units.h"
 #include "corvane/document/companion_records.h"
 #include "corvane/document/job_document.h"
@@ -28,6 +29,9 @@ constexpr TextId kRoadsNotRead{9692};
 constexpr TextId kRoadFileNotRead{9977};
 constexpr TextId kRoadFileRecordGone{9985};
 constexpr TextId kRoadFileAndCentreLineRecordsGone{9986};
+constexpr TextId kValueOffTheEarth{9695};
+constexpr TextId kNoPointOfBeginning{9988};
+constexpr TextId kRoadNotPlaced{9989};
 
 [[nodiscard]] CRoadRecord* AsRoad(CRecord* record) {
   return record && record->GetType() == RecordKind::Road ? static_cast<CRoadRecord*>(record) : nullptr;
@@ -48,6 +52,16 @@ constexpr TextId kRoadFileAndCentreLineRecordsGone{9986};
   if (const CPointRecord* point = record.m_Pob.IsNone() ? nullptr : job.GetPointDatabase().FindPointById(record.m_Pob))
     return point->GetGridLocation();
   return {record.m_PobEasting, record.m_PobNorthing, record.m_PobElevation};
+}
+
+/// Why the record cannot place its road: a start station or point of beginning off the earth, as only damage leaves
+/// one, or a point of beginning without a place on the grid, from which every station would be measured from the
+/// grid's origin; empty when it can.
+[[nodiscard]] QString PlacementProblem(const CSurveyFileRecordRoad& record, const CLocation& start) {
+  if (IsOffTheEarth(record.m_StartStation) || start.IsOffTheEarth())
+    return framework::LoadResourceString(kValueOffTheEarth);
+  if (!IsSet(start.x) || !IsSet(start.y)) return framework::LoadResourceString(kNoPointOfBeginning);
+  return {};
 }
 
 }  // namespace
@@ -121,6 +135,11 @@ bool JobRoads::ReadRoadFile(const CSurveyFileRecordRoad& record, QStringList& me
   if (record.IsDeleted()) return false;
   const auto* file = dynamic_cast<const CSurveyFileRecordExternalFile*>(m_job.FindRecord(record.m_RoadFile));
   if (!file) return false;
+  const CLocation start = PointOfBeginning(m_job, record);
+  if (const QString problem = PlacementProblem(record, start); !problem.isEmpty()) {
+    messages << problem;
+    return false;
+  }
   const QString path = FindRoadFile(file->m_fileName, GetFolderFromPath(m_job.GetJobFilePath()));
   if (path.isEmpty()) {
     messages << framework::FormatResourceStringValue(kCannotOpen, GetFileNameFromPath(file->m_fileName));
@@ -129,7 +148,7 @@ bool JobRoads::ReadRoadFile(const CSurveyFileRecordRoad& record, QStringList& me
   auto road = std::make_unique<CRoadRecord>(GetFileNameFromPath(path));
   road->SetFolder(GetFolderFromPath(path));
   CPolyRecord& centreLine = road->GetAlignment();
-  centreLine.SetStartLocation(PointOfBeginning(m_job, record));
+  centreLine.SetStartLocation(start);
   centreLine.SetStartStation(IsSet(record.m_StartStation) ? record.m_StartStation : 0.0);
   if (!road->LoadRd5(&messages)) return false;
   road->SetRecordDbId(record.GetId());
@@ -274,8 +293,11 @@ void JobRoads::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJo
 }
 
 QString JobRoads::WhichRoadIsNotRead(const CSurveyFileRecordRoad& road) const {
-  if (const auto* file = m_job.FindRecord<CSurveyFileRecordExternalFile>(road.m_RoadFile))
-    return FormatResourceStringValue(kRoadFileNotRead, GetFileNameFromPath(file->m_fileName));
+  if (const auto* file = m_job.FindRecord<CSurveyFileRecordExternalFile>(road.m_RoadFile)) {
+    const bool isPlaced = PlacementProblem(road, PointOfBeginning(m_job, road)).isEmpty();
+    return FormatResourceStringValue(isPlaced ? kRoadFileNotRead : kRoadNotPlaced,
+                                     GetFileNameFromPath(file->m_fileName));
+  }
   // Without the record of its file the road has no name of its own; the surveyor knows it by its centre line.
   const CPolyRecord* centreLine = m_job.GetRecordDatabase().FindPolylineById(road.m_Centerline);
   return centreLine ? FormatResourceStringValue(kRoadFileRecordGone, centreLine->GetName())

@@ -436,6 +436,42 @@ TEST_F(JobRoads, AnOlderRoadThatLostTheRecordOfItsRoadFileIsNamedByItsCentreLine
   }
 }
 
+// An older job's road record whose start station or point of beginning damage made a number off the earth, or left
+// without a place, cannot say where the road begins: the road was built at 1e308, or from the grid's origin 6 km from
+// its centre line, without a word. It is named as the job opens, with the reason, and its record kept.
+TEST_F(JobRoads, AnOlderRoadThatCannotSayWhereItBeginsIsNamedAsTheJobOpens) {
+  const QString offTheEarth = LoadResourceString(TextId{9695});
+  const struct {
+    const char* damage;
+    void (*change)(CSurveyFileRecordRoad& road);
+    QString reason;
+  } cases[] = {
+      {"a start station of 1e308", [](auto& road) { road.m_StartStation = 1e308; }, offTheEarth},
+      {"a start station of no number", [](auto& road) { road.m_StartStation = std::nan(""); }, offTheEarth},
+      {"a north of no number", [](auto& road) { road.m_PobNorthing = std::nan(""); }, offTheEarth},
+      {"an east of 1e308", [](auto& road) { road.m_PobEasting = 1e308; }, offTheEarth},
+      {"an elevation of no number", [](auto& road) { road.m_PobElevation = std::nan(""); }, offTheEarth},
+      {"no place", [](auto& road) { road.m_PobNorthing = road.m_PobEasting = kUnset; },
+       LoadResourceString(TextId{9988})},
+  };
+  int number = 0;
+  for (const auto& [damage, change, reason] : cases) {
+    SCOPED_TRACE(damage);
+    job.StartJob(QString("Older%1").arg(++number));
+    const sample::OlderRoad stored = sample::StoreOlderRoad(job, "HR+++\r\nHL,0.0000,100\r\n");
+    auto damaged = std::make_unique<CSurveyFileRecordRoad>(*job.FindRecord<CSurveyFileRecordRoad>(stored.road));
+    damaged->SetTimeStamp(0);
+    damaged->SetPreviousVersion(nullptr);
+    change(*damaged);
+    ASSERT_TRUE(job.StoreRecord(std::move(damaged)));
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9989}, "Old.RD5") + "\n" + reason);
+    job.Reopen();
+    EXPECT_TRUE(GetJobRoads(job).Roads().empty());
+    EXPECT_TRUE(job.FindRecord<CSurveyFileRecordRoad>(stored.road));
+  }
+}
+
 TEST_F(JobRoads, AnElementOfAKindNotKnownHereIsPassedOverWhenTheJobOpens) {
   CSurveyFileRecordLnxRoad later = sample::StraightRoad("Later");
   CSurveyFileLnxHorzAlignSeg unknown = later.m_horizontalElements.front();
