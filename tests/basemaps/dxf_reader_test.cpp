@@ -976,6 +976,9 @@ TEST_F(DxfReader, AHatchMeshSplineOrLeaderOfOtherCountsThanItSaysIsRefused) {
       {"a hatch path of flags past any integer", edges("2").replace("92\r\n1\r\n", "92\r\n1e300\r\n")},
       {"a hatch of a path past its count", triangle("3", "1", 2)},
       {"a hatch that lost a path", triangle("3", "2", 1)},
+      {"a hatch's arc edge that lost its centre",
+       edges("2").replace("72\r\n1\r\n10\r\n10\r\n20\r\n0\r\n11\r\n10\r\n21\r\n10\r\n",
+                          "72\r\n2\r\n40\r\n5\r\n50\r\n0\r\n51\r\n90\r\n73\r\n1\r\n")},
       {"a leader that lost a vertex", leader("3")},
       {"a leader of a vertex past its count", leader("1")},
   };

@@ -123,7 +123,10 @@ bool ReadLineEdge(HatchGroups& groups, Outline& outline) {
 /// An arc is a circle's ellipse. A clockwise one is given by the angles of its mirror image: in a plane facing down.
 bool ReadArcOrEllipseEdge(HatchGroups& groups, bool isEllipse, Outline& outline) {
   const std::optional<CPoint2D> centre = groups.Point(kX);
-  const std::optional<CPoint2D> major = centre && isEllipse ? groups.Point(kX + 1) : std::optional(CPoint2D(0, 0));
+  // An arc's radius follows its centre: without the centre, nothing of the edge is read.
+  const std::optional<CPoint2D> major = !centre     ? std::nullopt
+                                        : isEllipse ? groups.Point(kX + 1)
+                                                    : std::optional(CPoint2D(0, 0));
   const std::optional<double> size = major ? groups.Number(kRadius) : std::nullopt;
   const std::optional<double> start = size ? groups.Number(kStartAngle) : std::nullopt;
   const std::optional<double> end = start ? groups.Number(kEndAngle) : std::nullopt;
