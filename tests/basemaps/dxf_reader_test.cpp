@@ -1040,6 +1040,44 @@ TEST_F(DxfReader, APointThatLostOneOfItsPlanCoordinatesIsRefused) {
   }
 }
 
+// A circle or arc that lost its radius was drawn as a dot or passed over, an arc that lost an angle ran from or to
+// east, and an ellipse that lost its ratio was drawn as a circle, or lost its axis and was passed over, all without a
+// word.
+TEST_F(DxfReader, ACurveThatLostAGroupThatShapesItIsRefused) {
+  const QByteArray circle = Dxf({{0, "CIRCLE"}, {8, "0"}, {10, "5"}, {20, "5"}, {40, "2"}});
+  const QByteArray arc = Dxf({{0, "ARC"}, {8, "0"}, {10, "5"}, {20, "5"}, {40, "2"}, {50, "30"}, {51, "120"}});
+  const QByteArray ellipse = Dxf({{0, "ELLIPSE"},
+                                  {8, "0"},
+                                  {10, "5"},
+                                  {20, "5"},
+                                  {11, "4"},
+                                  {21, "0"},
+                                  {40, "0.5"},
+                                  {41, "0"},
+                                  {42, "6.283185307179586"}});
+  for (const QByteArray& whole : {circle, arc, ellipse}) {
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("whole.dxf", EntitiesDrawing(whole)));
+    ASSERT_EQ(read.elements.size(), 2u) << whole.toStdString();
+  }
+  const struct {
+    const char* what;
+    QByteArray entity;
+    const char* lost;
+  } damaged[] = {
+      {"a circle's radius", circle, "40\r\n2\r\n"},     {"an arc's radius", arc, "40\r\n2\r\n"},
+      {"an arc's start", arc, "50\r\n30\r\n"},          {"an arc's end", arc, "51\r\n120\r\n"},
+      {"an ellipse's ratio", ellipse, "40\r\n0.5\r\n"}, {"an ellipse's axis", ellipse, "11\r\n4\r\n21\r\n0\r\n"},
+  };
+  for (const auto& [what, entity, lost] : damaged) {
+    SCOPED_TRACE(what);
+    const QByteArray without = QByteArray(entity).replace(lost, "");
+    ASSERT_NE(without, entity);
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("lost.dxf", EntitiesDrawing(without)));
+    EXPECT_EQ(read.handle, imaging::kNoFile);
+    EXPECT_EQ(read.error, kNotUnderstood);
+  }
+}
+
 // A spline given only by the points it passes through was drawn by the chords between them, up to 1.9 m off the curve
 // through points 10 m apart. Worked by hand: through (-10, 0), (0, 10) and (10, 0), leaving west to east at 45° up and
 // arriving at 45° down, the cubic over chords of 10√2 m gives the middle one the direction (1, 0), which puts the

@@ -193,6 +193,11 @@ class DxfParser {
     }
     return static_cast<int>(*number);
   }
+  /// A circle, arc or ellipse without its radius, angles, axis or ratio lost them: drawn with the defaults, it would
+  /// be another curve, or none.
+  void RequireGroups(const Entity& entity, std::initializer_list<int> codes) {
+    if (std::ranges::any_of(codes, [&](int code) { return Find(entity, code) == nullptr; })) m_damaged = true;
+  }
   QString Text(const Entity& entity, int code) const {
     const QString* value = Find(entity, code);
     return value ? *value : QString();
@@ -375,8 +380,10 @@ class DxfParser {
     } else if (entity.type == "POLYLINE") {
       element = MakePolyline(compound);
     } else if (entity.type == "CIRCLE") {
+      RequireGroups(entity, {kRadius});
       element = std::make_unique<geometry::CCADCircle>(Point(entity), Real(entity, kRadius));
     } else if (entity.type == "ARC") {
+      RequireGroups(entity, {kRadius, kStartAngle, kEndAngle});
       element = MakeArc(entity);
     } else if (entity.type == "TEXT" || entity.type == "ATTRIB") {
       element = MakeText(entity);
@@ -387,6 +394,7 @@ class DxfParser {
     } else if (entity.type == "DIMENSION") {
       element = MakeDimension(entity, inherited, depth);
     } else if (entity.type == "ELLIPSE") {
+      RequireGroups(entity, {kX + 1, kRatio});
       element = MakeEllipse(entity);
     } else if (entity.type == "SPLINE") {
       element = MakeSpline(entity);
