@@ -31,8 +31,8 @@ constexpr double kMinuteSteps = 1e8;
 enum class GgaQuality { Gps = 1, Fixed = 4, Float = 5 };
 
 /// The dilution as the sentence writes it. One that the receiver did not give, or gave damaged and was withheld, is
-/// left empty, as NMEA leaves what is not known: written as it is held, it would tell the caster of a dilution of
-/// -9990000000000000000000000000.0.
+/// left empty, as NMEA leaves what is not known: written as it is held, unset, it would tell the caster of a dilution
+/// of -9990000000000000993110523904.0.
 QString HdopField(double hdop) {
   return hdop >= 0 && std::isfinite(hdop) ? platform::Format("%.1f", hdop) : QString();
 }
