@@ -134,7 +134,8 @@ bool JobRoads::LoadRoadFile(const CSurveyFileRecordRoad& record, bool showMessag
 bool JobRoads::ReadRoadFile(const CSurveyFileRecordRoad& record, QStringList& messages) {
   if (record.IsDeleted()) return false;
   const auto* file = dynamic_cast<const CSurveyFileRecordExternalFile*>(m_job.FindRecord(record.m_RoadFile));
-  if (!file) return false;
+  // Without the name of its file the road is named by its centre line, and has nothing more to say.
+  if (!file || GetFileNameFromPath(file->m_fileName).isEmpty()) return false;
   const CLocation start = PointOfBeginning(m_job, record);
   if (const QString problem = PlacementProblem(record, start); !problem.isEmpty()) {
     messages << problem;
@@ -293,12 +294,12 @@ void JobRoads::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJo
 }
 
 QString JobRoads::WhichRoadIsNotRead(const CSurveyFileRecordRoad& road) const {
-  if (const auto* file = m_job.FindRecord<CSurveyFileRecordExternalFile>(road.m_RoadFile)) {
+  const auto* file = m_job.FindRecord<CSurveyFileRecordExternalFile>(road.m_RoadFile);
+  if (const QString name = file ? GetFileNameFromPath(file->m_fileName) : QString(); !name.isEmpty()) {
     const bool isPlaced = PlacementProblem(road, PointOfBeginning(m_job, road)).isEmpty();
-    return FormatResourceStringValue(isPlaced ? kRoadFileNotRead : kRoadNotPlaced,
-                                     GetFileNameFromPath(file->m_fileName));
+    return FormatResourceStringValue(isPlaced ? kRoadFileNotRead : kRoadNotPlaced, name);
   }
-  // Without the record of its file the road has no name of its own; the surveyor knows it by its centre line.
+  // Without the name of its file the road has no name of its own; the surveyor knows it by its centre line.
   const CPolyRecord* centreLine = m_job.GetRecordDatabase().FindPolylineById(road.m_Centerline);
   return centreLine ? FormatResourceStringValue(kRoadFileRecordGone, centreLine->GetName())
                     : framework::LoadResourceString(kRoadFileAndCentreLineRecordsGone);

@@ -87,7 +87,7 @@ class JobRoads final : public JobCompanion {
   /// Builds the road that an older job's road record names from its road file, adding why it cannot to `messages`.
   bool ReadRoadFile(const CSurveyFileRecordRoad& record, QStringList& messages);
   /// Names, for the surveyor, the road of an older job's road record that was not built: by its road file, or by its
-  /// centre line where damage took the record of the file.
+  /// centre line where damage left it without the file's name.
   [[nodiscard]] QString WhichRoadIsNotRead(const CSurveyFileRecordRoad& road) const;
   void PurgeUnbuiltNamesakes(const CSurveyFileRecordLnxRoad& road);
 

@@ -405,25 +405,37 @@ TEST_F(JobRoads, AnOlderRoadWhoseFileCannotBeBuiltIsNamedWithTheReasonAsTheJobOp
   }
 }
 
-TEST_F(JobRoads, AnOlderRoadThatLostTheRecordOfItsRoadFileIsNamedByItsCentreLineAsTheJobOpens) {
+TEST_F(JobRoads, AnOlderRoadThatLostTheNameOfItsRoadFileIsNamedByItsCentreLineAsTheJobOpens) {
   const QByteArray roadFile = "HR+++\r\nHL,0.0000,100\r\n";
+  enum class Damage { FileRecordGone, FileNamedNothing, CentreLineGoneToo };
   const struct {
     const char* damage;
-    const char* jobName;
-    bool centreLineGone;
+    Damage what;
     QString told;
   } cases[] = {
-      {"the road file's record gone", "NoFileRecord", false, FormatResourceStringValue(TextId{9985}, "Centre")},
-      {"the centre line's record gone too", "NoCentreLine", true, LoadResourceString(TextId{9986})},
+      {"the road file's record gone", Damage::FileRecordGone, FormatResourceStringValue(TextId{9985}, "Centre")},
+      {"the road file's record naming a folder", Damage::FileNamedNothing,
+       FormatResourceStringValue(TextId{9985}, "Centre")},
+      {"the centre line's record gone too", Damage::CentreLineGoneToo, LoadResourceString(TextId{9986})},
   };
-  for (const auto& [damage, jobName, centreLineGone, told] : cases) {
+  int number = 0;
+  for (const auto& [damage, what, told] : cases) {
     SCOPED_TRACE(damage);
-    job.StartJob(jobName);
+    job.StartJob(QString("Unnamed%1").arg(++number));
     const sample::OlderRoad stored = sample::StoreOlderRoad(job, roadFile);
     const auto* road = job.FindRecord<CSurveyFileRecordRoad>(stored.road);
     ASSERT_TRUE(road);
-    ASSERT_TRUE(job.PurgeRecord(job.FindRecord(road->m_RoadFile)));
-    if (centreLineGone) {
+    if (what == Damage::FileNamedNothing) {
+      auto file = std::make_unique<CSurveyFileRecordExternalFile>(
+          *job.FindRecord<CSurveyFileRecordExternalFile>(road->m_RoadFile));
+      file->SetTimeStamp(0);
+      file->SetPreviousVersion(nullptr);
+      file->m_fileName = "Roads/";
+      ASSERT_TRUE(job.StoreRecord(std::move(file)));
+    } else {
+      ASSERT_TRUE(job.PurgeRecord(job.FindRecord(road->m_RoadFile)));
+    }
+    if (what == Damage::CentreLineGoneToo) {
       CPolyRecord* centreLine = job.GetRecordDatabase().FindPolylineById(stored.centreLine);
       ASSERT_TRUE(centreLine);
       ASSERT_TRUE(job.Polylines().DeletePolyline(*centreLine));
