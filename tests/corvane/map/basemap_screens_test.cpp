@@ -637,6 +637,33 @@ QByteArray ProgressiveJpeg(quint16 side = 64) {
   return bytes;
 }
 
+// An image is placed by the first world file beside it, of any of the three extensions, but was copied into the job
+// with its own kind's alone: a JPEG placed by a ".TFW" file was refused once copied, and one beside a ".TFW" and a
+// ".JGW" file was placed by the other one.
+TEST_F(BasemapScreens, AnImageComesIntoTheJobFolderWithTheWorldFileThatPlacesIt) {
+  const QString plan = test::WriteFile("Photos/PLAN.JPG", ProgressiveJpeg());
+  (void)test::WriteFile("Photos/PLAN.TFW", "1\n0\n0\n-1\n1000\n2000\n");
+  (void)test::WriteFile("Photos/PLAN.JGW", "1\n0\n0\n-1\n5000\n6000\n");
+  OpenTheList([&] {
+    m_surveyor.Expect(kFileDialog, [&] {
+      m_surveyor.Type(kFileName, QDir(JobFolder()).relativeFilePath(plan));
+      m_surveyor.Ok();
+    });
+    m_surveyor.ExpectMessage(kCopyIntoJobFolder, DialogResult::Yes);
+    m_surveyor.Expect(kEditDialog, [&] { m_surveyor.Ok(); });
+    m_surveyor.Click(kAdd);
+    m_surveyor.Cancel();
+  });
+  ASSERT_EQ(Names(), QStringList{"PLAN.JPG"});
+  const CBasemap* basemap = GetBasemapSet(m_job).Find((*GetBasemapDatabase(m_job).Records().begin())->GetLoadedId());
+  ASSERT_NE(basemap, nullptr);
+  geometry::CRect2D extents;
+  ASSERT_TRUE(basemap->GetExtents(extents));
+  // The upper-left pixel's centre at (1000, 2000), as the ".TFW" file puts it.
+  EXPECT_NEAR(extents.minX, 999.5, 1e-9);
+  EXPECT_NEAR(extents.maxY, 2000.5, 1e-9);
+}
+
 // A progressive JPEG is decoded whole before its first row, at two bytes a pixel: one of a few hundred bytes whose
 // header named 65,500 by 65,500 pixels took 12 GB and 20 s each time the map drew it. One that would need more than a
 // gigabyte is refused as it is added; a sound one is drawn.

@@ -71,15 +71,15 @@ bool SameFolder(const QString& a, const QString& b) {
   return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
 }
 
-/// The files that travel with a base map: a shape file's index, table and projection, an image's world file.
-QStringList CompanionNames(const QString& name, const QString& sourceFolder) {
+/// The files that travel with a base map: a shape file's index, table and projection, an image's world file. An image
+/// takes whichever world file beside it its reader finds first, of any of the three extensions, so all three travel:
+/// with only its own kind's, a JPEG placed by a ".TFW" file lost its place in the copy, and one beside two world files
+/// was placed by the other one.
+QStringList CompanionNames(const QString& name) {
   const QString stem = framework::RemoveFileExtension(name);
   const QString extension = framework::GetFileExtension(name).toUpper();
   if (GetBasemapFileKind(name) == BasemapFileKind::Shp) return {stem + ".SHX", stem + ".DBF", stem + ".PRJ"};
-  if (extension == "TIF") return {stem + ".TFW"};
-  if (extension == "JPG") {
-    return {platform::FileExists(platform::ResolvePath(sourceFolder + stem + ".JGW")) ? stem + ".JGW" : stem + ".JPW"};
-  }
+  if (extension == "TIF" || extension == "JPG") return {stem + ".TFW", stem + ".JGW", stem + ".JPW"};
   return {};
 }
 
@@ -95,7 +95,7 @@ bool CopyWithCompanions(const QString& name, const QString& sourceFolder, const 
     return false;
   };
   if (!copy(name)) return false;
-  for (const QString& companion : CompanionNames(name, sourceFolder)) {
+  for (const QString& companion : CompanionNames(name)) {
     if (platform::FileExists(platform::ResolvePath(sourceFolder + companion)) && !copy(companion)) return false;
   }
   return true;
