@@ -27,8 +27,8 @@ namespace {
 constexpr TextId kCannotOpen{5623};
 constexpr TextId kRoadsNotRead{9692};
 constexpr TextId kRoadFileNotRead{9977};
-constexpr TextId kRoadFileRecordGone{9985};
-constexpr TextId kRoadFileAndCentreLineRecordsGone{9986};
+constexpr TextId kRoadFileNameLost{9985};
+constexpr TextId kRoadFileAndCentreLineNamesLost{9986};
 constexpr TextId kValueOffTheEarth{9695};
 constexpr TextId kNoPointOfBeginning{9988};
 constexpr TextId kRoadNotPlaced{9989};
@@ -301,8 +301,8 @@ QString JobRoads::WhichRoadIsNotRead(const CSurveyFileRecordRoad& road) const {
   }
   // Without the name of its file the road has no name of its own; the surveyor knows it by its centre line.
   const CPolyRecord* centreLine = m_job.GetRecordDatabase().FindPolylineById(road.m_Centerline);
-  return centreLine ? FormatResourceStringValue(kRoadFileRecordGone, centreLine->GetName())
-                    : framework::LoadResourceString(kRoadFileAndCentreLineRecordsGone);
+  return centreLine ? FormatResourceStringValue(kRoadFileNameLost, centreLine->GetName())
+                    : framework::LoadResourceString(kRoadFileAndCentreLineNamesLost);
 }
 
 void JobRoads::JobSavedAs(const QString& /*oldFolder*/, const QString& newFolder) {
