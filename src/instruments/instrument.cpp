@@ -277,8 +277,10 @@ bool CInstrument::IsCancelled() const {
 
 void CInstrument::PauseUnlessCancelled(std::chrono::milliseconds time) const {
   constexpr auto kCancelPoll = std::chrono::milliseconds(20);
-  const Deadline pause(time);
-  while (!IsCancelled() && !pause.HasPassed()) Clock::Sleep(std::min(kCancelPoll, pause.Remaining()));
+  // Counted in sleeps, as one sleep of the whole time would be, whatever the clock does meanwhile.
+  for (auto left = time; left > left.zero() && !IsCancelled(); left -= kCancelPoll) {
+    Clock::Sleep(std::min(kCancelPoll, left));
+  }
 }
 
 bool CInstrument::IsWorkerBusyElsewhere() const {
