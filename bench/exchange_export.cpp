@@ -11,6 +11,7 @@
 #include "converter/library/conversion_drivers.h"
 #include "converter/raw/raw_writer.h"
 #include "converter/writer/qwf_writer.h"
+#include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
@@ -29,8 +30,10 @@ Record& Numbered(Record& record) {
   return record;
 }
 
-/// What damage leaves in one observation in so many: a distance of NaN, or a setup reference that names the units.
-enum class Damage { None, DistanceOfNaN, SetupOfAnotherKind };
+/// What damage leaves in one observation in so many: a distance of NaN, or a setup reference that names the units; or
+/// a setup whose instrument reference names the units, from which one observation in so many is measured; or a GNSS
+/// vector beside one observation in so many, whose antenna reference names the units.
+enum class Damage { None, DistanceOfNaN, SetupOfAnotherKind, InstrumentOfAnotherKind, VectorAntennaOfAnotherKind };
 
 /// A job of one setup and `shots` observations, each to its own point with a code and a note, and the damage in one
 /// observation in `every`.
@@ -72,10 +75,30 @@ QString WriteJob(const QString& folder, int shots, Damage damage = Damage::None,
   setup.m_backsightAzimuth = 0;
   setup.m_instrument = add(instrument).GetId();
   auto& target = add(CSurveyFileRecordConventionalTarget{});
+  CDbId damagedSetup;
+  if (damage == Damage::InstrumentOfAnotherKind) {
+    auto& other = add(CSurveyFileRecordStationSetup{});
+    other.m_occupyPoint = keyin.m_metaData;
+    other.m_backsightAzimuth = 0;
+    other.m_instrument = units;
+    damagedSetup = other.GetId();
+  }
+  CDbId base;
+  if (damage == Damage::VectorAntennaOfAnotherKind) {
+    CSurveyFileRecordGpsBase record;
+    record.m_BasePoint = keyin.m_metaData;
+    record.m_BaseAntenna = add(CSurveyFileRecordGpsAntenna{}).GetId();
+    base = add(record).GetId();
+  }
   for (int shot = 0; shot < shots; ++shot) {
     auto& observation = add(CSurveyFileRecordConventionalObservation{});
     const bool isDamaged = every > 0 && shot % every == 0;
-    observation.m_setupRecord = isDamaged && damage == Damage::SetupOfAnotherKind ? units : setup.GetId();
+    const auto setupOf = [&] {
+      if (!isDamaged) return setup.GetId();
+      if (damage == Damage::SetupOfAnotherKind) return units;
+      return damage == Damage::InstrumentOfAnotherKind ? damagedSetup : setup.GetId();
+    };
+    observation.m_setupRecord = setupOf();
     observation.m_targetRecord = target.GetId();
     observation.m_classification = ObservationClassification::Normal;
     observation.m_angleRight = shot * 0.001;
@@ -87,6 +110,17 @@ QString WriteJob(const QString& folder, int shots, Damage damage = Damage::None,
     feature.m_pointMetadata = metadata.GetId();
     feature.m_userCodeName = "FENCE";
     add(CSurveyFileRecordNote(NoteType::User, metadata.GetId(), "Post"));
+    if (isDamaged && damage == Damage::VectorAntennaOfAnotherKind) {
+      CSurveyFileRecordGpsObservation vector;
+      vector.m_GpsBase = base;
+      vector.m_RoverAntenna = units;
+      vector.m_DeltaX = 30;
+      vector.m_DeltaY = 40;
+      vector.m_DeltaZ = 5;
+      vector.m_Classification = GnssClassification::Normal;
+      vector.m_PointMetaData = point("V" + QString::number(shot), nullptr).GetId();
+      add(vector);
+    }
   }
   for (const auto& record : records) {
     if (!file.WriteRecord(*record)) return {};
@@ -195,15 +229,15 @@ BENCHMARK(ExportObservationsWithReferencesOfAnotherKind)
 // The same conversion of a job twice the size, taken in turns with the smaller one and judged by the median of the
 // ratios: a growth with the count gives 2, a writing again for each such observation 4. The ratio is held to
 // `kTargetRatio`.
-void ExportWithReferencesOfAnotherKindGrowth(benchmark::State& state) {
+void ExportWithReferencesOfAnotherKindGrowth(benchmark::State& state, Damage damage) {
   constexpr int kDamagedEvery = 500;
   constexpr int kSmallJob = 6250;
   constexpr int kTurns = 5;
   constexpr double kTargetRatio = 3;
   QTemporaryDir smallFolder;
   QTemporaryDir largeFolder;
-  const QString small = WriteJob(smallFolder.path(), kSmallJob, Damage::SetupOfAnotherKind, kDamagedEvery);
-  const QString large = WriteJob(largeFolder.path(), 2 * kSmallJob, Damage::SetupOfAnotherKind, kDamagedEvery);
+  const QString small = WriteJob(smallFolder.path(), kSmallJob, damage, kDamagedEvery);
+  const QString large = WriteJob(largeFolder.path(), 2 * kSmallJob, damage, kDamagedEvery);
   const auto seconds = [&state](const QString& job, const QString& folder) {
     ConversionLists lists;
     const auto start = std::chrono::steady_clock::now();
@@ -221,7 +255,17 @@ void ExportWithReferencesOfAnotherKindGrowth(benchmark::State& state) {
     HoldAtMost(state, "ratio", ::bench::Median(ratios), kTargetRatio);
   }
 }
-BENCHMARK(ExportWithReferencesOfAnotherKindGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The same where the shots measure from a setup whose instrument names the units, each of which failed a writing, or
+// where vectors whose antenna names the units stand beside the shots.
+BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Shots, Damage::SetupOfAnotherKind)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Setup, Damage::InstrumentOfAnotherKind)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Vectors, Damage::VectorAntennaOfAnotherKind)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace converter
