@@ -1106,6 +1106,21 @@ TEST_F(DxfReader, ASplineThroughPointsIsDrawnAsTheCurveThroughThem) {
   }
 }
 
+// The entities of a layout's sheet, its frame and title block, stand in the entities of the file flagged as on paper,
+// in the sheet's own coordinates: they were drawn with the model, at the grid's origin, far from the site.
+TEST_F(DxfReader, ALayoutsSheetIsNotDrawnWithTheModel) {
+  const QByteArray drawing = EntitiesDrawing(Dxf({
+      {0, "LINE"}, {8, "KERB"}, {10, "500000"}, {20, "5300000"}, {11, "500100"}, {21, "5300000"}, {0, "LINE"},
+      {8, "0"},    {67, "1"},   {10, "0"},      {20, "0"},       {11, "420"},    {21, "297"},     {0, "TEXT"},
+      {8, "0"},    {67, "1"},   {10, "10"},     {20, "10"},      {40, "5"},      {1, "Sheet 1"},  {0, "LINE"},
+      {8, "KERB"}, {67, "0"},   {10, "500000"}, {20, "5300010"}, {11, "500100"}, {21, "5300010"},
+  }));
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("sheet.dxf", drawing));
+  ASSERT_EQ(read.elements.size(), 3u) << read.error;
+  EXPECT_EQ(read.elements[0]->GetExtents(), geometry::CRect2D(500000, 500100, 5300000, 5300000));
+  EXPECT_EQ(read.elements[1]->GetExtents(), geometry::CRect2D(500000, 500100, 5300010, 5300010));
+}
+
 // A file of an older version holds its texts and names in the code page that its header names, not in UTF-8: read as
 // Latin-1, central European letters, Cyrillic and the euro sign of the western code page showed as other characters.
 TEST_F(DxfReader, TextsAndLayersAreReadInTheCodePageThatTheHeaderNames) {

@@ -60,6 +60,7 @@ enum DxfGroupCode : int {
   kSplineFitCount = 74,
   kAttachment = 71,
   kLeaderVertexCount = 76,
+  kPaperSpace = 67,  // 1 for an entity of a layout's sheet, not of the drawing's model
   kVertexCount = 90,
   kExtrusionX = 210,  // the direction an entity's plane faces, with its second and third axes at 220 and 230
   kSourceHandle = 330,

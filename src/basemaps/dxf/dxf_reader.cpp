@@ -34,6 +34,8 @@ using geometry::CPoint3D;
 using platform::ColorRef;
 
 constexpr int kMostNestedInserts = 8;
+/// The paper-space flag of an entity on a layout's sheet.
+constexpr int kOnPaper = 1;
 // Inserts multiply: a block that inserts itself, or a few nested ones, make copies by the hundred million from a file
 // of a few hundred bytes, and one polyline of many vertices in a block multiplies them all. A large survey drawing
 // places a few hundred thousand symbols of a few vertices each; past this many elements, vertices and attributes
@@ -242,6 +244,9 @@ class DxfParser {
   void ReadEntities(Drawing& drawing) {
     ForEachEntityUntil("ENDSEC", [&](const Entity& entity) {
       const Compound compound = ReadWithFollowers(entity);
+      // A layout's sheet, its frame, title block and notes, lies in its own coordinates, of paper: drawn with the
+      // model, it stood at the grid's origin.
+      if (Integer(entity, kPaperSpace) == kOnPaper) return;
       m_insertedParts += CountInserted(compound, 0);
       if (m_insertedParts > kMostInsertedParts) {
         m_damaged = true;
