@@ -5,7 +5,9 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_handle.h"
+#include "corvane/gnss/quickstart/base_point_search.h"
 #include "corvane/gnss/survey/gps_new_base.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
@@ -20,6 +22,10 @@ constexpr TextId kSetUpAgain{4393};
 constexpr TextId kTryAgain{3591};
 constexpr TextId kClearSetup{4451};
 constexpr TextId kDatumNotApplied{4479};
+
+/// A base heard this far from the point that a job's recorded base stands on is another base: farther than an
+/// autonomous position strays, and as far as the quick start lets a base lie from the receiver's own position.
+constexpr double kOtherBaseMetres = 30.0;
 
 NewBaseSurvey* g_newBaseSurvey = nullptr;
 
@@ -37,6 +43,16 @@ GnssSetup* CurrentGnssSetup() {
 LatLngHt RecordedBase(const GnssSetup& setup) {
   const CLocation& base = setup.m_startedBasePosition;
   return {base.x, base.y, base.z};
+}
+
+/// A setup taken up again from the job's records, as a job that is opened goes on where it was left, knows where its
+/// base stood only by the base's point; it never heard its base. A base reported well away from that point is another.
+bool IsAwayFromTheBasePoint(const GnssSetup& setup, const LatLngHt& base) {
+  const CPointRecord* point = setup.GetGnssBasePoint();
+  if (!point) return false;
+  const CLocation mark = point->GetGeodeticPosition();
+  const LatLngHt at{mark.x, mark.y, mark.z};
+  return IsSet(at.latitude) && IsSet(at.longitude) && HorizontalDistance(base, at) > kOtherBaseMetres;
 }
 
 /// Runs one library read under the program-wide guard, and lets the base that came with fresh data be checked.
@@ -102,10 +118,12 @@ BaseChange CheckBaseChange(const LatLngHt& base, const CAntenna& antenna) {
   if (setup->CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) != GnssReceiverRole::Rover)
     return BaseChange::None;
   const LatLngHt recorded = RecordedBase(*setup);
-  // A setup that never recorded where its base was started has nothing to compare with.
-  if (!recorded.IsValid()) return BaseChange::None;
-  if (IsGeodeticWithinTolerance(base, recorded, kBaseChangeTolerance) && antenna == setup->m_startedBaseAntenna)
+  if (!recorded.IsValid()) {
+    if (!IsAwayFromTheBasePoint(*setup, base)) return BaseChange::None;
+  } else if (IsGeodeticWithinTolerance(base, recorded, kBaseChangeTolerance) &&
+             antenna == setup->m_startedBaseAntenna) {
     return BaseChange::None;
+  }
 
   LatLngHt newBase = base;
   CAntenna newAntenna = antenna;

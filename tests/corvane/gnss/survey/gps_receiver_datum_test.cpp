@@ -17,6 +17,7 @@ namespace {
 constexpr TextId kTransformationChanged{7297};
 constexpr TextId kSystemChanged{6541};
 constexpr TextId kBaseChanged{4385};
+constexpr TextId kSetUpAgain{4393};
 constexpr TextId kDatumNotApplied{4479};
 
 /// A rover whose correction stream carries the network's datum transformation.
@@ -117,6 +118,11 @@ struct CompletedBaseSurvey : NewBaseSurvey {
   [[nodiscard]] bool Run(const LatLngHt& /*base*/, const CAntenna& /*antenna*/) override { return true; }
 };
 
+struct AbandonedBaseSurvey : NewBaseSurvey {
+  [[nodiscard]] bool IsRunning() const override { return false; }
+  [[nodiscard]] bool Run(const LatLngHt& /*base*/, const CAntenna& /*antenna*/) override { return false; }
+};
+
 TEST_F(BroadcastDatum, ATransformationThatComesWithAChangeOfBaseWaitsForAReadFromTheNewBase) {
   surveyor.ExpectMessage(kSystemChanged, DialogResult::Yes);
   ASSERT_TRUE(engine.ApplyRtcmTransformation(NetworkTransformation(), {}));
@@ -142,6 +148,40 @@ TEST_F(BroadcastDatum, ATransformationThatComesWithAChangeOfBaseWaitsForAReadFro
   EXPECT_EQ(ReadGpsPosition(receiver, position), rtkReceiverError::Ok);
   SetNewBaseSurvey(nullptr);
   EXPECT_TRUE(rtkNewRTCMDatumParameters(receiver)) << "left for a read from the new base";
+}
+
+// A job opened again takes up its base and rover from its records, without the position that its base was heard at.
+// The rover may meanwhile hear another base, set up for another job: reduced from this job's base, every point would
+// lie as far off as the two bases lie apart.
+TEST_F(BroadcastDatum, AJobOpenedAgainTellsOfABaseHeardAwayFromItsBasePoint) {
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(2);
+  job.AddGeodeticPoint("BASE", {0.9, 0.15, 60});
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
+              gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+  RecordGnssSetup();
+  ASSERT_TRUE(gnss.GetGnssRoverAntennaRecord()) << "as the first point measured writes it";
+  job.Reopen();
+  GnssSetup& reopened = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(reopened.IsGnssSetupComplete());
+  DatumRover::s_baseAntenna = antenna;
+  CRtkPositionOutputData position;
+
+  // Its own base, broadcast from the antenna's phase centre and a few metres off as an autonomous position is.
+  DatumRover::s_base = LatLngHt{0.9 + 1e-6, 0.15, 62};
+  EXPECT_EQ(ReadGpsPosition(receiver, position), rtkReceiverError::Ok);
+  EXPECT_TRUE(reopened.IsGnssSetupComplete());
+
+  // Another, some 600 m north: the surveyor is told, and declines to set the survey up over it.
+  DatumRover::s_base = LatLngHt{0.9001, 0.15, 62};
+  AbandonedBaseSurvey survey;
+  SetNewBaseSurvey(&survey);
+  surveyor.ExpectMessage(kBaseChanged);
+  surveyor.ExpectMessage(kSetUpAgain, DialogResult::No);
+  EXPECT_EQ(ReadGpsPosition(receiver, position), rtkReceiverError::Ok);
+  SetNewBaseSurvey(nullptr);
+  EXPECT_FALSE(reopened.IsGnssSetupComplete()) << "no point is reduced from a base that the rover does not hear";
 }
 
 TEST_F(BroadcastDatum, AJobWhoseDatumIsItsOwnIgnoresTheStream) {
