@@ -75,6 +75,22 @@ class BroadcastDatum : public GnssSurvey {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return rtkNewRTCMDatumParameters(receiver); }));
   }
 
+  /// An antenna of no known type, 2 m above its mark.
+  static CAntenna BaseAntenna() {
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(2);
+    return antenna;
+  }
+
+  /// Records a base on the point BASE, at 0.9 and 0.15 radians and 60 m, and the active receiver as its rover.
+  void RecordBaseOnPoint(const CAntenna& antenna) {
+    job.AddGeodeticPoint("BASE", {0.9, 0.15, 60});
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
+                gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+    RecordGnssSetup();
+  }
+
   std::size_t ProjectionRecords() { return job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size(); }
 
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
@@ -126,13 +142,9 @@ struct AbandonedBaseSurvey : NewBaseSurvey {
 TEST_F(BroadcastDatum, ATransformationThatComesWithAChangeOfBaseWaitsForAReadFromTheNewBase) {
   surveyor.ExpectMessage(kSystemChanged, DialogResult::Yes);
   ASSERT_TRUE(engine.ApplyRtcmTransformation(NetworkTransformation(), {}));
-  CAntenna antenna;
-  antenna.SetUnknownAntenna(2);
-  job.AddGeodeticPoint("BASE", {0.9, 0.15, 60});
+  const CAntenna antenna = BaseAntenna();
   GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
-  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
-              gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
-  RecordGnssSetup();
+  RecordBaseOnPoint(antenna);
   gnss.m_startedBasePosition = {0.9, 0.15, 60};
   gnss.m_startedBaseAntenna = antenna;
   ASSERT_TRUE(gnss.IsGnssSetupComplete());
@@ -154,13 +166,9 @@ TEST_F(BroadcastDatum, ATransformationThatComesWithAChangeOfBaseWaitsForAReadFro
 // The rover may meanwhile hear another base, set up for another job: reduced from this job's base, every point would
 // lie as far off as the two bases lie apart.
 TEST_F(BroadcastDatum, AJobOpenedAgainTellsOfABaseHeardAwayFromItsBasePoint) {
-  CAntenna antenna;
-  antenna.SetUnknownAntenna(2);
-  job.AddGeodeticPoint("BASE", {0.9, 0.15, 60});
+  const CAntenna antenna = BaseAntenna();
   GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
-  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
-              gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
-  RecordGnssSetup();
+  RecordBaseOnPoint(antenna);
   ASSERT_TRUE(gnss.GetGnssRoverAntennaRecord()) << "as the first point measured writes it";
   job.Reopen();
   GnssSetup& reopened = job.GetCurrentSetup().GetGnssSetup();
