@@ -196,7 +196,7 @@ void CBasemap::Clear() {
   BeforeChange();
   m_index.Clear();
   m_layers.clear();
-  m_elements.clear();  // before the plug-in that made them goes
+  m_elements.clear();  // while the binding to the plug-in that made them holds
   m_vector.reset();
   m_raster.reset();
   m_geodetic = false;
