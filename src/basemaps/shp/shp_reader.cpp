@@ -387,8 +387,12 @@ std::optional<double> DegreesPerUnit(QStringView upperText) {
     }
   };
   addUnitsOf(*system);
+  // A height's axis counts in a unit of length, which the text may name by the same keyword.
+  const auto isHeight = [](const WktItem& axis) {
+    return axis.values.size() > 1 && (axis.values[1] == QLatin1String("UP") || axis.values[1] == QLatin1String("DOWN"));
+  };
   for (const WktItem& axis : system->items) {
-    if (axis.keyword == QLatin1String("AXIS")) addUnitsOf(axis);
+    if (axis.keyword == QLatin1String("AXIS") && !isHeight(axis)) addUnitsOf(axis);
   }
   std::optional<double> radians;
   for (const WktItem* unit : units) {

@@ -511,6 +511,11 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
        R"(ANGLEUNIT["radian",1]],VERTCRS["EGM96 height",VDATUM["EGM96 geoid"],CS[vertical,1],)"
        R"x(AXIS["gravity-related height (H)",up],LENGTHUNIT["metre",1]]])x",
        true, 9 * kRadiansPerDegree, 48 * kRadiansPerDegree},
+      // A height's axis counts in metres, named by the keyword of any unit.
+      {R"x(GEOGCRS["WGS 84",DATUM["World Geodetic System 1984",ELLIPSOID["WGS 84",6378137,298.257223563]],)x"
+       R"x(CS[ellipsoidal,3],AXIS["latitude",north,UNIT["degree",0.0174532925199433]],)x"
+       R"x(AXIS["longitude",east,UNIT["degree",0.0174532925199433]],AXIS["ellipsoidal height (h)",up,UNIT["metre",1]]])x",
+       true},
       // Counted from Paris, or in a unit for each axis of its own: where they lie cannot be told from Greenwich in one
       // unit. They were drawn as if they were degrees from Greenwich.
       {R"x(GEOGCS["WGS 84 (Paris)",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)x"
