@@ -1154,28 +1154,36 @@ TEST_F(SokkiaRoboticTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInst
 }
 
 // Plugged back in after a lock wait found it gone, the instrument is not shown connected on a port that only opened
-// again: the next shot sets it up afresh, as connecting does, and then measures.
+// again: the next shot sets it up afresh, as connecting does, and then measures. So too when the cable came out before
+// the wait began, and it was the opening of the port for the wait that found it gone.
 TEST_F(SokkiaRoboticTest, AnInstrumentPluggedBackInAfterALockWaitIsSetUpAgainByTheNextShot) {
-  Connect();
-  wire.Send("*ST1,0,80,245.2810,90.1540,6B\r\n");
-  ASSERT_TRUE(test::Eventually([&] { return iGetStatusMsgData(wire).GetStatusData_Status() == "Idle..."; }));
-  ASSERT_TRUE(iStartAutoLocAndWait(wire));
-  wire.Unplug();
-  ASSERT_TRUE(test::AsyncOperationEnds(wire));
   const QString notConnected = LoadResourceString(TextId{1503});
-  EXPECT_EQ(iGetConnectionStatus(wire), notConnected);
+  for (const bool beforeTheWait : {false, true}) {
+    SCOPED_TRACE(beforeTheWait ? "pulled before the wait" : "pulled during the wait");
+    Connect();
+    wire.Send("*ST1,0,80,245.2810,90.1540,6B\r\n");
+    ASSERT_TRUE(test::Eventually([&] { return iGetStatusMsgData(wire).GetStatusData_Status() == "Idle..."; }));
+    if (beforeTheWait) {
+      wire.Unplug();
+      ASSERT_TRUE(test::Eventually([&] { return !wire.Driver().IsPortOpen(); })) << "the reader kept the port open";
+    }
+    ASSERT_TRUE(iStartAutoLocAndWait(wire));
+    if (!beforeTheWait) wire.Unplug();
+    ASSERT_TRUE(test::AsyncOperationEnds(wire));
+    EXPECT_EQ(iGetConnectionStatus(wire), notConnected);
 
-  wire.PlugBackIn();
-  wire.ClearReceived();
-  EXPECT_TRUE(iCheckOpenCom(wire));
-  EXPECT_EQ(iGetConnectionStatus(wire), notConnected) << "the port opened again, the instrument not set up";
-  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-  test::FinishAsyncOperation(wire);
-  CShotData shot;
-  ASSERT_TRUE(iGetShotData(wire, shot));
-  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
-  EXPECT_TRUE(wire.Received().startsWith("A\r\n*R\r\nXa\r\n")) << wire.Received().toStdString();
-  EXPECT_EQ(iGetConnectionStatus(wire), "Connected to SRX 1.0");
+    wire.PlugBackIn();
+    wire.ClearReceived();
+    EXPECT_TRUE(iCheckOpenCom(wire));
+    EXPECT_EQ(iGetConnectionStatus(wire), notConnected) << "the port opened again, the instrument not set up";
+    ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+    test::FinishAsyncOperation(wire);
+    CShotData shot;
+    ASSERT_TRUE(iGetShotData(wire, shot));
+    EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+    EXPECT_TRUE(wire.Received().startsWith("A\r\n*R\r\nXa\r\n")) << wire.Received().toStdString();
+    EXPECT_EQ(iGetConnectionStatus(wire), "Connected to SRX 1.0");
+  }
 }
 
 // A stream that stops, as when the radio drops, leaves the lock it streamed last, which is no lock: the wait goes on

@@ -36,6 +36,9 @@ bool CSokkiaRobotic::CheckOpenCom() {
   // The cancel is left alone, as the base class leaves it: a command that runs meanwhile is the one it is meant for.
   const auto port = Port();
   if (port && port->IsPortOpen()) return true;
+  // A port found closed took the instrument with it, its cable pulled: the driver says so itself, whoever found it, so
+  // that the port's opening again does not connect an instrument that has yet to be set up.
+  if (port) SetLastError(InstError::PortNotOpen);
   Note(Format("Opening COM%d...", GetComPort()));
   if (CInstrument::CheckOpenCom()) {
     ShowRelinkWaitCursor(false);
