@@ -21,10 +21,15 @@ class ScriptedSender {
   /// Called on the line's thread when the receiver acknowledges the packet of that index.
   using AckHook = std::function<void(std::size_t index)>;
 
+  /// The device must outlive the sender, whose answers it stops taking as the sender ends.
   ScriptedSender(test::FakeDevice& device, Form form, std::vector<QByteArray> packets, AckHook onAck = {})
-      : m_form(form), m_packets(std::move(packets)), m_onAck(std::move(onAck)) {
-    device.SetResponder([this](QByteArray& input) { return Answer(input); });
+      : m_device(device), m_form(form), m_packets(std::move(packets)), m_onAck(std::move(onAck)) {
+    m_device.SetResponder([this](QByteArray& input) { return Answer(input); });
   }
+  // The line's thread answers until the device forgets the sender, which waits out an answer under way.
+  ~ScriptedSender() { m_device.SetResponder({}); }
+  ScriptedSender(const ScriptedSender&) = delete;
+  ScriptedSender& operator=(const ScriptedSender&) = delete;
 
   /// The data of the receiver's error packet, empty when it sent none.
   [[nodiscard]] QByteArray ErrorText() const {
@@ -92,6 +97,7 @@ class ScriptedSender {
     return {};
   }
 
+  test::FakeDevice& m_device;
   Form m_form;
   std::vector<QByteArray> m_packets;
   AckHook m_onAck;
