@@ -9,6 +9,7 @@
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_pictures.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/features/job_features.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr TextId kUnknown{3585};
 constexpr TextId kRestsOnDeletedPoint{7310};
 constexpr TextId kRestoreWithoutPosition{8947};
+constexpr TextId kNotStored{8984};
 
 QString ChangeNote(const QString& change) {
   const QDateTime now = QDateTime::currentDateTime();
@@ -104,6 +106,7 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   const CSurveyFileDelayWriteHelper writes(*this);
   if (auto deleted = m_DeletedPoints.extract(metaData->GetId()))
     GetPointDatabase().AddPoint(std::move(deleted.mapped()));
+  HandBackFromDeletedSuccessors(*point);
   // The point is back whether or not each of its pictures is: a picture left deleted can be attached again.
   std::ignore = JobPictures(*this).RestorePicturesOfPoint(metaData->GetId());
   // A history note; the point is restored in the job whether or not it is written.
@@ -111,6 +114,20 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   Recalculate(m_RecordIndex.GetFirstPosition());
   m_featureRecords->RefreshLinework();
   return true;
+}
+
+void CCorvaneDoc::HandBackFromDeletedSuccessors(const CPointRecord& point) {
+  const CDbId restored = point.GetMetaDataId();
+  DbIdList successors;
+  for (const auto& [id, deleted] : m_DeletedPoints) {
+    if (id > restored && deleted->GetName().compare(point.GetName(), Qt::CaseInsensitive) == 0)
+      successors.push_back(id);
+  }
+  // The point is back even so; a record that could not be written names the deleted point, as before.
+  for (const CDbId& successor : successors) {
+    if (!JobPointStore(*this).HandOverDerivedRecords(successor, restored))
+      MessageBoxByIdType(kNotStored, MessageStyle::Error);
+  }
 }
 
 CPointRecord* CCorvaneDoc::StoreOverNamesake(CNewRecordData& data, const std::function<bool()>& store) {

@@ -212,7 +212,8 @@ class CCorvaneDoc : public CJobFileDoc {
 
   /// The point object lives on among the deleted points. False for one that is not stored in the job.
   bool DeletePoint(CPointRecord* point, bool refreshLinework = true, KnownPointUse use = KnownPointUse::Possible);
-  /// False also while another point has the name.
+  /// False also while another point has the name. What a later point of its name that took its place, and has been
+  /// deleted since, worked out or levelled from is worked out from the point again.
   bool UndeletePoint(CPointRecord* point);
   /// Runs `store` with the point of the builder's name deleted, and brings that back if the store fails. Gives the new
   /// point, and notes the outcome in the builder.
@@ -337,6 +338,8 @@ class CCorvaneDoc : public CJobFileDoc {
   friend class JobLifeCycle;
 
   void RunRecalculationPasses(RecordPosition start);
+  /// Hands the records that name deleted later points of the restored point's name back to it.
+  void HandBackFromDeletedSuccessors(const CPointRecord& point);
   /// The pass of the key-ins and level runs from `start` on, until every loop opens from its benchmark as it stands.
   /// Gives the earliest position walked, none for the whole job.
   [[nodiscard]] RecordPosition ReduceElevationRecords(RecordPosition start);

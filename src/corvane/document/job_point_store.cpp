@@ -208,39 +208,6 @@ class LinesThroughReplacedPoint {
   CTemporaryPointRecord m_standIn;
 };
 
-/// The records that work points out from a point that a new one of its name replaced work them out from the new one,
-/// and the points are recalculated. False when a record could not be written; those before it are handed over.
-bool HandOverDerivedRecords(CCorvaneDoc& document, const CDbId& replaced, const CDbId& successor) {
-  CSurveyFileDelayWriteHelper writes(document);
-  bool isHandedOver = false;
-  // False when the record could not be written.
-  const auto handOver = [&](CSurveyFileRecord& record, std::vector<CDbId*> fields) {
-    std::erase_if(fields, [&](const CDbId* field) { return *field != replaced; });
-    if (record.IsDeleted() || fields.empty()) return true;
-    for (CDbId* field : fields) *field = successor;
-    if (!document.GetJobFile().WriteRecord(record)) {
-      for (CDbId* field : fields) *field = replaced;
-      return false;
-    }
-    isHandedOver = true;
-    return true;
-  };
-  const SurveyFileDatabase& index = document.GetRecordIndex();
-  for (CSurveyFileRecord& record : index.From(RecordPosition(), MayNameKnownPoints)) {
-    if (!handOver(record, GetKnownPointFields(record))) return false;
-  }
-  // A level loop reads the known elevation of the benchmarks that it opens and closes on.
-  for (CSurveyFileRecord& record :
-       index.From<CSurveyFileRecordLeveling_LL_LevelOpenLoop, CSurveyFileRecordLeveling_LC_LevelCloseLoop,
-                  CSurveyFileRecordLevelingReduced>(RecordPosition())) {
-    if (!handOver(record, GetControlBenchmarkFields(record))) return false;
-  }
-  if (!isHandedOver) return writes.Finish();
-  document.GetDerivationIndex().Invalidate();
-  document.Recalculate(document.GetRecordIndex().GetFirstPosition());
-  return writes.Finish();
-}
-
 /// Stores a point in place of the one that has its name, if any: the lines through that one run through the new one.
 bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto store,
                             KnownPointUse use = KnownPointUse::Possible) {
@@ -264,7 +231,7 @@ bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto st
   if (replaced && successor && !JobPictures(document).HandOverPicturesOfPoint(replaced, successor->GetMetaDataId()))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   if (use == KnownPointUse::Possible && replaced && successor &&
-      !HandOverDerivedRecords(document, replaced, successor->GetMetaDataId()))
+      !JobPointStore(document).HandOverDerivedRecords(replaced, successor->GetMetaDataId()))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   return true;
 }
@@ -537,6 +504,38 @@ bool JobPointStore::SetPointFlag2(const QString& pointName, bool on) {
   return point && ChangeReduction(m_job, *point, [on](Reduction& reduction) {
            reduction.m_pointFlags.setFlag(PointFlag::GnssMark, on);
          });
+}
+
+bool JobPointStore::HandOverDerivedRecords(const CDbId& replaced, const CDbId& successor) {
+  CCorvaneDoc& document = m_job;
+  CSurveyFileDelayWriteHelper writes(document);
+  bool isHandedOver = false;
+  // False when the record could not be written.
+  const auto handOver = [&](CSurveyFileRecord& record, std::vector<CDbId*> fields) {
+    std::erase_if(fields, [&](const CDbId* field) { return *field != replaced; });
+    if (record.IsDeleted() || fields.empty()) return true;
+    for (CDbId* field : fields) *field = successor;
+    if (!document.GetJobFile().WriteRecord(record)) {
+      for (CDbId* field : fields) *field = replaced;
+      return false;
+    }
+    isHandedOver = true;
+    return true;
+  };
+  const SurveyFileDatabase& index = document.GetRecordIndex();
+  for (CSurveyFileRecord& record : index.From(RecordPosition(), MayNameKnownPoints)) {
+    if (!handOver(record, GetKnownPointFields(record))) return false;
+  }
+  // A level loop reads the known elevation of the benchmarks that it opens and closes on.
+  for (CSurveyFileRecord& record :
+       index.From<CSurveyFileRecordLeveling_LL_LevelOpenLoop, CSurveyFileRecordLeveling_LC_LevelCloseLoop,
+                  CSurveyFileRecordLevelingReduced>(RecordPosition())) {
+    if (!handOver(record, GetControlBenchmarkFields(record))) return false;
+  }
+  if (!isHandedOver) return writes.Finish();
+  document.GetDerivationIndex().Invalidate();
+  document.Recalculate(document.GetRecordIndex().GetFirstPosition());
+  return writes.Finish();
 }
 
 CDbId JobPointStore::StoreAdjustment(AdjustmentType type, const DbIdList& adjusted, const DbIdList& replaced) {

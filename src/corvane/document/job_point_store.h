@@ -119,6 +119,9 @@ class JobPointStore {
   [[nodiscard]] bool ReplaceVerticalPoint(CNewVerticalKeyinPoint& data);
   /// A point that `source` will position at the caller's next recalculation.
   [[nodiscard]] bool StoreUnpositionedPoint(CNewRecordData& data, const CDbId& source);
+  /// The records that work points out from a point, or level from it, work them out from its successor, and the
+  /// points are recalculated. False when a record could not be written; those before it are handed over.
+  [[nodiscard]] bool HandOverDerivedRecords(const CDbId& replaced, const CDbId& successor);
   /// The job's own point takes the place of the reference point, which is destroyed.
   [[nodiscard]] bool CopyReferencePointToJob(const CPointRecord* point);
 

@@ -2,6 +2,8 @@
 #include <QContextMenuEvent>
 
 #include "corvane/controls/points/point_list_control.h"
+#include "corvane/document/dc_file_import.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/point_database.h"
@@ -12,6 +14,7 @@
 #include "framework/ui/dialog.h"
 #include "platform/resources.h"
 #include "platform/ui/menu.h"
+#include "support/program/level_run_records.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -22,6 +25,8 @@ constexpr DialogId kLayout{60002};
 constexpr ControlId kList{1187};
 constexpr TextId kConfirmDelete{1314};
 constexpr DialogId kRawDataViewer{21086};
+constexpr DialogId kPointExists{1863};
+constexpr ControlId kOverwrite{574};
 
 enum class Source { Job, Selection, Owner };
 
@@ -168,6 +173,46 @@ TEST_F(PointList, DeletesAndRestoresAPointFromItsMenu) {
     EXPECT_EQ(screen.told.back(), std::make_pair(1, &ten)) << "the row of the renamed point";
     surveyor.Cancel();
   });
+}
+
+/// Overwrites each point of the job that an import brings again.
+struct OverwritingScreens : JobScreens {
+  ExistingPointReply AskAboutExistingPoint(const CPointRecord&, const ImportedPoint&, bool, const QString&) override {
+    return {ExistingPointAnswer::Overwrite, {}};
+  }
+};
+
+// A loop opens on BM1 at 100.000 and levels S2 at 100.300; a DC file brings BM1 at 100.100 over it, and S2 follows to
+// 100.400. The job's own BM1 restored under its name from the list, in place of the imported one, takes the loop back:
+// S2 is at 100.300 again, in the job opened again too.
+TEST_F(PointList, APointRestoredInPlaceOfTheImportedOneTakesBackTheLoopOpenedOnIt) {
+  OverwritingScreens screens;
+  job.SetScreens(&screens);
+  job.AddPoint("BM1", {2000, 5000, 100});
+  LevelSideshotFromBenchmark(job, "BM1", "S2", {2100, 5000}, 1.5, 1.2);
+  std::vector<CPointRecord*> own{&job.Point("BM1")};
+  const QString dc =
+      test::WriteFile("control.dc", "69KIBM1                     5000.000        2000.000         100.100\r\n");
+  ASSERT_TRUE(DcFileImport(job, {.mode = ImportMode::Merge}).Import(dc));
+  ASSERT_NEAR(job.Point("S2").GetElevation(), 100.4, 1e-9);
+
+  PointListScreen screen(Source::Owner, nullptr, &own);
+  surveyor.Run(screen, [&] {
+    surveyor.ExpectMenu(ControlId{5});
+    surveyor.Expect(DialogId{21107}, [&] {
+      surveyor.Type(ControlId{538}, "BM1");
+      surveyor.Expect(kPointExists, [&] { surveyor.Click(kOverwrite); });
+      surveyor.Ok();
+    });
+    RightClick(screen.m_list, 0);
+    surveyor.Cancel();
+  });
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "opened again" : "restored");
+    EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.0, 1e-9);
+    EXPECT_NEAR(job.Point("S2").GetElevation(), 100.3, 1e-9);
+  }
 }
 
 TEST_F(PointList, TheRawDataOfAPointAreSearchedByItsName) {

@@ -8,7 +8,6 @@
 #include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_file_readers.h"
-#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/legacy_job_import.h"
@@ -16,18 +15,21 @@
 #include "corvane/exchange/ascii_import.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
 #include "framework/ui/cancel_dialog.h"
 #include "jobfile/records/job_records.h"
-#include "jobfile/records/level_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/survey_file_reader.h"
 #include "platform/files/file.h"
 #include "support/program/job_builder.h"
+#include "support/program/level_run_records.h"
+#include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -675,32 +677,21 @@ TEST_F(JobImports, ALegacyJobOfADistanceUnitNoJobHasIsRefusedAndTheJobKeepsItsOw
   }
 }
 
-/// A loop opened on BM1, keyed in at 100.000: the backsight 1.500 gives the collimation 101.500, and the sideshot
-/// 1.200 levels S2 at 100.300.
-void LevelS2FromBM1(JobBuilder& job) {
-  JobLevelRecords levels(job);
-  const CDbId loop = levels.StoreLevelOpenLoop("North", job.Point("BM1").GetMetaDataId(), {});
-  job.AddPoint("S2", {5100, 2000, kUnset});
-  const auto sight = [&](LevelSight side, const QString& point, LevelShotType type, double reading) {
-    CSurveyFileRecordLevelingObservation observation;
-    observation.m_eMethod = LevelMethod::SingleWire;
-    observation.SetSingleWireReading(reading);
-    CSurveyFileRecordLevelingReduced reduced;
-    reduced.m_LoopIdObserved = loop;
-    reduced.m_eBacksightOrForesight = side;
-    reduced.m_PointObserved = job.Point(point).GetMetaDataId();
-    reduced.m_eShotType = type;
-    reduced.m_ObservationList = {levels.StoreLevelingObservation(observation, nullptr, false)};
-    reduced.m_VD = reading;
-    ASSERT_TRUE(levels.StoreLevelingReduced(reduced));
-  };
-  sight(LevelSight::Backsight, "BM1", LevelShotType::ControlBenchMark, 1.5);
-  sight(LevelSight::Foresight, "S2", LevelShotType::SideShot, 1.2);
-  job.ReduceAllRecords();
+/// Name, north, east, elevation and description, as the CSV import reads them.
+AsciiImportOptions OverwritingCsvColumns() {
+  AsciiImportOptions options;
+  options.columnCount = 5;
+  for (int kind = 0; kind < options.columnCount; ++kind) options.columns[kind] = kind + 1;
+  return options;
 }
 
-// BM1 comes again at 100.100 from each way into the job, over the job's own BM1: S2 follows it to 100.400, live as in
-// the job opened again.
+ExistingPointReply OverwriteEach(const CPointRecord&, const ImportedPoint&, bool, const QString&) {
+  return {ExistingPointAnswer::Overwrite, {}};
+}
+
+// A loop opens on BM1, keyed in at 100.000: the backsight 1.500 and the sideshot 1.200 level S2 at 100.300. BM1 then
+// comes again at 100.100 from each way into the job, over the job's own BM1: S2 follows it to 100.400, live as in the
+// job opened again.
 TEST_F(JobImports, ALoopOpenedOnAPointThatAnImportOverwritesLevelsFromItsNewHeight) {
   const QString exchange = GetProgramFolder() + "Other.qwf";
   const CLocation moved{2000, 5000, 100.1};
@@ -712,14 +703,9 @@ TEST_F(JobImports, ALoopOpenedOnAPointThatAnImportOverwritesLevelsFromItsNewHeig
       {"CSV file",
        [&] {
          const QString path = test::WriteFile("control.csv", "BM1,5000,2000,100.1,\n");
-         AsciiImportOptions options;
-         options.columnCount = 5;
-         for (int kind = 0; kind < options.columnCount; ++kind) options.columns[kind] = kind + 1;
          ImportCounts counts;
-         const AskAboutExistingPoint overwrite = [](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
-           return ExistingPointReply{ExistingPointAnswer::Overwrite, {}};
-         };
-         return ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), overwrite, counts);
+         return ImportAsciiPoints(job, path, OverwritingCsvColumns(), job.GetLayerDatabase().GetDefaultLayerId(),
+                                  OverwriteEach, counts);
        }},
       {"DC file",
        [&] {
@@ -734,7 +720,7 @@ TEST_F(JobImports, ALoopOpenedOnAPointThatAnImportOverwritesLevelsFromItsNewHeig
       ASSERT_EQ(ExportExchangeXml(job, exchange), ConverterExportResult::Written);
     });
     job.AddPoint("BM1", {2000, 5000, 100});
-    LevelS2FromBM1(job);
+    LevelSideshotFromBenchmark(job, "BM1", "S2", {2100, 5000}, 1.5, 1.2);
     ASSERT_NEAR(job.Point("S2").GetElevation(), 100.3, 1e-9);
 
     ASSERT_TRUE(import());
@@ -742,6 +728,32 @@ TEST_F(JobImports, ALoopOpenedOnAPointThatAnImportOverwritesLevelsFromItsNewHeig
     EXPECT_NEAR(job.Point("S2").GetElevation(), 100.4, 1e-9);
     job.Reopen();
     EXPECT_NEAR(job.Point("S2").GetElevation(), 100.4, 1e-9) << "opened again";
+  }
+}
+
+// An import brings station 1 back 1 m further east, over the job's own 1: the shot to 3 from the setup on it follows.
+// The job's 1 restored in place of the imported one, as the points list does, takes the setup back, and 3 is measured
+// from it again, where the setup stayed on the deleted point and 3 lost its position.
+TEST(StationOverwrittenByAnImport, TakesItsSetupBackWhenRestoredInPlaceOfTheImportedOne) {
+  const CLocation kMark3{5030, 2040, 101};
+  StationJob job;
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 100});
+  job.Occupy("1", "2");
+  job.Shoot("3", kMark3);
+  job.GetCurrentSetup().ClearStationSetup();
+  CPointRecord* own = &job.Point("1");
+  // As every import stores a point over one of its name.
+  CNewKeyinPoint imported(job, "1", {}, {5001, 2000, 100});
+  ASSERT_TRUE(JobPointStore(job).ReplacePoint(imported));
+  ASSERT_THAT(job.Point("3").GetGridLocation(), IsAt({5031, 2040, 101}, 0.01));
+
+  ASSERT_TRUE(job.DeletePoint(&job.Point("1")));
+  ASSERT_TRUE(job.UndeletePoint(own));
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "opened again" : "restored");
+    EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(kMark3, 0.001));
   }
 }
 
