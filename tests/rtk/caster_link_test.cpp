@@ -96,8 +96,12 @@ class StandInCaster {
   enum class After { Listens, HangsUp };
 
   explicit StandInCaster(QByteArray answer, QByteArray afterPosition = {}, Speaks speaks = Speaks::WhenAsked,
-                         After after = After::Listens)
-      : m_answer(std::move(answer)), m_afterPosition(std::move(afterPosition)), m_speaks(speaks), m_after(after) {
+                         After after = After::Listens, std::chrono::milliseconds afterPositionDelay = {})
+      : m_answer(std::move(answer)),
+        m_afterPosition(std::move(afterPosition)),
+        m_speaks(speaks),
+        m_after(after),
+        m_afterPositionDelay(afterPositionDelay) {
     const LoopbackListener listener = ListenOnLoopback(1);
     m_listener = listener.descriptor;
     m_port = listener.port;
@@ -141,6 +145,7 @@ class StandInCaster {
     std::ignore = ::write(client, m_answer.constData(), m_answer.size());
     while (m_after == After::Listens && !m_stop && std::chrono::steady_clock::now() < end && ReadSome(client)) {
       if (!m_afterPosition.isEmpty() && Heard().contains("$GPGGA")) {
+        std::this_thread::sleep_for(m_afterPositionDelay);
         std::ignore = ::write(client, m_afterPosition.constData(), m_afterPosition.size());
         break;
       }
@@ -152,6 +157,8 @@ class StandInCaster {
   QByteArray m_afterPosition;
   Speaks m_speaks;
   After m_after;
+  /// How long the caster takes to answer the position, as one over a slow mobile link does.
+  std::chrono::milliseconds m_afterPositionDelay;
   int m_listener = -1;
   int m_port = 0;
   std::atomic<bool> m_stop = false;
@@ -475,7 +482,8 @@ TEST_F(CasterLink, AFoldedOrTwiceGivenHeaderIsReadWhole) {
 }
 
 // A version 1 caster that waits for the rover's position sends its status line alone, and may send its header lines
-// only with the stream: they are still its head, and an internet radio's still says that no corrections follow.
+// only with the stream: they are still its head, and an internet radio's still says that no corrections follow. Over a
+// slow link they come after reads that found nothing yet.
 TEST_F(CasterLink, AVersionOneHeadWhoseHeaderLinesComeAfterThePositionIsStillReadAsAHead) {
   const QByteArray frames = SampleRtcm3Stream();
   const std::pair<QByteArray, QByteArray> streams[] = {
@@ -488,18 +496,23 @@ TEST_F(CasterLink, AVersionOneHeadWhoseHeaderLinesComeAfterThePositionIsStillRea
   CNTRIPServiceData service;
   service.SetServiceName("VRS32");
   service.SetGGARequired(true);
-  for (const auto& [afterPosition, corrections] : streams) {
-    StandInCaster caster("ICY 200 OK\r\n", afterPosition);
-    CollectingReceiver receiver;
-    const auto link = LinkTo(receiver, caster.Port(), "surveyor", "password");
-    ASSERT_EQ(link->SetNTRIPService(service), rtkReceiverError::Ok) << "the caster has begun its stream";
-    ASSERT_TRUE(WaitFor([&] { return !link->IsReading(); })) << afterPosition.left(30).toStdString();
-    EXPECT_TRUE(receiver.Received() == corrections)
-        << afterPosition.left(30).toStdString() << ": " << receiver.Received().left(30).toStdString();
-    if (corrections.isEmpty()) {
-      EXPECT_TRUE(
-          link->GetErrorText(rtkReceiverError::CasterCommandFailed).contains("did not answer as an NTRIP caster does"))
-          << link->GetErrorText(rtkReceiverError::CasterCommandFailed).toStdString();
+  constexpr std::chrono::milliseconds kAnswerDelays[] = {std::chrono::milliseconds(0), std::chrono::milliseconds(900)};
+  for (const auto delay : kAnswerDelays) {
+    for (const auto& [afterPosition, corrections] : streams) {
+      StandInCaster caster("ICY 200 OK\r\n", afterPosition, StandInCaster::Speaks::WhenAsked,
+                           StandInCaster::After::Listens, delay);
+      CollectingReceiver receiver;
+      const auto link = LinkTo(receiver, caster.Port(), "surveyor", "password");
+      ASSERT_EQ(link->SetNTRIPService(service), rtkReceiverError::Ok) << "the caster has begun its stream";
+      ASSERT_TRUE(WaitFor([&] { return !link->IsReading(); })) << afterPosition.left(30).toStdString();
+      EXPECT_TRUE(receiver.Received() == corrections)
+          << afterPosition.left(30).toStdString() << " after " << delay.count()
+          << " ms: " << receiver.Received().left(30).toStdString();
+      if (corrections.isEmpty()) {
+        EXPECT_TRUE(link->GetErrorText(rtkReceiverError::CasterCommandFailed)
+                        .contains("did not answer as an NTRIP caster does"))
+            << link->GetErrorText(rtkReceiverError::CasterCommandFailed).toStdString();
+      }
     }
   }
 }

@@ -200,6 +200,9 @@ rtkReceiverError CNtripClient::Open(const CasterAddress& caster, const QString& 
 std::optional<QByteArray> CNtripClient::WithoutLateHead(QByteArray bytes) {
   if (!m_lateHead) return bytes;
   *m_lateHead += bytes;
+  // A read that found nothing yet says nothing of the head: the caster may still be waiting for the position, or
+  // its answer may still be on its way over a slow link.
+  if (m_lateHead->isEmpty()) return QByteArray();
   const CasterReply reply = ReadLateVersion1Headers(*m_lateHead);
   if (reply.answer == CasterAnswer::Incomplete && m_lateHead->size() <= kLongestHead) return QByteArray();
   if (reply.answer != CasterAnswer::Stream) {
