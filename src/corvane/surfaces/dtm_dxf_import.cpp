@@ -1,7 +1,9 @@
 // The 3D faces of a DXF drawing as surface triangles. Each face is a "3DFACE" entity whose corners follow as group
-// codes 10, 20, 30 to 13, 23, 33; the first three corners make the triangle.
+// codes 10, 20, 30 to 13, 23, 33; the first three corners make a triangle, and a fourth that stands apart from them
+// makes the face a four-sided one of two triangles.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include <QFile>
@@ -23,11 +25,14 @@ constexpr TextId kNoEntities{3421};
 constexpr TextId kNoFaces{1657};
 constexpr int kEntityStart = 0;
 constexpr int kName = 2;
-/// The group codes of the first three corners: easting 10 to 12, northing 20 to 22, elevation 30 to 32.
+/// The group codes of the corners: easting 10 to 13, northing 20 to 23, elevation 30 to 33.
 constexpr int kFirstEasting = 10;
-constexpr int kCornersRead = 3;
+constexpr int kTriangleCorners = 3;
+constexpr int kCornersRead = 4;
 constexpr int kAxes = 3;
 constexpr int kCodesPerAxis = 10;
+/// Three corners whose triangle is narrower than this, against its sides, stand on one line.
+constexpr double kSameLine = 1e-9;
 
 /// One pair of a drawing: a group code and the value on the line after it.
 struct DxfPair {
@@ -71,7 +76,8 @@ class DxfPairs {
   bool m_damaged = false;
 };
 
-/// The first three corners of a face as its group codes give them; a face of the drawing lacks none of them.
+/// The corners of a face as its group codes give them; a face of the drawing lacks none of the first three, and
+/// writes a triangle with its fourth corner on its third.
 class DxfFace {
  public:
   /// False when the code is a corner's and its value is no number, which read as 0 would put the corner at the origin.
@@ -85,29 +91,60 @@ class DxfFace {
     m_values[static_cast<std::size_t>(corner * kAxes + axis)] = *value;
     return true;
   }
-  /// The triangle of the corners, as (northing, easting, elevation); none while a coordinate is missing.
-  [[nodiscard]] std::optional<DTM_TRIANGLE> Triangle() const {
-    if (!std::ranges::all_of(m_values, [](const auto& value) { return value.has_value(); })) return std::nullopt;
-    DTM_TRIANGLE triangle;
-    for (std::size_t corner = 0; corner < triangle.vertices.size(); ++corner) {
-      const std::size_t x = kAxes * corner;
-      triangle.vertices[corner] = {*m_values[x + 1], *m_values[x], *m_values[x + 2]};
+  /// The triangles that cover the face, its corners as (northing, easting, elevation): one, or two for a face of four
+  /// sides; none while a coordinate of the first three corners is missing.
+  [[nodiscard]] std::optional<std::vector<DTM_TRIANGLE>> Triangles() const {
+    std::array<DtmVertex, kCornersRead> corners;
+    for (int corner = 0; corner < kTriangleCorners; ++corner) {
+      const std::optional<DtmVertex> vertex = Corner(corner);
+      if (!vertex) return std::nullopt;
+      corners[corner] = *vertex;
     }
-    return triangle;
+    const std::optional<DtmVertex> fourth = Corner(kCornersRead - 1);
+    if (!fourth || !SpansAPlane(corners[0], corners[2], *fourth) || IsAt(*fourth, corners[1])) {
+      return std::vector{TriangleOf(corners, {0, 1, 2})};
+    }
+    corners.back() = *fourth;
+    const auto [one, other] = QuadTriangles(corners);
+    return std::vector{TriangleOf(corners, one), TriangleOf(corners, other)};
   }
 
  private:
+  [[nodiscard]] std::optional<DtmVertex> Corner(int corner) const {
+    const auto at = static_cast<std::size_t>(kAxes * corner);
+    if (!m_values[at] || !m_values[at + 1] || !m_values[at + 2]) return std::nullopt;
+    return DtmVertex{*m_values[at + 1], *m_values[at], *m_values[at + 2]};
+  }
+  /// Whether the three corners stand apart from one line, so that the fourth corner adds a triangle to the face:
+  /// one on the third, on the first or on the diagonal between them adds none.
+  [[nodiscard]] static bool SpansAPlane(const DtmVertex& a, const DtmVertex& b, const DtmVertex& c) {
+    const std::array u{b.northing - a.northing, b.easting - a.easting, b.elevation - a.elevation};
+    const std::array v{c.northing - a.northing, c.easting - a.easting, c.elevation - a.elevation};
+    const std::array normal{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double area = std::hypot(normal[0], normal[1], normal[2]);
+    return area > kSameLine * std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]);
+  }
+  [[nodiscard]] static bool IsAt(const DtmVertex& a, const DtmVertex& b) {
+    return a.northing == b.northing && a.easting == b.easting && a.elevation == b.elevation;
+  }
+  [[nodiscard]] static DTM_TRIANGLE TriangleOf(const std::array<DtmVertex, kCornersRead>& corners,
+                                               const std::array<int, kTriangleCorners>& places) {
+    DTM_TRIANGLE triangle;
+    for (std::size_t k = 0; k < triangle.vertices.size(); ++k) triangle.vertices[k] = corners[places[k]];
+    return triangle;
+  }
+
   std::array<std::optional<double>, kCornersRead * kAxes> m_values;
 };
 
-/// The first three corners of the face whose pairs come next, read up to the next entity; none when one is missing or
+/// The triangles of the face whose pairs come next, read up to the next entity; none when a corner is missing or
 /// is no number, which read as 0 would put the corner at the origin.
-std::optional<DTM_TRIANGLE> ReadDxfFace(DxfPairs& pairs) {
+std::optional<std::vector<DTM_TRIANGLE>> ReadDxfFace(DxfPairs& pairs) {
   DxfFace face;
   while (const std::optional<DxfPair> pair = pairs.NextOfEntity()) {
     if (!face.Take(*pair)) return std::nullopt;
   }
-  return face.Triangle();
+  return face.Triangles();
 }
 
 /// Moves past the start of the drawing's entities section; false when it has none.
@@ -148,15 +185,17 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
     if (pair->code != kEntityStart) continue;
     if (pair->value == u"ENDSEC" || pair->value == u"EOF") break;
     if (pair->value != u"3DFACE") continue;
-    std::optional<DTM_TRIANGLE> triangle = ReadDxfFace(pairs);
+    std::optional<std::vector<DTM_TRIANGLE>> face = ReadDxfFace(pairs);
     // A face cut off by the end of the file, one lacking a corner, or one with a damaged coordinate would stand at the
     // origin.
-    if (!triangle) {
+    if (!face) {
       error = cutShort;
       return false;
     }
-    NormaliseTriangle(*triangle, header);
-    triangles.push_back(*triangle);
+    for (DTM_TRIANGLE& triangle : *face) {
+      NormaliseTriangle(triangle, header);
+      triangles.push_back(triangle);
+    }
   }
   // A line that holds no group code leaves the rest of the drawing unread.
   if (pairs.IsDamaged()) {

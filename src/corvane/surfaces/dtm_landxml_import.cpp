@@ -28,6 +28,7 @@ constexpr TextId kPointAtTwoPlaces{9483};
 constexpr TextId kPointWithoutElevation{9484};
 constexpr TextId kFaceNamesAPointTwice{9570};
 constexpr int kFullScale = 100;
+constexpr int kTriangleCorners = 3;
 
 using FaceKey = std::array<int, 3>;
 
@@ -70,17 +71,34 @@ std::optional<int> PointNamedTwice(const CLandXMLSurfaceF& face) {
   return std::nullopt;
 }
 
-/// The face's three points in order of id, the same for the face however its corners run.
-FaceKey KeyOf(const CLandXMLSurfaceF& face) {
-  FaceKey key{face.GetPointIds()[0], face.GetPointIds()[1], face.GetPointIds()[2]};
-  std::ranges::sort(key);
-  return key;
+/// A triangle's three points in order of id, the same for the triangle however its corners run.
+FaceKey KeyOf(FaceKey ids) {
+  std::ranges::sort(ids);
+  return ids;
 }
 
-/// The triangles of the faces that make the ground, normalised, with their bounds; none, with why, when a face's
-/// corner cannot be read or a face names a point twice. A face marked invisible is no part of the surface; one given
-/// again is the same face, which counted twice would double its ground in every volume; and one whose corners lie
-/// in one line covers no ground.
+/// The ids of the face's corners: three, or four for a face of four sides. A fourth that repeats one of the first
+/// three closes a triangle.
+std::vector<int> CornerIdsOf(const CLandXMLSurfaceF& face) {
+  const auto& ids = face.GetPointIds();
+  const auto first = ids.begin();
+  const auto triangleEnd = first + kTriangleCorners;
+  const bool isFourSided =
+      face.GetPointCount() > kTriangleCorners && std::find(first, triangleEnd, ids[3]) == triangleEnd;
+  return {first, isFourSided ? ids.end() : triangleEnd};
+}
+
+/// The triangles of the face, as the places of their corners among the face's.
+std::vector<std::array<int, 3>> TrianglesOf(const std::vector<DtmVertex>& corners) {
+  if (std::ssize(corners) == kTriangleCorners) return {{0, 1, 2}};
+  const auto [one, other] = QuadTriangles({corners[0], corners[1], corners[2], corners[3]});
+  return {one, other};
+}
+
+/// The triangles of the faces that make the ground, normalised, with their bounds, a face of four sides split in
+/// two; none, with why, when a face's corner cannot be read or a face names a point twice. A face marked invisible is
+/// no part of the surface; one given again is the same face, which counted twice would double its ground in every
+/// volume; and one whose corners lie in one line covers no ground.
 std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefinition& definition, double factor,
                                                    const QString& surfaceName, const QString& path, DTM_HEADER& header,
                                                    ProgressScope& progress, QString& error) {
@@ -101,17 +119,21 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
         error = FormatResourceStringValue(kFaceNamesAPointTwice, surfaceName, QString::number(*twice));
         return std::nullopt;
       }
-      if (!taken.insert(KeyOf(*face)).second) continue;
-      DTM_TRIANGLE triangle;
-      for (std::size_t k = 0; k < triangle.vertices.size(); ++k) {
-        const std::optional<DtmVertex> corner =
-            Corner(definition, face->GetPointIds()[k], factor, surfaceName, path, error);
+      const std::vector<int> ids = CornerIdsOf(*face);
+      std::vector<DtmVertex> corners;
+      for (const int id : ids) {
+        const std::optional<DtmVertex> corner = Corner(definition, id, factor, surfaceName, path, error);
         if (!corner) return std::nullopt;
-        triangle.vertices[k] = *corner;
+        corners.push_back(*corner);
       }
-      if (CDtm::CoversNoGround(triangle)) continue;
-      CDtm::NormaliseTriangle(triangle, header);
-      triangles.push_back(triangle);
+      for (const auto& places : TrianglesOf(corners)) {
+        if (!taken.insert(KeyOf({ids[places[0]], ids[places[1]], ids[places[2]]})).second) continue;
+        DTM_TRIANGLE triangle;
+        for (std::size_t k = 0; k < triangle.vertices.size(); ++k) triangle.vertices[k] = corners[places[k]];
+        if (CDtm::CoversNoGround(triangle)) continue;
+        CDtm::NormaliseTriangle(triangle, header);
+        triangles.push_back(triangle);
+      }
     }
   }
   if (triangles.empty()) {

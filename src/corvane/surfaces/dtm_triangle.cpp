@@ -3,6 +3,22 @@
 #include "platform/files/bytes.h"
 
 namespace corvane {
+namespace {
+
+/// Twice the plan area of the triangle a, b, c: above 0 where c lies left of the line from a to b, below 0 right of it.
+double Side(const DtmVertex& a, const DtmVertex& b, const DtmVertex& c) {
+  return (b.easting - a.easting) * (c.northing - a.northing) - (c.easting - a.easting) * (b.northing - a.northing);
+}
+
+}  // namespace
+
+std::array<std::array<int, 3>, 2> QuadTriangles(const std::array<DtmVertex, 4>& corners) {
+  const auto& [first, second, third, fourth] = corners;
+  // A diagonal lies within the face where the two other corners stand on either side of it, or one stands on it.
+  const bool bendsIn = Side(first, third, second) * Side(first, third, fourth) > 0;
+  if (bendsIn) return {{{0, 1, 3}, {1, 2, 3}}};
+  return {{{0, 1, 2}, {0, 2, 3}}};
+}
 
 std::optional<std::vector<DTM_TRIANGLE>> ReadDtmTriangles(QByteArrayView bytes, std::int64_t count) {
   platform::ByteReader reader(bytes);

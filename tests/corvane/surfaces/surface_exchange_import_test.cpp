@@ -25,8 +25,9 @@ std::optional<double> ElevationAt(const CDtm& surface, double easting, double no
   return elevation;
 }
 
-// Two faces over a square of 10 by 10 rising 1 a unit eastwards: z = easting. The first face names a fourth corner,
-// which is not read; before its first corner stand a layer named 10.5 and a colour of 100, which are not corners.
+// Two faces over a square of 10 by 10 rising 1 a unit eastwards: z = easting. The first face names a fourth corner on
+// its diagonal, which adds no ground; before its first corner stand a layer named 10.5 and a colour of 100, which are
+// not corners.
 constexpr char kDrawing[] = R"(  0
 SECTION
   2
@@ -103,7 +104,7 @@ ENDSEC
 EOF
 )";
 
-TEST(SurfaceDxfImport, TakesTheFirstThreeCornersOfEachFaceInTheFileUnit) {
+TEST(SurfaceDxfImport, TakesEachFaceInTheFileUnit) {
   CDtm surface{CDbId(1)};
   QString error;
   ASSERT_TRUE(surface.ImportDxf(test::WriteFile("ground.dxf", kDrawing), SurfaceFileUnit::InternationalFeet, error))
@@ -211,6 +212,62 @@ TEST(SurfaceDxfImport, ReadsEachCornerByItsGroupCode) {
     EXPECT_FALSE(damaged.ImportDxf(path, SurfaceFileUnit::Metres, error)) << bad.toStdString();
     EXPECT_EQ(error, Text(2445, path));
     EXPECT_EQ(damaged.GetTriangleCount(), 0);
+  }
+}
+
+/// A drawing of four-cornered faces, each corner as easting, northing and elevation.
+QString QuadDrawing(const std::vector<std::array<std::array<double, 3>, 4>>& faces) {
+  QString text = "  0\nSECTION\n  2\nENTITIES\n";
+  for (const auto& face : faces) {
+    text += "  0\n3DFACE\n  8\n0\n";
+    for (int corner = 0; corner < 4; ++corner) {
+      for (int axis = 0; axis < 3; ++axis) {
+        text += QString(" %1\n%2\n").arg(10 * (axis + 1) + corner).arg(face[corner][axis]);
+      }
+    }
+  }
+  return text + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+/// The plan area that the surface's triangles cover, each counted once for every time it is held.
+double PlanArea(const CDtm& surface) {
+  double area = 0;
+  for (const DTM_TRIANGLE& triangle : surface.GetTriangles()) {
+    const auto& v = triangle.vertices;
+    area += std::abs((v[1].easting - v[0].easting) * (v[2].northing - v[0].northing) -
+                     (v[2].easting - v[0].easting) * (v[1].northing - v[0].northing)) /
+            2;
+  }
+  return area;
+}
+
+// A face of four corners covers the whole of its four sides, split along the diagonal that lies within it; only its
+// first three corners were read, so half of a square, or a triangle over ground the face does not hold, was the
+// surface, and every volume over it short. The ground is z = easting throughout. The dart of corners (10, 0), (3, 3),
+// (0, 10), (0, 0) holds 30 m² and bends in at its second corner, so that it is split from there.
+TEST(SurfaceDxfImport, AFaceOfFourCornersCoversItsWholeGround) {
+  struct Case {
+    const char* shape;
+    std::array<std::array<double, 3>, 4> face;
+    double area;
+    std::array<double, 2> inside;
+    std::array<double, 2> outside;
+  };
+  const Case kCases[] = {
+      {"square", {{{0, 0, 0}, {10, 0, 10}, {10, 10, 10}, {0, 10, 0}}}, 100, {2, 7}, {11, 5}},
+      {"dart", {{{10, 0, 10}, {3, 3, 3}, {0, 10, 0}, {0, 0, 0}}}, 30, {1, 5}, {4, 4}},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.shape);
+    CDtm surface{CDbId(1)};
+    QString error;
+    ASSERT_TRUE(surface.ImportDxf(test::WriteFile("quad.dxf", QuadDrawing({test.face}).toUtf8()),
+                                  SurfaceFileUnit::Metres, error))
+        << error.toStdString();
+    EXPECT_EQ(surface.GetTriangleCount(), 2);
+    EXPECT_NEAR(PlanArea(surface), test.area, 1e-9);
+    EXPECT_NEAR(ElevationAt(surface, test.inside[0], test.inside[1]).value_or(kUnset), test.inside[0], 1e-9);
+    EXPECT_FALSE(ElevationAt(surface, test.outside[0], test.outside[1]));
   }
 }
 
@@ -353,18 +410,6 @@ TEST(SurfaceLandXmlImport, APointGivenTwiceElsewhereOrWithoutAnElevationRefusesT
   }
 }
 
-/// The plan area that the surface's triangles cover, each counted once for every time it is held.
-double PlanArea(const CDtm& surface) {
-  double area = 0;
-  for (const DTM_TRIANGLE& triangle : surface.GetTriangles()) {
-    const auto& v = triangle.vertices;
-    area += std::abs((v[1].easting - v[0].easting) * (v[2].northing - v[0].northing) -
-                     (v[2].easting - v[0].easting) * (v[1].northing - v[0].northing)) /
-            2;
-  }
-  return area;
-}
-
 // The ground is the square of 10 rising eastwards, 100 m² in two faces. A face marked invisible is no part of it, one
 // given again (its corners in another order) is the same face, and one whose corners lie in one line covers none of
 // it: each was a triangle of its own, and a doubled face doubled its ground in every volume. A face that names a
@@ -414,6 +459,46 @@ TEST(SurfaceLandXmlImport, TakesTheGroundOfEachVisibleFaceOnceAndRefusesAFaceOfT
   QString error;
   EXPECT_FALSE(TakeGround(hidden, surface, error));
   EXPECT_EQ(error, Text(7336));
+}
+
+// A face of four points covers the whole of its four sides, split along the diagonal that lies within it, as a
+// drawing's face does; one whose fourth point repeats another is its triangle, and one whose fourth point the surface
+// lacks cannot be made. Only the first three were read, so the square was half of itself and the dart a triangle over
+// ground it does not hold. The ground is z = easting; points are northing, easting, elevation.
+TEST(SurfaceLandXmlImport, AFaceOfFourPointsCoversItsWholeGround) {
+  const QByteArray points = R"(<P id="1">0 0 0</P><P id="2">0 10 10</P><P id="3">10 10 10</P><P id="4">10 0 0</P>
+    <P id="7">3 3 3</P>)";
+  struct Case {
+    QByteArray face;
+    QString message;  ///< Empty: the surface is taken.
+    double area;
+    std::array<double, 2> inside;
+    std::array<double, 2> outside;
+  };
+  const Case kCases[] = {
+      {"1 2 3 4", {}, 100, {2, 7}, {11, 5}},
+      {"2 7 4 1", {}, 30, {1, 5}, {4, 4}},
+      {"1 2 3 3", {}, 50, {7, 2}, {2, 7}},
+      {"1 2 3 9", FormatResourceStringValue(TextId{9409}, 1, QString("Ground"))},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.face.toStdString());
+    CDtm surface{CDbId(1)};
+    QString error;
+    const bool taken =
+        TakeGround(R"(<Surfaces><Surface name="Ground"><Definition surfType="TIN"><Pnts>)" + points +
+                       "</Pnts><Faces><F>" + test.face + "</F></Faces></Definition></Surface></Surfaces>",
+                   surface, error);
+    if (!test.message.isEmpty()) {
+      EXPECT_FALSE(taken);
+      EXPECT_EQ(error, test.message);
+      continue;
+    }
+    ASSERT_TRUE(taken) << error.toStdString();
+    EXPECT_NEAR(PlanArea(surface), test.area, 1e-9);
+    EXPECT_NEAR(ElevationAt(surface, test.inside[0], test.inside[1]).value_or(kUnset), test.inside[0], 1e-9);
+    EXPECT_FALSE(ElevationAt(surface, test.outside[0], test.outside[1]));
+  }
 }
 
 // A list of faces holding a face of two points was passed over, and the surface taken without its faces. An empty list

@@ -102,9 +102,9 @@ bool CLandXMLSurfaceFaces::Read(const CXMLElement& node, CLandXML* document) {
 }
 
 int CLandXMLSurfaceFaces::CountFacesOutside(const CLandXMLSurfacePnts& points) const {
-  // A surface is built of the triangles of the first three points of each face.
+  // A surface is built of every point of each face, a face of four sides as two triangles.
   return static_cast<int>(std::ranges::count_if(m_faces, [&](const auto& face) {
-    return !std::all_of(face->GetPointIds().begin(), face->GetPointIds().begin() + kLeastFacePoints,
+    return !std::all_of(face->GetPointIds().begin(), face->GetPointIds().begin() + face->GetPointCount(),
                         [&](int id) { return points.FindPoint(id) != nullptr; });
   }));
 }

@@ -460,7 +460,9 @@ TEST(LandXmlSurfaces, KeepThePointsByIdAndPassOverWhatCannotBeRead) {
     document.m_loadSurfaces = true;
   });
   ASSERT_TRUE(loaded.read) << loaded.message.toStdString();
-  EXPECT_EQ(loaded.warnings, FormatResourceStringValue(TextId{9574}, QString("Torn")) + "\n" +
+  // The fourth point of Ground's second face is none of its points, so the surface cannot be made whole.
+  EXPECT_EQ(loaded.warnings, FormatResourceStringValue(TextId{9409}, 1, QString("Ground")) + "\n" +
+                                 FormatResourceStringValue(TextId{9574}, QString("Torn")) + "\n" +
                                  FormatResourceStringValue(TextId{9574}, QString("Thin")));
   ASSERT_EQ(loaded.document->GetSurfaceSets().size(), 1U);
   const auto& kept = loaded.document->GetSurfaceSets()[0]->GetSurfaces();
