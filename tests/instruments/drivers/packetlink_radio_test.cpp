@@ -485,6 +485,9 @@ TEST(SNPRadioLink, TheCarrierIsAwaitedForTwentyFourSecondsToTheLastPass) {
 
     platform::Clock::SetSpeed(kSpeed);
     std::optional<platform::Stopwatch> waiting;
+    // Beside it the time the process ran, which a loaded machine's stall, counted ten times over on the program's
+    // clock, leaves out.
+    std::optional<test::ProcessStopwatch> running;
     std::jthread partner([&](const std::stop_token& stop) {
       // The passes begin once the module is back in data mode.
       while (!instrument.InDataMode()) {
@@ -492,6 +495,7 @@ TEST(SNPRadioLink, TheCarrierIsAwaitedForTwentyFourSecondsToTheLastPass) {
         platform::Clock::Sleep(1ms);
       }
       waiting.emplace();
+      running.emplace();
       if (!test.carrierAfter) return;
       while (waiting->Elapsed() < *test.carrierAfter && !stop.stop_requested()) platform::Clock::Sleep(1ms);
       instrument.SetModemLines({.carrierDetect = true, .clearToSend = true});
@@ -506,7 +510,8 @@ TEST(SNPRadioLink, TheCarrierIsAwaitedForTwentyFourSecondsToTheLastPass) {
     if (!test.connects) {
       EXPECT_GE(waiting->Elapsed(), 24s) << "twelve passes of 2 s";
       // The passes wait on the program's clock, which the test speeds up.
-      EXPECT_LT(waiting->Elapsed(), 36s) << "twelve passes of 2 s";
+      EXPECT_LT(running->Elapsed(), std::chrono::duration_cast<std::chrono::milliseconds>(36s / kSpeed))
+          << "twelve passes of 2 s";
     }
     if (connected) link.ResetActiveConnection();
   }

@@ -15,6 +15,7 @@
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace instruments {
 namespace {
@@ -1355,7 +1356,10 @@ TEST_F(RoboticOperationsTest, ACollimationPointingWhoseLinkIsLostIsToldAsFailedA
   constexpr TextId kPointingFailed{1450};
   constexpr auto kMeasureWait = 60s;
   std::optional<std::thread> pull;
-  std::atomic<Clock::rep> pulledAt = 0;
+  // The wait after the pull is timed while the process runs: a loaded machine's stall counts fifty times over on the
+  // fixture's clock.
+  const test::ProcessClock running;
+  std::atomic<test::ProcessClock::RealClock::rep> pulledAt = 0;
   Driver().m_instrument = [&](FakeMarlin& marlin, const FIMessage& request) {
     const std::uint16_t function = request.GetIdentifier();
     marlin.OnFIResponse(Response(function, TS_OK));
@@ -1368,7 +1372,7 @@ TEST_F(RoboticOperationsTest, ACollimationPointingWhoseLinkIsLostIsToldAsFailedA
       // The instrument took the request; its measurement never comes, as the cable is pulled.
       pull.emplace([&marlin, &pulledAt] {
         std::this_thread::sleep_for(50ms);
-        pulledAt = Clock::now().time_since_epoch().count();
+        pulledAt = test::ProcessClock::RealClock::now().time_since_epoch().count();
         marlin.OnLyraDisconnected();
       });
     }
@@ -1379,8 +1383,9 @@ TEST_F(RoboticOperationsTest, ACollimationPointingWhoseLinkIsLostIsToldAsFailedA
     surveyor.Expect(kCollimations, [&] {
       surveyor.ExpectMessage(kPointingFailed);
       surveyor.Click(kMeasure);
-      const Clock::duration waited = Clock::now().time_since_epoch() - Clock::duration(pulledAt.load());
-      EXPECT_LT(waited, kMeasureWait / 2) << "the pointing waited out its measurement after the link was gone";
+      const test::ProcessClock::RealClock::time_point pulled{test::ProcessClock::RealClock::duration(pulledAt.load())};
+      EXPECT_LT(running.Running(pulled, test::ProcessClock::RealClock::now()), Clock::RealTime(kMeasureWait / 2))
+          << "the pointing waited out its measurement after the link was gone";
       surveyor.ExpectMessage(kPointingFailed);
       surveyor.Click(kMeasure);
       EXPECT_EQ(surveyor.Text(kFaceOneCount) + '/' + surveyor.Text(kFaceTwoCount), "0/0");

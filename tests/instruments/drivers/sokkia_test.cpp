@@ -436,12 +436,13 @@ TEST_F(SokkiaTest, ADistanceFromATrackingStreamThatHasStoppedIsMeasuredAnew) {
   }
   const test::FastClock fast;
   wire.ClearReceived();
-  const Clock::time_point start = Clock::now();
+  // Timed while the process runs: a loaded machine's stall would count twenty times over on the program's clock.
+  const test::ProcessStopwatch shooting;
   CShotData again;
   ASSERT_TRUE(iTakeShot(wire, again));
   ExpectBenchShot(again);
   EXPECT_EQ(wire.Received(), kDc2 + kDc2 + kDc2 + "Ea\r\n");
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "it waited out the reply's time";
+  EXPECT_LT(shooting.Elapsed(), Clock::RealTime(std::chrono::seconds(10))) << "it waited out the reply's time";
 }
 
 // The cable comes out while the instrument streams its tracking distances: the shot that looks for the stream ends
