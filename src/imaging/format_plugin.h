@@ -50,6 +50,7 @@ enum class FFImageError : int {
   NoGeoreference = 3,     // neither GeoTIFF model tags nor a world file
   UnsupportedFormat = 4,  // a compression, sample layout or depth that the plug-in does not read
   NotOnAGrid = 5,         // GeoTIFF keys that place it in longitude and latitude, or in a unit that is not read
+  TooLarge = 6,           // decoding it would need more memory than any base map may take
 };
 
 /// Where a plug-in is meant to serve: it binds for a use only when it exports every function that the use requires.

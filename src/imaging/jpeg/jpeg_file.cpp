@@ -75,9 +75,15 @@ struct CJpegFile::Decoder {
     }
   }
 
+  /// Whether the library stopped because the image would take more than it may hold.
+  [[nodiscard]] bool NeededTooMuchMemory() const {
+    return errors.manager.msg_code == JERR_NO_BACKING_STORE || errors.manager.msg_code == JERR_OUT_OF_MEMORY;
+  }
+
   /// Reads the header from the start of the file and starts decoding.
   bool Start() {
     if (setjmp(errors.jump)) {
+      if (NeededTooMuchMemory()) SetLastImageError(FFImageError::TooLarge);
       jpeg_abort_decompress(&info);
       started = false;
       return false;

@@ -671,7 +671,7 @@ TEST_F(BasemapScreens, AnImageComesIntoTheJobFolderWithTheWorldFileThatPlacesIt)
 
 // A progressive JPEG is decoded whole before its first row, at two bytes a pixel: one of a few hundred bytes whose
 // header named 65,500 by 65,500 pixels took 12 GB and 20 s each time the map drew it. One that would need more than a
-// gigabyte is refused as it is added; a sound one is drawn.
+// gigabyte is refused as it is added, and the surveyor is told that it is too large; a sound one is drawn.
 TEST_F(BasemapScreens, AnImageThatWouldNeedMoreMemoryThanAnyBaseMapIsRefused) {
   for (const auto& [name, side] : {std::pair{"SOUND.JPG", 64}, {"HUGE.JPG", 24000}}) {
     ASSERT_TRUE(platform::ReplaceFile(JobFolder() + name, ProgressiveJpeg(quint16(side))));
@@ -680,7 +680,8 @@ TEST_F(BasemapScreens, AnImageThatWouldNeedMoreMemoryThanAnyBaseMapIsRefused) {
     ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, order, name, true, 0, false, 0, 0)),
               nullptr);
   }
-  m_surveyor.ExpectMessage("HUGE.JPG cannot be loaded as a base map");
+  m_surveyor.ExpectMessage(
+      "HUGE.JPG is too large to be drawn as a base map: decoding it would need more than a gigabyte");
   LoadJobBasemaps(m_job);
   ASSERT_EQ(GetBasemapSet(m_job).GetCount(), 1);
   EXPECT_TRUE(GetBasemapSet(m_job).Find((*GetBasemapDatabase(m_job).Records().begin())->GetLoadedId()));

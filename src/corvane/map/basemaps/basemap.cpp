@@ -34,7 +34,7 @@ constexpr StatusText kStatusTexts[] = {
     {BasemapStatus::NotUnderstood, TextId{2697}},    {BasemapStatus::NoGeoreference, TextId{7213}},
     {BasemapStatus::UnsupportedImage, TextId{4930}}, {BasemapStatus::NeedsProjection, TextId{7818}},
     {BasemapStatus::OtherDatum, TextId{9931}},       {BasemapStatus::OtherMeridianOrUnits, TextId{9932}},
-    {BasemapStatus::ImageNotOnAGrid, TextId{9933}}};
+    {BasemapStatus::ImageNotOnAGrid, TextId{9933}},  {BasemapStatus::ImageTooLarge, TextId{9934}}};
 constexpr TextId kCannotLoad{4202};
 
 BasemapStatus VectorStatus(int error) {
@@ -71,6 +71,8 @@ BasemapStatus RasterStatus(int error) {
       return BasemapStatus::UnsupportedImage;
     case 5:
       return BasemapStatus::ImageNotOnAGrid;
+    case 6:
+      return BasemapStatus::ImageTooLarge;
     default:
       return BasemapStatus::Failed;
   }

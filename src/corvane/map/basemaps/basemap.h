@@ -42,6 +42,8 @@ enum class BasemapStatus : int {
   OtherMeridianOrUnits = 12,
   /// The image's GeoTIFF keys place it in latitude and longitude, or in a unit that is not read.
   ImageNotOnAGrid = 13,
+  /// Decoding the image would need more memory than any base map may take.
+  ImageTooLarge = 14,
 };
 
 /// The message for a status, naming the file.
