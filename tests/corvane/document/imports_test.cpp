@@ -19,7 +19,6 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/setup/current_setup.h"
 #include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
 #include "framework/ui/cancel_dialog.h"
@@ -29,7 +28,6 @@
 #include "platform/files/file.h"
 #include "support/program/job_builder.h"
 #include "support/program/level_run_records.h"
-#include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -728,32 +726,6 @@ TEST_F(JobImports, ALoopOpenedOnAPointThatAnImportOverwritesLevelsFromItsNewHeig
     EXPECT_NEAR(job.Point("S2").GetElevation(), 100.4, 1e-9);
     job.Reopen();
     EXPECT_NEAR(job.Point("S2").GetElevation(), 100.4, 1e-9) << "opened again";
-  }
-}
-
-// An import brings station 1 back 1 m further east, over the job's own 1: the shot to 3 from the setup on it follows.
-// The job's 1 restored in place of the imported one, as the points list does, takes the setup back, and 3 is measured
-// from it again, where the setup stayed on the deleted point and 3 lost its position.
-TEST(StationOverwrittenByAnImport, TakesItsSetupBackWhenRestoredInPlaceOfTheImportedOne) {
-  const CLocation kMark3{5030, 2040, 101};
-  StationJob job;
-  job.AddPoint("1", {5000, 2000, 100});
-  job.AddPoint("2", {5100, 2000, 100});
-  job.Occupy("1", "2");
-  job.Shoot("3", kMark3);
-  job.GetCurrentSetup().ClearStationSetup();
-  CPointRecord* own = &job.Point("1");
-  // As every import stores a point over one of its name.
-  CNewKeyinPoint imported(job, "1", {}, {5001, 2000, 100});
-  ASSERT_TRUE(JobPointStore(job).ReplacePoint(imported));
-  ASSERT_THAT(job.Point("3").GetGridLocation(), IsAt({5031, 2040, 101}, 0.01));
-
-  ASSERT_TRUE(job.DeletePoint(&job.Point("1")));
-  ASSERT_TRUE(job.UndeletePoint(own));
-  for (const bool reopened : {false, true}) {
-    if (reopened) job.Reopen();
-    SCOPED_TRACE(reopened ? "opened again" : "restored");
-    EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(kMark3, 0.001));
   }
 }
 

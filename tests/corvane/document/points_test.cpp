@@ -16,6 +16,7 @@
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/level_records.h"
@@ -473,6 +474,31 @@ TEST(PositionAverage, MillimetresOfScatterSurviveGridSizedCoordinates) {
 
   AverageReductions(std::span(measurements).first(2), mean, residuals);
   EXPECT_FALSE(IsSet(residuals.m_finalDeltaA));
+}
+
+// A point is stored over station 1, 1 m further east, as the point-exists page's Overwrite stores it: the shot to 3
+// from the setup on 1 follows. The job's 1 restored in place of the new one, as the points list does, takes the setup
+// back, and 3 is measured from it again, where the setup stayed on the deleted point and 3 lost its position.
+TEST(StationStoredOver, TakesItsSetupBackWhenRestoredInPlaceOfTheNewPoint) {
+  const CLocation kMark3{5030, 2040, 101};
+  StationJob job;
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 100});
+  job.Occupy("1", "2");
+  job.Shoot("3", kMark3);
+  job.GetCurrentSetup().ClearStationSetup();
+  CPointRecord* own = &job.Point("1");
+  CNewKeyinPoint stored(job, "1", {}, {5001, 2000, 100});
+  ASSERT_TRUE(JobPointStore(job).ReplacePoint(stored));
+  ASSERT_THAT(job.Point("3").GetGridLocation(), IsAt({5031, 2040, 101}, 0.01));
+
+  ASSERT_TRUE(job.DeletePoint(&job.Point("1")));
+  ASSERT_TRUE(job.UndeletePoint(own));
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "opened again" : "restored");
+    EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(kMark3, 0.001));
+  }
 }
 
 }  // namespace
