@@ -22,6 +22,8 @@ TEST(ModemReplies, TheReplyToACommandSaysWhetherToWaitOn) {
            Case{"atdt0123456", "OK", true, ""},
            Case{"ATE0", "OK\r\n", false, "OK\r\n"},
            Case{"ATDT0123456", "CONNECT 9600", false, "CONNECT 9600"},
+           // A caster request whose mount point or login holds the letters dials nothing: its answer stands.
+           Case{"GET /DTU0 HTTP/1.0\r\nAuthorization: Basic ZHQ6eA==", "ICY 200 OK\r\n", false, "ICY 200 OK\r\n"},
            Case{"GET / HTTP/1.1", "HTTP/1.1 200 OK\r\nSOURCETABLE 200 OK\r\nSTR;A;", true, nullptr},
            Case{"GET / HTTP/1.1", "SOURCETABLE 200 OK\r\nSTR;A;\r\nENDSOURCETABLE\r\n", false, nullptr},
            // A record that holds the word does not end the table.

@@ -140,18 +140,21 @@ rtkReceiverError CExternalIpNtripModem::GetNTRIPServices(CNTRIPServiceList& serv
 
 rtkReceiverError CExternalIpNtripModem::SetNTRIPService(const CNTRIPServiceData& service) {
   m_mountPoint = service.GetServiceName();
-  const std::optional<QByteArray> request = StreamRequest(CasterOf(service), service.GetServiceName());
+  // The board takes the stream from the modem as it comes, and could not undo the chunks of a version 2 answer.
+  const std::optional<QByteArray> request = Version1StreamRequest(CasterOf(service), service.GetServiceName());
   if (!request) return Fail(CasterProblem::UnknownMountPoint);
   CasterReply reply;
   QByteArray answer;
   const rtkReceiverError asked = AskCaster(*request, reply, answer);
-  if (asked == rtkReceiverError::Ok && reply.answer == CasterAnswer::Stream) {
+  if (asked == rtkReceiverError::Ok && reply.answer == CasterAnswer::Stream && !reply.chunked) {
     m_service = service;
     return rtkReceiverError::Ok;
   }
   std::ignore = Disconnect();
   if (asked != rtkReceiverError::Ok) return asked;
-  // A version 1 caster answers a mount point it does not have with its source table.
+  // A version 1 caster answers a mount point it does not have with its source table. A stream in chunks, against
+  // the request's HTTP/1.0, would reach the board with the chunks' size lines inside its frames.
+  if (reply.answer == CasterAnswer::Stream) return Fail(CasterProblem::NotACaster);
   return Fail(reply.answer == CasterAnswer::SourceTable ? CasterProblem::UnknownMountPoint
                                                         : CasterProblemOf(reply.answer));
 }

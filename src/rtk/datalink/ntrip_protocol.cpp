@@ -62,10 +62,13 @@ bool IsPlainRequestText(const QString& text) {
   return std::ranges::none_of(text, [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x7F; });
 }
 
-QByteArray Request(const QByteArray& path, const CasterAddress& caster, const QByteArray& authorization) {
-  QByteArray request = "GET " + path + " HTTP/1.1" + kLineEnd;
+QByteArray Request(const QByteArray& path, const CasterAddress& caster, const QByteArray& authorization,
+                   NtripVersion version = NtripVersion::Two) {
+  const bool two = version == NtripVersion::Two;
+  // Asked in HTTP/1.0, a caster may not send its answer in chunks (RFC 9112, section 6.1).
+  QByteArray request = "GET " + path + (two ? " HTTP/1.1" : " HTTP/1.0") + kLineEnd;
   request += "Host: " + caster.host.toLatin1() + ':' + QByteArray::number(caster.port) + kLineEnd;
-  request += QByteArray("Ntrip-Version: Ntrip/2.0") + kLineEnd;
+  if (two) request += QByteArray("Ntrip-Version: Ntrip/2.0") + kLineEnd;
   request += "User-Agent: " + UserAgent() + kLineEnd;
   if (!authorization.isEmpty()) {
     request += "Authorization: " + authorization + kLineEnd;
@@ -349,6 +352,11 @@ std::optional<QByteArray> StreamRequest(const CasterAddress& caster, const QStri
   if (mountPoint.isEmpty() || !IsPlainRequestText(mountPoint) || !IsPlainRequestText(caster.host)) return {};
   // The login travels encoded, so any character may be in it.
   return Request(RequestPath(mountPoint), caster, authorization);
+}
+
+std::optional<QByteArray> Version1StreamRequest(const CasterAddress& caster, const QString& mountPoint) {
+  if (!StreamRequest(caster, mountPoint)) return {};
+  return Request(RequestPath(mountPoint), caster, {}, NtripVersion::One);
 }
 
 CasterReply ReadCasterReply(QByteArrayView received) {

@@ -21,6 +21,9 @@ struct CasterAddress {
   bool digest = false;
 };
 
+/// The version of the protocol in which a request is written.
+enum class NtripVersion { One, Two };
+
 /// What a caster that wants Digest authentication asks for (RFC 7616), from its refusal.
 struct DigestChallenge {
   enum class Algorithm { Md5, Sha256 };
@@ -69,6 +72,9 @@ struct CasterReply {
 /// a name with a blank or a line break.
 [[nodiscard]] std::optional<QByteArray> StreamRequest(const CasterAddress& caster, const QString& mountPoint,
                                                       const QByteArray& authorization = {});
+/// The request for a mount point's stream in version 1, which a version 2 caster answers as well: its stream then
+/// comes as it is, in no chunks, for a link that passes it on to the receiver untouched. None as for `StreamRequest`.
+[[nodiscard]] std::optional<QByteArray> Version1StreamRequest(const CasterAddress& caster, const QString& mountPoint);
 /// The path that a request for the mount point names, "/" for the source table.
 [[nodiscard]] QByteArray RequestPath(const QString& mountPoint);
 

@@ -19,6 +19,7 @@ constexpr std::array kModemAnswers{"ERROR",   "OK",  "NO DIALTONE",    "BUSY",  
                                    "CONNECT", "CON", "ENDSOURCETABLE", "SOURCETABLE", "HTTP/1.1 200 OK", "ICY 200 OK"};
 constexpr auto kDialCommand = "DT";
 constexpr auto kSourceTableRequest = "GET / HTTP/1.1";
+constexpr auto kCasterRequest = "GET /";
 
 constexpr int kFewestSatellites = 4;
 /// GGA has room for two digits of satellites, and receivers report at most 12 there.
@@ -87,7 +88,9 @@ rtkReceiverError CheckModemReply(const QString& reply) {
 bool ParseModemReply(const QString& command, QString& reply) {
   if (!reply.contains(QLatin1String("OK"))) return false;
   const QString upper = command.toUpper();
-  if (upper.contains(QLatin1String(kDialCommand))) {
+  // A caster's host, mount point or encoded login may hold the letters; the request dials nothing.
+  const bool toCaster = upper.startsWith(QLatin1String(kCasterRequest));
+  if (!toCaster && upper.contains(QLatin1String(kDialCommand))) {
     reply.clear();
     return true;
   }

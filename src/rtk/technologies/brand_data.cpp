@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include <QScopeGuard>
 
@@ -35,6 +36,9 @@ constexpr double kL1Wavelength = 0.19;
 constexpr int kModemReadSize = 1024;
 /// A modem behind the receiver, and the caster behind the modem, have this long for their answer.
 constexpr auto kModemReplyLimit = std::chrono::milliseconds(10000);
+/// A version 1 caster's header lines that follow its status line come within this long, or after the rover's
+/// position, which only the board sends once it has the stream.
+constexpr auto kLateCasterHeadLimit = std::chrono::milliseconds(1500);
 constexpr qsizetype kModemCommandLimit = 1023;
 /// Every request to a caster, for its table or a mount point's stream, begins so.
 constexpr QLatin1StringView kCasterRequest{"GET /"};
@@ -619,18 +623,32 @@ rtkReceiverError CRtkBrand::WaitForModemReply(const QString& command, QString& r
   if (!command.isEmpty()) {
     if (const rtkReceiverError error = WriteModemText(command); error != rtkReceiverError::Ok) return error;
   }
+  const bool toCaster = command.startsWith(kCasterRequest);
   const platform::Deadline deadline(kModemReplyLimit);
+  // Set while a version 1 caster's header lines may still follow its status line.
+  std::optional<platform::Deadline> lateHead;
   while (!deadline.HasPassed()) {
-    if (!AppendModemBytes(reply)) continue;
+    if (!AppendModemBytes(reply)) {
+      if (lateHead && lateHead->HasPassed()) return rtkReceiverError::Ok;
+      continue;
+    }
+    lateHead.reset();
     // A caster's refusal carries none of the modem's words, and is complete with its status line.
-    const CasterAnswer caster = ReadCasterReply(reply.toLatin1()).answer;
-    if (caster == CasterAnswer::LoginRefused || caster == CasterAnswer::UnknownMountPoint) return rtkReceiverError::Ok;
+    const CasterReply caster = ReadCasterReply(reply.toLatin1());
+    if (caster.answer == CasterAnswer::LoginRefused || caster.answer == CasterAnswer::UnknownMountPoint)
+      return rtkReceiverError::Ok;
     if (CheckModemReply(reply) != rtkReceiverError::Ok || ParseModemReply(command, reply)) continue;
     // A caster's status line alone tells neither what its answer is nor how its body comes: its head is waited for
     // to its end, where a version 2 caster whose head came in pieces was taken for no caster at its first line.
-    if (command.startsWith(kCasterRequest) && caster == CasterAnswer::Incomplete) continue;
+    if (toCaster && caster.answer == CasterAnswer::Incomplete) continue;
+    // Header lines that come behind the status line are read here, where they went on to the board as corrections.
+    if (toCaster && caster.headersMayFollow) {
+      lateHead.emplace(kLateCasterHeadLimit);
+      continue;
+    }
     return rtkReceiverError::Ok;
   }
+  if (lateHead) return rtkReceiverError::Ok;
   return reply.isEmpty() ? rtkReceiverError::NoModemAnswer : rtkReceiverError::ModemReplyNotRecognised;
 }
 

@@ -2,6 +2,8 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
+#include <optional>
 #include <thread>
 
 #include <QDir>
@@ -483,6 +485,21 @@ class ScriptedIpModem {
 /// The receiver opened with the modem on its data port, and a caster link set up through it.
 class MorwickIpModemTest : public MorwickTest {
  protected:
+  /// The mount point that the scripted caster streams, with the login it takes.
+  static CNTRIPServiceData LoggedInMount() {
+    CNTRIPServiceData service;
+    service.SetServiceName("MOUNT");
+    service.SetUserName("user");
+    service.SetPassword("password");
+    return service;
+  }
+  /// The request for the mount point's stream that the modem heard, if any yet.
+  static std::optional<QByteArray> HeardStreamRequest(const ScriptedIpModem& modem) {
+    for (const QByteArray& written : modem.Heard()) {
+      if (written.startsWith("GET /MOUNT ")) return written;
+    }
+    return {};
+  }
   void OpenThrough(const std::shared_ptr<ScriptedIpModem>& modem, CExternalIpNtripModem& link) {
     m_board.Change(
         [&](MorwickBoard& board) { board.m_modem = [modem](const QByteArray& written) { return (*modem)(written); }; });
@@ -540,21 +557,59 @@ TEST_F(MorwickIpModemTest, AVersion2CastersHeadInPiecesThroughAnExternalIpModemO
   auto modem = std::make_shared<ScriptedIpModem>(QByteArray(), "HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\n");
   CExternalIpNtripModem link(&m_receiver);
   ASSERT_NO_FATAL_FAILURE(OpenThrough(modem, link));
-  CNTRIPServiceData service;
-  service.SetServiceName("MOUNT");
-  service.SetUserName("user");
-  service.SetPassword("password");
+  const CNTRIPServiceData service = LoggedInMount();
   std::future<rtkReceiverError> opened = std::async(std::launch::async, [&] { return link.SetNTRIPService(service); });
-  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
-    const std::vector<QByteArray> heard = modem->Heard();
-    return std::ranges::any_of(heard, [](const QByteArray& written) { return written.startsWith("GET /MOUNT "); });
-  }));
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return HeardStreamRequest(*modem).has_value(); }));
   // The rest of the head, in the board's pass-through packet after its own four bytes.
   m_board.Send(Packet(133, QByteArray::fromHex("00000400") + "\r\n"));
   EXPECT_EQ(opened.get(), rtkReceiverError::Ok)
       << link.GetErrorText(rtkReceiverError::CasterCommandFailed).toStdString();
   EXPECT_TRUE(link.IsConnected());
   std::ignore = m_receiver.CloseCom();
+}
+
+// The board takes the stream from the modem as it comes: it is asked for in version 1, which no caster may answer in
+// chunks, where a version 2 request had the chunks' size lines reach the board inside the frames they split.
+TEST_F(MorwickIpModemTest, AStreamThroughAnExternalIpModemIsAskedForInNoChunks) {
+  const ::test::FastClock fast;
+  const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (const auto& [head, opens] : {std::pair{QByteArray("ICY 200 OK\r\n"), true}, std::pair{chunkedHead, false}}) {
+    auto modem = std::make_shared<ScriptedIpModem>(QByteArray(), head);
+    CExternalIpNtripModem link(&m_receiver);
+    ASSERT_NO_FATAL_FAILURE(OpenThrough(modem, link));
+    const CNTRIPServiceData service = LoggedInMount();
+    const rtkReceiverError opened = link.SetNTRIPService(service);
+    const std::optional<QByteArray> request = HeardStreamRequest(*modem);
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->startsWith("GET /MOUNT HTTP/1.0\r\n")) << request->toStdString();
+    EXPECT_FALSE(request->contains("Ntrip-Version")) << request->toStdString();
+    // A caster that chunks its stream all the same is refused, as its frames would reach the board cut.
+    EXPECT_EQ(opened == rtkReceiverError::Ok, opens) << head.toStdString();
+    EXPECT_EQ(link.IsConnected(), opens);
+    if (!opens) {
+      EXPECT_TRUE(link.GetErrorText(opened).contains("caster.example")) << link.GetErrorText(opened).toStdString();
+    }
+    std::ignore = m_receiver.CloseCom();
+  }
+}
+
+// Header lines that a version 1 caster sends behind its status line are read by the link, where they went on to the
+// board as corrections; those that give the body as an internet radio's refuse it.
+TEST_F(MorwickIpModemTest, AVersion1CastersLateHeaderLinesThroughAnExternalIpModemAreRead) {
+  for (const auto& [lines, opens] : {std::pair{QByteArray("Server: Caster/1.0\r\n\r\n"), true},
+                                     std::pair{QByteArray("Content-Type: audio/mpeg\r\n\r\n"), false}}) {
+    auto modem = std::make_shared<ScriptedIpModem>();
+    CExternalIpNtripModem link(&m_receiver);
+    ASSERT_NO_FATAL_FAILURE(OpenThrough(modem, link));
+    const CNTRIPServiceData service = LoggedInMount();
+    std::future<rtkReceiverError> opened =
+        std::async(std::launch::async, [&] { return link.SetNTRIPService(service); });
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return HeardStreamRequest(*modem).has_value(); }));
+    m_board.Send(Packet(133, QByteArray::fromHex("00000400") + lines));
+    EXPECT_EQ(opened.get() == rtkReceiverError::Ok, opens) << lines.toStdString();
+    EXPECT_EQ(link.IsConnected(), opens);
+    std::ignore = m_receiver.CloseCom();
+  }
 }
 
 TEST_F(MorwickIpModemTest, AVersion2CastersTableInChunksThroughAnExternalIpModemIsReadWhole) {
