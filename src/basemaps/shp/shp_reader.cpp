@@ -364,6 +364,21 @@ std::optional<WktItem> ReadWktItem(QStringView text, qsizetype& at, int depth = 
   return std::nullopt;
 }
 
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+
+/// The radians of the angle unit that a system's factor stands for: a degree, a grad or a radian that its writer
+/// rounded, to as few as six digits, is that unit, which would otherwise put every position metres from its place; any
+/// other factor as it is written.
+double RadiansOfAngleUnit(double factor) {
+  constexpr double kRadiansPerGrad = std::numbers::pi / 200;
+  constexpr double kRadian = 1;
+  constexpr double kRounding = 1e-5;  // far closer than any two angle units lie
+  constexpr std::array kUnits{kRadiansPerDegree, kRadiansPerGrad, kRadian};
+  const auto known =
+      std::ranges::find_if(kUnits, [factor](double unit) { return std::abs(factor - unit) <= kRounding * unit; });
+  return known == kUnits.end() ? factor : *known;
+}
+
 /// How many degrees one unit of a geographic system's longitudes and latitudes is: 1 in degrees, 0.9 in grads, 57.3
 /// in radians. None where the system cannot be drawn from Greenwich in one unit: its prime meridian lies elsewhere
 /// (writers give its longitude in degrees or in the system's unit, so it cannot be told which), or its axes count in
@@ -399,14 +414,12 @@ std::optional<double> DegreesPerUnit(QStringView upperText) {
     const std::optional<double> factor =
         unit->values.size() > 1 ? platform::ReadWholeDouble(unit->values[1]) : std::nullopt;
     if (!factor || !(*factor > 0)) return std::nullopt;
+    const double unitRadians = RadiansOfAngleUnit(*factor);
     constexpr double kSameUnit = 1e-9;
-    if (radians && std::abs(*factor - *radians) > kSameUnit * *radians) return std::nullopt;
-    radians = factor;
+    if (radians && std::abs(unitRadians - *radians) > kSameUnit * *radians) return std::nullopt;
+    radians = unitRadians;
   }
-  constexpr double kRadiansPerDegree = std::numbers::pi / 180;
-  constexpr double kWrittenDegree = 1e-9;  // writers round a degree to 15 or 16 digits
-  if (!radians || std::abs(*radians - kRadiansPerDegree) <= kWrittenDegree * kRadiansPerDegree) return 1;
-  return *radians / kRadiansPerDegree;
+  return radians ? *radians / kRadiansPerDegree : 1;
 }
 
 /// Takes the shape's longitudes and latitudes into degrees.

@@ -516,6 +516,14 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
        R"x(CS[ellipsoidal,3],AXIS["latitude",north,UNIT["degree",0.0174532925199433]],)x"
        R"x(AXIS["longitude",east,UNIT["degree",0.0174532925199433]],AXIS["ellipsoidal height (h)",up,UNIT["metre",1]]])x",
        true},
+      // A degree, or a grad, that the writer rounded to a few digits is still that unit: read as the number it holds,
+      // every well was drawn metres from its place.
+      {R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)"
+       R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174533]])",
+       true},
+      {R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
+       R"(PRIMEM["Greenwich",0],UNIT["grad",0.0157080]])",
+       true, 9 * kGradsPerDegree, 48 * kGradsPerDegree},
       // Counted from Paris, or in a unit for each axis of its own: where they lie cannot be told from Greenwich in one
       // unit. They were drawn as if they were degrees from Greenwich.
       {R"x(GEOGCS["WGS 84 (Paris)",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)x"
