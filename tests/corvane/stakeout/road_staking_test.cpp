@@ -513,6 +513,9 @@ TEST_F(RoadStaking, ATemplateThatCannotBeTakenAlongBySaveJobAsIsReported) {
   const QString lane = test::WriteFile("Roads/LANE.TP5", "TH,1,50,25\r\nTS,3.5,-2,0,EP\r\n");
   CSurveyFileRecordRoad record;
   record.m_StartStation = 0;
+  record.m_PobEasting = 1000;
+  record.m_PobNorthing = 6000;
+  record.m_PobElevation = 50;
   record.m_RoadFile = job.AddExternalFileRecord(roads + "Old.RD5", ExternalFileType::Road);
   job.Add(record);
   job.Reopen();
@@ -540,6 +543,9 @@ TEST_F(RoadStaking, ARoadKeptInTheFolderThatTheJobIsSavedIntoStaysThere) {
   test::WriteFile("Roads/LANE.TP5", lane);
   CSurveyFileRecordRoad record;
   record.m_StartStation = 0;
+  record.m_PobEasting = 1000;
+  record.m_PobNorthing = 6000;
+  record.m_PobElevation = 50;
   record.m_RoadFile = job.AddExternalFileRecord(roads + "Old.RD5", ExternalFileType::Road);
   job.Add(record);
   job.Reopen();
