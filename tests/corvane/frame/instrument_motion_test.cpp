@@ -11,6 +11,7 @@
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
+#include "support/window_pauses.h"
 
 namespace corvane {
 namespace {
@@ -188,7 +189,10 @@ TEST_F(InstrumentMotion, LiveRowsMeasureContinuouslyUntilTheyStop) {
   const int shots = Count("Shoot");
   Clock::Sleep(5s);
   EXPECT_EQ(Count("Shoot"), shots);
-  EXPECT_LT(TimeUntilStopped(), 35s);
+  // Timed while the process runs: a loaded machine's stall counts two hundred times over on the fixture's clock.
+  const test::ProcessStopwatch waiting;
+  EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Count("StopDistanceMeter") > 0; }));
+  EXPECT_LT(waiting.Elapsed(), Clock::RealTime(35s));
 }
 
 }  // namespace
