@@ -82,7 +82,9 @@ class GnssShowStationOffset : public GnssStaking {
         !gnss.SetGnssBase("BASE", {}, false))
       return false;
     rover->m_surveys = true;
-    rover->m_base = LatLngHt{0.9, 0.1601, 120};
+    // The base broadcasts the position of the point it stands on.
+    const CLocation mark = job.Point("BASE").GetGeodeticPosition();
+    rover->m_base = LatLngHt{mark.x, mark.y, mark.z};
     return true;
   }
 };

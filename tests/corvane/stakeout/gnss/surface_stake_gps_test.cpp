@@ -243,7 +243,9 @@ TEST_F(GnssSurfaceStaking, StoringAnOccupationBeforeItsTimeIsUpAsksFirst) {
   ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
               gnss.SetGnssBase("BASE", {}, false));
   rover->m_surveys = true;
-  rover->m_base = LatLngHt{0.9, 0.1601, 120};
+  // The base broadcasts the position of the point it stands on.
+  const CLocation mark = job.Point("BASE").GetGeodeticPosition();
+  rover->m_base = LatLngHt{mark.x, mark.y, mark.z};
   StakeFromTheTile([&] {
     CollectFor("S1");
     // The store button counts down what the occupation still needs.
