@@ -92,6 +92,7 @@ TEST(VolumePage, ComputesCutAndFillAgainstALevelAndAgainstASecondSurface) {
     surveyor.Choose(kTabs, "Input");
     surveyor.Click(kAgainstSurface);
     EXPECT_FALSE(surveyor.IsEnabled(kLevel));
+    EXPECT_EQ(surveyor.Text({kLevel, kRowEdit}), "105.000 m") << "greyed, the elevation keeps its unit";
     EXPECT_TRUE(surveyor.IsEnabled(kSecondSurface));
     surveyor.Choose({kSecondSurface, kSurfaceCombo}, "Ground");
     surveyor.ExpectMessage(kSameSurfaceTwice);

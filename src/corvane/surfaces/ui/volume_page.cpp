@@ -89,6 +89,8 @@ void CDtmVolumeCalc::ShowChosenSurface() {
 
 void CDtmVolumeCalc::OnModeChanged() {
   m_mode = IsDlgButtonChecked(kAgainstSurface) ? kSurfaceMode : kLevelMode;
+  // A greyed elevation cannot be mended: it shows what it holds with its unit, not the bare number typed.
+  if (m_mode == kSurfaceMode && m_elevationRow.UpdateDataWithMode(false)) m_elevationRow.LoadControls();
   EnableDlgItem(kLevel, m_mode == kLevelMode);
   EnableDlgItem(kSecondSurface, m_mode == kSurfaceMode);
 }
