@@ -1484,13 +1484,21 @@ TEST_F(RoboticOperationsTest, APrismThatWasLockedOnDuringAShotIsNotReportedLostA
   AwaitStandingRecord();
   std::atomic<int> result = -1;
   CShotData shot;
-  std::thread worker = ShootOnWorker(kShotAngles, result, shot);
-  // On a busy machine the worker may start late: the prism is lost only once the shot has seen it locking on.
-  EXPECT_TRUE(test::Eventually([&] { return Driver().m_lostSoundHolds > 0; }));
-  platform::Clock::Sleep(1000ms);
-  m_feeder.Stand(withLock(kLost));
-  platform::Clock::Sleep(6000ms);
-  EXPECT_EQ(heard(framework::FeedbackSound::Warning), 0) << "the lost sound keeps quiet after the lock";
+  std::thread worker;
+  {
+    // From the shot on, the clock moves as the test moves it: a loaded machine's stall, counted fifty times over on
+    // the fixture's clock, would pass for the seconds that keep the lost sound quiet.
+    const test::HeldClock held;
+    worker = ShootOnWorker(kShotAngles, result, shot);
+    // On a busy machine the worker may start late: the prism is lost only once the shot has seen it locking on.
+    EXPECT_TRUE(test::Eventually([&] { return Driver().m_lostSoundHolds > 0; }));
+    held.Advance(1000ms);
+    m_feeder.Stand(withLock(kLost));
+    AwaitStandingRecord();
+    held.Advance(6000ms);
+    AwaitStandingRecord();
+    EXPECT_EQ(heard(framework::FeedbackSound::Warning), 0) << "the lost sound keeps quiet after the lock";
+  }
   EXPECT_TRUE(test::Eventually([&] { return heard(framework::FeedbackSound::Warning) == 1; }));
   Driver().CancelWait();
   worker.join();
