@@ -1744,9 +1744,17 @@ TEST_F(RangemarkTest, TheSwitchOffButtonAsksBeforeItSwitchesTheInstrumentOff) {
 TEST_F(RangemarkTest, AnInstrumentWhoseCableIsPulledWhileItPowersOnIsGivenUpAtOnce) {
   RangemarkWire wire(CRangemark::kParameterModel);
   wire.On(Command("RG,32"), {});
+  const test::CommLogWatch log;
+  iStartCommLogging(wire);
   auto pull = std::async(std::launch::async, [&] {
-    // Its three status requests go unanswered, and then it is given its time.
-    if (!wire.WaitFor(Command("RG,32").repeated(3))) return;
+    // Its three status requests go unanswered, and then it is given its time, which the clock held still keeps from
+    // running out before the cable comes out, however long a loaded machine stops the process meanwhile.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!log.Written().contains("TestPowerOn::off")) {
+      if (std::chrono::steady_clock::now() > limit) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const test::HeldClock held;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     wire.Unplug();
   });
@@ -1757,6 +1765,8 @@ TEST_F(RangemarkTest, AnInstrumentWhoseCableIsPulledWhileItPowersOnIsGivenUpAtOn
   iSendSettingsToInstrument(wire);
   EXPECT_LT(watch.Elapsed(), powerOnTime) << "the status requests take 4.5 s";
   pull.get();
+  iEndCommLogging(wire);
+  EXPECT_TRUE(log.Written().contains("TestPowerOn::off")) << "it was not given its time to power on";
   EXPECT_FALSE(wire.Received().contains("?\r\n")) << "nothing is sent once it has gone";
 }
 
