@@ -3,7 +3,6 @@
 #include <future>
 #include <mutex>
 #include <optional>
-#include <optional>
 #include <thread>
 
 #include <QDir>
