@@ -1,5 +1,6 @@
 #include "corvane/routines/traverse_adjustment.h"
 
+#include <cmath>
 #include <span>
 
 #include "corvane/core/plane_geometry.h"
@@ -20,6 +21,9 @@ namespace {
 constexpr TextId kCannotComputeAngles{2810};
 constexpr TextId kCannotWriteFile{1523};
 constexpr auto kBackupName = "ADJ_TRAV";
+/// Closing coordinates typed within this of a known point's own, in metres, are that point's: half a millimetre, the
+/// last decimal that they are shown and typed to.
+constexpr double kSameClosingPosition = 0.0005;
 
 /// The key-in that an earlier adjustment wrote for the point, or none.
 CDbId GetEarlierAdjustment(const CPointRecord& point) {
@@ -101,16 +105,24 @@ bool CTraverseAdjustment::LoadPoints() {
         {point, location, location, location, m_points.empty() ? PointList() : GetDependentPoints(m_job, *point)});
   }
   // A loop, or a traverse closed on a known point, ends where its closing shot put that point, which stays where it is.
+  // Closing coordinates typed other than the known point's own say where the point is: the traverse closes on them,
+  // and the point is stored there as every other point of the traverse is stored where it closes.
   m_endKeepsPosition = false;
   if (const std::optional<CLocation> closure = m_traverse ? FindClosingShot(m_job, *m_traverse) : std::nullopt) {
     CAdjustTraversePoint& end = m_points.back();
+    m_endKeepsPosition = IsLoop() || !m_closeOnKnownLocation || ClosesOn(end.m_unadjusted);
     end.m_unadjusted = end.m_working = end.m_adjusted = *closure;
     end.m_dependents.clear();
-    m_endKeepsPosition = true;
   } else if (IsLoop()) {
     return false;
   }
   return m_points.size() > 1 && (!m_closeOnKnownLocation || m_knownClosingLocation.HasPosition());
+}
+
+bool CTraverseAdjustment::ClosesOn(const CLocation& location) const {
+  if (location.HorizontalDistanceTo(m_knownClosingLocation) > kSameClosingPosition) return false;
+  if (!m_adjustElevations || !location.HasElevation() || !m_knownClosingLocation.HasElevation()) return true;
+  return std::abs(location.z - m_knownClosingLocation.z) <= kSameClosingPosition;
 }
 
 bool CTraverseAdjustment::IsLoop() const {

@@ -67,6 +67,9 @@ class CTraverseAdjustment {
   [[nodiscard]] bool StorePositions();
   void FillPolyline(CPolyRecord& polyline, CLocation CAdjustTraversePoint::*location) const;
 
+  /// Whether the known closing coordinates are those of the location, to the half millimetre.
+  [[nodiscard]] bool ClosesOn(const CLocation& location) const;
+
   CCorvaneDoc& m_job;
   std::vector<CAdjustTraversePoint> m_points;
   double m_angularMisclosure = 0;

@@ -660,46 +660,90 @@ TEST_F(LoopTraverse, IsAdjustedFromTheMenuAndItsStartStaysWhereItWasKeyedIn) {
       << "a key-in for each station and for the start, which keeps its place, beside the two control points";
 }
 
-// A traverse from K1, oriented on R, by T1 and T2 onto the control point C3, which keeps its keyed-in position: the
-// closing shot from T2, stored as a check of C3, finds it 0.03 m east and 0.04 m south of its coordinates. Closed on
-// C3's coordinates, the traverse misses by those 0.05 m, however exactly C3's coordinates close on themselves.
-TEST(TraverseAdjustment, ClosesOnAKnownPointWhereItsCheckShotFoundIt) {
-  StationJob job;
-  constexpr CLocation kKnown{5200, 5150, 100};
+/// C3, a control point that keeps its keyed-in position.
+constexpr CLocation kKnownC3{5200, 5150, 100};
+
+/// A traverse from K1, oriented on R, by T1 and T2 onto C3, which the closing shot from T2, stored as a check of C3,
+/// finds at `found`.
+CPolyRecord TraverseOntoC3(StationJob& job, const CLocation& found) {
   job.AddPoint("K1", {5000, 5000, 100});
   job.AddPoint("R", {5000, 5300, 100});
-  job.AddPoint("C3", kKnown);
+  job.AddPoint("C3", kKnownC3);
   job.Occupy("K1", "R");
   job.Shoot("T1", {5100, 4950, 100});
   job.Occupy("T1", "K1");
   job.Shoot("T2", {5150, 5050, 100});
   job.Occupy("T2", "T1");
-  auto check = job.Aim("C3", kKnown.Add({0.03, -0.04, 0}));
+  auto check = job.Aim("C3", found);
   check.m_storeAsCheckShot = true;
-  ASSERT_TRUE(JobPointStore(job).StorePoint(check));
+  EXPECT_TRUE(JobPointStore(job).StorePoint(check));
   job.GetCurrentSetup().ClearStationSetup();
-
   CPolyRecord traverse(PolyStorage::Temporary);
   for (const char* name : {"K1", "T1", "T2", "C3"}) traverse.AppendPoint(job.Point(name));
-  EXPECT_THAT(FindClosingShot(job, traverse), testing::Optional(IsAt(kKnown.Add({0.03, -0.04, 0}))));
+  return traverse;
+}
 
-  CTraverseAdjustment adjustment(job);
-  adjustment.m_traverse = &traverse;
-  adjustment.m_adjustByCompass = true;
-  adjustment.m_closeOnKnownLocation = true;
-  adjustment.m_knownClosingLocation = kKnown;
-  ASSERT_TRUE(adjustment.Preview());
-  EXPECT_TRUE(adjustment.EndKeepsItsPosition());
-  const CLocation t2Before = job.Point("T2").GetGridLocation();
-  test::Surveyor surveyor;
-  surveyor.ExpectMessage(kBackupStored);
-  ASSERT_TRUE(adjustment.Store());
-
-  // T2 takes back its share of the miss, the way round to it over the whole way round; C3 stays where it was keyed.
+/// T2's share of a miss at C3: the way round to it over the whole way round.
+double ShareAtT2() {
   const double legs[] = {std::hypot(100, 50), std::hypot(50, 100), std::hypot(50, 100)};
-  const double share = (legs[0] + legs[1]) / (legs[0] + legs[1] + legs[2]);
+  return (legs[0] + legs[1]) / (legs[0] + legs[1] + legs[2]);
+}
+
+/// The compass adjustment of the traverse closed on the coordinates, previewed; `Store` stores it.
+struct ClosedOnCoordinates {
+  ClosedOnCoordinates(StationJob& job, CPolyRecord& traverse, const CLocation& closing) : adjustment(job) {
+    adjustment.m_traverse = &traverse;
+    adjustment.m_adjustByCompass = true;
+    adjustment.m_closeOnKnownLocation = true;
+    adjustment.m_knownClosingLocation = closing;
+    previewed = adjustment.Preview();
+  }
+  [[nodiscard]] bool Store() {
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(kBackupStored);
+    return adjustment.Store();
+  }
+  CTraverseAdjustment adjustment;
+  bool previewed = false;
+};
+
+// The closing shot finds C3 0.03 m east and 0.04 m south of its coordinates. Closed on C3's coordinates, the traverse
+// misses by those 0.05 m, however exactly C3's coordinates close on themselves.
+TEST(TraverseAdjustment, ClosesOnAKnownPointWhereItsCheckShotFoundIt) {
+  StationJob job;
+  CPolyRecord traverse = TraverseOntoC3(job, kKnownC3.Add({0.03, -0.04, 0}));
+  EXPECT_THAT(FindClosingShot(job, traverse), testing::Optional(IsAt(kKnownC3.Add({0.03, -0.04, 0}))));
+
+  ClosedOnCoordinates closed(job, traverse, kKnownC3);
+  ASSERT_TRUE(closed.previewed);
+  EXPECT_TRUE(closed.adjustment.EndKeepsItsPosition());
+  const CLocation t2Before = job.Point("T2").GetGridLocation();
+  ASSERT_TRUE(closed.Store());
+
+  // T2 takes back its share of the miss; C3 stays where it was keyed.
+  const double share = ShareAtT2();
   EXPECT_THAT(job.Point("T2").GetGridLocation(), IsAt(t2Before.Add({-0.03 * share, 0.04 * share, 0})));
-  EXPECT_THAT(job.Point("C3").GetGridLocation(), IsAt(kKnown));
+  EXPECT_THAT(job.Point("C3").GetGridLocation(), IsAt(kKnownC3));
+}
+
+// The same traverse, its check shot on C3, closed on coordinates that the surveyor typed 0.10 m east of C3's own: the
+// traverse closes on them, and C3 is stored there, as the closing coordinates say, where it stayed at its own and the
+// traverse ended on a point it was not adjusted to. Typed to the half millimetre of its own, C3 keeps its coordinates.
+TEST(TraverseAdjustment, ClosesOnKnownCoordinatesTypedOtherThanThePointsOwnAndStoresItThere) {
+  for (const auto& [typed, stays] :
+       {std::pair{kKnownC3.Add({0.0004, 0, 0}), true}, std::pair{kKnownC3.Add({0.10, 0, 0}), false}}) {
+    StationJob job;
+    CPolyRecord traverse = TraverseOntoC3(job, kKnownC3);
+    ClosedOnCoordinates closed(job, traverse, typed);
+    ASSERT_TRUE(closed.previewed);
+    EXPECT_EQ(closed.adjustment.EndKeepsItsPosition(), stays);
+    const CLocation t2Before = job.Point("T2").GetGridLocation();
+    ASSERT_TRUE(closed.Store());
+
+    const double miss = typed.x - kKnownC3.x;
+    EXPECT_THAT(job.Point("T2").GetGridLocation(), IsAt(t2Before.Add({miss * ShareAtT2(), 0, 0}))) << miss;
+    EXPECT_THAT(job.Point("C3").GetGridLocation(), IsAt(stays ? kKnownC3 : typed)) << miss;
+  }
 }
 
 // Two traverses leave station B, one by C and G and one by D. A point shot from the second that lies on a backsight
