@@ -711,6 +711,7 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
     }
     surveyor.Picture("setup-resection");
     surveyor.Next();
+    EXPECT_EQ(surveyor.Text(ControlId{432}), "1.500 m") << "the instrument height with its unit";
     ExpectResultsToFit("setup-resection-solved");
     // The station is a computed point, which the surveyor is asked about as the settings say.
     surveyor.Expect(kComputedPointPrompt, [&] { surveyor.Ok(); });

@@ -99,7 +99,7 @@ void CStationSetupResectionSolved::ShowSolution() {
 
 void CStationSetupResectionSolved::ShowBacksight(const CLocation& station, const QString& backsightName,
                                                  double referenceCircle) {
-  SetDlgItemText(kInstrumentHeight, FormatDistance3Decimals(m_wizard.m_instrumentHeight));
+  SetDlgItemText(kInstrumentHeight, FormatDistance3Decimals(m_wizard.m_instrumentHeight, kWithUnit));
   SetDlgItemText(kBacksightName, backsightName);
   const double azimuth = AzimuthTo(m_wizard.Job(), station, backsightName);
   SetDlgItemText(kBacksightAzimuth, FormatAngle(azimuth, kSettingsDecimals));
