@@ -354,10 +354,10 @@ TEST_F(StakeGunTest, AnInstrumentThatShowsTheStakeoutIsSentTheDesignPointBeforeT
     surveyor.Expect(DialogId{20725}, [&] {
       // 30 m north and 2.25 up from mark to mark, √905.0625 = 30.084 along the slope; the pole's constant of −30 mm
       // makes the instrument read 30.114, which is 30 × 30.114 / 30.084 = 30.030 across and 2.252 up; 0.25 rad.
-      EXPECT_EQ(surveyor.Text(ControlId{2980}), "20: N 1,030.000, E 1,000.000, elevation 12.250");
+      EXPECT_EQ(surveyor.Text(ControlId{2980}), "20: N 1,030.000, E 1,000.000, elevation 12.250 m");
       EXPECT_EQ(surveyor.Text(ControlId{2981}),
-                "Horizontal angle 14°19'26\", horizontal distance 30.030, vertical distance from the station mark "
-                "2.252");
+                "Horizontal angle 14°19'26\", horizontal distance 30.030 m, vertical distance from the station mark "
+                "2.252 m");
       surveyor.Picture("instrument_staking");
       KeyInShotTo({1000, 1030.5, 12.25});
       surveyor.Click(ControlId{2979});
@@ -388,8 +388,9 @@ TEST_F(StakeGunTest, WithoutElevationsTheInstrumentStakingScreenShowsThePlanDist
   StakeMemoryOfTheRun().lastStakeTargetName = "20";
   const auto instrumentStaking = [&] {
     surveyor.Expect(DialogId{20725}, [&] {
-      EXPECT_EQ(surveyor.Text(ControlId{2981}),
-                "Horizontal angle 14°19'26\", horizontal distance 30.030, vertical distance from the station mark ---");
+      EXPECT_EQ(
+          surveyor.Text(ControlId{2981}),
+          "Horizontal angle 14°19'26\", horizontal distance 30.030 m, vertical distance from the station mark ---");
       surveyor.Cancel();
     });
   };
@@ -416,8 +417,8 @@ TEST_F(StakeGunTest, AnotherTargetHeightIsSentAgainAndShownBeforeTheShot) {
       // The screen goes from mark to mark, which the target's height leaves as it was; the instrument is sent the
       // sight to the prism, now 2.25 + 2.3 up from the mark, with the axis 1.55: 3.0 up.
       EXPECT_EQ(surveyor.Text(kSetOut),
-                "Horizontal angle 14°19'26\", horizontal distance 30.030, vertical distance from the station mark "
-                "2.252");
+                "Horizontal angle 14°19'26\", horizontal distance 30.030 m, vertical distance from the station mark "
+                "2.252 m");
       const std::optional<CStakeoutData> sent = instrument.State().m_stakeout;
       ASSERT_TRUE(sent);
       EXPECT_NEAR(sent->m_verticalDistance, 3 + 0.03 * 3 / std::hypot(30, 3), 1e-9);
@@ -444,8 +445,8 @@ TEST_F(StakeGunTest, OnAScaledGridTheInstrumentStakingScreenShowsTheDistanceTheI
   const auto instrumentStaking = [&] {
     surveyor.Expect(DialogId{20725}, [&] {
       EXPECT_EQ(surveyor.Text(ControlId{2981}),
-                "Horizontal angle 14°19'26\", horizontal distance 30.042, vertical distance from the station mark "
-                "2.252");
+                "Horizontal angle 14°19'26\", horizontal distance 30.042 m, vertical distance from the station mark "
+                "2.252 m");
       surveyor.Cancel();
     });
   };
@@ -465,7 +466,7 @@ TEST_F(StakeGunTest, TheInstrumentStakingScreenNamesThePointPickedOnTheMap) {
   GetStakeHandover().point = "20";
   StakeFromTheMenu(kStakePointList, CStakeSolved::kPageId, [&] {
     surveyor.Expect(DialogId{20725}, [&] {
-      EXPECT_EQ(surveyor.Text(ControlId{2980}), "20: N 1,030.000, E 1,000.000, elevation 12.250");
+      EXPECT_EQ(surveyor.Text(ControlId{2980}), "20: N 1,030.000, E 1,000.000, elevation 12.250 m");
       surveyor.Cancel();
     });
     surveyor.Next();

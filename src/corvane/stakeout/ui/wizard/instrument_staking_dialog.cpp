@@ -85,12 +85,13 @@ void CInstrumentStakingDlg::FillTexts() {
   }
   const QString east = FormatCoordinate(m_designLocation.x);
   const QString north = FormatCoordinate(m_designLocation.y);
+  // The distances to set out and the height go with their unit, which the sentence would not otherwise say.
   m_designLine = FormatResourceToString(format, m_designName, EastingFirst() ? east : north,
-                                        EastingFirst() ? north : east, FormatElevation(m_designLocation.z));
+                                        EastingFirst() ? north : east, FormatElevation(m_designLocation.z, kWithUnit));
   const SetOutValues values = ComputeSetOutValues(*station, m_designLocation, PrismConstant(), GroundReduction());
   m_setOutLine = FormatResourceToString(
-      kSetOutFormat, FormatAngleDefault(values.horizontalAngle), FormatDistance(values.horizontalDistance),
-      IsSet(values.verticalDistance) ? FormatVerticalDistance(values.verticalDistance) : kNoValue);
+      kSetOutFormat, FormatAngleDefault(values.horizontalAngle), FormatDistance(values.horizontalDistance, kWithUnit),
+      IsSet(values.verticalDistance) ? FormatVerticalDistance(values.verticalDistance, kWithUnit) : kNoValue);
 }
 
 double CInstrumentStakingDlg::PrismConstant() const {
