@@ -283,6 +283,8 @@ INSTANTIATE_TEST_SUITE_P(Georeference, DamagedGeoTiffTags, testing::ValuesIn(kDa
 TEST(Georeference, TheGeoTiffKeysGiveTheUnitOfTheModel) {
   constexpr std::uint32_t kProjected = 1;
   constexpr std::uint32_t kGeographic = 2;
+  constexpr std::uint32_t kGeocentric = 3;
+  constexpr std::uint32_t kUserDefined = 32767;
   const struct {
     const char* what;
     std::uint32_t modelType;
@@ -294,6 +296,10 @@ TEST(Georeference, TheGeoTiffKeysGiveTheUnitOfTheModel) {
       {"US survey feet", kProjected, 9003, 1200.0 / 3937},
       {"no unit key", kProjected, 0, 1},
       {"longitude and latitude", kGeographic, 0, 0},
+      // Earth-centred metres, as a GIS library writes an image on such a system, were drawn as grid ones thousands
+      // of kilometres away; a model of the writer's own, as another flavour of keys names a projected system, is kept.
+      {"earth-centred coordinates", kGeocentric, 9001, 0},
+      {"a model of its own in US survey feet", kUserDefined, 9003, 1200.0 / 3937},
       {"Clarke's feet", kProjected, 9005, 0},
   };
   const ImagingPlugin plugin;

@@ -23,8 +23,10 @@ constexpr std::size_t kTiePointValues = 6;
 /// The GeoTIFF raster type of pixels whose model positions are their centres (RasterPixelIsPoint).
 constexpr std::uint32_t kRasterPixelIsPoint = 2;
 constexpr double kHalfPixel = 0.5;
-/// The GeoTIFF model type of longitude and latitude (ModelTypeGeographic).
+/// The GeoTIFF model types of longitude and latitude (ModelTypeGeographic) and of earth-centred coordinates
+/// (ModelTypeGeocentric), neither of which lies on a grid.
 constexpr std::uint32_t kModelTypeGeographic = 2;
+constexpr std::uint32_t kModelTypeGeocentric = 3;
 
 /// The unit that the GeoTIFF key of a projected model's linear units names, by its EPSG code; none for one that is
 /// not read.
@@ -209,7 +211,8 @@ void TIFFImage::ReadModelUnits() {
   // Without keys, or without the unit key, the model is in metres, as a world file is.
   const std::uint32_t code = m_geoInfo.Get(GeoTIFFInfo::ProjLinearUnits);
   const std::optional<LINEAR_UNITS> units = code == 0 ? LINEAR_UNITS::Meters : LinearUnitsOf(code);
-  m_modelOnAGrid = m_geoInfo.Get(GeoTIFFInfo::ModelType) != kModelTypeGeographic && units.has_value();
+  const std::uint32_t modelType = m_geoInfo.Get(GeoTIFFInfo::ModelType);
+  m_modelOnAGrid = modelType != kModelTypeGeographic && modelType != kModelTypeGeocentric && units.has_value();
   SetLinearUnits(units.value_or(LINEAR_UNITS::Meters));
 }
 

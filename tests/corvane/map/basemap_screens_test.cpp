@@ -695,18 +695,22 @@ TEST_F(BasemapScreens, AnImageThatWouldNeedMoreMemoryThanAnyBaseMapIsRefused) {
   EXPECT_TRUE(GetBasemapSet(m_job).Find((*GetBasemapDatabase(m_job).Records().begin())->GetLoadedId()));
 }
 
-// An image whose GeoTIFF keys place it in longitude and latitude was drawn as if its degrees were metres, thousands of
-// kilometres from the job, without a word.
+// An image whose GeoTIFF keys place it in longitude and latitude, or in earth-centred coordinates, was drawn as if its
+// numbers were grid metres, thousands of kilometres from the job, without a word.
 TEST_F(BasemapScreens, AnImageInLongitudeAndLatitudeIsRefusedInWords) {
   constexpr std::uint16_t kModelType = 1024;
   constexpr std::uint16_t kGeographic = 2;
-  ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "ORTHO.TIF", TinyTiff({kModelType, 0, 1, kGeographic})));
-  ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "ORTHO.TFW", "0.0001\n0\n0\n-0.0001\n9\n48\n"));
-  ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, 0, "ORTHO.TIF", true, 0, false, 0, 0)),
-            nullptr);
-  m_surveyor.ExpectMessage("ORTHO.TIF gives its place in latitude and longitude");
-  LoadJobBasemaps(m_job);
-  EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 0);
+  constexpr std::uint16_t kGeocentric = 3;
+  for (const std::uint16_t modelType : {kGeographic, kGeocentric}) {
+    const QString name = QString("ORTHO%1").arg(modelType);
+    ASSERT_TRUE(platform::ReplaceFile(JobFolder() + name + ".TIF", TinyTiff({kModelType, 0, 1, modelType})));
+    ASSERT_TRUE(platform::ReplaceFile(JobFolder() + name + ".TFW", "0.0001\n0\n0\n-0.0001\n9\n48\n"));
+    ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, 0, name + ".TIF", true, 0, false, 0, 0)),
+              nullptr);
+    m_surveyor.ExpectMessage(name + ".TIF gives its place in latitude and longitude, in earth-centred coordinates");
+    LoadJobBasemaps(m_job);
+    EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 0);
+  }
 }
 
 TEST_F(BasemapScreens, TheLayersPageShowsAndPicksEveryLayer) {
