@@ -32,8 +32,16 @@ Record& Numbered(Record& record) {
 
 /// What damage leaves in one observation in so many: a distance of NaN, or a setup reference that names the units; or
 /// a setup whose instrument reference names the units, from which one observation in so many is measured; or a GNSS
-/// vector beside one observation in so many, whose antenna reference names the units.
-enum class Damage { None, DistanceOfNaN, SetupOfAnotherKind, InstrumentOfAnotherKind, VectorAntennaOfAnotherKind };
+/// vector, or a distance-distance offset, beside one observation in so many, whose antenna or point reference names
+/// the units.
+enum class Damage {
+  None,
+  DistanceOfNaN,
+  SetupOfAnotherKind,
+  InstrumentOfAnotherKind,
+  VectorAntennaOfAnotherKind,
+  OffsetPointOfAnotherKind
+};
 
 /// A job of one setup and `shots` observations, each to its own point with a code and a note, and the damage in one
 /// observation in `every`.
@@ -120,6 +128,13 @@ QString WriteJob(const QString& folder, int shots, Damage damage = Damage::None,
       vector.m_Classification = GnssClassification::Normal;
       vector.m_PointMetaData = point("V" + QString::number(shot), nullptr).GetId();
       add(vector);
+    }
+    if (isDamaged && damage == Damage::OffsetPointOfAnotherKind) {
+      CSurveyFileRecordGpsDistDistOffset offset;
+      offset.m_ReferencePoint1 = offset.m_ReferencePoint2 = keyin.m_metaData;
+      offset.m_SlopeDistance1 = offset.m_SlopeDistance2 = 10;
+      offset.m_PointMetaData = units;
+      add(offset);
     }
   }
   for (const auto& record : records) {
@@ -256,7 +271,7 @@ void ExportWithReferencesOfAnotherKindGrowth(benchmark::State& state, Damage dam
   }
 }
 // The same where the shots measure from a setup whose instrument names the units, each of which failed a writing, or
-// where vectors whose antenna names the units stand beside the shots.
+// where vectors whose antenna names the units, or offsets whose point names them, stand beside the shots.
 BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Shots, Damage::SetupOfAnotherKind)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -264,6 +279,9 @@ BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Setup, Damage::Instru
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Vectors, Damage::VectorAntennaOfAnotherKind)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Offsets, Damage::OffsetPointOfAnotherKind)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include "converter/cvqwf.h"
+#include "converter/document/survey_file_document.h"
 #include "converter/library/converter_paths.h"
 #include "support/converter/exchange_job.h"
 #include "support/job_file_records.h"
@@ -522,6 +523,19 @@ TEST(DamagedJob, EveryNoteIsWrittenOnceWhateverItIsLinkedTo) {
   }
 }
 
+/// Exports the job to exchange XML and to RAW: each is written, says what it left out in those words, and holds the
+/// point at north 6000.
+void ExpectBothExportsToLeaveOut(const test::ExchangeJob& job, const QStringList& leftOut) {
+  for (const auto& [output, convert] : {std::pair<QString, Export>{"out/Lot 7.qwf", Export{cvqwfConvertFiles}},
+                                        std::pair<QString, Export>{"out/Lot 7.raw", ToRaw}}) {
+    SCOPED_TRACE(output.toStdString());
+    const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile(output, {}));
+    ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+    EXPECT_EQ(outcome.messages, leftOut);
+    EXPECT_TRUE(::test::ReadFile(output).contains("6000"));
+  }
+}
+
 // A station setup whose instrument, station or backsight reference damage turned into the number of a record of
 // another kind fails every shot from it: each failed a whole writing of the export, which began again, one writing a
 // shot, and the setup itself went on into the output without a word. It is left out as the job loads, with its
@@ -552,14 +566,7 @@ TEST(DamagedJob, ASetupWhoseReferenceNamesARecordOfAnotherKindIsLeftOutWithItsSh
     job.AddObservation(setup, target, job.AddPoint("3", 5003, 1000, 100), 0.1, 1.5, 10);
     turn(setup, target);
     job.Save();
-    for (const auto& [output, convert] : {std::pair<QString, Export>{"out/Lot 7.qwf", Export{cvqwfConvertFiles}},
-                                          std::pair<QString, Export>{"out/Lot 7.raw", ToRaw}}) {
-      SCOPED_TRACE(output.toStdString());
-      const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile(output, {}));
-      ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
-      EXPECT_EQ(outcome.messages, leftOut);
-      EXPECT_TRUE(::test::ReadFile(output).contains("6000"));
-    }
+    ExpectBothExportsToLeaveOut(job, leftOut);
   }
 }
 
@@ -610,14 +617,37 @@ TEST(DamagedJob, AGnssBaseWhoseReferenceNamesWhatItCannotBeIsLeftOutWithItsVecto
     }
     turn(stored, point, antenna);
     job.Save();
-    for (const auto& [output, convert] : {std::pair<QString, Export>{"out/Lot 7.qwf", Export{cvqwfConvertFiles}},
-                                          std::pair<QString, Export>{"out/Lot 7.raw", ToRaw}}) {
-      SCOPED_TRACE(output.toStdString());
-      const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile(output, {}));
-      ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
-      EXPECT_EQ(outcome.messages, leftOut);
-      EXPECT_TRUE(::test::ReadFile(output).contains("6000"));
-    }
+    ExpectBothExportsToLeaveOut(job, leftOut);
   }
+}
+// A dual-prism offset, a GNSS offset and a distance-distance offset whose point reference damage turned into the
+// number of the units record fail both writers, each a whole writing of the export, which began again. They are left
+// out as the job loads, and said so as before.
+TEST(DamagedJob, OffsetsWhosePointNamesARecordOfAnotherKindAreLeftOutAsTheJobLoads) {
+  test::ExchangeJob job;
+  const CDbId units = job.AddUnits().GetId();
+  job.AddProjection();
+  const test::JobPoint reference = job.AddKeyinPoint("G", 6000, 1000, 100);
+  CSurveyFileRecordConventionalDualPrismOffset dualPrism;
+  dualPrism.m_PointMetaData = units;
+  const CDbId dualPrismId = job.Add(dualPrism).GetId();
+  CSurveyFileRecordGpsOffset offset;
+  offset.m_ReferencePoint = reference.Id();
+  offset.m_PointMetaData = units;
+  const CDbId offsetId = job.Add(offset).GetId();
+  CSurveyFileRecordGpsDistDistOffset distances;
+  distances.m_ReferencePoint1 = distances.m_ReferencePoint2 = reference.Id();
+  distances.m_PointMetaData = units;
+  const CDbId distancesId = job.Add(distances).GetId();
+  job.Save();
+
+  CSurveyFileDocument document;
+  ASSERT_TRUE(document.Load(job.Path()));
+  for (const CDbId& id : {dualPrismId, offsetId, distancesId})
+    EXPECT_FALSE(document.LookupRecord(id)) << id.GetNumber();
+  EXPECT_EQ(document.GetRecordsLeftOut().size(), 3U);
+
+  const QStringList leftOut(3, "A measurement is left out: a record it refers to was lost from the survey file.");
+  ExpectBothExportsToLeaveOut(job, leftOut);
 }
 }  // namespace converter

@@ -447,6 +447,13 @@ bool CSurveyFileDocument::RefersToRecordOfAnotherKind(const CSurveyFileRecord& r
            isOtherThan(vector->m_RoverAntenna, RecordType::GpsAntenna) ||
            placesOtherThanAPoint(vector->m_PointMetaData);
   }
+  // An offset's point is the first thing that both writers look up, and neither can write the offset without it.
+  if (const auto* offset = RecordCast<CSurveyFileRecordConventionalDualPrismOffset>(&record))
+    return placesOtherThanAPoint(offset->m_PointMetaData);
+  if (const auto* offset = RecordCast<CSurveyFileRecordGpsOffset>(&record))
+    return placesOtherThanAPoint(offset->m_PointMetaData);
+  if (const auto* offset = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record))
+    return placesOtherThanAPoint(offset->m_PointMetaData);
   return false;
 }
 
