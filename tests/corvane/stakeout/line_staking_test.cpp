@@ -123,7 +123,7 @@ TEST_F(LineStaking, TheInstrumentStakingScreenNamesTheStationAndOffsetStaked) {
     const QString target = Wizard().m_description;
     EXPECT_TRUE(target.startsWith("0+30.000")) << target.toStdString();
     surveyor.Expect(DialogId{20725}, [&] {
-      EXPECT_EQ(surveyor.Text(ControlId{2980}), target + ": N 1,050.000, E 1,012.000, elevation 10.000");
+      EXPECT_EQ(surveyor.Text(ControlId{2980}), target + ": N 1,050.000, E 1,012.000, elevation 10.000 m");
       for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
         surveyor.Resize(size);
         surveyor.Picture(QString("instrument_staking_line_%1").arg(size.width()));
