@@ -17,6 +17,7 @@
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/records/setup_records.h"
+#include "jobfile/records/stakeout_records.h"
 #include "jobfile/survey_file.h"
 #include "median.h"
 #include "targets.h"
@@ -33,14 +34,15 @@ Record& Numbered(Record& record) {
 /// What damage leaves in one observation in so many: a distance of NaN, or a setup reference that names the units; or
 /// a setup whose instrument reference names the units, from which one observation in so many is measured; or a GNSS
 /// vector, or a distance-distance offset, beside one observation in so many, whose antenna or point reference names
-/// the units.
+/// the units, or a stake whose staking measurement does.
 enum class Damage {
   None,
   DistanceOfNaN,
   SetupOfAnotherKind,
   InstrumentOfAnotherKind,
   VectorAntennaOfAnotherKind,
-  OffsetPointOfAnotherKind
+  OffsetPointOfAnotherKind,
+  StakeOfAnotherKind
 };
 
 /// A job of one setup and `shots` observations, each to its own point with a code and a note, and the damage in one
@@ -135,6 +137,11 @@ QString WriteJob(const QString& folder, int shots, Damage damage = Damage::None,
       offset.m_SlopeDistance1 = offset.m_SlopeDistance2 = 10;
       offset.m_PointMetaData = units;
       add(offset);
+    }
+    if (isDamaged && damage == Damage::StakeOfAnotherKind) {
+      CSurveyFileRecordStakeoutPoint stake;
+      stake.m_AsStakedObservation = units;
+      add(stake);
     }
   }
   for (const auto& record : records) {
@@ -271,7 +278,8 @@ void ExportWithReferencesOfAnotherKindGrowth(benchmark::State& state, Damage dam
   }
 }
 // The same where the shots measure from a setup whose instrument names the units, each of which failed a writing, or
-// where vectors whose antenna names the units, or offsets whose point names them, stand beside the shots.
+// where vectors whose antenna names the units, offsets whose point names them, or stakes whose staking measurement
+// does, stand beside the shots.
 BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Shots, Damage::SetupOfAnotherKind)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -282,6 +290,9 @@ BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Vectors, Damage::Vect
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Offsets, Damage::OffsetPointOfAnotherKind)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Stakes, Damage::StakeOfAnotherKind)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

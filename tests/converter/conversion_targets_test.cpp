@@ -621,8 +621,9 @@ TEST(DamagedJob, AGnssBaseWhoseReferenceNamesWhatItCannotBeIsLeftOutWithItsVecto
   }
 }
 // A dual-prism offset, a GNSS offset and a distance-distance offset whose point reference damage turned into the
-// number of the units record fail both writers, each a whole writing of the export, which began again. They are left
-// out as the job loads, and said so as before.
+// number of the units record, and a stake whose staking measurement did, failed the exchange XML, each a whole writing
+// of the export, which began again, and were left out of the RAW file with a bare record number or none. They are left
+// out as the job loads, and said so in both.
 TEST(DamagedJob, OffsetsWhosePointNamesARecordOfAnotherKindAreLeftOutAsTheJobLoads) {
   test::ExchangeJob job;
   const CDbId units = job.AddUnits().GetId();
@@ -639,15 +640,19 @@ TEST(DamagedJob, OffsetsWhosePointNamesARecordOfAnotherKindAreLeftOutAsTheJobLoa
   distances.m_ReferencePoint1 = distances.m_ReferencePoint2 = reference.Id();
   distances.m_PointMetaData = units;
   const CDbId distancesId = job.Add(distances).GetId();
+  CSurveyFileRecordStakeoutPoint stake;
+  stake.m_AsStakedObservation = units;
+  const CDbId stakeId = job.Add(stake).GetId();
   job.Save();
 
   CSurveyFileDocument document;
   ASSERT_TRUE(document.Load(job.Path()));
-  for (const CDbId& id : {dualPrismId, offsetId, distancesId})
+  for (const CDbId& id : {dualPrismId, offsetId, distancesId, stakeId})
     EXPECT_FALSE(document.LookupRecord(id)) << id.GetNumber();
-  EXPECT_EQ(document.GetRecordsLeftOut().size(), 3U);
+  EXPECT_EQ(document.GetRecordsLeftOut().size(), 4U);
 
-  const QStringList leftOut(3, "A measurement is left out: a record it refers to was lost from the survey file.");
+  QStringList leftOut(3, "A measurement is left out: a record it refers to was lost from the survey file.");
+  leftOut << "A stake record is left out: a record it refers to was lost from the survey file.";
   ExpectBothExportsToLeaveOut(job, leftOut);
 }
 }  // namespace converter

@@ -17,6 +17,7 @@
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
+#include "jobfile/records/stakeout_records.h"
 #include "jobfile/survey_file.h"
 #include "jobfile/survey_file_reader.h"
 
@@ -454,6 +455,13 @@ bool CSurveyFileDocument::RefersToRecordOfAnotherKind(const CSurveyFileRecord& r
     return placesOtherThanAPoint(offset->m_PointMetaData);
   if (const auto* offset = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record))
     return placesOtherThanAPoint(offset->m_PointMetaData);
+  // A stake is written from the shot, the vector or the level reading that staked it; a record of any other kind
+  // leaves the exchange XML nothing to write it from, and the RAW export writes nothing of it.
+  if (const auto* stake = RecordCast<StakeoutRecord>(&record)) {
+    const CSurveyFileRecord* staked = LookupRecord(stake->m_AsStakedObservation);
+    return staked && !RecordCast<CSurveyFileRecordConventionalObservation>(staked) &&
+           !RecordCast<GnssObservationRecord>(staked) && !RecordCast<CSurveyFileRecordLevelingReduced>(staked);
+  }
   return false;
 }
 
