@@ -383,11 +383,8 @@ double RadiansOfAngleUnit(double factor) {
 /// in radians. None where the system cannot be drawn from Greenwich in one unit: its prime meridian lies elsewhere
 /// (writers give its longitude in degrees or in the system's unit, so it cannot be told which), or its axes count in
 /// units of their own, or a unit is no number.
-std::optional<double> DegreesPerUnit(QStringView upperText) {
-  qsizetype at = 0;
-  const std::optional<WktItem> system = ReadWktItem(PositionSystem(upperText), at);
-  if (!system) return 1;  // a system that cannot be read is told by its kind and datum, as before
-  if (const WktItem* meridian = system->Find(QLatin1String("PRIMEM"))) {
+std::optional<double> DegreesPerUnit(const WktItem& system) {
+  if (const WktItem* meridian = system.Find(QLatin1String("PRIMEM"))) {
     const std::optional<double> longitude =
         meridian->values.size() > 1 ? platform::ReadWholeDouble(meridian->values[1]) : std::nullopt;
     if (longitude != 0.0) return std::nullopt;
@@ -401,12 +398,12 @@ std::optional<double> DegreesPerUnit(QStringView upperText) {
         units.push_back(&inner);
     }
   };
-  addUnitsOf(*system);
+  addUnitsOf(system);
   // A height's axis counts in a unit of length, which the text may name by the same keyword.
   const auto isHeight = [](const WktItem& axis) {
     return axis.values.size() > 1 && (axis.values[1] == QLatin1String("UP") || axis.values[1] == QLatin1String("DOWN"));
   };
-  for (const WktItem& axis : system->items) {
+  for (const WktItem& axis : system.items) {
     if (axis.keyword == QLatin1String("AXIS") && !isHeight(axis)) addUnitsOf(axis);
   }
   std::optional<double> radians;
@@ -508,13 +505,22 @@ bool ReadShapeFile(const QString& path, Drawing& drawing, VectorError& error) {
   }
   const QString projection = ProjectionText(path).toUpper();
   const bool geodetic = IsGeographic(projection);
+  // A geographic system cut short or broken cannot say in which unit, or from which meridian, its longitudes and
+  // latitudes count: read as degrees from Greenwich, those of grads or radians were drawn far from their places.
+  qsizetype systemEnd = 0;
+  const std::optional<WktItem> system =
+      geodetic ? ReadWktItem(PositionSystem(projection), systemEnd) : std::optional<WktItem>();
+  if (geodetic && !system) {
+    error = VectorError::NotUnderstood;
+    return false;
+  }
   // Longitudes and latitudes are placed on the job's grid as WGS 84 ones: those of another datum would be drawn as far
   // from their places as the datums lie apart.
   if (geodetic && !IsOnWgs84(projection)) {
     error = VectorError::OtherDatum;
     return false;
   }
-  const std::optional<double> degreesPerUnit = geodetic ? DegreesPerUnit(projection) : 1.0;
+  const std::optional<double> degreesPerUnit = geodetic ? DegreesPerUnit(*system) : 1.0;
   if (!degreesPerUnit) {
     error = VectorError::OtherMeridianOrUnits;
     return false;

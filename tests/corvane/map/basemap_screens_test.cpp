@@ -377,6 +377,7 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
   constexpr const char* kOtherMeridianOrUnits =
       "is in latitude and longitude counted from a prime meridian other than Greenwich, or with its longitudes and "
       "latitudes in units of their own";
+  constexpr const char* kDamaged = "is damaged, cut short";
   constexpr double kRadiansPerDegree = std::numbers::pi / 180;
   constexpr double kGradsPerDegree = 400.0 / 360;
   const struct {
@@ -533,6 +534,14 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
        R"(PRIMEM["Greenwich",0],CS[ellipsoidal,2],AXIS["latitude",north,ANGLEUNIT["grad",0.015707963267949]],)"
        R"(AXIS["longitude",east,ANGLEUNIT["degree",0.0174532925199433]]])",
        false, 9, 48, kOtherMeridianOrUnits},
+      // Cut short, whether after its unit or within it: the grads and radians were drawn as degrees, hundreds of
+      // kilometres from their place.
+      {R"(GEOGCS["GCS_WGS_84_grad",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)"
+       R"(PRIMEM["Greenwich",0.0],UNIT["Grad",0.0157079632679489])",
+       false, 9 * kGradsPerDegree, 48 * kGradsPerDegree, kDamaged},
+      {R"(GEOGCS["GCS_WGS_84_rad",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)"
+       R"(PRIMEM["Greenwich",0.0],UNIT["radi)",
+       false, 9 * kRadiansPerDegree, 48 * kRadiansPerDegree, kDamaged},
   };
   QStringList added;
   OpenTheList([&] {
