@@ -76,7 +76,7 @@ constexpr ControlId kNextStation{994};
 constexpr ControlId kAutoAdvanceSettings{3925};
 constexpr MessageId kMsgSettingsChanged{0x8002};
 constexpr TextId kAntenna{3275};
-constexpr TextId kTargetAndHeight{2125};
+constexpr TextId kAntennaHeight{2125};
 constexpr TextId kStakeText{2461};
 
 // Kind labels.
@@ -249,7 +249,7 @@ void COffsetStakingPickLine::OnInitDialog() {
     EnableDlgItem(kSetup, false);
   } else if (!IsConventional()) {
     // The receiver has no setup here: the button sets its antenna.
-    NameSetupButtonForTheAntenna(*this, kSetup, kTargetAndHeight);
+    NameSetupButtonForTheAntenna(*this, kSetup, kAntennaHeight);
   }
 }
 
