@@ -479,12 +479,13 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
 // Notes on notes, and a note whose record damage took, keep their texts in both exports, each once: a note added to a
 // note that stands on its own was left out of the exchange file without a word, a note edited after another was added
 // to it stood twice in the RAW file, and the RAW file wrote a note whose record is gone without telling the surveyor,
-// as the exchange file tells.
+// as the exchange file tells. Notes that damage linked to one another in a loop, or a note linked to itself, were left
+// out of the exchange file without a word: the loop is cut at its first note, which stands on its own, and told.
 TEST(DamagedJob, EveryNoteIsWrittenOnceWhateverItIsLinkedTo) {
   const QString lost = "A note whose record was lost from the survey file is written on its own: ";
   // The note "Bent" is linked to the note "Pin" that was stored before it, or after it, as an edit of "Pin" moves it;
-  // or to a record that is gone.
-  enum class Link { OnPin, OnALaterPin, OnNothing };
+  // or to a record that is gone; or "Pin" is linked back to it, or "Bent" to itself.
+  enum class Link { OnPin, OnALaterPin, OnNothing, InALoopWithPin, OnItself };
   const struct {
     const char* kind;
     Link link;
@@ -494,6 +495,8 @@ TEST(DamagedJob, EveryNoteIsWrittenOnceWhateverItIsLinkedTo) {
       {"a note on a note", Link::OnPin, {}, "--Bent\r\n--Pin\r\n"},
       {"a note on a note edited after it", Link::OnALaterPin, {}, "--Pin\r\n--Bent\r\n"},
       {"a note whose record is gone", Link::OnNothing, {lost + "Bent"}, "--Bent\r\n"},
+      {"two notes linked to each other", Link::InALoopWithPin, {lost + "Pin"}, "--Bent\r\n--Pin\r\n"},
+      {"a note linked to itself", Link::OnItself, {lost + "Bent"}, "--Bent\r\n"},
   };
   for (const auto& [kind, link, messages, rawNotes] : cases) {
     SCOPED_TRACE(kind);
@@ -501,10 +504,12 @@ TEST(DamagedJob, EveryNoteIsWrittenOnceWhateverItIsLinkedTo) {
     job.AddUnits();
     job.AddProjection();
     job.AddKeyinPoint("1", 5001, 1000, 100);
-    CSurveyFileRecordNote* pin = link == Link::OnPin ? &job.AddNote("Pin") : nullptr;
+    const bool isPinFirst = link == Link::OnPin || link == Link::InALoopWithPin;
+    CSurveyFileRecordNote* pin = isPinFirst ? &job.AddNote("Pin") : nullptr;
     CSurveyFileRecordNote& bent = job.AddNote("Bent");
     if (link == Link::OnALaterPin) pin = &job.AddNote("Pin");
-    bent.m_linkedRecord = pin ? pin->GetId() : CDbId(9999);
+    bent.m_linkedRecord = pin ? pin->GetId() : link == Link::OnItself ? bent.GetId() : CDbId(9999);
+    if (link == Link::InALoopWithPin) pin->m_linkedRecord = bent.GetId();
     job.Save();
 
     const Outcome exchange = Convert(cvqwfConvertFiles, job.Path(), ::test::WriteFile("out/Lot 7.qwf", {}));

@@ -207,6 +207,7 @@ void CSurveyFileDocument::Clear() {
   m_recordsLeftOut.clear();
   m_pointsWithStrayValues.clear();
   m_recordsWithStrayValues.clear();
+  m_notesCutFromLoops.clear();
   m_records.DeleteAllRecords();
 }
 
@@ -231,7 +232,30 @@ bool CSurveyFileDocument::Load(const QString& path) {
   m_wasDamaged = result == LoadResult::GotPastDamage;
   DropIncompletePoints();
   LeaveOutValuesThatNoJobHolds();
+  CutNoteLoops();
   return true;
+}
+
+/// A note is written with the record it is linked to, and a note on a note with that one. Damage that links notes to
+/// one another in a loop, or a note to itself, leaves notes that no record leads to, which the writers would pass over
+/// without a word. Each loop is cut at the note where the first walk up the links to reach it came round, in the job's
+/// order the note of the loop held first unless another note hangs on the loop before it; that note is written on its
+/// own, and the rest of the loop with it.
+void CSurveyFileDocument::CutNoteLoops() {
+  // The notes known to lead to a record, or to stand on their own, once their loops are cut.
+  std::set<std::uint32_t> settled;
+  for (CSurveyFileRecordNote* note : m_records.FindAll<CSurveyFileRecordNote>()) {
+    std::set<std::uint32_t> walked;
+    CSurveyFileRecordNote* at = note;
+    while (at && !settled.contains(at->GetId().GetNumber()) && walked.insert(at->GetId().GetNumber()).second)
+      at = m_records.Find<CSurveyFileRecordNote>(at->m_linkedRecord);
+    // The walk ends at a record, at no record, at a note settled before, or back on a note it walked: a loop.
+    const bool isLoop = at && walked.contains(at->GetId().GetNumber());
+    settled.merge(walked);
+    if (!isLoop) continue;
+    at->m_linkedRecord = CDbId();
+    if (at->m_type != NoteType::Hidden) m_notesCutFromLoops.append(at->m_text);
+  }
 }
 
 /// A point is its name record, its reduction record and the record that placed it, which the program writes in one

@@ -56,6 +56,9 @@ class CSurveyFileDocument {
   /// The names of the points that the load left out for a measurement that holds NaN, an infinity or a number far
   /// beyond any that a job holds, as damage leaves one.
   [[nodiscard]] const QStringList& GetPointsWithStrayValues() const { return m_pointsWithStrayValues; }
+  /// The texts of the notes that the load set on their own, as damage had linked them to one another in a loop that
+  /// reaches no record, in the job's order.
+  [[nodiscard]] const QStringList& GetNotesCutFromLoops() const { return m_notesCutFromLoops; }
   /// The surveyor's words for the kinds of other record that hold such a value, which the writers leave out as
   /// they leave out an unset one.
   [[nodiscard]] const QStringList& GetRecordsWithStrayValues() const { return m_recordsWithStrayValues; }
@@ -82,6 +85,7 @@ class CSurveyFileDocument {
   /// goes with it is left for DropIncompletePointsOnce.
   [[nodiscard]] bool TakeOut(const CDbId& id, QStringList& pointsLeftOut, std::set<std::uint32_t>& dropped);
   void LeaveOutValuesThatNoJobHolds();
+  void CutNoteLoops();
   /// One pass over the points not yet dropped; whether it took any record out.
   bool DropIncompletePointsOnce(std::set<std::uint32_t>& dropped);
   [[nodiscard]] bool IsLost(const CDbId& id) const { return !id.IsNone() && !m_records.Find(id); }
@@ -108,6 +112,7 @@ class CSurveyFileDocument {
   std::vector<TextId> m_recordsLeftOut;
   QStringList m_pointsWithStrayValues;
   QStringList m_recordsWithStrayValues;
+  QStringList m_notesCutFromLoops;
 };
 
 }  // namespace converter

@@ -29,6 +29,7 @@ constexpr TextId kPointWithoutNumbers{3013};
 constexpr TextId kPointWithoutName{3014};
 constexpr TextId kPointWithStrayValue{3021};
 constexpr TextId kStrayValueLeftOut{3022};
+constexpr TextId kNoteOnItsOwn{3025};
 
 void Say(QStringList& messages, TextId text, const QString& argument) {
   messages.append(Format(LoadResourceText(text), argument));
@@ -45,6 +46,7 @@ void SayWhatWasLeftOut(const CSurveyFileDocument& document, const QString& input
   for (const TextId record : document.GetRecordsLeftOut()) messages.append(LoadResourceText(record));
   for (const QString& point : document.GetPointsWithStrayValues()) Say(messages, kPointWithStrayValue, point);
   for (const QString& records : document.GetRecordsWithStrayValues()) Say(messages, kStrayValueLeftOut, records);
+  for (const QString& note : document.GetNotesCutFromLoops()) Say(messages, kNoteOnItsOwn, note);
 }
 
 /// How one writing of the output ended: written, or failed on a record of the job, or failed otherwise.
