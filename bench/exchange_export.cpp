@@ -34,7 +34,7 @@ Record& Numbered(Record& record) {
 /// What damage leaves in one observation in so many: a distance of NaN, or a setup reference that names the units; or
 /// a setup whose instrument reference names the units, from which one observation in so many is measured; or a GNSS
 /// vector, or a distance-distance offset, beside one observation in so many, whose antenna or point reference names
-/// the units, or a stake whose staking measurement does.
+/// the units, or a stake whose staking measurement does, or a set of rounds whose first store does.
 enum class Damage {
   None,
   DistanceOfNaN,
@@ -42,7 +42,8 @@ enum class Damage {
   InstrumentOfAnotherKind,
   VectorAntennaOfAnotherKind,
   OffsetPointOfAnotherKind,
-  StakeOfAnotherKind
+  StakeOfAnotherKind,
+  RoundsOfAnotherKind
 };
 
 /// A job of one setup and `shots` observations, each to its own point with a code and a note, and the damage in one
@@ -142,6 +143,11 @@ QString WriteJob(const QString& folder, int shots, Damage damage = Damage::None,
       CSurveyFileRecordStakeoutPoint stake;
       stake.m_AsStakedObservation = units;
       add(stake);
+    }
+    if (isDamaged && damage == Damage::RoundsOfAnotherKind) {
+      CSurveyFileRecordRepetitionRadial rounds;
+      rounds.m_storeList = {units};
+      add(rounds);
     }
   }
   for (const auto& record : records) {
@@ -278,8 +284,8 @@ void ExportWithReferencesOfAnotherKindGrowth(benchmark::State& state, Damage dam
   }
 }
 // The same where the shots measure from a setup whose instrument names the units, each of which failed a writing, or
-// where vectors whose antenna names the units, offsets whose point names them, or stakes whose staking measurement
-// does, stand beside the shots.
+// where vectors whose antenna names the units, offsets whose point names them, stakes whose staking measurement does,
+// or rounds whose first store does, stand beside the shots.
 BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Shots, Damage::SetupOfAnotherKind)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -293,6 +299,9 @@ BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Offsets, Damage::Offs
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Stakes, Damage::StakeOfAnotherKind)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Rounds, Damage::RoundsOfAnotherKind)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

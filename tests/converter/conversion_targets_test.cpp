@@ -626,7 +626,8 @@ TEST(DamagedJob, AGnssBaseWhoseReferenceNamesWhatItCannotBeIsLeftOutWithItsVecto
   }
 }
 // A dual-prism offset, a GNSS offset and a distance-distance offset whose point reference damage turned into the
-// number of the units record, and a stake whose staking measurement did, failed the exchange XML, each a whole writing
+// number of the units record, a stake whose staking measurement did, and rounds whose first store or its mean shot did,
+// failed the exchange XML, each a whole writing
 // of the export, which began again, and were left out of the RAW file with a bare record number or none. They are left
 // out as the job loads, and said so in both.
 TEST(DamagedJob, OffsetsWhosePointNamesARecordOfAnotherKindAreLeftOutAsTheJobLoads) {
@@ -648,16 +649,26 @@ TEST(DamagedJob, OffsetsWhosePointNamesARecordOfAnotherKindAreLeftOutAsTheJobLoa
   CSurveyFileRecordStakeoutPoint stake;
   stake.m_AsStakedObservation = units;
   const CDbId stakeId = job.Add(stake).GetId();
+  CSurveyFileRecordRepetitionStore store;
+  store.m_finalShot = units;
+  store.m_setList = {units};
+  CSurveyFileRecordRepetitionRadial rounds;
+  rounds.m_storeList = {units};
+  const CDbId roundsId = job.Add(rounds).GetId();
+  CSurveyFileRecordRepetitionRadial roundsOfAShot;
+  roundsOfAShot.m_storeList = {job.Add(store).GetId()};
+  const CDbId roundsOfAShotId = job.Add(roundsOfAShot).GetId();
   job.Save();
 
   CSurveyFileDocument document;
   ASSERT_TRUE(document.Load(job.Path()));
-  for (const CDbId& id : {dualPrismId, offsetId, distancesId, stakeId})
+  for (const CDbId& id : {dualPrismId, offsetId, distancesId, stakeId, roundsId, roundsOfAShotId})
     EXPECT_FALSE(document.LookupRecord(id)) << id.GetNumber();
-  EXPECT_EQ(document.GetRecordsLeftOut().size(), 4U);
+  EXPECT_EQ(document.GetRecordsLeftOut().size(), 6U);
 
   QStringList leftOut(3, "A measurement is left out: a record it refers to was lost from the survey file.");
   leftOut << "A stake record is left out: a record it refers to was lost from the survey file.";
+  leftOut << QStringList(2, "A set of rounds is left out: a record it refers to was lost from the survey file.");
   ExpectBothExportsToLeaveOut(job, leftOut);
 }
 }  // namespace converter

@@ -479,6 +479,13 @@ bool CSurveyFileDocument::RefersToRecordOfAnotherKind(const CSurveyFileRecord& r
     return placesOtherThanAPoint(offset->m_PointMetaData);
   if (const auto* offset = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record))
     return placesOtherThanAPoint(offset->m_PointMetaData);
+  // Both writers begin a set of rounds with its first store and that store's mean shot.
+  if (const auto* radial = RecordCast<CSurveyFileRecordRepetitionRadial>(&record)) {
+    if (radial->m_storeList.empty() || !LookupRecord(radial->m_storeList.front())) return false;
+    const auto* first = LookupRecord<CSurveyFileRecordRepetitionStore>(radial->m_storeList.front());
+    return !first ||
+           (!first->m_setList.empty() && isOtherThan(first->m_finalShot, RecordType::ConventionalObservation));
+  }
   // A stake is written from the shot, the vector or the level reading that staked it; a record of any other kind
   // leaves the exchange XML nothing to write it from, and the RAW export writes nothing of it.
   if (const auto* stake = RecordCast<StakeoutRecord>(&record)) {
