@@ -135,14 +135,15 @@ void TellOfPointsOffTheEarth(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kPointsOffTheEarth, names.join(", ")), MessageStyle::Warning);
 }
 
-/// Whether the record can place the point that it names: a shot only from its station setup and to its target, which
-/// damage to the shot's references can turn into records of other kinds.
+/// Whether the record can place the point that it names: a shot only from its station setup on a point and to its
+/// target, which damage to the shot's or the setup's references can turn into records of other kinds or of no record.
 bool CanPlace(const CCorvaneDoc& document, const CSurveyFileRecord& record) {
   if (!IsConventionalShotSource(record)) return true;
   const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record);
   const bool hasTarget = !shot || shot->m_targetRecord.IsNone() ||
                          document.FindRecord<CSurveyFileRecordConventionalTarget>(shot->m_targetRecord);
-  return hasTarget && document.FindRecord<CSurveyFileRecordStationSetup>(GetShotSetupId(record)) != nullptr;
+  const auto* setup = document.FindRecord<CSurveyFileRecordStationSetup>(GetShotSetupId(record));
+  return hasTarget && setup && document.FindRecord<CSurveyFileRecordPointMetaData>(setup->m_occupyPoint);
 }
 
 /// A point whose name record stands in the job, sound, while damage to a record number or a reference parted it from

@@ -406,8 +406,9 @@ TEST(DamagedJobOfKeyins, AKeyinOfAClassOutsideTheTableKeepsItsPosition) {
 
 // A point whose record number damage changed into one that no record has, in its name record or its position record,
 // or whose key-in's reference to its name record it changed so, or whose shot's reference to its setup or target it
-// changed into a record of another kind, is parted from its position: the opening names it, where it left the job
-// without a word, with the points measured from its station.
+// changed into a record of another kind, or whose setup's station it changed into a number that no point has, is
+// parted from its position: the opening names it, where it left the job without a word, with the points measured from
+// its station.
 TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens) {
   const auto numberOf = [](RecordType type, const QByteArray& holding, qsizetype field) {
     return [=](QByteArray& bytes) {
@@ -433,13 +434,15 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
   constexpr qsizetype kMetaDataField = RecordHead::kSize + 8;
   constexpr qsizetype kSetupField = RecordHead::kSize;
   constexpr qsizetype kTargetField = RecordHead::kSize + 4;
+  constexpr qsizetype kStationField = RecordHead::kSize;
   const struct {
     const char* damage;
     std::function<void(QByteArray&)> make;
     const char* named;
   } cases[] = {
+      // Point 3, measured from a station that names no point now, went without a word.
       {"point 1's name record numbered anew", numberOf(RecordType::PointMetaData, nameOf1, RecordHead::kNumberOffset),
-       "1"},
+       "3, 1"},
       {"point 3's position record numbered anew",
        numberOf(RecordType::PointReduction, doubleBytes(5030), RecordHead::kNumberOffset), "3"},
       {"point 2's key-in naming no name record", numberOf(RecordType::KeyinPoint, doubleBytes(5100), kMetaDataField),
@@ -449,6 +452,8 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
        intoTheKeyinOf2(RecordType::ConventionalObservation, kSetupField), "3"},
       {"point 3's shot to a record that is no target",
        intoTheKeyinOf2(RecordType::ConventionalObservation, kTargetField), "3"},
+      // Where point 3 left the job without a word.
+      {"the station of point 3's setup numbered anew", numberOf(RecordType::StationSetup, {}, kStationField), "3"},
   };
   for (const auto& [damage, make, named] : cases) {
     SCOPED_TRACE(damage);
