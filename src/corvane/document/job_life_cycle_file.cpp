@@ -146,19 +146,33 @@ bool CanPlace(const CCorvaneDoc& document, const CSurveyFileRecord& record) {
   return hasTarget && setup && document.FindRecord<CSurveyFileRecordPointMetaData>(setup->m_occupyPoint);
 }
 
+/// Whether the shot measures with a number that no instrument gives, as damage to the bytes of an angle or a distance
+/// leaves: not a number, or an infinity, which gives the point it places no position.
+bool MeasuresWithNoNumber(const CSurveyFileRecord& record) {
+  const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record);
+  return shot && !(std::isfinite(shot->m_angleRight) && std::isfinite(shot->m_zenithAngle) &&
+                   std::isfinite(shot->m_slopeDistance));
+}
+
 /// A point whose name record stands in the job, sound, while damage to a record number or a reference parted it from
 /// its position record or from every record that places it, as a number changed into one that no record has does or
 /// a shot's setup or target changed into a record of another kind, is built from nothing and would leave the job
 /// without a word: the surveyor is told which, once as the job opens. A point whose records hold together but give no
-/// position, as an offset from a point without one, is the job's own; a job told damaged or cut short has said so
-/// already.
+/// position, as an offset from a point without one, is the job's own, but one placed by a shot that measures with no
+/// number is not; a job told damaged or cut short has said so already.
 void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
   std::set<CDbId> placed;
+  QStringList names;
   for (const CSurveyFileRecord& record : document.GetRecordIndex()) {
-    if (record.IsDeleted() || !CanPlace(document, record)) continue;
+    if (record.IsDeleted()) continue;
+    if (MeasuresWithNoNumber(record)) {
+      const CPointRecord* point = document.GetPointDatabase().FindPointById(GetSourcePointId(record));
+      if (point && point->GetHorizontalSourceId() == record.GetId())
+        names.append(platform::BlankControlCharacters(point->GetName()));
+    }
+    if (!CanPlace(document, record)) continue;
     if (const CDbId point = GetSourcePointId(record); !point.IsNone()) placed.insert(point);
   }
-  QStringList names;
   for (const CSurveyFileRecordPointMetaData* name :
        document.GetRecordIndex().FindAll<CSurveyFileRecordPointMetaData>()) {
     const CDbId id = name->GetId();

@@ -1,3 +1,6 @@
+#include <cstring>
+#include <limits>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -406,9 +409,9 @@ TEST(DamagedJobOfKeyins, AKeyinOfAClassOutsideTheTableKeepsItsPosition) {
 
 // A point whose record number damage changed into one that no record has, in its name record or its position record,
 // or whose key-in's reference to its name record it changed so, or whose shot's reference to its setup or target it
-// changed into a record of another kind, or whose setup's station it changed into a number that no point has, is
-// parted from its position: the opening names it, where it left the job without a word, with the points measured from
-// its station.
+// changed into a record of another kind, or whose setup's station it changed into a number that no point has, or whose
+// shot's angle or distance it turned into no number, is parted from its position: the opening names it, where it left
+// the job, or stood without a position, without a word, with the points measured from its station.
 TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens) {
   const auto numberOf = [](RecordType type, const QByteArray& holding, qsizetype field) {
     return [=](QByteArray& bytes) {
@@ -435,6 +438,17 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
   constexpr qsizetype kSetupField = RecordHead::kSize;
   constexpr qsizetype kTargetField = RecordHead::kSize + 4;
   constexpr qsizetype kStationField = RecordHead::kSize;
+  constexpr qsizetype kAngleRightField = RecordHead::kSize + 12;
+  constexpr qsizetype kZenithField = RecordHead::kSize + 20;
+  constexpr qsizetype kDistanceField = RecordHead::kSize + 28;
+  // A measurement of point 3's shot whose bytes damage turned into no number, as a flipped bit of its exponent does.
+  const auto measuredAs = [](qsizetype field, double value) {
+    return [=](QByteArray& bytes) {
+      const qsizetype start = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
+      ASSERT_GT(start, 0);
+      std::memcpy(bytes.data() + start + field, &value, sizeof value);
+    };
+  };
   const struct {
     const char* damage;
     std::function<void(QByteArray&)> make;
@@ -454,6 +468,10 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
        intoTheKeyinOf2(RecordType::ConventionalObservation, kTargetField), "3"},
       // Where point 3 left the job without a word.
       {"the station of point 3's setup numbered anew", numberOf(RecordType::StationSetup, {}, kStationField), "3"},
+      // Where point 3 stood without a position and without a word.
+      {"point 3's zenith angle no number", measuredAs(kZenithField, std::numeric_limits<double>::quiet_NaN()), "3"},
+      {"point 3's angle right infinite", measuredAs(kAngleRightField, std::numeric_limits<double>::infinity()), "3"},
+      {"point 3's distance no number", measuredAs(kDistanceField, -std::numeric_limits<double>::quiet_NaN()), "3"},
   };
   for (const auto& [damage, make, named] : cases) {
     SCOPED_TRACE(damage);
