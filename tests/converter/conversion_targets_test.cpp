@@ -671,4 +671,26 @@ TEST(DamagedJob, OffsetsWhosePointNamesARecordOfAnotherKindAreLeftOutAsTheJobLoa
   leftOut << QStringList(2, "A set of rounds is left out: a record it refers to was lost from the survey file.");
   ExpectBothExportsToLeaveOut(job, leftOut);
 }
+// A resection whose known-point reference damage turned into the number of the target record failed both writers, each
+// a whole writing of the export, which began again. It is left out as the job loads, with its shots, and named as
+// before.
+TEST(DamagedJob, AResectionWhoseKnownPointNamesARecordOfAnotherKindIsLeftOutAsTheJobLoads) {
+  test::ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection();
+  const test::JobPoint station = job.AddKeyinPoint("S", 6000, 1000, 100);
+  auto& setup = job.AddSetup(station, job.AddKeyinPoint("B", 6100, 1000, 100), job.AddInstrument());
+  const auto& target = job.AddTarget();
+  job.AddObservation(setup, target, job.AddPoint("2", 5002, 1000, 100), 0, 1.5, 10);
+  setup.m_setupFlags |= SetupFlag::Resection;
+  setup.m_resectionPoints = {target.GetId()};
+  job.Save();
+
+  CSurveyFileDocument document;
+  ASSERT_TRUE(document.Load(job.Path()));
+  EXPECT_FALSE(document.LookupRecord(setup.GetId()));
+  ExpectBothExportsToLeaveOut(job, {"Point 2 is left out: part of it was lost from the survey file.",
+                                    "A station setup is left out: a record it refers to was lost from the survey file. "
+                                    "Its measurements go with it."});
+}
 }  // namespace converter

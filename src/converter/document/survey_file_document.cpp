@@ -461,8 +461,12 @@ bool CSurveyFileDocument::RefersToRecordOfAnotherKind(const CSurveyFileRecord& r
   }
   // A setup's or a base's own references fail each measurement from it in turn, one writing of the export each.
   if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record)) {
+    // A resection is written with its readings to each of its known points.
+    const bool resection = setup->m_setupFlags.testFlag(SetupFlag::Resection);
+    const auto isNoKnownPoint = [&](const CDbId& id) { return isOtherThan(id, RecordType::ResectionPoint); };
     return isOtherThan(setup->m_instrument, RecordType::ConventionalInstrument) ||
-           placesOtherThanAPoint(setup->m_occupyPoint) || placesOtherThanAPoint(setup->m_backsightPoint);
+           placesOtherThanAPoint(setup->m_occupyPoint) || placesOtherThanAPoint(setup->m_backsightPoint) ||
+           (resection && std::ranges::any_of(setup->m_resectionPoints, isNoKnownPoint));
   }
   if (const auto* base = RecordCast<CSurveyFileRecordGpsBase>(&record)) {
     return placesOtherThanAPoint(base->m_BasePoint) || isOtherThan(base->m_BaseAntenna, RecordType::GpsAntenna);
