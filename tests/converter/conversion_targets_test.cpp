@@ -543,8 +543,9 @@ void ExpectBothExportsToLeaveOut(const test::ExchangeJob& job, const QStringList
 
 // A station setup whose instrument, station or backsight reference damage turned into the number of a record of
 // another kind fails every shot from it: each failed a whole writing of the export, which began again, one writing a
-// shot, and the setup itself went on into the output without a word. It is left out as the job loads, with its
-// measurements, and said so, as a setup whose reference names nothing is.
+// shot, and the setup itself went on into the output without a word. A resection whose known point did so failed
+// itself, one writing more. It is left out as the job loads, with its measurements, and said so, as a setup whose
+// reference names nothing is.
 TEST(DamagedJob, ASetupWhoseReferenceNamesARecordOfAnotherKindIsLeftOutWithItsShots) {
   const QStringList leftOut{"Point 2 is left out: part of it was lost from the survey file.",
                             "Point 3 is left out: part of it was lost from the survey file.",
@@ -558,6 +559,11 @@ TEST(DamagedJob, ASetupWhoseReferenceNamesARecordOfAnotherKindIsLeftOutWithItsSh
       {"the station into the target", [](auto& setup, const auto& target) { setup.m_occupyPoint = target.GetId(); }},
       {"the backsight into the instrument",
        [](auto& setup, const auto&) { setup.m_backsightPoint = setup.m_instrument; }},
+      {"a resection's known point into the target",
+       [](auto& setup, const auto& target) {
+         setup.m_setupFlags |= SetupFlag::Resection;
+         setup.m_resectionPoints = {target.GetId()};
+       }},
   };
   for (const auto& [damage, turn] : cases) {
     SCOPED_TRACE(damage);
@@ -571,6 +577,10 @@ TEST(DamagedJob, ASetupWhoseReferenceNamesARecordOfAnotherKindIsLeftOutWithItsSh
     job.AddObservation(setup, target, job.AddPoint("3", 5003, 1000, 100), 0.1, 1.5, 10);
     turn(setup, target);
     job.Save();
+    // Left out as the job loads, where each such setup wrote the whole export again first.
+    CSurveyFileDocument document;
+    ASSERT_TRUE(document.Load(job.Path()));
+    EXPECT_FALSE(document.LookupRecord(setup.GetId()));
     ExpectBothExportsToLeaveOut(job, leftOut);
   }
 }
@@ -671,26 +681,5 @@ TEST(DamagedJob, OffsetsWhosePointNamesARecordOfAnotherKindAreLeftOutAsTheJobLoa
   leftOut << QStringList(2, "A set of rounds is left out: a record it refers to was lost from the survey file.");
   ExpectBothExportsToLeaveOut(job, leftOut);
 }
-// A resection whose known-point reference damage turned into the number of the target record failed both writers, each
-// a whole writing of the export, which began again. It is left out as the job loads, with its shots, and named as
-// before.
-TEST(DamagedJob, AResectionWhoseKnownPointNamesARecordOfAnotherKindIsLeftOutAsTheJobLoads) {
-  test::ExchangeJob job;
-  job.AddUnits();
-  job.AddProjection();
-  const test::JobPoint station = job.AddKeyinPoint("S", 6000, 1000, 100);
-  auto& setup = job.AddSetup(station, job.AddKeyinPoint("B", 6100, 1000, 100), job.AddInstrument());
-  const auto& target = job.AddTarget();
-  job.AddObservation(setup, target, job.AddPoint("2", 5002, 1000, 100), 0, 1.5, 10);
-  setup.m_setupFlags |= SetupFlag::Resection;
-  setup.m_resectionPoints = {target.GetId()};
-  job.Save();
 
-  CSurveyFileDocument document;
-  ASSERT_TRUE(document.Load(job.Path()));
-  EXPECT_FALSE(document.LookupRecord(setup.GetId()));
-  ExpectBothExportsToLeaveOut(job, {"Point 2 is left out: part of it was lost from the survey file.",
-                                    "A station setup is left out: a record it refers to was lost from the survey file. "
-                                    "Its measurements go with it."});
-}
 }  // namespace converter
