@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -1103,6 +1104,45 @@ TEST_F(DxfReader, ASplineThroughPointsIsDrawnAsTheCurveThroughThem) {
                                            {27.8488, 8.5552}, {35.5907, 6.9764}, {38.5041, 2.7603}};
   for (const geometry::CPoint2D& point : onTheCurve) {
     EXPECT_LT(read.elements[1]->GetPoints()->DistanceTo(point), kChords) << point.x() << ", " << point.y();
+  }
+}
+
+// A closed spline given only by the points it passes through was drawn open, without the span from its last point
+// back to its first. Through eight points of a circle of 10 m, whether or not the writer gives the first point again
+// at the end, the curve runs on round the whole circle and closes on its first point, as near the circle across the
+// join as elsewhere. Worked by hand: through points 45° apart the cubics over their chords h of 7.654 m leave each
+// point at 1.024 times the chord's pace (6 cos 22.5° / (4 + 2 cos 45°)), which puts the middle of each span
+// r cos 22.5° + h / 4 × 1.024 sin 22.5° = 9.9885 m from the centre, 1.2 cm inside the circle.
+TEST_F(DxfReader, AClosedSplineThroughPointsIsDrawnRoundToItsFirstPoint) {
+  constexpr double kRadius = 10;
+  constexpr int kPoints = 8;
+  constexpr double kOffTheCircle = 0.013;
+  const auto ring = [&](bool firstAgain) {
+    QByteArray spline =
+        Dxf({{0, "SPLINE"}, {8, "0"}, {70, "9"}, {71, "3"}, {74, QByteArray::number(kPoints + firstAgain)}});
+    for (int i = 0; i < kPoints + firstAgain; ++i) {
+      const double angle = 2 * std::numbers::pi * i / kPoints;
+      spline += Dxf({{11, QByteArray::number(kRadius * std::cos(angle), 'f', 9)},
+                     {21, QByteArray::number(kRadius * std::sin(angle), 'f', 9)},
+                     {31, "0"}});
+    }
+    return spline;
+  };
+  const test::PluginModule::Read read =
+      m_plugin.ReadAll(test::WriteFile("pond.dxf", EntitiesDrawing(ring(false) + ring(true))));
+  ASSERT_EQ(read.elements.size(), 3u) << read.error;
+  for (std::size_t spline = 0; spline < 2; ++spline) {
+    SCOPED_TRACE(spline);
+    const geometry::CPolyline& curve = *read.elements[spline]->GetPoints();
+    EXPECT_NEAR(curve.GetPointFirst().Plan().GetDistance(curve.GetPointLast().Plan()), 0, 1e-9);
+    for (int degree = 0; degree < 360; degree += 5) {
+      const double angle = degree * std::numbers::pi / 180;
+      const geometry::CPoint2D onTheCircle(kRadius * std::cos(angle), kRadius * std::sin(angle));
+      EXPECT_LT(curve.DistanceTo(onTheCircle), kOffTheCircle) << degree << "°";
+    }
+    for (int i = 0; i < curve.GetNumPoints(); ++i) {
+      EXPECT_NEAR(curve.GetPoint(i).Plan().GetDistance({0, 0}), kRadius, kOffTheCircle) << i;
+    }
   }
 }
 

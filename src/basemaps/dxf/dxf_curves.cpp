@@ -114,22 +114,28 @@ std::vector<CPoint3D> HermitePoints(std::span<const SpacePoint> points, std::spa
   return curve;
 }
 
-}  // namespace
-
-std::vector<CPoint3D> FitPointsCurve(std::span<const SpacePoint> fits, std::optional<SpacePoint> startDirection,
-                                     std::optional<SpacePoint> endDirection) {
+/// The points in turn, without one given twice in a row, which adds no span.
+std::vector<SpacePoint> DistinctInTurn(std::span<const SpacePoint> fits) {
   std::vector<SpacePoint> points;
   for (const SpacePoint& fit : fits) {
-    // A point given twice in a row adds no span.
     if (points.empty() || Length(fit - points.back()) > 0) points.push_back(fit);
   }
-  const auto n = static_cast<std::ptrdiff_t>(points.size());
-  if (n < 2) return {};
-  std::vector<double> spans(n - 1);
-  for (std::ptrdiff_t i = 0; i + 1 < n; ++i) spans[i] = Length(points[i + 1] - points[i]);
+  return points;
+}
 
-  // The directions at the ends, of unit length over a parameter that runs as far as the chords: as given, or as the
-  // points suggest; two points suggest no bend.
+std::vector<double> ChordLengths(std::span<const SpacePoint> points) {
+  std::vector<double> spans(points.size() - 1);
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) spans[i] = Length(points[i + 1] - points[i]);
+  return spans;
+}
+
+/// The directions at each of two or more distinct points, over a parameter that runs as far as the chords: those at
+/// the ends of unit length, as given or as the points suggest (two points suggest no bend), and the others those that
+/// make the curve bend smoothly through each.
+std::vector<SpacePoint> SlopesThrough(std::span<const SpacePoint> points, std::span<const double> spans,
+                                      std::optional<SpacePoint> startDirection,
+                                      std::optional<SpacePoint> endDirection) {
+  const auto n = static_cast<std::ptrdiff_t>(points.size());
   const auto [startEstimate, endEstimate] =
       n > 2 ? AkimaEndDirections(points) : std::pair(points[1] - points[0], points[1] - points[0]);
   const auto endSlope = [](std::optional<SpacePoint> given, SpacePoint estimate, SpacePoint chord) {
@@ -139,11 +145,50 @@ std::vector<CPoint3D> FitPointsCurve(std::span<const SpacePoint> fits, std::opti
   slopes.front() = endSlope(startDirection, startEstimate, points[1] - points[0]);
   slopes.back() = endSlope(endDirection, endEstimate, points[n - 1] - points[n - 2]);
   SolveInnerSlopes(points, spans, slopes);
+  return slopes;
+}
 
-  // A curve through very many points, as a contour, is drawn by fewer chords a span, down to the chords between them.
-  const int chordsPerSpan = static_cast<int>(
-      std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(kMostCurvePoints) / (n - 1), 1, kChordsPerSpan));
-  return HermitePoints(points, spans, slopes, chordsPerSpan);
+/// A curve through very many points, as a contour, is drawn by fewer chords a span, down to the chords between them.
+int ChordsPerSpan(std::size_t spans) {
+  return static_cast<int>(std::clamp<std::size_t>(kMostCurvePoints / spans, 1, kChordsPerSpan));
+}
+
+/// The direction in which a closed curve through the ring of distinct points passes its first, over a parameter that
+/// runs as far as the chords: that of the curve through the ring's points on either side of it, as far around as
+/// their pull on it is felt.
+SpacePoint SlopeAtJoin(std::span<const SpacePoint> ring) {
+  constexpr std::size_t kPointsEachSide = 8;  // each span further off sways a point's direction about a quarter less
+  const std::size_t n = ring.size();
+  const std::size_t side = std::min(n, kPointsEachSide);
+  std::vector<SpacePoint> around;
+  for (std::size_t i = 0; i <= 2 * side; ++i) around.push_back(ring[(n - side + i) % n]);
+  return SlopesThrough(around, ChordLengths(around), std::nullopt, std::nullopt)[side];
+}
+
+}  // namespace
+
+std::vector<CPoint3D> FitPointsCurve(std::span<const SpacePoint> fits, std::optional<SpacePoint> startDirection,
+                                     std::optional<SpacePoint> endDirection) {
+  const std::vector<SpacePoint> points = DistinctInTurn(fits);
+  const auto n = static_cast<std::ptrdiff_t>(points.size());
+  if (n < 2) return {};
+  const std::vector<double> spans = ChordLengths(points);
+  const std::vector<SpacePoint> slopes = SlopesThrough(points, spans, startDirection, endDirection);
+  return HermitePoints(points, spans, slopes, ChordsPerSpan(spans.size()));
+}
+
+std::vector<CPoint3D> ClosedFitPointsCurve(std::span<const SpacePoint> fits) {
+  std::vector<SpacePoint> ring = DistinctInTurn(fits);
+  // A writer may give the first point again at the end, or leave the closing to the flag.
+  while (ring.size() > 1 && !(Length(ring.back() - ring.front()) > 0)) ring.pop_back();
+  if (ring.size() < 3) return FitPointsCurve(ring, std::nullopt, std::nullopt);
+  // The curve leaves its first point as it comes back to it, bending there as smoothly as through the others.
+  std::vector<SpacePoint> slopes(ring.size() + 1);
+  slopes.front() = slopes.back() = SlopeAtJoin(ring);
+  ring.push_back(ring.front());
+  const std::vector<double> spans = ChordLengths(ring);
+  SolveInnerSlopes(ring, spans, slopes);
+  return HermitePoints(ring, spans, slopes, ChordsPerSpan(spans.size()));
 }
 
 std::vector<CPoint3D> EllipsePoints(SpacePoint centre, SpacePoint majorAxis, SpacePoint facing, double ratio,

@@ -37,4 +37,9 @@ struct SpacePoint {
                                                              std::optional<SpacePoint> startDirection,
                                                              std::optional<SpacePoint> endDirection);
 
+/// The closed curve that a closed spline given only by the points it passes through stands for: as above, through
+/// each point and on from the last back to the first, passing the first in one direction. The curve through the
+/// points for fewer than three distinct ones.
+[[nodiscard]] std::vector<geometry::CPoint3D> ClosedFitPointsCurve(std::span<const SpacePoint> fits);
+
 }  // namespace basemaps

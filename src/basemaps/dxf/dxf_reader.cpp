@@ -51,6 +51,8 @@ constexpr std::uint64_t kEllipseChords = 40;
 const QString kDefaultLayer = QString::fromLatin1("0");
 
 enum PolylineFlag : int { kClosed = 1, k3dPolyline = 8, kPolygonMesh = 16, kPolyfaceMesh = 64 };
+/// A spline's flag of a curve that ends where it begins.
+constexpr int kClosedSpline = 1;
 enum PolygonMeshFlag : int { kClosedInM = 1, kClosedInN = 32 };
 enum VertexFlag : int { kSplineFrame = 16, kMeshVertex = 64, kPolyfaceFace = 128 };
 enum HorizontalJustification : int { kLeft = 0, kCentre = 1, kRight = 2, kAligned = 3, kMiddleOfText = 4, kFit = 5 };
@@ -767,7 +769,9 @@ class DxfParser {
       const auto first = [](const std::vector<SpacePoint>& given) {
         return given.empty() ? std::nullopt : std::optional(given.front());
       };
-      points = FitPointsCurve(fits, first(Points(entity, kX + 2)), first(Points(entity, kX + 3)));
+      points = Integer(entity, kFlags) & kClosedSpline
+                   ? ClosedFitPointsCurve(fits)
+                   : FitPointsCurve(fits, first(Points(entity, kX + 2)), first(Points(entity, kX + 3)));
     } else {
       std::vector<double> weights = Reals(entity, kWeight);
       const std::optional<std::vector<CPoint3D>> curve =
