@@ -263,5 +263,36 @@ TEST_F(LevelAdjustScreens, ALevelledPointFollowsAnEditOfTheBenchmarkFromTheRawDa
   ExpectLoop2ToFollowS2At99900();
 }
 
+// Loop2 opens on BM2 at 100.000 once Loop1 is closed, and closes on BM1:
+//   backsight 1.500, collimation 101.500; TP 1.400: 100.100; backsight 1.300, collimation 101.400
+//   sideshot S7 1.900: 99.500; BM1 1.398: 100.002, so known less computed is -0.002 over two setups.
+// Chosen second in the list of closed loops, it is adjusted from its own benchmark: S7, on the second setup, takes the
+// whole -0.002.
+TEST_F(LevelAdjustScreens, ALoopChosenAfterTheFirstIsAdjustedFromItsOwnBenchmark) {
+  ObserveLoop();
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(Run(), "Loop2", "Back along the kerb", "BM2"));
+  ObserveTheOpenLoop([&] {
+    ExpectTurn(kTurnToTurningPoint, {{"1.500", "20"}, {"1.400", "20"}});
+    ExpectTurn(kSideshot, {{"1.300", "20"}, {"1.900", "10"}}, "S7");
+    ExpectTurn(kTurnToBenchmark, {{"1.398", "20"}}, "BM1", true);
+    surveyor.Cancel();
+  });
+  ASSERT_NEAR(job.Point("S7").GetElevation(), 99.500, kHeights);
+  AdjustALoop([&] {
+    EXPECT_EQ(surveyor.Entries(kLoops), QStringList({"Loop1", "Loop2"}));
+    surveyor.Choose(kLoops, "Loop2");
+    EXPECT_EQ(surveyor.Text(kStartPoint), "BM2");
+    surveyor.Next();
+    const QStringList rows = ReportRows();
+    EXPECT_TRUE(rows.contains("Known less computed -0.002")) << rows.join('\n').toStdString();
+    surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
+    surveyor.Finish();
+  });
+  EXPECT_NEAR(job.Point("S7").GetElevation(), 99.498, kHeights);
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.800, kHeights);
+  job.Reopen();
+  EXPECT_NEAR(job.Point("S7").GetElevation(), 99.498, kHeights);
+}
+
 }  // namespace
 }  // namespace corvane::test_levelling

@@ -161,7 +161,8 @@ void CLevelAdjSetup::SelectLoop(const QString& name) {
     m_loopName = name;
     m_startPointName = benchmark;
     m_loopIndex = index;
-    if (IsWindow()) m_startPoint.SetText(benchmark);
+    // The row itself holds the name too: the disabled row is not read back, and would give the last loop's.
+    if (IsWindow()) m_startPoint.SetPointName(benchmark);
     ShowStartPoint();
     CollectStartCandidates();
     return false;
