@@ -788,28 +788,47 @@ TEST_F(SokkiaTest, InRecordModeAPausedLineIsWholeAndALineWhoseEndNeverCameIsNotT
       {"cut in its middle", "0200000 08", 3000ms, kBasicReply},
       {"cut just over a second before the next", "0200000 0800000 1000000\r", 1100ms, kBasicReply},
   };
+  // A stall of the whole process in the pause, as a loaded machine gives it, as long as the pause's margin from the
+  // driver's byte time-out runs both out together, and which of them ends first is then the machine's choice: a pass
+  // that stood still for half its margin says nothing, and the case is sent again.
+  constexpr auto kByteTimeOut = 1000ms;
+  constexpr int kPasses = 8;
+  constexpr auto kUsualBeat = 20ms;
+  const test::ProcessClock process;
   for (const SplitLine& line : cases) {
     SCOPED_TRACE(line.name);
-    SokkiaWire wire;
-    RecordedShots window;
-    ASSERT_TRUE(iStartRecordMode(wire, window.GetHandle()));
-    // The driver may still be emptying the port when the first key press comes, so the surveyor presses again.
-    int polls = 0;
-    ASSERT_TRUE(test::Eventually([&] {
-      if (polls++ % 100 == 0) wire.Send(kBasicReply);
-      return !window.shots.empty();
-    }));
-    // The next shot begins by emptying the port.
-    Clock::Sleep(500ms);
-    window.shots.clear();
-    wire.Send(line.first);
-    Clock::Sleep(line.pause);
-    wire.Send(line.second);
-    ASSERT_TRUE(test::Eventually([&] { return !window.shots.empty(); }));
-    ExpectBenchShot(window.shots[0]);
-    EXPECT_TRUE(iStopRecordMode(wire));
-    iDeactivateInstrument(wire);
-    iDeleteRegisteredInstrument(test::WiredInstrument::kName);
+    bool told = false;
+    for (int pass = 0; pass < kPasses && !told; ++pass) {
+      SokkiaWire wire;
+      RecordedShots window;
+      ASSERT_TRUE(iStartRecordMode(wire, window.GetHandle()));
+      // The driver may still be emptying the port when the first key press comes, so the surveyor presses again.
+      int polls = 0;
+      ASSERT_TRUE(test::Eventually([&] {
+        if (polls++ % 100 == 0) wire.Send(kBasicReply);
+        return !window.shots.empty();
+      }));
+      // The next shot begins by emptying the port.
+      Clock::Sleep(500ms);
+      window.shots.clear();
+      const auto sent = test::ProcessClock::RealClock::now();
+      wire.Send(line.first);
+      Clock::Sleep(line.pause);
+      wire.Send(line.second);
+      const auto ended = test::ProcessClock::RealClock::now();
+      // The process clock's next beats close the pause, a stall at its end among them.
+      std::this_thread::sleep_for(2 * kUsualBeat);
+      const auto margin = line.pause > kByteTimeOut ? line.pause - kByteTimeOut : kByteTimeOut - line.pause;
+      told = process.Stalled(sent, ended, kUsualBeat) < margin / 2;
+      if (told) {
+        ASSERT_TRUE(test::Eventually([&] { return !window.shots.empty(); }));
+        ExpectBenchShot(window.shots[0]);
+      }
+      EXPECT_TRUE(iStopRecordMode(wire));
+      iDeactivateInstrument(wire);
+      iDeleteRegisteredInstrument(test::WiredInstrument::kName);
+    }
+    EXPECT_TRUE(told) << "the process stood still in the pause of every pass";
   }
 }
 
