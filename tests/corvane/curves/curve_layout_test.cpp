@@ -168,7 +168,7 @@ TEST(CurveLayoutArc, AHalfCircleByOffsetsStaysWhereItWas) {
       surveyor.Choose(kMethod, offsets);
       surveyor.ExpectMessage(kNoOffsetsOfHalfCircle);
       surveyor.Click(kLayOutNext);
-      EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+10.000") << offsets;
+      EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "10") << offsets;
     }
     surveyor.Choose(kMethod, 1);
     surveyor.ExpectMessage(kNoAngleFromPiOfHalfCircle);

@@ -70,12 +70,7 @@ TEST_F(Fields, ReadTheirNotationsAndShowWhatTheyWorkedOut) {
       {DDX_OptionalSlopeDistance, "0.0005", kUnset, "0.0005"},
       {DDX_PrismConstant, "-3 cm", -30, "-30.0"},
       {DDX_Grade, "1-2", 0.1, "10.0"},
-      // A station shows as the job writes stations, and keeps the decimals the form does not show. Without a road in
-      // force there is no zone to show.
-      {DDX_Station, "200", 200, "2+00.000"},
-      {DDX_Station, "-0+50", -50, "-0+50.000"},
-      {DDX_Station, "200.0007", 200.0007, "2+00.001"},
-      {DDX_RoadStation, "12+05.5:2", 1205.5, "12+05.500"},
+      {DDX_RoadStation, "12+05.5:2", 1205.5, "12+05.5:2"},
       // An angle or a direction, however typed, shows as the job shows angles.
       {Azimuth, "N30E", 60 * kDegree, "30°00'00\""},
       {Azimuth, "1-2", std::atan(4.0 / 3), "36°52'12\""},

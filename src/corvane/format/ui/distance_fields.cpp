@@ -30,14 +30,6 @@ constexpr TextForm kUngroupedWithUnit{.withUnit = true, .grouping = false};
 
 using Check = void (*)(CDataExchange&, double);
 
-/// A shown station stands for the one typed where it reads back within half a millimetre: a field that shows fewer
-/// decimals than were typed keeps the typed text.
-constexpr double kShownStationRounding = 0.0005 + 1e-9;
-
-bool StationReadsBackAs(const std::optional<ParsedValue>& read, double station) {
-  return read && IsSet(read->value) && std::abs(read->value - station) <= kShownStationRounding;
-}
-
 /// A distance as typed, or from points of the open job ("1-2"); without a job, only as typed.
 std::optional<ParsedValue> ParseDistanceField(const QString& text, DistanceKind kind,
                                               std::optional<double> currentMetres) {
@@ -219,16 +211,10 @@ void DDX_Grade(CDataExchange& dx, ControlId id, double& ratio) {
   MeasuredField{parse, format}.Exchange(dx, id, ratio);
 }
 
-// A station field shows its station as the job writes stations once it is left, so that 200 reads 2+00.000, and on a
-// road with station equations the zone that the station was taken in.
 void DDX_Station(CDataExchange& dx, ControlId id, double& station) {
   const auto parse = [](const QString& text) { return AsTyped(ParseStation(text)); };
   const auto format = [](double value) { return FormatStation(value, kFieldForm); };
-  const auto showsTyped = [parse](const QString& shown, double value) {
-    return StationReadsBackAs(parse(shown), value);
-  };
-  MeasuredField{.parse = parse, .format = format, .check = CheckSigned, .showsTyped = showsTyped}.Exchange(dx, id,
-                                                                                                           station);
+  MeasuredField{parse, format, CheckSigned}.Exchange(dx, id, station);
 }
 
 void DDX_RoadStation(CDataExchange& dx, ControlId id, double& station) {
@@ -247,10 +233,7 @@ void DDX_RoadStation(CDataExchange& dx, ControlId id, double& station) {
     if (!IsSet(value)) FailDataExchange(exchange, kStationNotInZone);
     CheckSigned(exchange, value);
   };
-  const auto showsTyped = [parse](const QString& shown, double value) {
-    return StationReadsBackAs(parse(shown), value);
-  };
-  MeasuredField{.parse = parse, .format = format, .check = check, .showsTyped = showsTyped}.Exchange(dx, id, station);
+  MeasuredField{parse, format, check}.Exchange(dx, id, station);
 }
 
 void DDV_DistanceRange(CDataExchange& dx, double distance) {
