@@ -38,6 +38,9 @@ bool CCorvaneDoc::ReduceObservationRecord(const CSurveyFileRecord& record, Reduc
   if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record); setup && IsSolvedSetup(*setup)) {
     result = {};
     const bool isResection = setup->m_setupFlags.testFlag(SetupFlag::Resection);
+    // A resection from a point measured from its own station keeps its station where it was stored, as that point does.
+    if (isResection && reductions.KeepPositionOffALoop(*setup, setup->GetId(), setup->m_occupyPoint, result))
+      return true;
     return isResection ? SetupRecords().SolveResectionSetup(*setup, result)
                        : SetupRecords().SolveMultipleBacksightSetup(*setup, result);
   }

@@ -215,7 +215,9 @@ void TellOfPointsOnTheirOwnStation(const CCorvaneDoc& document) {
   QStringList names;
   for (const CPointRecord* point : document.GetPointDatabase().Points()) {
     const CSurveyFileRecord* source = document.FindRecord(point->GetHorizontalSourceId());
-    if (source && document.StandsOnItsOwnMeasurements(GetMeasuringStationId(*source)))
+    // A resection's station is placed by the setup itself.
+    const bool isStation = source && source->GetTypeId() == RecordType::StationSetup;
+    if (source && document.StandsOnItsOwnMeasurements(isStation ? source->GetId() : GetMeasuringStationId(*source)))
       names.append(platform::BlankControlCharacters(point->GetName()));
   }
   if (names.isEmpty()) return;

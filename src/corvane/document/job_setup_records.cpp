@@ -16,6 +16,7 @@
 #include "corvane/setup/resection_engine.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
@@ -34,6 +35,7 @@ constexpr TextId kOddParity{3701};
 constexpr TextId kEvenParity{3698};
 
 constexpr double kSameTargetValue = 1e-12;
+constexpr TextId kNotStored{8984};
 
 QString DescribeConnection(const Connection& link) {
   if (link.m_port == kBluetoothPort) return LoadResourceString(kBluetooth);
@@ -252,11 +254,16 @@ bool JobSetupRecords::StoreStationPoint(ResectionEngineV2& resection, bool withS
   resection.m_stationName = data.m_name;
 
   CPointRecord* namesake = data.FindNamedPoint();
-  if (namesake && !namesake->IsTemporary() && !m_job.DeletePoint(namesake)) return false;
+  const CDbId replaced = namesake && !namesake->IsTemporary() ? namesake->GetMetaDataId() : CDbId();
+  if (replaced && !m_job.DeletePoint(namesake)) return false;
   if (!WriteStationPoint(resection, data)) {
     if (namesake) m_job.UndeletePoint(namesake);
     return false;
   }
+  // What was measured from the mark, from an earlier setup on it among them, is measured from where it now stands;
+  // the station is stored even when one of those records is not.
+  if (replaced && !JobPointStore(m_job).HandOverDerivedRecords(replaced, data.m_storedRecordId))
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
 
   if (withSound) PlayFeedbackSound(FeedbackSound::PointStored);
   if (const CPointRecord* station = data.FindNamedPoint()) m_job.OfferDescriptionOf(*station);

@@ -213,21 +213,34 @@ namespace {
 using Setup = CSurveyFileRecordStationSetup;
 using Base = CSurveyFileRecordGpsBase;
 
-/// The setup or GNSS base whose measurement placed the point, or null for a point placed otherwise.
+bool IsResection(const CSurveyFileRecord& record) {
+  const auto* setup = RecordCast<Setup>(&record);
+  return setup && setup->m_setupFlags.testFlag(SetupFlag::Resection);
+}
+
+/// The setup or GNSS base whose measurement placed the point, a resection that placed its station among them, or null
+/// for a point placed otherwise.
 const CSurveyFileRecord* StationThatPlaced(const CJobFileDoc& job, const CDbId& pointId) {
   const auto* point = job.FindRecord<CSurveyFileRecordPointMetaData>(pointId);
   const auto* position = point ? job.FindRecord<CSurveyFileRecordPointReduction>(point->m_reduction) : nullptr;
   const CSurveyFileRecord* placing = position ? job.FindRecord(position->m_horizontalSource) : nullptr;
-  // A resection places its station from the known points, and names no station here.
+  if (placing && IsResection(*placing)) return placing;
   return placing ? job.FindRecord(GetMeasuringStationId(*placing)) : nullptr;
 }
 
 /// The setups and bases whose measurements placed what the station measures from: a setup's station, and the
-/// backsight point that orients it where no azimuth was keyed; a base's point.
+/// backsight point that orients it where no azimuth was keyed; a resection's known points, which place its station; a
+/// base's point.
 std::vector<const CSurveyFileRecord*> StationsMeasuredFrom(const CJobFileDoc& job, const CSurveyFileRecord& station) {
   std::vector<const CSurveyFileRecord*> stations;
   if (const auto* base = RecordCast<Base>(&station)) {
     stations.push_back(StationThatPlaced(job, base->m_BasePoint));
+  } else if (const auto* resection = RecordCast<Setup>(&station); resection && IsResection(*resection)) {
+    for (const CDbId& id : resection->m_resectionPoints) {
+      // A point left out of the solution places nothing.
+      const auto* known = job.FindRecord<CSurveyFileRecordResectionPoint>(id);
+      if (known && known->m_PointFlags.toInt() != 0) stations.push_back(StationThatPlaced(job, known->m_Point));
+    }
   } else if (const auto* setup = RecordCast<Setup>(&station)) {
     stations.push_back(StationThatPlaced(job, setup->m_occupyPoint));
     if (!IsSet(setup->m_backsightAzimuth)) stations.push_back(StationThatPlaced(job, setup->m_backsightPoint));

@@ -12,6 +12,7 @@
 #include "corvane/format/number_format.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/multi_backsight_engine.h"
@@ -237,6 +238,66 @@ TEST_F(StationSetup, AStoredResectionFollowsItsKnownPoints) {
   const auto size = job.GetJobFile().GetSize();
   ASSERT_TRUE(job.SetupRecords().SolveResectionSetup(*setup.GetStationSetupRecord(), result));
   EXPECT_EQ(job.GetJobFile().GetSize(), size);
+}
+
+// The surveyor comes back to S, where a setup measured P, and resects it again from A, B and C, storing the station
+// over S: P is still measured from S, where it lost its position with the point it was measured from.
+TEST_F(StationSetup, AResectionStoredOverAStationKeepsWhatWasMeasuredFromIt) {
+  const CLocation kMarkP{5050, 2050, 102};
+  ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
+  CNewTrssPoint shot(job);
+  shot.m_name = "P";
+  shot.m_shot = station.Sight(kMarkP);
+  const CSmartTarget prism = IdealStation::Prism();
+  shot.m_target = &prism;
+  ASSERT_TRUE(JobPointStore(job).StorePoint(shot));
+  ASSERT_THAT(job.Point("P").GetGridLocation(), IsAt(kMarkP));
+  setup.ClearStationSetup();
+
+  ResectionEngineV2& solver = Resect("S");
+  ASSERT_TRUE(job.SetupRecords().StoreStationPoint(solver, false));
+  StationSetupParameterBlock block = IdealStation::Block("S", SetupFlag::Resection);
+  block.m_resection = &solver;
+  ASSERT_TRUE(setup.ApplyStationSetup(block));
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "opened again" : "resected");
+    EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(kMarkP));
+  }
+}
+
+// The surveyor resects S again, 50 mm east of where the setup on S measured P from, and takes P as a known point:
+// S rests on P, and P on S. Each keeps where it was stored, live and at every opening, which names them, where S crept
+// east at each opening (5000.050, 5000.070, 5000.078, 5000.083) and P with it, without a word.
+TEST_F(StationSetup, AResectionFromAPointMeasuredFromItsOwnStationKeepsBothWhereTheyWereStored) {
+  ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
+  CNewTrssPoint shot(job);
+  shot.m_name = "P";
+  shot.m_shot = station.Sight({5050, 2050, 102});
+  const CSmartTarget prism = IdealStation::Prism();
+  shot.m_target = &prism;
+  ASSERT_TRUE(JobPointStore(job).StorePoint(shot));
+  setup.ClearStationSetup();
+
+  station.mark.x += 0.05;
+  ResectionEngineV2& solver = setup.EnsureResectionEngine();
+  Measure(solver, "ABP");
+  solver.m_stationName = "S";
+  ASSERT_EQ(solver.Solve(), ResectionResult::Solved);
+  ASSERT_TRUE(job.SetupRecords().StoreStationPoint(solver, false));
+  StationSetupParameterBlock block = IdealStation::Block("S", SetupFlag::Resection);
+  block.m_resection = &solver;
+  ASSERT_TRUE(setup.ApplyStationSetup(block));
+  const CLocation stationAsStored = job.Point("S").GetGridLocation();
+  const CLocation pointAsStored = job.Point("P").GetGridLocation();
+  EXPECT_NEAR(stationAsStored.x, 5000.05, 0.001);
+
+  for (int opening = 0; opening < 3; ++opening) {
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9796}, "P, S"));
+    job.Reopen();
+    EXPECT_THAT(job.Point("S").GetGridLocation(), IsAt(stationAsStored)) << opening;
+    EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(pointAsStored)) << opening;
+  }
 }
 
 TEST_F(StationSetup, AResectionMeasuresALongSightBetweenTheMarks) {
