@@ -686,6 +686,40 @@ TEST_F(BasemapScreens, AnImageComesIntoTheJobFolderWithTheWorldFileThatPlacesIt)
   EXPECT_NEAR(extents.maxY, 2000.5, 1e-9);
 }
 
+// An image takes the first world file of its name, of any image's kind: a JPEG copied in beside the job's TIFF of the
+// same name with its ".TFW" file overwrote the TIFF's, which moved the TIFF without a word; with its ".JGW" file, the
+// JPEG was placed by the TIFF's. Each is refused, and the job's files are left as they were.
+TEST_F(BasemapScreens, AnImageThatWouldShareAWorldFileWithOneInTheJobIsRefused) {
+  constexpr QByteArrayView kSitePlace = "0.5\n0\n0\n-0.5\n1000\n2000\n";
+  ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "SITE.TIF", TinyTiff()));
+  ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "SITE.TFW", kSitePlace.toByteArray()));
+  ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, 0, "SITE.TIF", true, 0, false, 0, 0)),
+            nullptr);
+  LoadJobBasemaps(m_job);
+  for (const char* worldFile : {"Photos/SITE.TFW", "Photos/SITE.JGW"}) {
+    SCOPED_TRACE(worldFile);
+    const QString photo = test::WriteFile("Photos/SITE.JPG", ProgressiveJpeg());
+    const QString photoPlace = test::WriteFile(worldFile, "1\n0\n0\n-1\n5000\n6000\n");
+    OpenTheList([&] {
+      m_surveyor.Expect(kFileDialog, [&] {
+        m_surveyor.Type(kFileName, QDir(JobFolder()).relativeFilePath(photo));
+        m_surveyor.Ok();
+      });
+      m_surveyor.ExpectMessage(kCopyIntoJobFolder, DialogResult::Yes);
+      m_surveyor.ExpectMessage(
+          "SITE.JPG cannot be copied into the job's folder: SITE.TIF there would share its world "
+          "file");
+      m_surveyor.Click(kAdd);
+      m_surveyor.Cancel();
+    });
+    EXPECT_EQ(Names(), QStringList{"SITE.TIF"});
+    EXPECT_EQ(test::ReadFile(JobFolder() + "SITE.TFW"), kSitePlace.toByteArray());
+    EXPECT_FALSE(QFileInfo::exists(JobFolder() + "SITE.JPG"));
+    EXPECT_FALSE(QFileInfo::exists(JobFolder() + "SITE.JGW"));
+    ASSERT_TRUE(QFile::remove(photoPlace));
+  }
+}
+
 // A progressive JPEG is decoded whole before its first row, at two bytes a pixel: one of a few hundred bytes whose
 // header named 65,500 by 65,500 pixels took 12 GB and 20 s each time the map drew it. One that would need more than a
 // gigabyte is refused as it is added, and the surveyor is told that it is too large; a sound one is drawn.

@@ -1,5 +1,7 @@
 #include "corvane/map/basemaps/ui/basemap_list_dialog.h"
 
+#include <algorithm>
+
 #include "corvane/core/job_context.h"
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
@@ -47,6 +49,7 @@ constexpr TextId kLoadingTitle{2818};
 constexpr TextId kPleaseWait{1359};
 constexpr TextId kOnlyDrawingsArePlaced{6371};
 constexpr TextId kNotStored{8984};
+constexpr TextId kSharesWorldFile{9997};
 
 constexpr int kShownColumn = 1;
 
@@ -81,6 +84,24 @@ QStringList CompanionNames(const QString& name) {
   if (GetBasemapFileKind(name) == BasemapFileKind::Shp) return {stem + ".SHX", stem + ".DBF", stem + ".PRJ"};
   if (extension == "TIF" || extension == "JPG") return {stem + ".TFW", stem + ".JGW", stem + ".JPW"};
   return {};
+}
+
+/// An image of the same name but the other kind that the job's folder holds, where either folder holds a world file
+/// of that name: an image takes the first world file beside it of any image's extension, so the two would share one,
+/// and the copy would move the other image, or place this one where the other lies. Empty where there is none.
+QString ImageSharingWorldFile(const QString& name, const QString& sourceFolder, const QString& jobFolder) {
+  const QString extension = framework::GetFileExtension(name).toUpper();
+  if (extension != "TIF" && extension != "JPG") return {};
+  const QString stem = framework::RemoveFileExtension(name);
+  const QString other = stem + (extension == "TIF" ? ".JPG" : ".TIF");
+  const QString otherPath = platform::ResolvePath(jobFolder + other);
+  if (!platform::FileExists(otherPath)) return {};
+  const QStringList worldFiles = CompanionNames(name);
+  const bool placedByName = std::ranges::any_of(worldFiles, [&](const QString& worldFile) {
+    return platform::FileExists(platform::ResolvePath(sourceFolder + worldFile)) ||
+           platform::FileExists(platform::ResolvePath(jobFolder + worldFile));
+  });
+  return placedByName ? framework::GetFileNameFromPath(otherPath) : QString();
 }
 
 bool CopyIntoJob(const QString& source, const QString& target) {
@@ -223,6 +244,11 @@ std::int32_t CBaseMapListDlg::AddBasemapFile() {
         framework::MessageBoxTextType(platform::Format(Text(kReplaceInJobFolder), name, jobFolder),
                                       framework::MessageStyle::YesNo | framework::MessageStyle::Warning) !=
             DialogResult::Yes) {
+      return 0;
+    }
+    if (const QString other = ImageSharingWorldFile(name, sourceFolder, jobFolder); !other.isEmpty()) {
+      framework::MessageBoxTextType(platform::Format(Text(kSharesWorldFile), name, other),
+                                    framework::MessageStyle::Error);
       return 0;
     }
     if (!CopyWithCompanions(name, sourceFolder, jobFolder)) return 0;
