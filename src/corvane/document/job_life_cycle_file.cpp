@@ -135,15 +135,26 @@ void TellOfPointsOffTheEarth(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kPointsOffTheEarth, names.join(", ")), MessageStyle::Warning);
 }
 
-/// Whether the record can place the point that it names: a shot only from its station setup on a point and to its
-/// target, which damage to the shot's or the setup's references can turn into records of other kinds or of no record.
+/// Whether the record can place the point that it names: a shot only from its station setup on a point, sighting a
+/// point where it names one, and to its target, which damage to the shot's or the setup's references can turn into
+/// records of other kinds or of no record.
 bool CanPlace(const CCorvaneDoc& document, const CSurveyFileRecord& record) {
   if (!IsConventionalShotSource(record)) return true;
   const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record);
   const bool hasTarget = !shot || shot->m_targetRecord.IsNone() ||
                          document.FindRecord<CSurveyFileRecordConventionalTarget>(shot->m_targetRecord);
   const auto* setup = document.FindRecord<CSurveyFileRecordStationSetup>(GetShotSetupId(record));
-  return hasTarget && setup && document.FindRecord<CSurveyFileRecordPointMetaData>(setup->m_occupyPoint);
+  const auto isPoint = [&document](CDbId id) { return document.FindRecord<CSurveyFileRecordPointMetaData>(id); };
+  return hasTarget && setup && isPoint(setup->m_occupyPoint) &&
+         (setup->m_backsightPoint.IsNone() || isPoint(setup->m_backsightPoint));
+}
+
+/// Whether the record places the point it names when the point's records hold together: a station setup places its
+/// station only as a resection, which works the station out; any other stands on a station placed by another record.
+bool Places(const CCorvaneDoc& document, const CSurveyFileRecord& record) {
+  if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record))
+    return setup->m_setupFlags.testFlag(SetupFlag::Resection);
+  return CanPlace(document, record);
 }
 
 /// Whether the shot measures with a number that no instrument gives, as damage to the bytes of an angle or a distance
@@ -170,7 +181,7 @@ void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
       if (point && point->GetHorizontalSourceId() == record.GetId())
         names.append(platform::BlankControlCharacters(point->GetName()));
     }
-    if (!CanPlace(document, record)) continue;
+    if (!Places(document, record)) continue;
     if (const CDbId point = GetSourcePointId(record); !point.IsNone()) placed.insert(point);
   }
   for (const CSurveyFileRecordPointMetaData* name :

@@ -438,6 +438,8 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
   constexpr qsizetype kSetupField = RecordHead::kSize;
   constexpr qsizetype kTargetField = RecordHead::kSize + 4;
   constexpr qsizetype kStationField = RecordHead::kSize;
+  // After the station, the instrument, the flags, five reals, a method and the backsight's azimuth.
+  constexpr qsizetype kBacksightField = RecordHead::kSize + 54;
   constexpr qsizetype kAngleRightField = RecordHead::kSize + 12;
   constexpr qsizetype kZenithField = RecordHead::kSize + 20;
   constexpr qsizetype kDistanceField = RecordHead::kSize + 28;
@@ -468,6 +470,7 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
        intoTheKeyinOf2(RecordType::ConventionalObservation, kTargetField), "3"},
       // Where point 3 left the job without a word.
       {"the station of point 3's setup numbered anew", numberOf(RecordType::StationSetup, {}, kStationField), "3"},
+      {"the backsight of point 3's setup numbered anew", numberOf(RecordType::StationSetup, {}, kBacksightField), "3"},
       // Where point 3 stood without a position and without a word.
       {"point 3's zenith angle no number", measuredAs(kZenithField, std::numeric_limits<double>::quiet_NaN()), "3"},
       {"point 3's angle right infinite", measuredAs(kAngleRightField, std::numeric_limits<double>::infinity()), "3"},
@@ -483,6 +486,25 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
     job.Shoot("3", {5030, 2040, 101});
     DamageAndReopen(job, make);
   }
+}
+
+// A station whose shot damage parted from its target is named as the job opens, though a setup stands on it: the setup
+// was taken to place it, and the station left the job without a word.
+TEST(DamagedJobOfShots, AStationWhoseShotDamagePartedIsNamedThoughASetupStandsOnIt) {
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9794}, QString("3")));
+  StationJob job;
+  AddStationAndBacksight(job);
+  job.Occupy("1", "2");
+  job.Shoot("3", {5030, 2040, 101});
+  job.Occupy("3", "1");
+  job.Shoot("4", {5050, 2060, 102});
+  DamageAndReopen(job, [](QByteArray& bytes) {
+    constexpr qsizetype kTargetField = RecordHead::kSize + 4;
+    const qsizetype shot = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
+    ASSERT_GT(shot, 0);
+    bytes[shot + kTargetField + 3] = char(bytes[shot + kTargetField + 3] ^ 0x40);
+  });
 }
 
 // A station setup whose station or backsight damage turned into the number of a point measured from it, or from a
