@@ -34,7 +34,8 @@ Record& Numbered(Record& record) {
 /// What damage leaves in one observation in so many: a distance of NaN, or a setup reference that names the units; or
 /// a setup whose instrument reference names the units, from which one observation in so many is measured; or a GNSS
 /// vector, or a distance-distance offset, beside one observation in so many, whose antenna or point reference names
-/// the units, or a stake whose staking measurement does, or a set of rounds whose first store does.
+/// the units, or a stake whose staking measurement does, or a set of rounds whose first store does, or a GNSS
+/// position whose point does.
 enum class Damage {
   None,
   DistanceOfNaN,
@@ -43,7 +44,8 @@ enum class Damage {
   VectorAntennaOfAnotherKind,
   OffsetPointOfAnotherKind,
   StakeOfAnotherKind,
-  RoundsOfAnotherKind
+  RoundsOfAnotherKind,
+  PositionPointOfAnotherKind
 };
 
 /// A job of one setup and `shots` observations, each to its own point with a code and a note, and the damage in one
@@ -148,6 +150,15 @@ QString WriteJob(const QString& folder, int shots, Damage damage = Damage::None,
       CSurveyFileRecordRepetitionRadial rounds;
       rounds.m_storeList = {units};
       add(rounds);
+    }
+    if (isDamaged && damage == Damage::PositionPointOfAnotherKind) {
+      CSurveyFileRecordGpsObservationCoordinate position;
+      position.m_Classification = GnssClassification::Normal;
+      position.m_Latitude = 0.9;
+      position.m_Longitude = 0.1;
+      position.m_Height = 50;
+      position.m_PointMetaData = units;
+      add(position);
     }
   }
   for (const auto& record : records) {
@@ -256,8 +267,10 @@ BENCHMARK(ExportObservationsWithReferencesOfAnotherKind)
 
 // The same conversion of a job twice the size, taken in turns with the smaller one and judged by the median of the
 // ratios: a growth with the count gives 2, a writing again for each such observation 4. The ratio is held to
-// `kTargetRatio`.
-void ExportWithReferencesOfAnotherKindGrowth(benchmark::State& state, Damage damage) {
+// `kTargetRatio`. The export is exchange XML, or RAW where the damage fails that one alone.
+enum class Export { ExchangeXml, Raw };
+void ExportWithReferencesOfAnotherKindGrowth(benchmark::State& state, Damage damage,
+                                             Export format = Export::ExchangeXml) {
   constexpr int kDamagedEvery = 500;
   constexpr int kSmallJob = 6250;
   constexpr int kTurns = 5;
@@ -266,10 +279,14 @@ void ExportWithReferencesOfAnotherKindGrowth(benchmark::State& state, Damage dam
   QTemporaryDir largeFolder;
   const QString small = WriteJob(smallFolder.path(), kSmallJob, damage, kDamagedEvery);
   const QString large = WriteJob(largeFolder.path(), 2 * kSmallJob, damage, kDamagedEvery);
-  const auto seconds = [&state](const QString& job, const QString& folder) {
+  const auto convert = [format](const QString& job, const QString& folder, ConversionLists& lists) {
+    if (format == Export::Raw) return ConvertSurveyToRaw(job, folder + "/Damaged.raw", false, lists, nullptr);
+    return ConvertFiles(job, folder + "/Damaged.qwf", false, lists, nullptr);
+  };
+  const auto seconds = [&](const QString& job, const QString& folder) {
     ConversionLists lists;
     const auto start = std::chrono::steady_clock::now();
-    if (job.isEmpty() || !ConvertFiles(job, folder + "/Damaged.qwf", false, lists, nullptr)) {
+    if (job.isEmpty() || !convert(job, folder, lists)) {
       state.SkipWithError("the export failed");
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -285,7 +302,8 @@ void ExportWithReferencesOfAnotherKindGrowth(benchmark::State& state, Damage dam
 }
 // The same where the shots measure from a setup whose instrument names the units, each of which failed a writing, or
 // where vectors whose antenna names the units, offsets whose point names them, stakes whose staking measurement does,
-// or rounds whose first store does, stand beside the shots.
+// rounds whose first store does, or GNSS positions whose point does, stand beside the shots; the positions failed the
+// RAW export.
 BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Shots, Damage::SetupOfAnotherKind)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -302,6 +320,9 @@ BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Stakes, Damage::Stake
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Rounds, Damage::RoundsOfAnotherKind)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportWithReferencesOfAnotherKindGrowth, Positions, Damage::PositionPointOfAnotherKind, Export::Raw)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

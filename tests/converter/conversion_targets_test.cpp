@@ -635,12 +635,13 @@ TEST(DamagedJob, AGnssBaseWhoseReferenceNamesWhatItCannotBeIsLeftOutWithItsVecto
     ExpectBothExportsToLeaveOut(job, leftOut);
   }
 }
+
 // A dual-prism offset, a GNSS offset and a distance-distance offset whose point reference damage turned into the
-// number of the units record, a stake whose staking measurement did, and rounds whose first store or its mean shot did,
-// failed the exchange XML, each a whole writing
-// of the export, which began again, and were left out of the RAW file with a bare record number or none. They are left
-// out as the job loads, and said so in both.
-TEST(DamagedJob, OffsetsWhosePointNamesARecordOfAnotherKindAreLeftOutAsTheJobLoads) {
+// number of the units record, a stake whose staking measurement did, a GNSS position whose point did, and rounds whose
+// first store or its mean shot did, failed one export or both, each a whole writing of the export, which began again,
+// and some went from the RAW file with a bare record number or without a word. They are left out as the job loads,
+// and said so in both.
+TEST(DamagedJob, MeasurementsWhoseReferenceNamesARecordOfAnotherKindAreLeftOutAsTheJobLoads) {
   test::ExchangeJob job;
   const CDbId units = job.AddUnits().GetId();
   job.AddProjection();
@@ -659,6 +660,9 @@ TEST(DamagedJob, OffsetsWhosePointNamesARecordOfAnotherKindAreLeftOutAsTheJobLoa
   CSurveyFileRecordStakeoutPoint stake;
   stake.m_AsStakedObservation = units;
   const CDbId stakeId = job.Add(stake).GetId();
+  CSurveyFileRecordGpsObservationCoordinate position;
+  position.m_PointMetaData = units;
+  const CDbId positionId = job.Add(position).GetId();
   CSurveyFileRecordRepetitionStore store;
   store.m_finalShot = units;
   store.m_setList = {units};
@@ -672,12 +676,13 @@ TEST(DamagedJob, OffsetsWhosePointNamesARecordOfAnotherKindAreLeftOutAsTheJobLoa
 
   CSurveyFileDocument document;
   ASSERT_TRUE(document.Load(job.Path()));
-  for (const CDbId& id : {dualPrismId, offsetId, distancesId, stakeId, roundsId, roundsOfAShotId})
+  for (const CDbId& id : {dualPrismId, offsetId, distancesId, stakeId, positionId, roundsId, roundsOfAShotId})
     EXPECT_FALSE(document.LookupRecord(id)) << id.GetNumber();
-  EXPECT_EQ(document.GetRecordsLeftOut().size(), 6U);
+  EXPECT_EQ(document.GetRecordsLeftOut().size(), 7U);
 
   QStringList leftOut(3, "A measurement is left out: a record it refers to was lost from the survey file.");
-  leftOut << "A stake record is left out: a record it refers to was lost from the survey file.";
+  leftOut << "A stake record is left out: a record it refers to was lost from the survey file."
+          << "A measurement is left out: a record it refers to was lost from the survey file.";
   leftOut << QStringList(2, "A set of rounds is left out: a record it refers to was lost from the survey file.");
   ExpectBothExportsToLeaveOut(job, leftOut);
 }

@@ -476,6 +476,10 @@ bool CSurveyFileDocument::RefersToRecordOfAnotherKind(const CSurveyFileRecord& r
            isOtherThan(vector->m_RoverAntenna, RecordType::GpsAntenna) ||
            placesOtherThanAPoint(vector->m_PointMetaData);
   }
+  // A GNSS position without its point fails the RAW export, and the exchange XML writes it from that point or not
+  // at all.
+  if (const auto* position = RecordCast<CSurveyFileRecordGpsObservationCoordinate>(&record))
+    return placesOtherThanAPoint(position->m_PointMetaData);
   // An offset's point is the first thing that both writers look up, and neither can write the offset without it.
   if (const auto* offset = RecordCast<CSurveyFileRecordConventionalDualPrismOffset>(&record))
     return placesOtherThanAPoint(offset->m_PointMetaData);
