@@ -469,6 +469,25 @@ TEST_F(Meridia35Version10Test, EverySatelliteInViewIsListedAndTheSolutionCountsI
   EXPECT_EQ(Parameter<int>(m_board, RtkParameters::SatellitesTracked), 3);
 }
 
+// A dilution log is taken only with every satellite its count names, each a number: one cut short or with a damaged
+// number counted fewer satellites in the solution, or a satellite 0, without a word.
+TEST_F(Meridia35Version10Test, ADilutionLogThatDisagreesWithItsCountGivesNoCountOfSatellitesUsed) {
+  const QByteArray header = "PSRDOPA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;2.5,2.0,1.2,1.9,1.0,10.0,";
+  const auto used = [&] {
+    const std::optional<CRtkSvOutputData> list = Parameter<CRtkSvOutputData>(m_board, RtkParameters::Satellites);
+    return list ? list->m_satellitesUsed : -2;
+  };
+  for (const char* damaged : {"8,3,40,9", "3,3,4x,9", "3,3,,9", "-3,3,40,9", "3,3,40,9.5", "x,3,40,9"}) {
+    m_device.Send(AsciiLog(header + "2,3,40"));
+    ASSERT_TRUE(Surveyor::WaitUntil([&] { return used() == 2; })) << damaged;
+    m_device.Send(AsciiLog(header + damaged));
+    EXPECT_TRUE(Surveyor::WaitUntil([&] { return used() == -1; })) << damaged;
+    EXPECT_FALSE(platform::IsSet(*Parameter<double>(m_board, RtkParameters::Pdop))) << damaged;
+  }
+  m_device.Send(AsciiLog(header + "3,3,40,9,17"));
+  EXPECT_TRUE(Surveyor::WaitUntil([&] { return used() == 3; })) << "fields after the satellites are no satellites";
+}
+
 TEST_F(Meridia35Version10Test, EveryCommandIsTriedSixTimesAQuarterSecondApart) {
   m_line.Reply("SAVECONFIG", "<ERROR:Invalid message\r\n");
   // Twice as fast, not the fixture's twenty times: the pauses then take 625 ms, and what tells a quarter second from

@@ -787,8 +787,10 @@ TEST(OemvRecordsTest, DopsAndPortCountersAreReadInBothForms) {
   for (const float value : {2.5F, 2.0F, 1.2F, 1.9F, 1.0F, 10.0F}) Append(body, value);
   Append<std::uint32_t>(body, 2);
   Append<std::uint32_t>(body, 7);
+  EXPECT_FALSE(dop.ReadBinary(body)) << "a count beyond the bytes there are";
+  Append<std::uint32_t>(body, 9);
   ASSERT_TRUE(dop.ReadBinary(body));
-  EXPECT_EQ(dop.m_satellites, std::vector<std::uint32_t>{7}) << "the count is held to the bytes there are";
+  EXPECT_EQ(dop.m_satellites, (std::vector<std::uint32_t>{7, 9}));
   EXPECT_NEAR(dop.m_vdop, 1.6, 1e-6);
 
   COemvPortstats before;

@@ -298,7 +298,11 @@ std::optional<CRtkParameter> CMeridia35_1_0::MakeParameter(RtkParameters key) {
     case RtkParameters::Satellites: {
       // The solution's count is the board's own, also when it used a satellite that the satellites in view lack.
       CRtkSvOutputData satellites = OemvSatelliteList(m_gsvComplete, DopRecord(), SatelliteFilter());
-      satellites.m_satellitesUsed = static_cast<int>(DopRecord().m_satellites.size());
+      // Without a log that the board's count and numbers agree with, the count is unknown rather than none.
+      constexpr int kUnknownCount = -1;
+      const COemvPsrdop& dops = DopRecord();
+      satellites.m_satellitesUsed =
+          dops.m_received != platform::Clock::time_point{} ? static_cast<int>(dops.m_satellites.size()) : kUnknownCount;
       return satellites;
     }
     case RtkParameters::FreeMemory:

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <QtEndian>
 
@@ -455,7 +456,16 @@ bool COemvRefstation::ReadBinary(QByteArrayView body) {
 
 bool COemvPsrdop::ReadAscii(const QStringList& fields) {
   *this = {};
-  if (fields.size() < kPsrdopFields) return false;
+  // The log is taken only with every satellite that its count says it used, each a satellite number: one cut short
+  // or with a damaged number would count fewer or other satellites in the solution than the board used.
+  const std::optional<int> count = GroupCount(fields, kPsrdopFields - 1, 1);
+  if (!count) return false;
+  std::vector<std::uint32_t> satellites;
+  for (qsizetype at = kPsrdopFields; at < kPsrdopFields + *count; ++at) {
+    const auto number = platform::ReadIntegerNumber(fields[at], 0, std::numeric_limits<std::uint32_t>::max()).value;
+    if (!number) return false;
+    satellites.push_back(static_cast<std::uint32_t>(*number));
+  }
   m_received = platform::Clock::now();
   m_gdop = Number(fields[0]);
   m_pdop = Number(fields[1]);
@@ -463,9 +473,8 @@ bool COemvPsrdop::ReadAscii(const QStringList& fields) {
   m_htdop = Number(fields[3]);
   m_tdop = Number(fields[4]);
   m_elevationCutoff = Number(fields[5]);
-  m_satelliteCount = fields[6].toInt();
-  for (qsizetype i = 0; i < m_satelliteCount && kPsrdopFields + i < fields.size(); ++i)
-    m_satellites.push_back(fields[kPsrdopFields + i].toUInt());
+  m_satelliteCount = *count;
+  m_satellites = std::move(satellites);
   KeepOnlyDilutions();
   ComputeVdop();
   return true;
@@ -474,13 +483,17 @@ bool COemvPsrdop::ReadAscii(const QStringList& fields) {
 bool COemvPsrdop::ReadBinary(QByteArrayView body) {
   *this = {};
   if (body.size() < kPsrdopFixedLength) return false;
-  m_received = platform::Clock::now();
   BodyReader reader(body);
   for (double* value : {&m_gdop, &m_pdop, &m_hdop, &m_htdop, &m_tdop, &m_elevationCutoff})
     *value = reader.Real<float>();
-  m_satelliteCount = static_cast<int>(reader.Next<std::uint32_t>());
-  for (int i = 0; i < m_satelliteCount && reader.Left() >= kCountLength; ++i)
-    m_satellites.push_back(reader.Next<std::uint32_t>());
+  const std::optional<int> count = GroupCount(reader.Next<std::uint32_t>(), reader.Left(), kCountLength);
+  if (!count) {
+    *this = {};
+    return false;
+  }
+  m_received = platform::Clock::now();
+  m_satelliteCount = *count;
+  for (int i = 0; i < *count; ++i) m_satellites.push_back(reader.Next<std::uint32_t>());
   KeepOnlyDilutions();
   ComputeVdop();
   return true;
