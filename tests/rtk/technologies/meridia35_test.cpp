@@ -469,6 +469,40 @@ TEST_F(Meridia35Version10Test, EverySatelliteInViewIsListedAndTheSolutionCountsI
   EXPECT_EQ(Parameter<int>(m_board, RtkParameters::SatellitesTracked), 3);
 }
 
+// A satellite's elevation, azimuth or signal beyond what NMEA allows is none: an elevation of 120 degrees put the
+// satellite 60 degrees up on the far side of the sky, an azimuth of 450 at 90, and a signal of 1e308 was shown.
+TEST_F(Meridia35Version10Test, ASatelliteInViewAtNoPlaceInTheSkyHasNoElevationAzimuthOrSignal) {
+  struct Case {
+    const char* satellite;
+    bool elevation;
+    bool azimuth;
+    bool signal;
+  };
+  int message = 0;
+  for (const auto [satellite, elevation, azimuth, signal] :
+       {Case{"03,120,090,40", false, true, true}, Case{"03,-91,090,40", false, true, true},
+        Case{"03,45,450,40", true, false, true}, Case{"03,45,-10,40", true, false, true},
+        Case{"03,45,090,1e308", true, true, false}, Case{"03,45,090,-5", true, true, false},
+        Case{"03,1e308,nan,inf", false, false, false}, Case{"03,90,360,99", true, true, true}}) {
+    // A pause between sentences closes each group.
+    m_device.Send(Nmea(QByteArray("GPGSV,1,1,01,0") + QByteArray::number(++message % 2 + 5) + ",10,100,30"));
+    ASSERT_TRUE(Surveyor::WaitUntil([&] {
+      const std::optional<CRtkSvOutputData> list = Parameter<CRtkSvOutputData>(m_board, RtkParameters::Satellites);
+      return list && list->m_satellites.size() == 1 && list->m_satellites[0].m_number != 3;
+    })) << satellite;
+    m_device.Send(Nmea(QByteArray("GPGSV,1,1,01,") + satellite));
+    std::optional<CRtkSvOutputData> list;
+    ASSERT_TRUE(Surveyor::WaitUntil([&] {
+      list = Parameter<CRtkSvOutputData>(m_board, RtkParameters::Satellites);
+      return list && list->m_satellites.size() == 1 && list->m_satellites[0].m_number == 3;
+    })) << satellite;
+    const CSvInfo& seen = list->m_satellites[0];
+    EXPECT_EQ(platform::IsSet(seen.m_zenithDistance), elevation) << satellite;
+    EXPECT_EQ(platform::IsSet(seen.m_direction), azimuth) << satellite;
+    EXPECT_EQ(seen.m_signal > 0, signal) << satellite;
+  }
+}
+
 // A dilution log is taken only with every satellite its count names, each a number: one cut short or with a damaged
 // number counted fewer satellites in the solution, or a satellite 0, without a word.
 TEST_F(Meridia35Version10Test, ADilutionLogThatDisagreesWithItsCountGivesNoCountOfSatellitesUsed) {

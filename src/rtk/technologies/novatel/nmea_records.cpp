@@ -37,6 +37,17 @@ double Decimal(const QString& field) {
   return platform::ReadWholeDouble(field).value_or(kUnset);
 }
 
+/// The field when it is wholly a number in the range, else unset.
+double Decimal(const QString& field, const platform::NumberRange& range) {
+  return platform::ReadNumber(field, range).value.value_or(kUnset);
+}
+
+/// A satellite's elevation and azimuth in degrees and its signal in dB-Hz, as NMEA 0183 bounds them: beyond these a
+/// value is damage, which would put the satellite elsewhere in the sky or give it a signal that no receiver hears.
+constexpr auto kElevations = platform::NumberRange::Between(-90, 90);
+constexpr auto kAzimuths = platform::NumberRange::Between(0, 360);
+constexpr auto kSignals = platform::NumberRange::Between(0, 99);
+
 int Integer(const QString& field) {
   using Limits = std::numeric_limits<int>;
   return static_cast<int>(platform::ReadIntegerNumber(field, Limits::min(), Limits::max()).value.value_or(-1));
@@ -107,9 +118,9 @@ bool CNmeaGSV::Read(QByteArrayView sentence) {
   for (qsizetype at = kGsvHeaderFields; at < fields.size() && !fields[at].isEmpty(); at += kGsvFieldsPerSatellite) {
     CNmeaGSV_Satellite satellite;
     satellite.m_number = NmeaSatelliteNumber(Integer(fields[at]));
-    satellite.m_elevation = Decimal(fields.value(at + 1));
-    satellite.m_azimuth = Decimal(fields.value(at + 2));
-    satellite.m_snr = Decimal(fields.value(at + 3));
+    satellite.m_elevation = Decimal(fields.value(at + 1), kElevations);
+    satellite.m_azimuth = Decimal(fields.value(at + 2), kAzimuths);
+    satellite.m_snr = Decimal(fields.value(at + 3), kSignals);
     InsertSatellite(satellite);
   }
   return true;
