@@ -377,6 +377,35 @@ TEST_F(MarkonTest, StreamedSentencesGiveTheReceiversValuesWhileTheyAreFresh) {
   EXPECT_EQ(completed, 1) << "statistics of another epoch complete nothing";
 }
 
+// A satellite sentence cut short of the satellites it counts lists none, where it listed every satellite it never
+// named as satellite -1; an azimuth beyond the circle is none, where 400 degrees drew the satellite at 40.
+TEST_F(MarkonTest, ASatelliteSentenceCutShortListsNoSatellitesAndAnAzimuthBeyondTheCircleIsNone) {
+  Open();
+  const auto satellites = [&]() -> std::optional<CRtkSvOutputData> {
+    CRtkParameterContainer value;
+    if (Technology().GetParameter(RtkParameters::Satellites, value) != rtkReceiverError::Ok) return std::nullopt;
+    return *value.Get<CRtkSvOutputData>();
+  };
+  for (const char* cut : {"$PVTXR,SAT,12,5,90,30,40,U", "$PVTXR,SAT,2,5,90,30,40,U,70,180,45", "$PVTXR,SAT,3,5"}) {
+    m_board.Send("$PVTXR,SAT,1,7,90,30,40,U");
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+      const std::optional<CRtkSvOutputData> list = satellites();
+      return list && list->m_satellites.size() == 1 && list->m_satellites[0].m_number == 7;
+    })) << cut;
+    m_board.Send(cut);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !satellites(); })) << cut;
+  }
+  m_board.Send("$PVTXR,SAT,3,5,400,30,40,U,6,-10,45,35,-,8,360,45,35,-");
+  std::optional<CRtkSvOutputData> list;
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+    list = satellites();
+    return list && list->m_satellites.size() == 3;
+  }));
+  EXPECT_FALSE(platform::IsSet(list->m_satellites[0].m_direction)) << "400 degrees";
+  EXPECT_FALSE(platform::IsSet(list->m_satellites[1].m_direction)) << "-10 degrees";
+  EXPECT_NEAR(list->m_satellites[2].m_direction, std::numbers::pi / 2, 1e-12) << "360 degrees is north";
+}
+
 TEST_F(MarkonTest, APositionSentenceWithADamagedCoordinateGivesTheProgramNoPosition) {
   Open();
   const auto positionAfter = [&](const QString& sentence) {

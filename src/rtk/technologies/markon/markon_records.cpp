@@ -355,13 +355,16 @@ rtkReceiverError ParseSatelliteSentence(const QString& sentence, CMarkonSAT& rec
   if (!fields.Begins(u"$PVTXR", u"SAT")) return rtkReceiverError::BadReply;
   const int count = std::min(fields.Integer(3).value_or(0), CMarkonSAT::kMaxSatellites);
   if (count <= 0) return rtkReceiverError::Ok;
+  // A sentence cut short of the satellites it counts would list satellites that it never named.
+  if (!fields.Has(3 + count * kFieldsPerSatellite)) return rtkReceiverError::BadReply;
   record.m_count = count;
   for (int index = 0; index < count; ++index) {
     const int first = 4 + index * kFieldsPerSatellite;
     CSvInfo satellite;
     const std::optional<int> number = fields.Integer(first);
     if (number) SetSatelliteNumber(*number, satellite);
-    if (const std::optional<int> azimuth = fields.Integer(first + 1)) {
+    // An azimuth beyond the circle is damage, which would be drawn at another azimuth.
+    if (const std::optional<int> azimuth = fields.Integer(first + 1); azimuth && *azimuth >= 0 && *azimuth <= 360) {
       satellite.m_direction = BearingDegreesToAngle(*azimuth);
     }
     if (const std::optional<int> elevation = fields.Integer(first + 2); elevation && std::abs(*elevation) <= 90) {
