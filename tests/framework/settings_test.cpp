@@ -1,3 +1,6 @@
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include "framework/settings/ini_file.h"
 #include "framework/settings/registry_trees.h"
 #include "framework/system/profile.h"
@@ -37,6 +40,30 @@ TEST(IniFile, AByteOrderMarkBeforeTheFirstHeaderIsNoPartOfIt) {
     ASSERT_TRUE(file.Open(test::WriteFile("Test.ini", "\xEF\xBB\xBF[A]\r\nk=v\r\n\r\n[B]\r\nn=1\r\n")));
     EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B"})) << codePage;
     EXPECT_EQ(file.GetString("A", "k"), "v") << codePage;
+  }
+}
+
+// A file that an editor saved as "Unicode" was read as no section at all, and saving it put the program's entries in
+// place of everything it held. It is read, and written back in UTF-16 as it came.
+TEST(IniFile, AFileSavedInUtf16IsReadAndWrittenBackSo) {
+  const QString text = QStringLiteral("[A]\r\nk=v\u00E9\r\n\r\n[B]\r\nn=1\r\n");
+  for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+    SCOPED_TRACE(encoding);
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    const QString path = test::WriteFile("Test.ini", encoder.encode(text));
+    {
+      CIniFile file;
+      file.SetCodePage(platform::kCodePageWestern);
+      ASSERT_TRUE(file.Open(path));
+      EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B"}));
+      EXPECT_EQ(file.GetString("A", "k"), QStringLiteral("v\u00E9"));
+      ASSERT_TRUE(file.WriteString("B", "m", "2"));
+      ASSERT_TRUE(file.Save());
+    }
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::ConvertInitialBom);
+    const QByteArray saved = test::ReadFile(path);
+    EXPECT_EQ(QString(decoder.decode(saved)),
+              QStringLiteral("\uFEFF[A]\r\nk=v\u00E9\r\n\r\n[B]\r\nn=1\r\nm=2\r\n\r\n"));
   }
 }
 

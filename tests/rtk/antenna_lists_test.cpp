@@ -1,3 +1,5 @@
+#include <QStringEncoder>
+
 #include "framework/ui/controls/combo_box.h"
 #include "support/rtk/test_receiver.h"
 
@@ -174,9 +176,13 @@ TEST_F(AntennaLists, AnAntennaWhoseOffsetsOrTypeAreNoNumbersIsNotTakenFromTheFil
   }
 }
 
-TEST_F(AntennaLists, AFileSavedWithAByteOrderMarkOrWindowsLineEndsKeepsItsFirstSection) {
+TEST_F(AntennaLists, AFileSavedWithAByteOrderMarkWindowsLineEndsOrInUtf16KeepsItsSections) {
+  // Saved as "Unicode", the file gave no section, and opening put the defaults in place of all it held.
+  const QString windowsText = QString::fromLatin1(QByteArray(kAntennaFile).replace("\n", "\r\n"));
+  const QByteArray utf16 =
+      QStringEncoder(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom).encode(windowsText);
   for (const QByteArray& text :
-       {"\xEF\xBB\xBF" + QByteArray(kAntennaFile), QByteArray(kAntennaFile).replace("\n", "\r\n")}) {
+       {"\xEF\xBB\xBF" + QByteArray(kAntennaFile), QByteArray(kAntennaFile).replace("\n", "\r\n"), utf16}) {
     ::test::WriteFile("Antenna.ini", text);
     Restart();
     TestReceiver receiver("A");

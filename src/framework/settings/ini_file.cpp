@@ -4,10 +4,13 @@
 #include <utility>
 
 #include <QLocale>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include "framework/files/buffered_file.h"
 #include "framework/files/path_names.h"
 #include "framework/text/locale_settings.h"
+#include "platform/files/file.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/numbers.h"
 #include "platform/unset.h"
@@ -301,7 +304,39 @@ int CIniFile::CodePage() const {
   return m_codePage != 0 ? m_codePage : GetCodePage();
 }
 
+namespace {
+
+/// The encoding of a file that an editor saved as "Unicode", as it says by its first two bytes; none for another.
+std::optional<QStringConverter::Encoding> Utf16EncodingOf(QByteArrayView bytes) {
+  if (bytes.startsWith("\xFF\xFE")) return QStringConverter::Utf16LE;
+  if (bytes.startsWith("\xFE\xFF")) return QStringConverter::Utf16BE;
+  return std::nullopt;
+}
+
+std::optional<QStringConverter::Encoding> Utf16EncodingOfFile(const QString& path) {
+  const std::optional<QByteArray> bytes = platform::ReadWholeFile(path);
+  return bytes ? Utf16EncodingOf(*bytes) : std::nullopt;
+}
+
+/// The lines of a file saved in UTF-16; none where it is not whole UTF-16.
+std::optional<QStringList> Utf16Lines(const QByteArray& bytes, QStringConverter::Encoding encoding) {
+  QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+  if (decoder.hasError()) return std::nullopt;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+  if (text.endsWith(u'\n')) text.chop(1);
+  return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+}  // namespace
+
 std::optional<QStringList> CIniFile::ReadLines() const {
+  // A file that an editor saved as "Unicode" holds no line of any code page: read so, it would give no section, and
+  // saving would put the program's defaults in place of all it holds.
+  if (const std::optional<QByteArray> bytes = platform::ReadWholeFile(m_path)) {
+    if (const std::optional<QStringConverter::Encoding> unicode = Utf16EncodingOf(*bytes))
+      return Utf16Lines(*bytes, *unicode);
+  }
   CFileCE file;
   file.SetCodePage(CodePage());
   if (!file.Open(m_path, OpenMode::Read)) return std::nullopt;
@@ -317,6 +352,11 @@ std::optional<QStringList> CIniFile::ReadLines() const {
 
 bool CIniFile::WriteLines(const QStringList& lines) const {
   const QString text = lines.isEmpty() ? QString() : lines.join(u"\r\n") + "\r\n";
+  // A file saved in UTF-16 stays so, as its editor saved it.
+  if (const std::optional<QStringConverter::Encoding> unicode = Utf16EncodingOfFile(m_path)) {
+    QStringEncoder encoder(*unicode, QStringEncoder::Flag::WriteBom);
+    return ReplaceFile(m_path, QByteArray(encoder.encode(text)));
+  }
   return ReplaceFile(m_path, EncodeText(text, CodePage()));
 }
 
