@@ -198,6 +198,35 @@ TEST_F(MorwickTest, StreamedOutputGivesPositionsAndSatellites) {
   std::ignore = m_receiver.CloseCom();
 }
 
+// A satellite above the zenith or beyond the circle has no elevation or azimuth, where an elevation of 200 degrees
+// drew it 70 degrees below the horizon behind and an azimuth of 500 at 140; a record that holds fewer satellites than
+// it counts lists none, where it listed those it held as all the board tracked.
+TEST_F(MorwickTest, ASatelliteAtNoPlaceInTheSkyOrARecordShortOfItsCountIsNotListedAsTracked) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  // The list once the record is taken: of the one satellite numbered, or empty.
+  const auto satellitesAfter = [&](const QByteArray& record, std::optional<int> number) {
+    m_board.Send(Packet(64, FixedSolution({1.5F, 0.9F, 1.2F, 0.8F}, 0.01F) + QByteArray::fromHex(record)));
+    CRtkSvOutputData satellites;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      if (m_receiver.ReturnSatInfo(satellites) != rtkReceiverError::Ok) return false;
+      return number ? satellites.m_satellites.size() == 1 && satellites.m_satellites[0].m_number == *number
+                    : satellites.m_satellites.empty();
+    })) << record.constData();
+    return satellites;
+  };
+  // One GPS satellite 12: its number, system, two flags, elevation, azimuth and three signals.
+  CRtkSvOutputData satellites = satellitesAfter("220b010c0040001e005aa00000", 12);
+  ASSERT_EQ(satellites.m_satellites.size(), 1U);
+  EXPECT_NEAR(satellites.m_satellites[0].m_zenithDistance, std::numbers::pi / 3, 1e-12);
+  satellites = satellitesAfter("220b010d004000c801f4a00000", 13);
+  ASSERT_EQ(satellites.m_satellites.size(), 1U);
+  EXPECT_FALSE(platform::IsSet(satellites.m_satellites[0].m_zenithDistance)) << "200 degrees up";
+  EXPECT_FALSE(platform::IsSet(satellites.m_satellites[0].m_direction)) << "500 degrees round";
+  satellites = satellitesAfter("2215020c0040001e005aa00000", std::nullopt);
+  EXPECT_TRUE(satellites.m_satellites.empty()) << "a record of two satellites that holds one";
+  std::ignore = m_receiver.CloseCom();
+}
+
 // What no board measures reaches the survey as nothing: a rover off the earth is no position, a dilution below 0 no
 // dilution, and a time of the week past its end no time, where each was the epoch's and the time ended an
 // occupation weeks after its start.

@@ -610,8 +610,12 @@ CSvInfo CZwokSvInfo::ToSvInfo() const {
   CSvInfo info;
   info.m_number = GetNumber();
   info.m_system = GetSystem();
-  info.m_direction = BearingDegreesToAngle(m_azimuth);
-  info.m_zenithDistance = BearingDegreesToAngle(m_elevation);
+  // An elevation above the zenith or an azimuth beyond the circle is damage, which would put the satellite elsewhere
+  // in the sky.
+  constexpr int kZenith = 90;
+  constexpr int kFullCircle = 360;
+  info.m_direction = m_azimuth <= kFullCircle ? BearingDegreesToAngle(m_azimuth) : kUnset;
+  info.m_zenithDistance = m_elevation <= kZenith ? BearingDegreesToAngle(m_elevation) : kUnset;
   info.m_signal = m_snrL1 / 4.0;
   info.m_used = IsUsed();
   return info;
@@ -645,6 +649,11 @@ void CZwokSvInfoList::Parse(int record, platform::ByteReader& reader) {
     satellite.m_snrL2 = reader.Read<std::uint8_t>();
     if (record != kGpsOnly) satellite.m_snrL5 = reader.Read<std::uint8_t>();
     if (reader.Ok()) m_satellites.push_back(satellite);
+  }
+  // A record that holds fewer satellites than it counts is damaged: the list would lack satellites the board tracks.
+  if (!reader.Ok()) {
+    Clear();
+    return;
   }
   m_receivedTick = framework::GetTickCountNoWrap();
 }
