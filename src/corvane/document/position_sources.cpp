@@ -228,21 +228,28 @@ const CSurveyFileRecord* StationThatPlaced(const CJobFileDoc& job, const CDbId& 
   return placing ? job.FindRecord(GetMeasuringStationId(*placing)) : nullptr;
 }
 
+/// The setups and bases whose measurements placed the known points that a solved setup was measured on.
+void AddStationsOfKnownPoints(const CJobFileDoc& job, const Setup& setup,
+                              std::vector<const CSurveyFileRecord*>& stations) {
+  for (const CDbId& id : setup.m_resectionPoints) {
+    // A point left out of the solution places nothing.
+    const auto* known = job.FindRecord<CSurveyFileRecordResectionPoint>(id);
+    if (known && known->m_PointFlags.toInt() != 0) stations.push_back(StationThatPlaced(job, known->m_Point));
+  }
+}
+
 /// The setups and bases whose measurements placed what the station measures from: a setup's station, and the
-/// backsight point that orients it where no azimuth was keyed; a resection's known points, which place its station; a
-/// base's point.
+/// backsight point that orients it where no azimuth was keyed, or each of its backsights where several orient it; a
+/// resection's known points, which place its station; a base's point.
 std::vector<const CSurveyFileRecord*> StationsMeasuredFrom(const CJobFileDoc& job, const CSurveyFileRecord& station) {
   std::vector<const CSurveyFileRecord*> stations;
   if (const auto* base = RecordCast<Base>(&station)) {
     stations.push_back(StationThatPlaced(job, base->m_BasePoint));
   } else if (const auto* resection = RecordCast<Setup>(&station); resection && IsResection(*resection)) {
-    for (const CDbId& id : resection->m_resectionPoints) {
-      // A point left out of the solution places nothing.
-      const auto* known = job.FindRecord<CSurveyFileRecordResectionPoint>(id);
-      if (known && known->m_PointFlags.toInt() != 0) stations.push_back(StationThatPlaced(job, known->m_Point));
-    }
+    AddStationsOfKnownPoints(job, *resection, stations);
   } else if (const auto* setup = RecordCast<Setup>(&station)) {
     stations.push_back(StationThatPlaced(job, setup->m_occupyPoint));
+    if (setup->m_setupFlags.testFlag(SetupFlag::MultipleBacksights)) AddStationsOfKnownPoints(job, *setup, stations);
     if (!IsSet(setup->m_backsightAzimuth)) stations.push_back(StationThatPlaced(job, setup->m_backsightPoint));
   }
   std::erase(stations, nullptr);

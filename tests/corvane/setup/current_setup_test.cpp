@@ -74,6 +74,28 @@ class StationSetup : public testing::Test {
     return solver;
   }
 
+  /// Resects the station from the known points, stores it over any point of its name and puts the setup in force.
+  void StoreResection(const QString& name, const QString& knownPoints) {
+    ResectionEngineV2& solver = setup.EnsureResectionEngine();
+    Measure(solver, knownPoints);
+    solver.m_stationName = name;
+    ASSERT_EQ(solver.Solve(), ResectionResult::Solved);
+    ASSERT_TRUE(job.SetupRecords().StoreStationPoint(solver, false));
+    StationSetupParameterBlock block = IdealStation::Block(name, SetupFlag::Resection);
+    block.m_resection = &solver;
+    ASSERT_TRUE(setup.ApplyStationSetup(block));
+  }
+
+  /// Stores a shot to the prism on the mark from the setup in force.
+  void Shoot(const QString& name, const CLocation& mark) {
+    CNewTrssPoint shot(job);
+    shot.m_name = name;
+    shot.m_shot = station.Sight(mark);
+    const CSmartTarget prism = IdealStation::Prism();
+    shot.m_target = &prism;
+    ASSERT_TRUE(JobPointStore(job).StorePoint(shot));
+  }
+
   void Move(const QString& name, double east, double north) {
     CNewKeyinPoint moved(job, name, {}, job.Point(name).GetGridLocation().AddScaledVector(1, east, north));
     ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point(name), moved));
@@ -245,12 +267,7 @@ TEST_F(StationSetup, AStoredResectionFollowsItsKnownPoints) {
 TEST_F(StationSetup, AResectionStoredOverAStationKeepsWhatWasMeasuredFromIt) {
   const CLocation kMarkP{5050, 2050, 102};
   ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
-  CNewTrssPoint shot(job);
-  shot.m_name = "P";
-  shot.m_shot = station.Sight(kMarkP);
-  const CSmartTarget prism = IdealStation::Prism();
-  shot.m_target = &prism;
-  ASSERT_TRUE(JobPointStore(job).StorePoint(shot));
+  Shoot("P", kMarkP);
   ASSERT_THAT(job.Point("P").GetGridLocation(), IsAt(kMarkP));
   setup.ClearStationSetup();
 
@@ -271,23 +288,11 @@ TEST_F(StationSetup, AResectionStoredOverAStationKeepsWhatWasMeasuredFromIt) {
 // east at each opening (5000.050, 5000.070, 5000.078, 5000.083) and P with it, without a word.
 TEST_F(StationSetup, AResectionFromAPointMeasuredFromItsOwnStationKeepsBothWhereTheyWereStored) {
   ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
-  CNewTrssPoint shot(job);
-  shot.m_name = "P";
-  shot.m_shot = station.Sight({5050, 2050, 102});
-  const CSmartTarget prism = IdealStation::Prism();
-  shot.m_target = &prism;
-  ASSERT_TRUE(JobPointStore(job).StorePoint(shot));
+  Shoot("P", {5050, 2050, 102});
   setup.ClearStationSetup();
 
   station.mark.x += 0.05;
-  ResectionEngineV2& solver = setup.EnsureResectionEngine();
-  Measure(solver, "ABP");
-  solver.m_stationName = "S";
-  ASSERT_EQ(solver.Solve(), ResectionResult::Solved);
-  ASSERT_TRUE(job.SetupRecords().StoreStationPoint(solver, false));
-  StationSetupParameterBlock block = IdealStation::Block("S", SetupFlag::Resection);
-  block.m_resection = &solver;
-  ASSERT_TRUE(setup.ApplyStationSetup(block));
+  StoreResection("S", "ABP");
   const CLocation stationAsStored = job.Point("S").GetGridLocation();
   const CLocation pointAsStored = job.Point("P").GetGridLocation();
   EXPECT_NEAR(stationAsStored.x, 5000.05, 0.001);
@@ -353,6 +358,38 @@ TEST_F(StationSetup, MultipleBacksightsAreOrientedAgainWhenOneMoves) {
   ASSERT_TRUE(job.SetupRecords().SolveMultipleBacksightSetup(*setup.GetStationSetupRecord(), result));
   EXPECT_NEAR(setup.GetBacksightCircle(), readingOnA - 0.01 / 100 / 2, 1e-9);
   EXPECT_THAT(CLocation(&result), IsAt(station.mark));
+}
+
+// A setup on S oriented on A and on N, keyed in 0.1 m off where S sees it, measures P; the surveyor then resects N
+// from A, B and P and stores the station over N. The setup on S is now oriented on a point that rests on P, measured
+// from that setup: P and N keep where they were stored, at every opening, which names them, where N moved 12 mm at
+// the first opening without a word.
+TEST_F(StationSetup, MultipleBacksightsOnAPointResectedFromWhatTheyMeasuredKeepWhereTheyWereStored) {
+  StationSetupParameterBlock block = KnownPointBlock(SetupFlag::MultipleBacksights);
+  CMultiBacksightEngine& backsights = setup.EnsureMultiBacksightEngine();
+  const CLocation kMarkN{5000, 2100, 100};
+  job.AddPoint("N", kMarkN);
+  Measure(backsights, "AN");
+  Move("N", 0.1, 0);
+  backsights.m_stationRecordId = job.Point("S").GetMetaDataId();
+  ASSERT_EQ(backsights.Solve(job), MultiBacksightResult::Solved);
+  block.m_instrumentCircle = backsights.GetReferenceBearing();
+  block.m_multiBacksight = &backsights;
+  ASSERT_TRUE(setup.ApplyStationSetup(block));
+  Shoot("P", {5050, 2050, 102});
+  setup.ClearStationSetup();
+
+  station.mark = kMarkN;
+  StoreResection("N", "ABP");
+  const CLocation pointAsStored = job.Point("P").GetGridLocation();
+  const CLocation stationAsStored = job.Point("N").GetGridLocation();
+
+  for (int opening = 0; opening < 3; ++opening) {
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9796}, "N, P"));
+    job.Reopen();
+    EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(pointAsStored)) << opening;
+    EXPECT_THAT(job.Point("N").GetGridLocation(), IsAt(stationAsStored)) << opening;
+  }
 }
 
 TEST_F(StationSetup, GivesTheReadingsToAPointAndDescribesItself) {
