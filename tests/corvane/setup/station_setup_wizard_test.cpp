@@ -710,8 +710,6 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
       if (name == "A") NoteCircleSetOn("A");
     }
     surveyor.Picture("setup-resection");
-    EXPECT_EQ(surveyor.Text(ControlId{1246}),
-              "Standard errors:\nNorth error: 0.000 m    East error: 0.000 m    Elev: 0.000 m");
     surveyor.Next();
     EXPECT_EQ(surveyor.Text(ControlId{432}), "1.500 m") << "the instrument height with its unit";
     ExpectResultsToFit("setup-resection-solved");

@@ -136,10 +136,9 @@ QString DescribeErrors(const CLocation& errors, bool withHeight) {
   const QString north = UsesAxisNames() ? GetResectionFirstLabel() : GetResectionNorthLabel();
   const QString east = UsesAxisNames() ? GetResectionSecondLabel() : GetResectionEastLabel();
   const QString height = LoadResourceString(UsesAxisNames() ? kZErrorLabel : kHeightErrorLabel);
-  // Beside the list's coordinates a bare error could be read in either unit of a job in feet.
-  const QString northValue = FormatCoordinate(errors.y, kWithUnit);
-  const QString eastValue = FormatCoordinate(errors.x, kWithUnit);
-  const QString heightValue = FormatElevation(errors.z, kWithUnit);
+  const QString northValue = FormatCoordinate(errors.y);
+  const QString eastValue = FormatCoordinate(errors.x);
+  const QString heightValue = FormatElevation(errors.z);
   const auto pair = [](const QString& label, const QString& value) { return label + ": " + value; };
   QStringList pairs = EastingFirst() ? QStringList{pair(east, eastValue), pair(north, northValue)}
                                      : QStringList{pair(north, northValue), pair(east, eastValue)};
