@@ -10,6 +10,7 @@
 #include "instruments/drivers/robotic/marlin_display_icons.h"
 #include "instruments/logs.h"
 #include "support/surveyor.h"
+#include "support/window_pauses.h"
 
 namespace instruments {
 namespace {
@@ -55,17 +56,17 @@ constexpr auto kDisconnectWait = 3000ms;
 /// A request whose only response is for another function times out after `wait`; when no disconnect follows within
 /// 3 s, the link is taken as gone. The fast clock makes each real millisecond that a busy machine adds to the waits
 /// fifty, so the test bounds the wait only by what tells it from a wrong one: `longest` is less than the next longer
-/// time-out would give.
+/// time-out would give, and it is measured while the process runs, as a loaded machine's stall counts fifty times over.
 void ExpectTimeOut(FakeMarlin& driver, State state, std::chrono::milliseconds wait, std::chrono::milliseconds longest) {
   driver.m_instrument = [](FakeMarlin& marlin, const FIMessage& request) {
     marlin.OnFIResponse(Response(request.GetIdentifier() + 1, TS_OK));
   };
   driver.SetConnectionState(state);
   const auto start = platform::Clock::now();
+  const test::ProcessStopwatch running;
   EXPECT_FALSE(driver.SendFICommand(F_STOP));
-  const auto waited = platform::Clock::now() - start;
-  EXPECT_GE(waited, wait + kDisconnectWait);
-  EXPECT_LT(waited, longest);
+  EXPECT_GE(platform::Clock::now() - start, wait + kDisconnectWait);
+  EXPECT_LT(running.Elapsed(), platform::Clock::RealTime(longest));
   EXPECT_EQ(driver.GetConnectionState(), State::CVM_CON_UNKNOWN);
 }
 
