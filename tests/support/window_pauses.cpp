@@ -58,6 +58,18 @@ ProcessClock::RealClock::duration ProcessClock::Stalled(RealClock::time_point fr
   return stalled;
 }
 
+ProcessClock::RealClock::duration ProcessClock::LongestStall(RealClock::time_point from,
+                                                             RealClock::time_point to) const {
+  const std::scoped_lock lock(m_lock);
+  auto longest = RealClock::duration::zero();
+  for (std::size_t i = 1; i < m_beats.size(); ++i) {
+    const auto start = std::max(m_beats[i - 1], from);
+    const auto end = std::min(m_beats[i], to);
+    if (end > start) longest = std::max<RealClock::duration>(longest, end - start);
+  }
+  return longest;
+}
+
 WindowPauses::WindowPauses() {
   QObject::connect(&m_timer, &QTimer::timeout, [this] { m_windowTicks.push_back(RealClock::now()); });
 }

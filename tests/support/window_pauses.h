@@ -30,6 +30,9 @@ class ProcessClock {
   /// bound on how long work took by a clock that a stall runs on, as the program's own clock does.
   [[nodiscard]] RealClock::duration Stalled(RealClock::time_point from, RealClock::time_point to,
                                             RealClock::duration usual) const;
+  /// The longest time between the two moments that the process stood still at once: the longest beat, as the process
+  /// clock's next beat after `to` closes it.
+  [[nodiscard]] RealClock::duration LongestStall(RealClock::time_point from, RealClock::time_point to) const;
 
  private:
   mutable std::mutex m_lock;

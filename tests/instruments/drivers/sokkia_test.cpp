@@ -790,10 +790,10 @@ TEST_F(SokkiaTest, InRecordModeAPausedLineIsWholeAndALineWhoseEndNeverCameIsNotT
   };
   // A stall of the whole process in the pause, as a loaded machine gives it, as long as the pause's margin from the
   // driver's byte time-out runs both out together, and which of them ends first is then the machine's choice: a pass
-  // that stood still for half its margin says nothing, and the case is sent again.
+  // that stood still at once for half its margin says nothing, and the case is sent again.
   constexpr auto kByteTimeOut = 1000ms;
-  constexpr int kPasses = 8;
-  constexpr auto kUsualBeat = 20ms;
+  constexpr int kPasses = 12;
+  constexpr auto kClosingBeats = 50ms;
   const test::ProcessClock process;
   for (const SplitLine& line : cases) {
     SCOPED_TRACE(line.name);
@@ -817,9 +817,9 @@ TEST_F(SokkiaTest, InRecordModeAPausedLineIsWholeAndALineWhoseEndNeverCameIsNotT
       wire.Send(line.second);
       const auto ended = test::ProcessClock::RealClock::now();
       // The process clock's next beats close the pause, a stall at its end among them.
-      std::this_thread::sleep_for(2 * kUsualBeat);
+      std::this_thread::sleep_for(kClosingBeats);
       const auto margin = line.pause > kByteTimeOut ? line.pause - kByteTimeOut : kByteTimeOut - line.pause;
-      told = process.Stalled(sent, ended, kUsualBeat) < margin / 2;
+      told = process.LongestStall(sent, ended) < margin / 2;
       if (told) {
         ASSERT_TRUE(test::Eventually([&] { return !window.shots.empty(); }));
         ExpectBenchShot(window.shots[0]);
