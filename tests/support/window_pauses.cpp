@@ -35,39 +35,37 @@ void ProcessClock::Stop() {
   if (m_beside.joinable()) m_beside.join();
 }
 
-ProcessClock::RealClock::duration ProcessClock::Running(RealClock::time_point from, RealClock::time_point to) const {
+std::vector<ProcessClock::RealClock::duration> ProcessClock::Beats(RealClock::time_point from,
+                                                                   RealClock::time_point to) const {
   const std::scoped_lock lock(m_lock);
-  auto running = RealClock::duration::zero();
+  std::vector<RealClock::duration> beats;
   for (std::size_t i = 1; i < m_beats.size(); ++i) {
     const auto start = std::max(m_beats[i - 1], from);
     const auto end = std::min(m_beats[i], to);
-    if (end > start) running += std::min<RealClock::duration>(end - start, kLongestBeat);
+    if (end > start) beats.push_back(end - start);
   }
+  return beats;
+}
+
+ProcessClock::RealClock::duration ProcessClock::Running(RealClock::time_point from, RealClock::time_point to) const {
+  auto running = RealClock::duration::zero();
+  for (const RealClock::duration beat : Beats(from, to)) running += std::min<RealClock::duration>(beat, kLongestBeat);
   return running;
 }
 
 ProcessClock::RealClock::duration ProcessClock::Stalled(RealClock::time_point from, RealClock::time_point to,
                                                         RealClock::duration usual) const {
-  const std::scoped_lock lock(m_lock);
   auto stalled = RealClock::duration::zero();
-  for (std::size_t i = 1; i < m_beats.size(); ++i) {
-    const auto start = std::max(m_beats[i - 1], from);
-    const auto end = std::min(m_beats[i], to);
-    if (end - start > usual) stalled += end - start - usual;
+  for (const RealClock::duration beat : Beats(from, to)) {
+    if (beat > usual) stalled += beat - usual;
   }
   return stalled;
 }
 
 ProcessClock::RealClock::duration ProcessClock::LongestStall(RealClock::time_point from,
                                                              RealClock::time_point to) const {
-  const std::scoped_lock lock(m_lock);
-  auto longest = RealClock::duration::zero();
-  for (std::size_t i = 1; i < m_beats.size(); ++i) {
-    const auto start = std::max(m_beats[i - 1], from);
-    const auto end = std::min(m_beats[i], to);
-    if (end > start) longest = std::max<RealClock::duration>(longest, end - start);
-  }
-  return longest;
+  const std::vector<RealClock::duration> beats = Beats(from, to);
+  return beats.empty() ? RealClock::duration::zero() : std::ranges::max(beats);
 }
 
 WindowPauses::WindowPauses() {

@@ -35,6 +35,9 @@ class ProcessClock {
   [[nodiscard]] RealClock::duration LongestStall(RealClock::time_point from, RealClock::time_point to) const;
 
  private:
+  /// The beats between the two moments, each cut to them.
+  [[nodiscard]] std::vector<RealClock::duration> Beats(RealClock::time_point from, RealClock::time_point to) const;
+
   mutable std::mutex m_lock;
   std::vector<RealClock::time_point> m_beats;
   std::atomic<bool> m_beating = true;
