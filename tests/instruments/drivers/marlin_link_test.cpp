@@ -156,8 +156,9 @@ TEST_F(MarlinLinkTest, ALinkThatBringsNoDataForTenSecondsIsDroppedAndMadeAgainOv
                          Driver().GetConnectionState() != state;
     const auto lasted = platform::Clock::now() - started;
     stop = true;
-    // The search for the instrument goes on until it is cancelled.
-    if (dropped) Driver().CancelWait();
+    // The search for the instrument goes on until it is cancelled, and the link may drop just after the look: the
+    // shots are cancelled whatever it found, so that the last of them ends.
+    Driver().CancelWait();
     shooting.join();
     Driver().ResetCancelWait();
     return dropped ? std::optional(lasted) : std::nullopt;
