@@ -215,6 +215,40 @@ TEST_F(PointList, APointRestoredInPlaceOfTheImportedOneTakesBackTheLoopOpenedOnI
   }
 }
 
+// As above, and then the imported BM1 restored in its turn in place of the job's own: the loop goes with it, and S2 is
+// at 100.400 again, where it stayed levelled from the deleted BM1 at 100.000 while BM1 read 100.100.
+TEST_F(PointList, APointRestoredInPlaceOfAnEarlierOneOfItsNameTakesTheLoopOpenedOnIt) {
+  OverwritingScreens screens;
+  job.SetScreens(&screens);
+  job.AddPoint("BM1", {2000, 5000, 100});
+  LevelSideshotFromBenchmark(job, "BM1", "S2", {2100, 5000}, 1.5, 1.2);
+  CPointRecord* own = &job.Point("BM1");
+  const QString dc =
+      test::WriteFile("control.dc", "69KIBM1                     5000.000        2000.000         100.100\r\n");
+  ASSERT_TRUE(DcFileImport(job, {.mode = ImportMode::Merge}).Import(dc));
+  std::vector<CPointRecord*> both{own, &job.Point("BM1")};
+
+  PointListScreen screen(Source::Owner, nullptr, &both);
+  surveyor.Run(screen, [&] {
+    for (const int row : {0, 1}) {
+      surveyor.ExpectMenu(ControlId{5});
+      surveyor.Expect(DialogId{21107}, [&] {
+        surveyor.Type(ControlId{538}, "BM1");
+        surveyor.Expect(kPointExists, [&] { surveyor.Click(kOverwrite); });
+        surveyor.Ok();
+      });
+      RightClick(screen.m_list, row);
+    }
+    surveyor.Cancel();
+  });
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "opened again" : "restored");
+    EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.1, 1e-9);
+    EXPECT_NEAR(job.Point("S2").GetElevation(), 100.4, 1e-9);
+  }
+}
+
 TEST_F(PointList, TheRawDataOfAPointAreSearchedByItsName) {
   PointListScreen screen(Source::Job);
   surveyor.Run(screen, [&] {

@@ -46,6 +46,7 @@ constexpr TextId kConfirmDelete{1314};
 constexpr TextId kDeleting{2560};
 constexpr TextId kRestoreAs{7308};
 constexpr TextId kRestoreTitle{7309};
+constexpr TextId kNotStored{8984};
 
 constexpr TextId kDeleteEntry{7281};
 constexpr TextId kDeleteRangeEntry{7282};
@@ -330,7 +331,11 @@ void CPointListControl::RestorePoint(CPointRecord& point, int row) {
     renamed.m_layerId = point.GetLayerId();
     if (!JobPointStore(*job).ChangePointProperties(point, renamed)) return;
   }
-  job->UndeletePoint(&point);
+  // The point takes the place of the one of its name, as a point stored over it does: what that one measured or
+  // levelled is worked out from the restored point.
+  if (job->UndeletePoint(&point) && sameName && holder &&
+      !JobPointStore(*job).HandOverDerivedRecords(holder->GetMetaDataId(), point.GetMetaDataId()))
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
   if (!sameName) NotifyChanged(row, &point);
   if (holder) {
     NotifyChanged(-1, &point);
