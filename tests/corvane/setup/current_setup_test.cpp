@@ -392,6 +392,29 @@ TEST_F(StationSetup, MultipleBacksightsOnAPointResectedFromWhatTheyMeasuredKeepW
   }
 }
 
+// The setup on S measured N; a later setup on S is oriented on A and on N. N rests on the earlier setup, not on the one
+// it orients, so the job opens as it was stored, without a word: P measured from the later setup stays at its mark.
+TEST_F(StationSetup, MultipleBacksightsOnAPointMeasuredFromAnEarlierSetupOnTheStationOpenAsStored) {
+  ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
+  Shoot("N", {5000, 2100, 100});
+  setup.ClearStationSetup();
+  StationSetupParameterBlock block = IdealStation::Block("S", SetupFlag::MultipleBacksights);
+  block.SetBacksightPointName("A");
+  CMultiBacksightEngine& backsights = setup.EnsureMultiBacksightEngine();
+  Measure(backsights, "AN");
+  backsights.m_stationRecordId = job.Point("S").GetMetaDataId();
+  ASSERT_EQ(backsights.Solve(job), MultiBacksightResult::Solved);
+  block.m_instrumentCircle = backsights.GetReferenceBearing();
+  block.m_multiBacksight = &backsights;
+  ASSERT_TRUE(setup.ApplyStationSetup(block));
+  const CLocation kMarkP{4950, 2100, 103};
+  Shoot("P", kMarkP);
+
+  job.Reopen();
+  EXPECT_THAT(job.Point("N").GetGridLocation(), IsAt({5000, 2100, 100}));
+  EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(kMarkP));
+}
+
 TEST_F(StationSetup, GivesTheReadingsToAPointAndDescribesItself) {
   EXPECT_FALSE(GetCircleToPoint(setup, job.Point("B")));
   ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
