@@ -579,6 +579,22 @@ TEST_F(NovatelOemvTest, DopsSatellitesAndTheDataLinkComeFromTheirOwnLogs) {
   }
 }
 
+// A dilution log that is refused as damaged leaves no list of the satellites the solution used: how many it used is
+// then unknown, where the satellites in view were counted as none used.
+TEST_F(NovatelOemvTest, ADamagedDilutionLogLeavesTheCountOfSatellitesUsedUnknown) {
+  const QByteArray header = ",COM1,0,60.0,FINESTEERING,1500,2.500,00000000,0,4000;";
+  const auto used = [&] {
+    CRtkParameterContainer value;
+    if (m_board.GetParameter(RtkParameters::Satellites, value) != Error::Ok) return -2;
+    return value.Get<CRtkSvOutputData>()->m_satellitesUsed;
+  };
+  m_device.Send(Nmea("GPGSV,1,1,02,03,45,090,40,07,10,180,35"));
+  m_device.Send(AsciiLog("PSRDOPA" + header + "2.5,2.0,1.2,1.9,1.0,10.0,2,3,7"));
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return used() == 2; }));
+  m_device.Send(AsciiLog("PSRDOPA" + header + "2.5,2.0,1.2,1.9,1.0,10.0,8,3,7"));
+  EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return used() == -1; })) << used();
+}
+
 // The quality is a share, 0 to 1, of the characters that came between two logs: counters that began again from 0, as
 // a restarted port's do, counted round the long way, and damaged counters read as 0, gave a quality of -100 % or of
 // four hundred million per cent below nothing, or corrections received where none came.

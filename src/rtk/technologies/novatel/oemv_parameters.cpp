@@ -58,7 +58,11 @@ CRtkSvOutputData OemvSatelliteList(const CNmeaGSV& group, const COemvPsrdop& dop
     list.m_satellites.push_back(satellite);
   }
   list.m_satelliteCount = static_cast<int>(list.m_satellites.size());
-  list.m_satellitesUsed = static_cast<int>(std::ranges::count(list.m_satellites, true, &CSvInfo::m_used));
+  // Without a dilution log, none yet or one refused as damaged, which satellites the solution used is not known.
+  constexpr int kUnknownCount = -1;
+  const bool dopsKnown = dop.m_received != platform::Clock::time_point{};
+  list.m_satellitesUsed =
+      dopsKnown ? static_cast<int>(std::ranges::count(list.m_satellites, true, &CSvInfo::m_used)) : kUnknownCount;
   return list;
 }
 
