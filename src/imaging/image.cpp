@@ -285,12 +285,11 @@ bool CImage::PlacesOnTheMap(const CAffine& affine) const {
 
 void CImage::ApplyUnitConversion(CAffine& affine) const {
   if (m_linearUnits == LINEAR_UNITS::Meters || !affine.IsSet()) return;
+  // The whole transformation is scaled, its turn with it: a turned image whose turn was dropped here would be drawn
+  // north up, askew from its place, where one in metres is refused for its turn.
   const double factor = GetConversionToMeters();
-  CAffine converted;
-  if (converted.SetScaleAndOffset(affine.GetScaleX() * factor, affine.GetScaleY() * factor,
-                                  affine.GetOffsetX() * factor, affine.GetOffsetY() * factor)) {
-    affine = converted;
-  }
+  CAffine toMetres;
+  if (toMetres.SetScaleAndOffset(factor, factor, 0, 0) && toMetres.CombineWith(affine)) affine = toMetres;
 }
 
 QString CImage::FileNameOf(const QString& path) {

@@ -575,17 +575,22 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
   }
 }
 
-/// A grey image of 2 by 2 pixels, uncompressed, written by hand; with GeoTIFF keys, when given, of four values each.
-QByteArray TinyTiff(const std::vector<std::uint16_t>& geoKeys = {}) {
+/// A grey image of 2 by 2 pixels, uncompressed, written by hand; with GeoTIFF keys, when given, of four values each,
+/// and the model transformation's 16 values, when given.
+QByteArray TinyTiff(const std::vector<std::uint16_t>& geoKeys = {}, const std::vector<double>& transformation = {}) {
   constexpr std::uint16_t kShort = 3;
   constexpr std::uint16_t kLong = 4;
+  constexpr std::uint16_t kDouble = 12;
+  constexpr std::uint16_t kTransformation = 34264;
   constexpr std::uint16_t kKeyDirectory = 34735;
   std::vector<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t, std::uint32_t>> entries = {
       {256, kShort, 1, 2}, {257, kShort, 1, 2}, {258, kShort, 1, 8}, {259, kShort, 1, 1}, {262, kShort, 1, 1},
       {273, kLong, 1, 0},  {277, kShort, 1, 1}, {278, kLong, 1, 2},  {279, kLong, 1, 4}};
+  if (!transformation.empty()) entries.emplace_back(kTransformation, kDouble, std::uint32_t(transformation.size()), 0);
   const auto directoryValues = std::uint32_t(geoKeys.empty() ? 0 : 4 + geoKeys.size());
   if (directoryValues > 0) entries.emplace_back(kKeyDirectory, kShort, directoryValues, 0);
-  const auto dataAt = std::uint32_t(8 + 2 + entries.size() * 12 + 4);
+  const auto transformationAt = std::uint32_t(8 + 2 + entries.size() * 12 + 4);
+  const auto dataAt = std::uint32_t(transformationAt + 8 * transformation.size());
   const std::uint32_t pixelsAt = dataAt + 2 * directoryValues;
   QByteArray bytes("II*\0\x08\0\0\0", 8);
   const auto add = [&](auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
@@ -595,9 +600,10 @@ QByteArray TinyTiff(const std::vector<std::uint16_t>& geoKeys = {}) {
     add(type);
     add(count);
     // A short's value lies in the field's first two bytes, as on a little-endian machine.
-    add(tag == 273 ? pixelsAt : tag == kKeyDirectory ? dataAt : value);
+    add(tag == 273 ? pixelsAt : tag == kKeyDirectory ? dataAt : tag == kTransformation ? transformationAt : value);
   }
   add(std::uint32_t{0});
+  for (const double value : transformation) add(value);
   if (directoryValues > 0) {
     for (const std::uint16_t value :
          {std::uint16_t{1}, std::uint16_t{1}, std::uint16_t{0}, std::uint16_t(geoKeys.size() / 4)})
@@ -753,6 +759,25 @@ TEST_F(BasemapScreens, AnImageInLongitudeAndLatitudeIsRefusedInWords) {
     m_surveyor.ExpectMessage(name + ".TIF gives its place in latitude and longitude, in earth-centred coordinates");
     LoadJobBasemaps(m_job);
     EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 0);
+  }
+}
+
+// An image is drawn north up, so one that its GeoTIFF model turns is refused. In feet, as its keys say, its turn was
+// dropped as its numbers were taken into metres: it was drawn north up, askew and stretched, without a word.
+TEST_F(BasemapScreens, AnImageTurnedOnAGridIsRefusedInAnyUnit) {
+  constexpr std::uint16_t kModelType = 1024;
+  constexpr std::uint16_t kProjected = 1;
+  constexpr std::uint16_t kLinearUnits = 3076;
+  // Turned by 30 degrees, 10 units a pixel.
+  const std::vector<double> kTurned{8.660254, 5, 0, 1000000, 5, -8.660254, 0, 200000, 0, 0, 0, 0, 0, 0, 0, 1};
+  for (const std::uint16_t unit : {std::uint16_t{9001}, std::uint16_t{9002}, std::uint16_t{9003}}) {
+    const QString name = QString("TURNED%1.TIF").arg(unit);
+    ASSERT_TRUE(platform::ReplaceFile(JobFolder() + name,
+                                      TinyTiff({kModelType, 0, 1, kProjected, kLinearUnits, 0, 1, unit}, kTurned)));
+    ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, 0, name, true, 0, false, 0, 0)), nullptr);
+    m_surveyor.ExpectMessage(name + " has no georeference, or one that places it nowhere on a map");
+    LoadJobBasemaps(m_job);
+    EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 0) << unit;
   }
 }
 
