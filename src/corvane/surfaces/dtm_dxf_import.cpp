@@ -23,6 +23,7 @@ constexpr TextId kCannotOpen{2761};
 constexpr TextId kCutShort{2445};
 constexpr TextId kNoEntities{3421};
 constexpr TextId kNoFaces{1657};
+constexpr TextId kFaceCrossesItself{9733};
 constexpr int kEntityStart = 0;
 constexpr int kName = 2;
 /// The group codes of the corners: easting 10 to 13, northing 20 to 23, elevation 30 to 33.
@@ -92,7 +93,8 @@ class DxfFace {
     return true;
   }
   /// The triangles that cover the face, its corners as (northing, easting, elevation): one, or two for a face of four
-  /// sides; none while a coordinate of the first three corners is missing.
+  /// sides; none while a coordinate of the first three corners is missing, and an empty list for a face of four
+  /// sides two of which cross.
   [[nodiscard]] std::optional<std::vector<DTM_TRIANGLE>> Triangles() const {
     std::array<DtmVertex, kCornersRead> corners;
     for (int corner = 0; corner < kTriangleCorners; ++corner) {
@@ -105,7 +107,9 @@ class DxfFace {
       return std::vector{TriangleOf(corners, {0, 1, 2})};
     }
     corners.back() = *fourth;
-    const auto [one, other] = QuadTriangles(corners);
+    const auto halves = QuadTriangles(corners);
+    if (!halves) return std::vector<DTM_TRIANGLE>();
+    const auto& [one, other] = *halves;
     return std::vector{TriangleOf(corners, one), TriangleOf(corners, other)};
   }
 
@@ -138,7 +142,7 @@ class DxfFace {
 };
 
 /// The triangles of the face whose pairs come next, read up to the next entity; none when a corner is missing or
-/// is no number, which read as 0 would put the corner at the origin.
+/// is no number, which read as 0 would put the corner at the origin, and an empty list for a face whose sides cross.
 std::optional<std::vector<DTM_TRIANGLE>> ReadDxfFace(DxfPairs& pairs) {
   DxfFace face;
   while (const std::optional<DxfPair> pair = pairs.NextOfEntity()) {
@@ -190,6 +194,10 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
     // origin.
     if (!face) {
       error = cutShort;
+      return false;
+    }
+    if (face->empty()) {
+      error = FormatResourceStringValue(kFaceCrossesItself, path);
       return false;
     }
     for (DTM_TRIANGLE& triangle : *face) {

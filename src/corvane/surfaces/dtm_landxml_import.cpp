@@ -27,6 +27,7 @@ constexpr TextId kNoSuchSurface{7337};
 constexpr TextId kPointAtTwoPlaces{9483};
 constexpr TextId kPointWithoutElevation{9484};
 constexpr TextId kFaceNamesAPointTwice{9570};
+constexpr TextId kFaceCrossesItself{9734};
 constexpr int kFullScale = 100;
 constexpr int kTriangleCorners = 3;
 
@@ -88,11 +89,13 @@ std::vector<int> CornerIdsOf(const CLandXMLSurfaceF& face) {
   return {first, isFourSided ? ids.end() : triangleEnd};
 }
 
-/// The triangles of the face, as the places of their corners among the face's.
-std::vector<std::array<int, 3>> TrianglesOf(const std::vector<DtmVertex>& corners) {
-  if (std::ssize(corners) == kTriangleCorners) return {{0, 1, 2}};
-  const auto [one, other] = QuadTriangles({corners[0], corners[1], corners[2], corners[3]});
-  return {one, other};
+/// The triangles of the face, as the places of their corners among the face's; none for a face of four sides two of
+/// which cross.
+std::optional<std::vector<std::array<int, 3>>> TrianglesOf(const std::vector<DtmVertex>& corners) {
+  if (std::ssize(corners) == kTriangleCorners) return {{{0, 1, 2}}};
+  const auto halves = QuadTriangles({corners[0], corners[1], corners[2], corners[3]});
+  if (!halves) return std::nullopt;
+  return {{(*halves)[0], (*halves)[1]}};
 }
 
 /// The triangles of the faces that make the ground, normalised, with their bounds, a face of four sides split in
@@ -126,7 +129,14 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
         if (!corner) return std::nullopt;
         corners.push_back(*corner);
       }
-      for (const auto& places : TrianglesOf(corners)) {
+      const std::optional<std::vector<std::array<int, 3>>> halves = TrianglesOf(corners);
+      if (!halves) {
+        QStringList named;
+        for (const int id : ids) named << QString::number(id);
+        error = FormatResourceStringValue(kFaceCrossesItself, surfaceName, named.join(u' '));
+        return std::nullopt;
+      }
+      for (const auto& places : *halves) {
         if (!taken.insert(KeyOf({ids[places[0]], ids[places[1]], ids[places[2]]})).second) continue;
         DTM_TRIANGLE triangle;
         for (std::size_t k = 0; k < triangle.vertices.size(); ++k) triangle.vertices[k] = corners[places[k]];

@@ -12,12 +12,14 @@ double Side(const DtmVertex& a, const DtmVertex& b, const DtmVertex& c) {
 
 }  // namespace
 
-std::array<std::array<int, 3>, 2> QuadTriangles(const std::array<DtmVertex, 4>& corners) {
+std::optional<std::array<std::array<int, 3>, 2>> QuadTriangles(const std::array<DtmVertex, 4>& corners) {
   const auto& [first, second, third, fourth] = corners;
   // A diagonal lies within the face where the two other corners stand on either side of it, or one stands on it.
-  const bool bendsIn = Side(first, third, second) * Side(first, third, fourth) > 0;
-  if (bendsIn) return {{{0, 1, 3}, {1, 2, 3}}};
-  return {{{0, 1, 2}, {0, 2, 3}}};
+  const bool firstDiagonalOutside = Side(first, third, second) * Side(first, third, fourth) > 0;
+  const bool secondDiagonalOutside = Side(second, fourth, first) * Side(second, fourth, third) > 0;
+  if (firstDiagonalOutside && secondDiagonalOutside) return std::nullopt;
+  if (firstDiagonalOutside) return {{{{0, 1, 3}, {1, 2, 3}}}};
+  return {{{{0, 1, 2}, {0, 2, 3}}}};
 }
 
 std::optional<std::vector<DTM_TRIANGLE>> ReadDtmTriangles(QByteArrayView bytes, std::int64_t count) {

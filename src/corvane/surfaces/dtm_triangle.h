@@ -27,8 +27,10 @@ struct DTM_TRIANGLE {
 
 /// The corners, by their places 0 to 3, of the two triangles that cover a face of four corners given in turn round
 /// it. The face is split along the diagonal from its first corner to its third, which lies within it unless the face
-/// bends in at its second or fourth corner, when the other diagonal does.
-[[nodiscard]] std::array<std::array<int, 3>, 2> QuadTriangles(const std::array<DtmVertex, 4>& corners);
+/// bends in at its second or fourth corner, when the other diagonal does. None where two of its sides cross, as
+/// corners given out of turn make them: neither diagonal lies within it, and either pair of triangles would overlap
+/// and count ground twice.
+[[nodiscard]] std::optional<std::array<std::array<int, 3>, 2>> QuadTriangles(const std::array<DtmVertex, 4>& corners);
 
 /// The bytes of one triangle record.
 inline constexpr int kDtmTriangleSize = 76;

@@ -288,6 +288,10 @@ TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
   const QString infinite = damagedCorner("+inf");
   // A corner far beyond the earth stood the ground there.
   const QString far = damagedCorner("1e300");
+  // A face of four corners given out of turn, whose sides cross: split in two triangles, the face counted a square's
+  // ground where its sides enclose half of it, a quarter of it twice.
+  const QString crossing =
+      test::WriteFile("crossing.dxf", QuadDrawing({{{{0, 0, 0}, {10, 0, 10}, {0, 10, 0}, {10, 10, 10}}}}).toUtf8());
   struct Case {
     QString path;
     QString message;
@@ -295,7 +299,8 @@ TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
   for (const Case& test :
        {Case{noEntities, Text(3421)}, Case{noFaces, Text(1657, noFaces)}, Case{cutShort, Text(2445, cutShort)},
         Case{missing, Text(9481, missing)}, Case{comma, Text(2445, comma)}, Case{blank, Text(2445, blank)},
-        Case{infinite, Text(2445, infinite)}, Case{far, Text(9575, QFileInfo(far).fileName())}}) {
+        Case{infinite, Text(2445, infinite)}, Case{far, Text(9575, QFileInfo(far).fileName())},
+        Case{crossing, Text(9733, crossing)}}) {
     CDtm surface{CDbId(1)};
     QString error;
     EXPECT_FALSE(surface.ImportDxf(test.path, SurfaceFileUnit::Metres, error)) << test.path.toStdString();
@@ -480,6 +485,8 @@ TEST(SurfaceLandXmlImport, AFaceOfFourPointsCoversItsWholeGround) {
       {"2 7 4 1", {}, 30, {1, 5}, {4, 4}},
       {"1 2 3 3", {}, 50, {7, 2}, {2, 7}},
       {"1 2 3 9", FormatResourceStringValue(TextId{9409}, 1, QString("Ground"))},
+      // Given out of turn, its sides cross.
+      {"1 3 2 4", FormatResourceStringValue(TextId{9734}, QString("Ground"), QString("1 3 2 4"))},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.face.toStdString());
