@@ -43,27 +43,31 @@ TEST(IniFile, AByteOrderMarkBeforeTheFirstHeaderIsNoPartOfIt) {
   }
 }
 
-// A file that an editor saved as "Unicode" was read as no section at all, and saving it put the program's entries in
-// place of everything it held. It is read, and written back in UTF-16 as it came.
+// A file that an editor saved as "Unicode", with its byte-order mark or without, was read as no section at all, and
+// saving it put the program's entries in place of everything it held. It is read, and written back in UTF-16 as it
+// came.
 TEST(IniFile, AFileSavedInUtf16IsReadAndWrittenBackSo) {
   const QString text = QStringLiteral("[A]\r\nk=v\u00E9\r\n\r\n[B]\r\nn=1\r\n");
   for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
-    SCOPED_TRACE(encoding);
-    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
-    const QString path = test::WriteFile("Test.ini", encoder.encode(text));
-    {
-      CIniFile file;
-      file.SetCodePage(platform::kCodePageWestern);
-      ASSERT_TRUE(file.Open(path));
-      EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B"}));
-      EXPECT_EQ(file.GetString("A", "k"), QStringLiteral("v\u00E9"));
-      ASSERT_TRUE(file.WriteString("B", "m", "2"));
-      ASSERT_TRUE(file.Save());
+    for (const QStringEncoder::Flags flags : {QStringEncoder::Flags(QStringEncoder::Flag::WriteBom),
+                                              QStringEncoder::Flags(QStringEncoder::Flag::Default)}) {
+      const bool byteOrderMark = flags.testFlag(QStringEncoder::Flag::WriteBom);
+      SCOPED_TRACE(testing::Message() << encoding << (byteOrderMark ? " with" : " without") << " its mark");
+      QStringEncoder encoder(encoding, flags);
+      const QString path = test::WriteFile("Test.ini", encoder.encode(text));
+      {
+        CIniFile file;
+        file.SetCodePage(platform::kCodePageWestern);
+        ASSERT_TRUE(file.Open(path));
+        EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B"}));
+        EXPECT_EQ(file.GetString("A", "k"), QStringLiteral("v\u00E9"));
+        ASSERT_TRUE(file.WriteString("B", "m", "2"));
+        ASSERT_TRUE(file.Save());
+      }
+      const QByteArray saved = test::ReadFile(path);
+      EXPECT_EQ(saved, QByteArray(QStringEncoder(encoding, flags)
+                                      .encode(QStringLiteral("[A]\r\nk=v\u00E9\r\n\r\n[B]\r\nn=1\r\nm=2\r\n\r\n"))));
     }
-    QStringDecoder decoder(encoding, QStringDecoder::Flag::ConvertInitialBom);
-    const QByteArray saved = test::ReadFile(path);
-    EXPECT_EQ(QString(decoder.decode(saved)),
-              QStringLiteral("\uFEFF[A]\r\nk=v\u00E9\r\n\r\n[B]\r\nn=1\r\nm=2\r\n\r\n"));
   }
 }
 

@@ -306,22 +306,34 @@ int CIniFile::CodePage() const {
 
 namespace {
 
-/// The encoding of a file that an editor saved as "Unicode", as it says by its first two bytes; none for another.
-std::optional<QStringConverter::Encoding> Utf16EncodingOf(QByteArrayView bytes) {
-  if (bytes.startsWith("\xFF\xFE")) return QStringConverter::Utf16LE;
-  if (bytes.startsWith("\xFE\xFF")) return QStringConverter::Utf16BE;
+/// How a file that an editor saved as "Unicode" is encoded, and whether it begins with the byte-order mark.
+struct Utf16Form {
+  QStringConverter::Encoding encoding;
+  bool byteOrderMark;
+};
+
+/// The form of a file saved in UTF-16, as its first two bytes say: by its byte-order mark, or without one by the zero
+/// byte beside its first character, a bracket, a letter or a line's end, which no code page's text holds. None for
+/// another file.
+std::optional<Utf16Form> Utf16FormOf(QByteArrayView bytes) {
+  if (bytes.startsWith("\xFF\xFE")) return Utf16Form{QStringConverter::Utf16LE, true};
+  if (bytes.startsWith("\xFE\xFF")) return Utf16Form{QStringConverter::Utf16BE, true};
+  if (bytes.size() < 2) return std::nullopt;
+  if (bytes[0] != '\0' && bytes[1] == '\0') return Utf16Form{QStringConverter::Utf16LE, false};
+  if (bytes[0] == '\0' && bytes[1] != '\0') return Utf16Form{QStringConverter::Utf16BE, false};
   return std::nullopt;
 }
 
-std::optional<QStringConverter::Encoding> Utf16EncodingOfFile(const QString& path) {
+std::optional<Utf16Form> Utf16FormOfFile(const QString& path) {
   const std::optional<QByteArray> bytes = platform::ReadWholeFile(path);
-  return bytes ? Utf16EncodingOf(*bytes) : std::nullopt;
+  return bytes ? Utf16FormOf(*bytes) : std::nullopt;
 }
 
 /// The lines of a file saved in UTF-16; none where it is not whole UTF-16.
-std::optional<QStringList> Utf16Lines(const QByteArray& bytes, QStringConverter::Encoding encoding) {
-  QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-  QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+std::optional<QStringList> Utf16Lines(const QByteArray& bytes, Utf16Form form) {
+  constexpr qsizetype kByteOrderMarkBytes = 2;
+  QStringDecoder decoder(form.encoding, QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(QByteArrayView(bytes).sliced(form.byteOrderMark ? kByteOrderMarkBytes : 0));
   if (decoder.hasError()) return std::nullopt;
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   if (text.endsWith(u'\n')) text.chop(1);
@@ -334,8 +346,7 @@ std::optional<QStringList> CIniFile::ReadLines() const {
   // A file that an editor saved as "Unicode" holds no line of any code page: read so, it would give no section, and
   // saving would put the program's defaults in place of all it holds.
   if (const std::optional<QByteArray> bytes = platform::ReadWholeFile(m_path)) {
-    if (const std::optional<QStringConverter::Encoding> unicode = Utf16EncodingOf(*bytes))
-      return Utf16Lines(*bytes, *unicode);
+    if (const std::optional<Utf16Form> unicode = Utf16FormOf(*bytes)) return Utf16Lines(*bytes, *unicode);
   }
   CFileCE file;
   file.SetCodePage(CodePage());
@@ -353,8 +364,9 @@ std::optional<QStringList> CIniFile::ReadLines() const {
 bool CIniFile::WriteLines(const QStringList& lines) const {
   const QString text = lines.isEmpty() ? QString() : lines.join(u"\r\n") + "\r\n";
   // A file saved in UTF-16 stays so, as its editor saved it.
-  if (const std::optional<QStringConverter::Encoding> unicode = Utf16EncodingOfFile(m_path)) {
-    QStringEncoder encoder(*unicode, QStringEncoder::Flag::WriteBom);
+  if (const std::optional<Utf16Form> unicode = Utf16FormOfFile(m_path)) {
+    QStringEncoder encoder(unicode->encoding,
+                           unicode->byteOrderMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
     return ReplaceFile(m_path, QByteArray(encoder.encode(text)));
   }
   return ReplaceFile(m_path, EncodeText(text, CodePage()));
