@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,8 +94,8 @@ class DxfFace {
     return true;
   }
   /// The triangles that cover the face, its corners as (northing, easting, elevation): one, or two for a face of four
-  /// sides; none while a coordinate of the first three corners is missing, and an empty list for a face of four
-  /// sides two of which cross.
+  /// sides; none while a coordinate of the first three corners, or some of the fourth's, is missing, and an empty list
+  /// for a face of four sides two of which cross.
   [[nodiscard]] std::optional<std::vector<DTM_TRIANGLE>> Triangles() const {
     std::array<DtmVertex, kCornersRead> corners;
     for (int corner = 0; corner < kTriangleCorners; ++corner) {
@@ -102,6 +103,8 @@ class DxfFace {
       if (!vertex) return std::nullopt;
       corners[corner] = *vertex;
     }
+    // A fourth corner given in part is damaged: passed over, it would leave half of the face out without a word.
+    if (IsPartlyGiven(kCornersRead - 1)) return std::nullopt;
     const std::optional<DtmVertex> fourth = Corner(kCornersRead - 1);
     if (!fourth || !SpansAPlane(corners[0], corners[2], *fourth) || IsAt(*fourth, corners[1])) {
       return std::vector{TriangleOf(corners, {0, 1, 2})};
@@ -114,6 +117,11 @@ class DxfFace {
   }
 
  private:
+  [[nodiscard]] bool IsPartlyGiven(int corner) const {
+    const auto values = std::span(m_values).subspan(static_cast<std::size_t>(kAxes * corner), kAxes);
+    const auto given = std::ranges::count_if(values, [](const auto& value) { return value.has_value(); });
+    return given > 0 && given < kAxes;
+  }
   [[nodiscard]] std::optional<DtmVertex> Corner(int corner) const {
     const auto at = static_cast<std::size_t>(kAxes * corner);
     if (!m_values[at] || !m_values[at + 1] || !m_values[at + 2]) return std::nullopt;

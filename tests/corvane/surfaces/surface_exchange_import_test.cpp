@@ -290,6 +290,10 @@ TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
   const QString far = damagedCorner("1e300");
   // A face of four corners given out of turn, whose sides cross: split in two triangles, the face counted a square's
   // ground where its sides enclose half of it, a quarter of it twice.
+  // A fourth corner that lost its elevation: the face was taken as a triangle, half of its ground left out.
+  QByteArray cutFourth(kDrawing);
+  cutFourth.replace(" 33\n0.0\n", "");
+  const QString fourthCut = test::WriteFile("fourth.dxf", cutFourth);
   const QString crossing =
       test::WriteFile("crossing.dxf", QuadDrawing({{{{0, 0, 0}, {10, 0, 10}, {0, 10, 0}, {10, 10, 10}}}}).toUtf8());
   struct Case {
@@ -300,7 +304,7 @@ TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
        {Case{noEntities, Text(3421)}, Case{noFaces, Text(1657, noFaces)}, Case{cutShort, Text(2445, cutShort)},
         Case{missing, Text(9481, missing)}, Case{comma, Text(2445, comma)}, Case{blank, Text(2445, blank)},
         Case{infinite, Text(2445, infinite)}, Case{far, Text(9575, QFileInfo(far).fileName())},
-        Case{crossing, Text(9733, crossing)}}) {
+        Case{fourthCut, Text(2445, fourthCut)}, Case{crossing, Text(9733, crossing)}}) {
     CDtm surface{CDbId(1)};
     QString error;
     EXPECT_FALSE(surface.ImportDxf(test.path, SurfaceFileUnit::Metres, error)) << test.path.toStdString();
