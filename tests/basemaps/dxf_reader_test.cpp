@@ -1146,6 +1146,35 @@ TEST_F(DxfReader, AClosedSplineThroughPointsIsDrawnRoundToItsFirstPoint) {
   }
 }
 
+// A closed spline through only three or four points was drawn up to 3 cm off its curve: the direction at its first
+// point came from a curve through the ring's points once round, whose own guessed ends still swayed it. The curve is
+// the closed cubic through the points, as smooth at the join as elsewhere, whose middles of spans it passes. Worked by
+// hand for the square of 10 m: by its symmetry each point is left in the direction from the point before it to the
+// one after, at 3 / 40 of that chord, which puts the middle of the first span 10 / 8 × 1.5 = 1.875 m south of it.
+// The triangle's from an independent periodic cubic spline over the chords (NumPy).
+TEST_F(DxfReader, AClosedSplineThroughFewPointsIsTheClosedCurveThroughThem) {
+  constexpr double kOnTheCurve = 0.0005;
+  const struct {
+    std::vector<geometry::CPoint2D> ring;
+    std::vector<geometry::CPoint2D> middles;
+  } cases[] = {
+      {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{5, -1.875}, {11.875, 5}, {5, 11.875}, {-1.875, 5}}},
+      {{{0, 0}, {20, 0}, {10, 15}}, {{10, -4.3016}, {18.3802, 9.4387}, {1.6198, 9.4387}}},
+  };
+  for (const auto& [ring, middles] : cases) {
+    QByteArray spline =
+        Dxf({{0, "SPLINE"}, {8, "0"}, {70, "9"}, {71, "3"}, {74, QByteArray::number(qsizetype(ring.size()))}});
+    for (const geometry::CPoint2D& point : ring) {
+      spline += Dxf({{11, QByteArray::number(point.x())}, {21, QByteArray::number(point.y())}, {31, "0"}});
+    }
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("lot.dxf", EntitiesDrawing(spline)));
+    ASSERT_EQ(read.elements.size(), 2u) << read.error;
+    for (const geometry::CPoint2D& middle : middles) {
+      EXPECT_LT(read.elements[0]->GetPoints()->DistanceTo(middle), kOnTheCurve) << middle.x() << ", " << middle.y();
+    }
+  }
+}
+
 // The entities of a layout's sheet, its frame and title block, stand in the entities of the file flagged as on paper,
 // in the sheet's own coordinates: they were drawn with the model, at the grid's origin, far from the site.
 TEST_F(DxfReader, ALayoutsSheetIsNotDrawnWithTheModel) {

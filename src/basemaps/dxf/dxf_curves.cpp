@@ -155,14 +155,15 @@ int ChordsPerSpan(std::size_t spans) {
 
 /// The direction in which a closed curve through the ring of distinct points passes its first, over a parameter that
 /// runs as far as the chords: that of the curve through the ring's points on either side of it, as far around as
-/// their pull on it is felt.
+/// their pull on it is felt. A small ring is gone round more than once: the guessed directions at the ends of so
+/// short a run would sway the join by centimetres.
 SpacePoint SlopeAtJoin(std::span<const SpacePoint> ring) {
   constexpr std::size_t kPointsEachSide = 8;  // each span further off sways a point's direction about a quarter less
   const std::size_t n = ring.size();
-  const std::size_t side = std::min(n, kPointsEachSide);
   std::vector<SpacePoint> around;
-  for (std::size_t i = 0; i <= 2 * side; ++i) around.push_back(ring[(n - side + i) % n]);
-  return SlopesThrough(around, ChordLengths(around), std::nullopt, std::nullopt)[side];
+  for (std::size_t i = 0; i <= 2 * kPointsEachSide; ++i)
+    around.push_back(ring[(n * kPointsEachSide + i - kPointsEachSide) % n]);
+  return SlopesThrough(around, ChordLengths(around), std::nullopt, std::nullopt)[kPointsEachSide];
 }
 
 }  // namespace
