@@ -21,8 +21,8 @@ namespace {
 constexpr TextId kCannotComputeAngles{2810};
 constexpr TextId kCannotWriteFile{1523};
 constexpr auto kBackupName = "ADJ_TRAV";
-/// Closing coordinates typed within this of a known point's own, in metres, are that point's: half a millimetre, the
-/// last decimal that they are shown and typed to.
+/// Closing coordinates typed within this of a known point's own in each of north, east and elevation, in metres, are
+/// that point's: half a millimetre, the last decimal that they are shown and typed to.
 constexpr double kSameClosingPosition = 0.0005;
 
 /// The key-in that an earlier adjustment wrote for the point, or none.
@@ -120,9 +120,11 @@ bool CTraverseAdjustment::LoadPoints() {
 }
 
 bool CTraverseAdjustment::ClosesOn(const CLocation& location) const {
-  if (location.HorizontalDistanceTo(m_knownClosingLocation) > kSameClosingPosition) return false;
+  // Each coordinate is rounded on its own as it is shown, so together they may lie farther apart than any one does.
+  const auto same = [](double a, double b) { return std::abs(a - b) <= kSameClosingPosition; };
+  if (!same(location.x, m_knownClosingLocation.x) || !same(location.y, m_knownClosingLocation.y)) return false;
   if (!m_adjustElevations || !location.HasElevation() || !m_knownClosingLocation.HasElevation()) return true;
-  return std::abs(location.z - m_knownClosingLocation.z) <= kSameClosingPosition;
+  return same(location.z, m_knownClosingLocation.z);
 }
 
 bool CTraverseAdjustment::IsLoop() const {

@@ -67,7 +67,7 @@ class CTraverseAdjustment {
   [[nodiscard]] bool StorePositions();
   void FillPolyline(CPolyRecord& polyline, CLocation CAdjustTraversePoint::*location) const;
 
-  /// Whether the known closing coordinates are those of the location, to the half millimetre.
+  /// Whether the known closing coordinates are those of the location, to the half millimetre in each coordinate.
   [[nodiscard]] bool ClosesOn(const CLocation& location) const;
 
   CCorvaneDoc& m_job;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/controls/lines/line_rows.h"
+#include "corvane/controls/rows/location_row.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
@@ -663,12 +664,12 @@ TEST_F(LoopTraverse, IsAdjustedFromTheMenuAndItsStartStaysWhereItWasKeyedIn) {
 /// C3, a control point that keeps its keyed-in position.
 constexpr CLocation kKnownC3{5200, 5150, 100};
 
-/// A traverse from K1, oriented on R, by T1 and T2 onto C3, which the closing shot from T2, stored as a check of C3,
-/// finds at `found`.
-CPolyRecord TraverseOntoC3(StationJob& job, const CLocation& found) {
+/// A traverse from K1, oriented on R, by T1 and T2 onto C3, keyed in at `known`, which the closing shot from T2, stored
+/// as a check of C3, finds at `found`.
+CPolyRecord TraverseOntoC3(StationJob& job, const CLocation& found, const CLocation& known = kKnownC3) {
   job.AddPoint("K1", {5000, 5000, 100});
   job.AddPoint("R", {5000, 5300, 100});
-  job.AddPoint("C3", kKnownC3);
+  job.AddPoint("C3", known);
   job.Occupy("K1", "R");
   job.Shoot("T1", {5100, 4950, 100});
   job.Occupy("T1", "K1");
@@ -743,6 +744,40 @@ TEST(TraverseAdjustment, ClosesOnKnownCoordinatesTypedOtherThanThePointsOwnAndSt
     const double miss = typed.x - kKnownC3.x;
     EXPECT_THAT(job.Point("T2").GetGridLocation(), IsAt(t2Before.Add({miss * ShareAtT2(), 0, 0}))) << miss;
     EXPECT_THAT(job.Point("C3").GetGridLocation(), IsAt(stays ? kKnownC3 : typed)) << miss;
+  }
+}
+
+// From the wizard, as the surveyor closes on known coordinates by typing them. C3 was placed to the tenth of a
+// millimetre, and is typed as the screens show it, to the millimetre in each of north and east: those are its own
+// coordinates, and it keeps them, where read as a distance of 0.57 mm they were taken for others and C3 was moved
+// to them. Typed 0.10 m east of its own, they say where C3 is, and it is stored there.
+TEST(TraverseAdjustment, ClosesFromTheWizardOnKnownCoordinatesTypedAsShownOrOtherwise) {
+  constexpr ControlId kCloseOnKnown{1565};
+  constexpr ControlId kKnownLocation{692};
+  constexpr CLocation kPlacedC3{5200.0004, 5150.0004, 100};
+  for (const auto& [typed, stays] :
+       {std::pair{CLocation{5200, 5150, 100}, true}, std::pair{CLocation{5200.1, 5150, 100}, false}}) {
+    StationJob job;
+    std::ignore = TraverseOntoC3(job, kPlacedC3, kPlacedC3);
+    CommandTable commands;
+    RegisterRoutineCommands(commands);
+    test::Surveyor surveyor;
+    surveyor.Expect(kAdjustmentStart, [&] {
+      TypeTraverse(surveyor, "K1,T1,T2,C3");
+      surveyor.Check(kAdjustByCompass);
+      NextMovingStations(surveyor);
+      surveyor.Click(kCloseOnKnown);
+      surveyor.Type({kKnownLocation, CCompoundLocationControl::kNorthing}, QString::number(typed.y, 'f', 3));
+      surveyor.Type({kKnownLocation, CCompoundLocationControl::kEasting}, QString::number(typed.x, 'f', 3));
+      surveyor.Type({kKnownLocation, CCompoundLocationControl::kElevation}, QString::number(typed.z, 'f', 3));
+      surveyor.Next();
+      surveyor.ExpectMessage(kStoreNow, DialogResult::Yes);
+      surveyor.ExpectMessage(kBackupStored);
+      surveyor.Finish();
+      surveyor.Finish();
+    });
+    commands.Run(kAdjustTraverse);
+    EXPECT_THAT(job.Point("C3").GetGridLocation(), IsAt(stays ? kPlacedC3 : typed)) << typed.x;
   }
 }
 
