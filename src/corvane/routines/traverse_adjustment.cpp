@@ -112,7 +112,8 @@ bool CTraverseAdjustment::LoadPoints() {
     CAdjustTraversePoint& end = m_points.back();
     m_endKeepsPosition = IsLoop() || !m_closeOnKnownLocation || ClosesOn(end.m_unadjusted);
     end.m_unadjusted = end.m_working = end.m_adjusted = *closure;
-    end.m_dependents.clear();
+    // Points measured from the end move with it only where it moves.
+    if (m_endKeepsPosition) end.m_dependents.clear();
   } else if (IsLoop()) {
     return false;
   }

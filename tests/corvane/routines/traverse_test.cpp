@@ -750,7 +750,8 @@ TEST(TraverseAdjustment, ClosesOnKnownCoordinatesTypedOtherThanThePointsOwnAndSt
 // From the wizard, as the surveyor closes on known coordinates by typing them. C3 was placed to the tenth of a
 // millimetre, and is typed as the screens show it, to the millimetre in each of north and east: those are its own
 // coordinates, and it keeps them, where read as a distance of 0.57 mm they were taken for others and C3 was moved
-// to them. Typed 0.10 m east of its own, they say where C3 is, and it is stored there.
+// to them. Typed 0.10 m east of its own, they say where C3 is, and it is stored there; P9, measured from a setup on
+// C3, moves with it, and the report says so, where it counted nothing resting on C3.
 TEST(TraverseAdjustment, ClosesFromTheWizardOnKnownCoordinatesTypedAsShownOrOtherwise) {
   constexpr ControlId kCloseOnKnown{1565};
   constexpr ControlId kKnownLocation{692};
@@ -759,6 +760,9 @@ TEST(TraverseAdjustment, ClosesFromTheWizardOnKnownCoordinatesTypedAsShownOrOthe
        {std::pair{CLocation{5200, 5150, 100}, true}, std::pair{CLocation{5200.1, 5150, 100}, false}}) {
     StationJob job;
     std::ignore = TraverseOntoC3(job, kPlacedC3, kPlacedC3);
+    job.Occupy("C3", "T2");
+    job.Shoot("P9", {5250, 5150, 100});
+    job.GetCurrentSetup().ClearStationSetup();
     CommandTable commands;
     RegisterRoutineCommands(commands);
     test::Surveyor surveyor;
@@ -771,6 +775,8 @@ TEST(TraverseAdjustment, ClosesFromTheWizardOnKnownCoordinatesTypedAsShownOrOthe
       surveyor.Type({kKnownLocation, CCompoundLocationControl::kEasting}, QString::number(typed.x, 'f', 3));
       surveyor.Type({kKnownLocation, CCompoundLocationControl::kElevation}, QString::number(typed.z, 'f', 3));
       surveyor.Next();
+      const QStringList report = surveyor.Entries(kReport);
+      EXPECT_EQ(report.contains("Points that rest on Traverse station C3 and will move with it: 1"), !stays);
       surveyor.ExpectMessage(kStoreNow, DialogResult::Yes);
       surveyor.ExpectMessage(kBackupStored);
       surveyor.Finish();
@@ -778,6 +784,7 @@ TEST(TraverseAdjustment, ClosesFromTheWizardOnKnownCoordinatesTypedAsShownOrOthe
     });
     commands.Run(kAdjustTraverse);
     EXPECT_THAT(job.Point("C3").GetGridLocation(), IsAt(stays ? kPlacedC3 : typed)) << typed.x;
+    EXPECT_NEAR(job.Point("P9").GetGridLocation().x, stays ? 5250 : 5250.1, 0.01) << typed.x;
   }
 }
 
