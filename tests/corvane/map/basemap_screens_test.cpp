@@ -726,6 +726,57 @@ TEST_F(BasemapScreens, AnImageThatWouldShareAWorldFileWithOneInTheJobIsRefused) 
   }
 }
 
+// An image takes the first world file of its name, a ".TFW" before a JPEG's own: a JPEG lying in the job's folder
+// beside a TIFF of its name and the TIFF's world file was drawn where the TIFF lies, kilometres from the place its own
+// world file gives, without a word. It is refused; beside a TIFF without a world file of its own, or beside a ".TFW"
+// alone, which then is its own, it is added.
+TEST_F(BasemapScreens, AJpegInTheJobsFolderThatATiffsWorldFileWouldPlaceIsRefused) {
+  const struct {
+    bool tiff;
+    bool tiffWorldFile;
+    bool ownWorldFile;
+    bool added;
+  } cases[] = {
+      {true, true, true, false},
+      {true, false, true, true},
+      {false, true, false, true},
+  };
+  for (const auto& [tiff, tiffWorldFile, ownWorldFile, added] : cases) {
+    SCOPED_TRACE(testing::Message() << tiff << tiffWorldFile << ownWorldFile);
+    for (const char* name : {"SITE.TIF", "SITE.TFW", "SITE.JPG", "SITE.JGW"}) (void)QFile::remove(JobFolder() + name);
+    if (tiff) ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "SITE.TIF", TinyTiff()));
+    if (tiffWorldFile) ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "SITE.TFW", "1\n0\n0\n-1\n1000\n2000\n"));
+    ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "SITE.JPG", ProgressiveJpeg()));
+    if (ownWorldFile) ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "SITE.JGW", "1\n0\n0\n-1\n5000\n6000\n"));
+    OpenTheList([&] {
+      m_surveyor.Expect(kFileDialog, [&] {
+        m_surveyor.Type(kFileName, "SITE.JPG");
+        m_surveyor.Ok();
+      });
+      if (added) {
+        m_surveyor.Expect(kEditDialog, [&] { m_surveyor.Ok(); });
+      } else {
+        m_surveyor.ExpectMessage(
+            "SITE.JPG lies in the job's folder beside SITE.TIF, whose world file SITE.TFW would "
+            "place it");
+      }
+      m_surveyor.Click(kAdd);
+      m_surveyor.Cancel();
+    });
+    ASSERT_EQ(Names(), added ? QStringList{"SITE.JPG"} : QStringList{});
+    if (!added) continue;
+    const CBasemapRecord* record = *GetBasemapDatabase(m_job).Records().begin();
+    const CBasemap* basemap = GetBasemapSet(m_job).Find(record->GetLoadedId());
+    ASSERT_NE(basemap, nullptr);
+    geometry::CRect2D extents;
+    ASSERT_TRUE(basemap->GetExtents(extents));
+    // The upper-left pixel's centre where the world file that is the JPEG's own puts it.
+    EXPECT_NEAR(extents.minX, ownWorldFile ? 4999.5 : 999.5, 1e-9);
+    EXPECT_NEAR(extents.maxY, ownWorldFile ? 6000.5 : 2000.5, 1e-9);
+    ASSERT_NE(GetJobBasemaps(m_job).Delete(*GetBasemapDatabase(m_job).Records().front()), nullptr);
+  }
+}
+
 // A progressive JPEG is decoded whole before its first row, at two bytes a pixel: one of a few hundred bytes whose
 // header named 65,500 by 65,500 pixels took 12 GB and 20 s each time the map drew it. One that would need more than a
 // gigabyte is refused as it is added, and the surveyor is told that it is too large; a sound one is drawn.

@@ -1,6 +1,8 @@
 #include "corvane/map/basemaps/ui/basemap_list_dialog.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "corvane/core/job_context.h"
 #include "corvane/core/units.h"
@@ -50,6 +52,7 @@ constexpr TextId kPleaseWait{1359};
 constexpr TextId kOnlyDrawingsArePlaced{6371};
 constexpr TextId kNotStored{8984};
 constexpr TextId kSharesWorldFile{9997};
+constexpr TextId kPlacedByTiffWorldFile{9735};
 
 constexpr int kShownColumn = 1;
 
@@ -102,6 +105,18 @@ QString ImageSharingWorldFile(const QString& name, const QString& sourceFolder, 
            platform::FileExists(platform::ResolvePath(jobFolder + worldFile));
   });
   return placedByName ? framework::GetFileNameFromPath(otherPath) : QString();
+}
+
+/// A TIFF of the same name beside a JPEG in the folder, and that TIFF's ".TFW" world file, which the JPEG would be
+/// placed by: an image takes the first world file of its name, a ".TFW" before its own ".JGW" or ".JPW", and the
+/// JPEG would be drawn where the TIFF lies. None where the folder holds no such pair.
+std::optional<std::pair<QString, QString>> TiffWorldFilePlacingJpeg(const QString& name, const QString& folder) {
+  if (framework::GetFileExtension(name).toUpper() != "JPG") return std::nullopt;
+  const QString stem = framework::RemoveFileExtension(name);
+  const QString tiff = platform::ResolvePath(folder + stem + ".TIF");
+  const QString worldFile = platform::ResolvePath(folder + stem + ".TFW");
+  if (!platform::FileExists(tiff) || !platform::FileExists(worldFile)) return std::nullopt;
+  return std::pair{framework::GetFileNameFromPath(tiff), framework::GetFileNameFromPath(worldFile)};
 }
 
 bool CopyIntoJob(const QString& source, const QString& target) {
@@ -253,6 +268,10 @@ std::int32_t CBaseMapListDlg::AddBasemapFile() {
     }
     if (!CopyWithCompanions(name, sourceFolder, jobFolder)) return 0;
     path = jobFolder + name;
+  } else if (const auto tiff = TiffWorldFilePlacingJpeg(name, jobFolder)) {
+    framework::MessageBoxTextType(platform::Format(Text(kPlacedByTiffWorldFile), name, tiff->first, tiff->second),
+                                  framework::MessageStyle::Error);
+    return 0;
   }
 
   framework::CCancelDialog progress;
