@@ -108,9 +108,12 @@ bool CTraverseAdjustment::LoadPoints() {
   // Closing coordinates typed other than the known point's own say where the point is: the traverse closes on them,
   // and the point is stored there as every other point of the traverse is stored where it closes.
   m_endKeepsPosition = false;
-  if (const std::optional<CLocation> closure = m_traverse ? FindClosingShot(m_job, *m_traverse) : std::nullopt) {
+  if (std::optional<CLocation> closure = m_traverse ? FindClosingShot(m_job, *m_traverse) : std::nullopt) {
     CAdjustTraversePoint& end = m_points.back();
     m_endKeepsPosition = IsLoop() || !m_closeOnKnownLocation || ClosesOn(end.m_unadjusted);
+    // A point that moves keeps its own elevation unless elevations are adjusted, as every other point does, rather
+    // than take the one that the closing shot found.
+    if (!m_endKeepsPosition && !m_adjustElevations) closure->z = end.m_unadjusted.z;
     end.m_unadjusted = end.m_working = end.m_adjusted = *closure;
     // Points measured from the end move with it only where it moves.
     if (m_endKeepsPosition) end.m_dependents.clear();

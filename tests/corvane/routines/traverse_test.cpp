@@ -751,7 +751,8 @@ TEST(TraverseAdjustment, ClosesOnKnownCoordinatesTypedOtherThanThePointsOwnAndSt
 // millimetre, and is typed as the screens show it, to the millimetre in each of north and east: those are its own
 // coordinates, and it keeps them, where read as a distance of 0.57 mm they were taken for others and C3 was moved
 // to them. Typed 0.10 m east of its own, they say where C3 is, and it is stored there; P9, measured from a setup on
-// C3, moves with it, and the report says so, where it counted nothing resting on C3.
+// C3, moves with it, and the report says so, where it counted nothing resting on C3. The closing shot found C3 5 cm
+// high: elevations are not adjusted, so C3 keeps its own, where it took the shot's.
 TEST(TraverseAdjustment, ClosesFromTheWizardOnKnownCoordinatesTypedAsShownOrOtherwise) {
   constexpr ControlId kCloseOnKnown{1565};
   constexpr ControlId kKnownLocation{692};
@@ -759,7 +760,7 @@ TEST(TraverseAdjustment, ClosesFromTheWizardOnKnownCoordinatesTypedAsShownOrOthe
   for (const auto& [typed, stays] :
        {std::pair{CLocation{5200, 5150, 100}, true}, std::pair{CLocation{5200.1, 5150, 100}, false}}) {
     StationJob job;
-    std::ignore = TraverseOntoC3(job, kPlacedC3, kPlacedC3);
+    std::ignore = TraverseOntoC3(job, kPlacedC3.Add({0, 0, 0.05}), kPlacedC3);
     job.Occupy("C3", "T2");
     job.Shoot("P9", {5250, 5150, 100});
     job.GetCurrentSetup().ClearStationSetup();
