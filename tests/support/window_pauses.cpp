@@ -31,19 +31,26 @@ ProcessClock::~ProcessClock() {
 }
 
 void ProcessClock::Stop() {
-  m_beating = false;
-  if (m_beside.joinable()) m_beside.join();
+  if (!m_beating.exchange(false)) return;
+  m_beside.join();
+  // The last beat ends at the stop, a stall just before it included.
+  const std::scoped_lock lock(m_lock);
+  m_beats.push_back(RealClock::now());
 }
 
 std::vector<ProcessClock::RealClock::duration> ProcessClock::Beats(RealClock::time_point from,
                                                                    RealClock::time_point to) const {
   const std::scoped_lock lock(m_lock);
   std::vector<RealClock::duration> beats;
-  for (std::size_t i = 1; i < m_beats.size(); ++i) {
-    const auto start = std::max(m_beats[i - 1], from);
-    const auto end = std::min(m_beats[i], to);
+  const auto add = [&](RealClock::time_point start, RealClock::time_point end) {
+    start = std::max(start, from);
+    end = std::min(end, to);
     if (end > start) beats.push_back(end - start);
-  }
+  };
+  for (std::size_t i = 1; i < m_beats.size(); ++i) add(m_beats[i - 1], m_beats[i]);
+  // While the clock beats, this moment ends the beat under way: a stall that ended just before it, which the thread
+  // beside has not yet woken to close, counts at once.
+  if (m_beating && !m_beats.empty()) add(m_beats.back(), RealClock::now());
   return beats;
 }
 

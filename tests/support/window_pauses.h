@@ -12,7 +12,8 @@ namespace test {
 
 /// A clock that runs only while the process does: a thread of its own beats beside the test, and a beat that took far
 /// longer than asked was a stall of the whole process, as a loaded machine gives it, which counts next to nothing.
-/// Bounds on how soon something happens are measured on it, so that a stall does not break them.
+/// Bounds on how soon something happens are measured on it, so that a stall does not break them. A measure ending now
+/// ends the beat under way there, so that a stall counts as soon as it is over.
 class ProcessClock {
  public:
   using RealClock = std::chrono::steady_clock;
@@ -30,8 +31,7 @@ class ProcessClock {
   /// bound on how long work took by a clock that a stall runs on, as the program's own clock does.
   [[nodiscard]] RealClock::duration Stalled(RealClock::time_point from, RealClock::time_point to,
                                             RealClock::duration usual) const;
-  /// The longest time between the two moments that the process stood still at once: the longest beat, as the process
-  /// clock's next beat after `to` closes it.
+  /// The longest time between the two moments that the process stood still at once: the longest beat.
   [[nodiscard]] RealClock::duration LongestStall(RealClock::time_point from, RealClock::time_point to) const;
 
  private:

@@ -793,7 +793,6 @@ TEST_F(SokkiaTest, InRecordModeAPausedLineIsWholeAndALineWhoseEndNeverCameIsNotT
   // that stood still at once for half its margin says nothing, and the case is sent again.
   constexpr auto kByteTimeOut = 1000ms;
   constexpr int kPasses = 12;
-  constexpr auto kClosingBeats = 50ms;
   const test::ProcessClock process;
   for (const SplitLine& line : cases) {
     SCOPED_TRACE(line.name);
@@ -816,8 +815,6 @@ TEST_F(SokkiaTest, InRecordModeAPausedLineIsWholeAndALineWhoseEndNeverCameIsNotT
       Clock::Sleep(line.pause);
       wire.Send(line.second);
       const auto ended = test::ProcessClock::RealClock::now();
-      // The process clock's next beats close the pause, a stall at its end among them.
-      std::this_thread::sleep_for(kClosingBeats);
       const auto margin = line.pause > kByteTimeOut ? line.pause - kByteTimeOut : kByteTimeOut - line.pause;
       told = process.LongestStall(sent, ended) < margin / 2;
       if (told) {
