@@ -15,6 +15,7 @@
 #include "corvane/document/job_progress.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_units_record.h"
+#include "corvane/document/point_derivation.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/document/reference_file.h"
 #include "corvane/jobdata/layer_database.h"
@@ -170,7 +171,7 @@ bool MeasuresWithNoNumber(const CSurveyFileRecord& record) {
 /// a shot's setup or target changed into a record of another kind, is built from nothing and would leave the job
 /// without a word: the surveyor is told which, once as the job opens. A point whose records hold together but give no
 /// position, as an offset from a point without one, is the job's own, but one placed by a shot that measures with no
-/// number is not; a job told damaged or cut short has said so already.
+/// number is not, nor what was measured from it; a job told damaged or cut short has said so already.
 void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
   std::set<CDbId> placed;
   QStringList names;
@@ -178,8 +179,13 @@ void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
     if (record.IsDeleted()) continue;
     if (MeasuresWithNoNumber(record)) {
       const CPointRecord* point = document.GetPointDatabase().FindPointById(GetSourcePointId(record));
-      if (point && point->GetHorizontalSourceId() == record.GetId())
+      if (point && point->GetHorizontalSourceId() == record.GetId()) {
         names.append(platform::BlankControlCharacters(point->GetName()));
+        // What was measured from the point, as from a setup on it, has no position either.
+        for (const CPointRecord* dependent : GetDependentPoints(document, *point)) {
+          if (!dependent->HasHorizontal()) names.append(platform::BlankControlCharacters(dependent->GetName()));
+        }
+      }
     }
     if (!Places(document, record)) continue;
     if (const CDbId point = GetSourcePointId(record); !point.IsNone()) placed.insert(point);
@@ -198,6 +204,7 @@ void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
     if (isParted) names.append(name->m_pointName);
   }
   if (names.isEmpty()) return;
+  names.removeDuplicates();
   MessageBoxTextType(FormatResourceStringValue(kPointsNotBuilt, names.join(", ")), MessageStyle::Warning);
 }
 

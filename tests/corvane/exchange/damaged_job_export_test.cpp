@@ -488,6 +488,27 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
   }
 }
 
+// A station whose shot damage left a zenith angle that is no number stands without a position, and so does what the
+// setup on it measured: the opening names both, where it named the station alone and 4 stood without a word.
+TEST(DamagedJobOfShots, AStationWhoseShotMeasuresWithNoNumberIsNamedWithWhatWasMeasuredFromIt) {
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9794}, QString("3, 4")));
+  StationJob job;
+  AddStationAndBacksight(job);
+  job.Occupy("1", "2");
+  job.Shoot("3", {5030, 2040, 101});
+  job.Occupy("3", "1");
+  job.Shoot("4", {5050, 2060, 102});
+  DamageAndReopen(job, [](QByteArray& bytes) {
+    constexpr qsizetype kZenithField = RecordHead::kSize + 20;
+    const double noNumber = std::numeric_limits<double>::quiet_NaN();
+    const qsizetype shot = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
+    ASSERT_GT(shot, 0);
+    std::memcpy(bytes.data() + shot + kZenithField, &noNumber, sizeof noNumber);
+  });
+  EXPECT_FALSE(job.Point("4").HasHorizontal());
+}
+
 // A station whose shot damage parted from its target is named as the job opens, though a setup stands on it: the setup
 // was taken to place it, and the station left the job without a word.
 TEST(DamagedJobOfShots, AStationWhoseShotDamagePartedIsNamedThoughASetupStandsOnIt) {
