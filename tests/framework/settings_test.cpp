@@ -19,18 +19,41 @@ CIniFile Opened(const QByteArray& contents) {
   return file;
 }
 
-TEST(IniFile, ReadsSectionsUpToAnEmptyLine) {
-  const CIniFile file = Opened("x=0\n[A]\nold=1\n\n[A]\nk = v\na=b=c\n[B]\nn=12abc\nf=True\nd=\n\nlost=1\n[a]\n");
-  EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "a"}));
-  EXPECT_FALSE(file.GetString("A", "old"));
-  EXPECT_FALSE(file.GetString("A", "lost"));
+TEST(IniFile, ReadsEachSectionFromItsHeaderToTheNext) {
+  const CIniFile file =
+      Opened("x=0\n[A]\nold=1\n\n[A]\nk = v\na=b=c\n[B]\nn=12abc\nf=True\nd=\n\nafter=1\nn=13\n[a]\n");
+  EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B", "a"}));
+  EXPECT_FALSE(file.GetString("A", "old")) << "a section named again replaces the first";
   EXPECT_EQ(file.GetString("A", "k "), " v");
   EXPECT_EQ(file.GetString("A", "a"), "b=c");
-  EXPECT_EQ(file.GetInt("A", "n", 5), 12);
+  EXPECT_FALSE(file.GetString("A", "n"));
+  EXPECT_EQ(file.GetInt("B", "n", 5), 13);
+  EXPECT_EQ(file.GetString("B", "after"), "1");
   EXPECT_EQ(file.GetInt("A", "a", 5), 0);
   EXPECT_EQ(file.GetInt("a", "n", 5), 5);
-  EXPECT_FALSE(file.GetBool("A", "f", true));
-  EXPECT_EQ(file.GetDouble("A", "d", 1), kUnset);
+  EXPECT_FALSE(file.GetBool("B", "f", true));
+  EXPECT_EQ(file.GetDouble("B", "d", 1), kUnset);
+}
+
+// A section edited by hand with a blank line inside it lost the entries after the line, and one headed with no blank
+// line before it was read into the section above, as the file was read and again when it was written back.
+TEST(IniFile, AHandEditedFileIsWrittenBackWithAllItHeld) {
+  const QByteArray edited =
+      "; antennas of the crew\n[A]\nk=1\n\n; kept for the rover\nm=2\n; second remark\n\n\n"
+      "[B]\nn=3\n[C]\nn=4\n";
+  CIniFile file = Opened(edited);
+  EXPECT_EQ(file.GetString("A", "m"), "2");
+  EXPECT_EQ(file.GetString("B", "n"), "3");
+  EXPECT_EQ(file.GetString("C", "n"), "4");
+  ASSERT_TRUE(file.WriteString("B", "new", "6"));
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(test::ReadFile("Test.ini"),
+            "; antennas of the crew\r\n[A]\r\nk=1\r\n; kept for the rover\r\nm=2\r\n; second remark\r\n\r\n"
+            "[B]\r\nn=3\r\nnew=6\r\n\r\n[C]\r\nn=4\r\n\r\n");
+
+  ASSERT_TRUE(file.Open());
+  EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B", "C"}));
+  EXPECT_EQ(file.GetString("B", "new"), "6");
 }
 
 TEST(IniFile, AByteOrderMarkBeforeTheFirstHeaderIsNoPartOfIt) {

@@ -200,5 +200,29 @@ TEST_F(AntennaLists, AFileSavedWithAByteOrderMarkWindowsLineEndsOrInUtf16KeepsIt
   }
 }
 
+// The antenna file as a surveyor may edit it: a blank line inside a section, a remark, no blank line before a header.
+// Opening adds the default antennas and saves, and the entries after the blank line were gone from the list and then
+// from the file, and the group headed without a blank line became part of the groups above.
+TEST_F(AntennaLists, AHandEditedFileKeepsEveryEntryWhenTheDefaultsAreAdded) {
+  ::test::WriteFile("Antenna.ini",
+                    "; crew antennas\n[AntennaGroup]\nGroup1=Test\n\nGroup2=T1\n[T1]\nAnt1=Model Dish\n\n"
+                    "; the old rover's\nAnt2=Brand Dish\n\n[Model Dish]\nCharCode=E\nType=7\n\n"
+                    "MeasMethod0=0,0.25,0,\"Bottom of antenna mount\"\n[Brand Dish]\nCharCode=E\nType=8\n"
+                    "MeasMethod0=0,0.1,0,\"Bottom of antenna mount\"\n");
+  Restart();
+  TestReceiver receiver("A");
+  receiver.SetModel(1);
+  EXPECT_EQ(receiver.GetAntennaList(), (QStringList{"Model Dish", "Brand Dish"}));
+  EXPECT_DOUBLE_EQ(receiver.GetDefaultAntennaParameters().m_verticalOffset, 0.25);
+
+  const QByteArray saved = ::test::ReadFile("Antenna.ini");
+  for (const char* line : {"; crew antennas\r\n[AntennaGroup]\r\nGroup1=Test\r\nGroup2=T1\r\n",
+                           "[T1]\r\nAnt1=Model Dish\r\n; the old rover's\r\nAnt2=Brand Dish\r\n",
+                           "Type=7\r\nMeasMethod0=0,0.25,0,\"Bottom of antenna mount\"\r\n", "[Brand Dish]\r\n"}) {
+    EXPECT_TRUE(saved.contains(line)) << line << "\n" << saved.toStdString();
+  }
+  EXPECT_TRUE(saved.contains("[Manual]")) << "the defaults were added";
+}
+
 }  // namespace
 }  // namespace rtk::test

@@ -22,9 +22,15 @@ QString HeaderLine(const QString& section) {
   return u'[' + section + u']';
 }
 
-/// A line end in a value would start an entry of its own, or end the section and lose the entries after it.
+bool IsHeaderLine(const QString& line) {
+  return line.startsWith(u'[') && line.endsWith(u']');
+}
+
+/// A line end in a value would start an entry of its own, or a section that takes the entries after it. A line of the
+/// file that held no "=", such as a remark, goes back as it stood.
 QString EntryLine(const QString& key, const QString& value) {
-  return QString(key + u'=' + value).replace("\r\n", " ").replace(u'\n', u' ');
+  const bool standsAlone = key.isEmpty() && !value.isEmpty() && !value.contains(u'=') && !IsHeaderLine(value);
+  return QString(standsAlone ? value : key + u'=' + value).replace("\r\n", " ").replace(u'\n', u' ');
 }
 
 /// Where an entry stands among a file's lines; -1 for what is missing.
@@ -110,24 +116,30 @@ bool CIniFile::Load() {
   const auto lines = ReadLines();
   if (!lines) return false;
 
-  m_sections.clear();
+  Clear();
+  // A file edited by hand may hold a blank line inside a section, or no blank line before a header: the entries after
+  // either are still the section's, as the surveyor wrote them, and saving must not lose them or move them into the
+  // section before.
   CSectionObject* section = nullptr;
   for (const QString& line : *lines) {
-    if (line.isEmpty()) {
-      section = nullptr;
-    } else if (section != nullptr) {
-      const qsizetype equals = line.indexOf(u'=');
-      section->Set(equals < 0 ? QString() : line.left(equals), line.mid(equals + 1));
-    } else if (line.startsWith(u'[') && line.endsWith(u']')) {
+    if (line.isEmpty()) continue;
+    if (IsHeaderLine(line)) {
       section = &FindOrAdd(line.sliced(1).chopped(1));
       section->entries.clear();
+    } else if (section == nullptr) {
+      m_preamble += line;
+    } else if (const qsizetype equals = line.indexOf(u'='); equals > 0) {
+      section->Set(line.left(equals), line.mid(equals + 1));
+    } else {
+      // Each line without a key, a remark say, is kept where it stands.
+      section->entries.push_back({QString(), line.mid(equals + 1)});
     }
   }
   return true;
 }
 
 bool CIniFile::Save() {
-  QStringList lines;
+  QStringList lines = m_preamble;
   for (const CSectionObject& section : m_sections) {
     if (!IsValidSectionName(section.name)) continue;
     lines += HeaderLine(section.name);
@@ -140,6 +152,7 @@ bool CIniFile::Save() {
 }
 
 void CIniFile::Clear() {
+  m_preamble.clear();
   m_sections.clear();
   m_listedNames.clear();
 }

@@ -29,8 +29,9 @@ struct CSectionObject {
 /// A settings file of "[section]" headers and "key=value" lines. Open reads it into memory, and Close replaces it in
 /// one atomic step if anything changed; destruction alone saves nothing.
 ///
-/// Names match case and nothing is trimmed. There are no comments, and only an empty line ends a section. Two objects
-/// on one file do not see each other's changes.
+/// Names match case and nothing is trimmed. A header starts a section and blank lines are passed over. There are no
+/// comments: a line without a key, before the first header or in a section, is kept and written back as it stands. Two
+/// objects on one file do not see each other's changes.
 class CIniFile {
  public:
   CIniFile() = default;
@@ -113,6 +114,7 @@ class CIniFile {
 
   QString m_path;
   int m_codePage = 0;
+  QStringList m_preamble;  ///< The lines before the first header.
   std::vector<CSectionObject> m_sections;
   QStringList m_listedNames;
   bool m_open = false;
