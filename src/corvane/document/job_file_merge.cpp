@@ -1,5 +1,6 @@
 #include "corvane/document/job_file_merge.h"
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <unordered_map>
@@ -43,6 +44,8 @@ constexpr TextId kImportResultsTitle{4266};
 constexpr TextId kRoadsCount{7067};
 constexpr TextId kPolylinesCount{6664};
 constexpr TextId kAlignmentsCount{5625};
+constexpr TextId kPointsLeftOut{9968};
+constexpr TextId kLinesLeftOut{9969};
 constexpr std::uint16_t kFirstCountableVersion = 200;
 constexpr QStringView kNumberedRoadName = u"%s(%d)";
 
@@ -55,7 +58,29 @@ struct MergeCounts {
   int roads = 0;
   int polylines = 0;
   int alignments = 0;
+  QStringList pointsLeftOut;  ///< Names of the points whose records in the other job do not hold together.
+  QStringList linesLeftOut;   ///< Names of the lines that name a point or layer that the merge did not take in.
 };
+
+/// The farthest a coordinate of any job lies from its origin: beyond it lies no place on the earth, only what damage,
+/// such as a flipped bit of an exponent, makes of a coordinate.
+constexpr double kFarthestCoordinate = 9.99e7;
+
+/// Whether a coordinate is a number that a job holds: one of a place, or the unset value itself.
+bool IsCoordinateOfAJob(double value) {
+  return value == kUnset || (std::isfinite(value) && std::abs(value) < kFarthestCoordinate);
+}
+
+/// Whether the position that a point's reduction holds is one, as it would not be once damage changed a coordinate
+/// into no number or into one off the earth.
+bool HoldsAPosition(const CSurveyFileRecordPointReduction& reduction) {
+  // A grid position has its north and its east, or neither.
+  return IsSet(reduction.m_currentNorth) == IsSet(reduction.m_currentEast) &&
+         std::ranges::all_of(std::initializer_list<double>{reduction.m_currentNorth, reduction.m_currentEast,
+                                                           reduction.m_currentElevation, reduction.m_currentLatitude,
+                                                           reduction.m_currentLongitude, reduction.m_currentHeight},
+                             IsCoordinateOfAJob);
+}
 
 QStringList DescribeMerge(const ImportCounts& points, const MergeCounts& others, ImportMode mode,
                           const QString& fileName) {
@@ -65,6 +90,10 @@ QStringList DescribeMerge(const ImportCounts& points, const MergeCounts& others,
   for (const auto& [text, count] : kOthers) {
     if (count != 0) lines.append(FormatResourceStringValue(text, count));
   }
+  if (!others.pointsLeftOut.isEmpty())
+    lines.append(FormatResourceStringValue(kPointsLeftOut, others.pointsLeftOut.join(QStringLiteral(", "))));
+  if (!others.linesLeftOut.isEmpty())
+    lines.append(FormatResourceStringValue(kLinesLeftOut, others.linesLeftOut.join(QStringLiteral(", "))));
   return lines;
 }
 
@@ -101,6 +130,8 @@ class MergedRecords {
   void ReleasePointRecords(const CSurveyFileRecordPointMetaData& metaData,
                            const CSurveyFileRecordPointReduction& reduction, const CSurveyFileRecord* source);
   [[nodiscard]] bool MergeRoadRecord(const CSurveyFileRecordLnxRoad& road);
+  /// Whether the merge took in every point of the line and its layer.
+  [[nodiscard]] bool IsMapped(const CSurveyFileRecordPolyline& polyline) const;
   [[nodiscard]] bool MergePolylineRecord(const CSurveyFileRecordPolyline& polyline);
   [[nodiscard]] bool MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment);
   /// Writes a line's record of the open job, then builds the line from it with `load`.
@@ -204,10 +235,18 @@ bool MergedRecords::MergeLines() {
       ++m_others.roads;
     }
     if (const auto* polyline = RecordCast<CSurveyFileRecordPolyline>(&record)) {
+      if (!IsMapped(*polyline)) {
+        m_others.linesLeftOut.append(polyline->m_Description);
+        continue;
+      }
       if (!MergePolylineRecord(*polyline)) return false;
       ++m_others.polylines;
     }
     if (const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(&record)) {
+      if (!Mapped(m_layerMap, alignment->m_Layer)) {
+        m_others.linesLeftOut.append(alignment->m_Description);
+        continue;
+      }
       if (!MergeAlignmentRecord(*alignment)) return false;
       ++m_others.alignments;
     }
@@ -238,8 +277,14 @@ CDbId MergedRecords::LayerFor(const CSurveyFileRecordPointReduction& reduction) 
 
 bool MergedRecords::MergePointRecord(const CSurveyFileRecordPointMetaData& metaData) {
   const auto* reduction = m_records.Find<CSurveyFileRecordPointReduction>(metaData.m_reduction);
-  if (!reduction) return false;
-  const CSurveyFileRecord* source = m_records.Find(reduction->m_horizontalSource);
+  const CSurveyFileRecord* source = reduction ? m_records.Find(reduction->m_horizontalSource) : nullptr;
+  // A job on a card that damage parted from a point's position, or from the record that placed it, whose loss would
+  // make a keyed-in point one of an elevation alone, would stop the merge among its points, or take the point at no
+  // place: the point is left out and named, and the rest comes in.
+  if (!reduction || !HoldsAPosition(*reduction) || (reduction->m_horizontalSource && !source)) {
+    m_others.pointsLeftOut.append(metaData.m_pointName);
+    return true;
+  }
 
   IncomingPoint point{.name = metaData.m_pointName,
                       .description = metaData.m_pointDescription,
@@ -283,6 +328,13 @@ Record AsNewRecord(const Record& record) {
   id.AssignNew();
   copy.SetId(id);
   return copy;
+}
+
+bool MergedRecords::IsMapped(const CSurveyFileRecordPolyline& polyline) const {
+  return Mapped(m_pointMap, polyline.m_StartPoint) && Mapped(m_layerMap, polyline.m_Layer) &&
+         std::ranges::all_of(polyline.m_segments, [this](const CSurveyFilePolylineSegment& segment) {
+           return Mapped(m_pointMap, segment.m_Point).has_value();
+         });
 }
 
 bool MergedRecords::MergePolylineRecord(const CSurveyFileRecordPolyline& polyline) {

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -18,6 +19,7 @@
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "platform/ui/theme.h"
+#include "support/job_file_records.h"
 #include "support/program/job_lines.h"
 #include "support/program/running_program.h"
 
@@ -308,6 +310,98 @@ TEST_F(ImportWizard, ADcFileWithAPointOfNoWholePlaceIsRefusedNamingItsLine) {
     EXPECT_TRUE(shown.contains(message)) << shown.join(" / ").toStdString();
     EXPECT_FALSE(Point("G1"));
     EXPECT_FALSE(Point("N1"));
+  }
+}
+
+// A job on a card whose point damage parted from its position, or from the record that placed it, or whose position it
+// turned into no number, stopped the merge at that point, with the points before it in the job and "could not import"
+// said, or took the point without a place or at none on the earth. The point, and a line through it, is left out and
+// named, and the rest comes in.
+TEST_F(ImportWizard, ACardJobDamagedInAPointMergesTheRestAndNamesWhatIsLeftOut) {
+  static constexpr double kNorthOfC2 = 2002.75;
+  // The bytes of the record of the type that holds north of C2.
+  const auto recordOfC2 = [](const QByteArray& bytes, RecordType type) -> qsizetype {
+    const QByteArray north(reinterpret_cast<const char*>(&kNorthOfC2), sizeof kNorthOfC2);
+    for (const qsizetype start : test::RecordStarts(bytes)) {
+      const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(start));
+      if (head->type == type && bytes.mid(start, head->GetRecordSize()).contains(north)) return start;
+    }
+    return -1;
+  };
+  const auto northAs = [&](double value) {
+    return [=](QByteArray& bytes) {
+      const qsizetype reduction = recordOfC2(bytes, RecordType::PointReduction);
+      ASSERT_GT(reduction, 0);
+      const qsizetype at = bytes.indexOf(QByteArrayView(reinterpret_cast<const char*>(&kNorthOfC2), 8), reduction);
+      std::memcpy(bytes.data() + at, &value, sizeof value);
+    };
+  };
+  // The top byte of a record number, as a flipped bit there gives a number that no record has.
+  const auto renumbered = [&](RecordType type, qsizetype field) {
+    return [=](QByteArray& bytes) {
+      const qsizetype start = recordOfC2(bytes, type);
+      ASSERT_GT(start, 0);
+      bytes[start + field + 3] = char(bytes[start + field + 3] ^ 0x40);
+    };
+  };
+  // After the north, east and elevation, and the point's flags.
+  constexpr qsizetype kHorizontalSourceField = RecordHead::kSize + 3 * 8 + 2;
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&)> make;
+  } cases[] = {
+      {"its position record numbered anew", renumbered(RecordType::PointReduction, RecordHead::kNumberOffset)},
+      {"its key-in numbered anew", renumbered(RecordType::PointReduction, kHorizontalSourceField)},
+      {"its north no number", northAs(std::numeric_limits<double>::quiet_NaN())},
+      {"its north infinite", northAs(-std::numeric_limits<double>::infinity())},
+      {"its north off the earth", northAs(8e181)},
+  };
+  int job = 0;
+  for (const auto& [damage, make] : cases) {
+    SCOPED_TRACE(damage);
+    program.StartWithNewJob(QString("Card %1").arg(++job));
+    for (const auto& [name, place] :
+         {std::pair{"C1", CLocation{1001, 2001, 31}}, std::pair{"C2", CLocation{1002, kNorthOfC2, 32}},
+          std::pair{"C3", CLocation{1003, 2003, 33}}}) {
+      CNewKeyinPoint point(*GetJobDocument(), name, {}, place);
+      ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
+    }
+    ASSERT_TRUE(test::StoreLine(*GetJobDocument(), "Fence", {"C2", "C3"}));
+    ASSERT_TRUE(test::StoreLine(*GetJobDocument(), "Kerb", {"C1", "C3"}));
+    const QString card = GetJobDocument()->GetJobFilePath();
+    program.StartWithNewJob(QString("Office %1").arg(job));
+    QByteArray bytes = test::ReadFile(card);
+    make(bytes);
+    test::WriteFile(card, bytes);
+
+    QStringList shown;
+    program.Expect(kChooser, [&] {
+      program.Choose(kMethods, "Job (*.survey)");
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, card);
+        program.Ok();
+      });
+      program.Expect(kMessages, [&] {
+        shown = program.Entries(ControlId{539});
+        program.Cancel();
+      });
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+    EXPECT_THAT(shown, testing::IsSupersetOf({
+                           QString("These points are left out, as their records in the job file do not hold together, "
+                                   "as damage leaves them: C2. Check the file, and key each in where its place is "
+                                   "known."),
+                           QString("These lines are left out, as a point or the layer of each is not in what was "
+                                   "taken from the job file: Fence."),
+                       }));
+    for (const bool reopened : {false, true}) {
+      if (reopened) ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenJob(GetJobDocument()->GetJobFilePath()));
+      ASSERT_TRUE(Point("C1") && Point("C3"));
+      EXPECT_FALSE(Point("C2"));
+      EXPECT_FALSE(test::FindLine(*GetJobDocument(), "Fence"));
+      test::ExpectLine(*GetJobDocument(), "Kerb", {"C1", "C3"}, {{1001, 2001, 31}, {1003, 2003, 33}});
+    }
   }
 }
 
