@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -122,9 +123,22 @@ bool IsDamaged(double value, bool allowed) {
   return !std::isfinite(value) || (platform::IsSet(value) && !allowed);
 }
 
+/// GRS 80's equatorial radius, metres.
+constexpr double kEquatorialRadius = 6378137.0;
+/// No vector between two places on the earth, or in the air above it, is longer than this.
+constexpr double kLongestBaseline = 2 * (kEquatorialRadius + kFarthestFromTheEllipsoid);
+
+/// Whether a board's vector from the base can join two places on the earth: each part of it a number, none infinite,
+/// and none longer than the earth is wide.
+bool CanBeABaseline(const CBaseLineRecord& baseline) {
+  return std::ranges::all_of(std::array{baseline.m_delta.x, baseline.m_delta.y, baseline.m_delta.z}, [](double part) {
+    return !std::isnan(part) && (!platform::IsSet(part) || std::abs(part) <= kLongestBaseline);
+  });
+}
+
 /// Takes out of a board's values those that no receiver measures: a time of the week past its end, a rover off the
-/// earth, a dilution of precision of 0 or below, a precision below 0. Each becomes no value, so that it is neither
-/// stored with a point nor shown.
+/// earth, a vector from the base longer than the earth, a dilution of precision of 0 or below, a precision below 0.
+/// Each becomes no value, so that it is neither stored with a point nor shown.
 void WithholdWhatNoReceiverMeasures(CRtkParameterBlock& block) {
   // A time of the week past the end of the week is no time, and would be stored as the epoch's.
   if (CGpsTime time; block.LookupGpsTime(Key::GpsTime, time) == rtkReceiverError::Ok &&
@@ -135,6 +149,11 @@ void WithholdWhatNoReceiverMeasures(CRtkParameterBlock& block) {
   if (block.LookupRtkPosition(Key::Position, rover) == rtkReceiverError::Ok && rover.GetLatLngHt().IsValid() &&
       !IsOnTheEarth(rover.GetLatLngHt())) {
     block.AddParameter(Key::Position, CRtkPosition{});
+  }
+  // Its length would be shown as the baseline's, and would warn that the rover nears the range of its corrections.
+  if (CBaseLineRecord baseline; block.LookupBaseLineRecord(Key::Baseline, baseline) == rtkReceiverError::Ok &&
+                                baseline.IsBaselineValid() && !CanBeABaseline(baseline)) {
+    block.RemoveParameter(Key::Baseline);
   }
   for (const Key dilution : {Key::Hdop, Key::Vdop, Key::Pdop}) {
     double value = kUnset;

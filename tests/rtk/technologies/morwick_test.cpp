@@ -301,6 +301,48 @@ TEST_F(MorwickTest, AVectorsVarianceBelowNothingOrInfiniteIsNone) {
   std::ignore = m_receiver.CloseCom();
 }
 
+// A vector from the base that is no number, infinite or longer than the earth is wide, as damage to the board's output
+// leaves one, is no vector. With the rover's own position withheld, the status showed its length as the baseline's,
+// and its parts per million past what an integer holds.
+TEST_F(MorwickTest, AVectorOfNoNumberOrLongerThanTheEarthIsNoBaseline) {
+  constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  const struct {
+    std::array<double, 3> delta;
+    std::optional<double> length;
+  } cases[] = {
+      {{600, 0, 800}, 1000},
+      {{-6e6, 8e6, 0}, 1e7},
+      {{kInfinite, 0, 0}, std::nullopt},
+      {{3, -kInfinite, 4}, std::nullopt},
+      {{1e308, 0, 0}, std::nullopt},
+      {{0, 2e7, 0}, std::nullopt},
+      {{std::numeric_limits<double>::quiet_NaN(), 0, 0}, std::nullopt},
+  };
+  constexpr std::array<double, 3> kAboveWhereReceiversWork{0.8, -0.1, 1e9};
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  for (const auto& [delta, length] : cases) {
+    SCOPED_TRACE(testing::PrintToString(delta));
+    m_board.Send(Packet(
+        64, FixedSolution({1.5F, 0.9F, 1.2F, 0.8F}, 0.01F, kAboveWhereReceiversWork, std::array{1.0, 1.0, 1.0})));
+    CRtkStatusOutputData status;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+      status.InitData();  // as the status screens read it
+      return m_receiver.ReturnReceiverStatus(status) == rtkReceiverError::Ok &&
+             status.m_baseline.GetVectorLength() == std::sqrt(3.0);
+    }));
+    m_board.Send(Packet(64, FixedSolution({1.5F, 0.9F, 1.2F, 0.8F}, 0.01F, kAboveWhereReceiversWork, delta)));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+      status.InitData();
+      return m_receiver.ReturnReceiverStatus(status) == rtkReceiverError::Ok &&
+             status.m_baseline.GetVectorLength() != std::sqrt(3.0);
+    }));
+    EXPECT_FALSE(status.HasValidPosition());
+    EXPECT_EQ(status.m_baseline.IsBaselineValid(), length.has_value());
+    if (length) EXPECT_DOUBLE_EQ(status.m_baseline.GetVectorLength(), *length);
+  }
+  std::ignore = m_receiver.CloseCom();
+}
+
 // An output in pages is taken only with all its pages in turn: with one lost, its records ran on from one page into
 // the bytes of the next, and a position whose height was on the lost page was taken at a height of 5e-265 m.
 TEST_F(MorwickTest, AnOutputThatLostAPageIsNotTaken) {
