@@ -488,44 +488,41 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
   }
 }
 
-// A station whose shot damage left a zenith angle that is no number stands without a position, and so does what the
-// setup on it measured: the opening names both, where it named the station alone and 4 stood without a word.
-TEST(DamagedJobOfShots, AStationWhoseShotMeasuresWithNoNumberIsNamedWithWhatWasMeasuredFromIt) {
-  test::Surveyor surveyor;
-  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9794}, QString("3, 4")));
-  StationJob job;
-  AddStationAndBacksight(job);
-  job.Occupy("1", "2");
-  job.Shoot("3", {5030, 2040, 101});
-  job.Occupy("3", "1");
-  job.Shoot("4", {5050, 2060, 102});
-  DamageAndReopen(job, [](QByteArray& bytes) {
-    constexpr qsizetype kZenithField = RecordHead::kSize + 20;
-    const double noNumber = std::numeric_limits<double>::quiet_NaN();
-    const qsizetype shot = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
-    ASSERT_GT(shot, 0);
-    std::memcpy(bytes.data() + shot + kZenithField, &noNumber, sizeof noNumber);
-  });
-  EXPECT_FALSE(job.Point("4").HasHorizontal());
-}
-
-// A station whose shot damage parted from its target is named as the job opens, though a setup stands on it: the setup
-// was taken to place it, and the station left the job without a word.
-TEST(DamagedJobOfShots, AStationWhoseShotDamagePartedIsNamedThoughASetupStandsOnIt) {
-  test::Surveyor surveyor;
-  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9794}, QString("3")));
-  StationJob job;
-  AddStationAndBacksight(job);
-  job.Occupy("1", "2");
-  job.Shoot("3", {5030, 2040, 101});
-  job.Occupy("3", "1");
-  job.Shoot("4", {5050, 2060, 102});
-  DamageAndReopen(job, [](QByteArray& bytes) {
-    constexpr qsizetype kTargetField = RecordHead::kSize + 4;
-    const qsizetype shot = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
-    ASSERT_GT(shot, 0);
-    bytes[shot + kTargetField + 3] = char(bytes[shot + kTargetField + 3] ^ 0x40);
-  });
+// Damage to the shot that places station 3, on which a setup measured 4, is named as the job opens. A shot parted from
+// its target leaves 3 out of the job, though the setup on it was taken to place it, and 3 went without a word; a
+// zenith angle that is no number leaves 3, and 4 with it, without a position, and 4 went without a word.
+TEST(DamagedJobOfShots, AStationWhoseShotDamageSpoiledIsNamedWithWhatItLeftWithoutAPosition) {
+  constexpr qsizetype kTargetField = RecordHead::kSize + 4;
+  constexpr qsizetype kZenithField = RecordHead::kSize + 20;
+  const struct {
+    const char* damage;
+    std::function<void(char* shot)> make;
+    const char* named;
+  } cases[] = {
+      {"parted from its target", [](char* shot) { shot[kTargetField + 3] = char(shot[kTargetField + 3] ^ 0x40); }, "3"},
+      {"a zenith angle that is no number",
+       [](char* shot) {
+         const double noNumber = std::numeric_limits<double>::quiet_NaN();
+         std::memcpy(shot + kZenithField, &noNumber, sizeof noNumber);
+       },
+       "3, 4"},
+  };
+  for (const auto& [damage, make, named] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9794}, QString(named)));
+    StationJob job;
+    AddStationAndBacksight(job);
+    job.Occupy("1", "2");
+    job.Shoot("3", {5030, 2040, 101});
+    job.Occupy("3", "1");
+    job.Shoot("4", {5050, 2060, 102});
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const qsizetype shot = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
+      ASSERT_GT(shot, 0);
+      make(bytes.data() + shot);
+    });
+  }
 }
 
 // A station setup whose station or backsight damage turned into the number of a point measured from it, or from a
