@@ -17,6 +17,7 @@ struct CSurveyFileRecordStationSetup;
 namespace corvane {
 
 class CCorvaneDoc;
+class CLocation;
 class CNewCogoPoint;
 class CNewRecordData;
 class CSmartTarget;
@@ -77,6 +78,10 @@ class JobSetupRecords final : public SetupJob {
   [[nodiscard]] bool HasGnssData() const;
 
  private:
+  /// The circle of a setup on multiple backsights is the bearing of its first backsight when it was solved, and the
+  /// shots add the direction to that backsight as it is now: where the station or that backsight moved, the circle
+  /// follows, so that the shots turn only by the change of the mean orientation in its corrections.
+  void FollowFirstBacksight(const CLocation& station, CSurveyFileRecordStationSetup& setup) const;
   /// Writes the resected station's point, unpositioned, and the preliminary setup record that positions it.
   [[nodiscard]] CDbId WriteStationPoint(ResectionEngineV2& resection, CNewRecordData& data);
 

@@ -134,10 +134,21 @@ bool JobSetupRecords::SolveMultipleBacksightSetup(const Setup& setup, Reduction&
       m_job.FindRecord<Reduction>(m_job.FindRecord<CSurveyFileRecordPointMetaData>(setup.m_occupyPoint)->m_reduction);
   CLocation(station).StoreToPointData(&result);
   result.m_horizontalSource = station->m_horizontalSource;
+  FollowFirstBacksight(CLocation(station), *solved);
 
   const bool isUnchanged = IsSameCorrection(setup.m_face1OrientationCorrection, solved->m_face1OrientationCorrection) &&
-                           IsSameCorrection(setup.m_face2OrientationCorrection, solved->m_face2OrientationCorrection);
+                           IsSameCorrection(setup.m_face2OrientationCorrection, solved->m_face2OrientationCorrection) &&
+                           IsSameCorrection(setup.m_instrumentCircle, solved->m_instrumentCircle);
   return isUnchanged || m_job.StoreRecord(std::move(solved));
+}
+
+void JobSetupRecords::FollowFirstBacksight(const CLocation& station, Setup& setup) const {
+  // The instrument was set to the true azimuth, so that its circle is not the bearing that it was stored as.
+  if (setup.m_setupFlags.testFlag(SetupFlag::TrueAzimuth) || !setup.m_backsightPoint) return;
+  const auto* backsight = m_job.FindRecord<CSurveyFileRecordPointMetaData>(setup.m_backsightPoint);
+  const auto* position = backsight ? m_job.FindRecord<Reduction>(backsight->m_reduction) : nullptr;
+  const double direction = position ? station.InverseTo(CLocation(position)).direction : kUnset;
+  if (IsSet(direction)) setup.m_instrumentCircle = mod2PI(kHalfPi - direction);
 }
 
 }  // namespace corvane

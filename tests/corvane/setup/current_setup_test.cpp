@@ -96,6 +96,18 @@ class StationSetup : public testing::Test {
     ASSERT_TRUE(JobPointStore(job).StorePoint(shot));
   }
 
+  /// Orients a setup on S on the named backsights, the first of them its backsight, as the setup screens store it.
+  void ApplyMultipleBacksights(const QString& names) {
+    StationSetupParameterBlock block = KnownPointBlock(SetupFlag::MultipleBacksights);
+    CMultiBacksightEngine& backsights = setup.EnsureMultiBacksightEngine();
+    Measure(backsights, names);
+    backsights.m_stationRecordId = job.Point("S").GetMetaDataId();
+    ASSERT_EQ(backsights.Solve(job), MultiBacksightResult::Solved);
+    block.m_instrumentCircle = backsights.GetReferenceBearing();
+    block.m_multiBacksight = &backsights;
+    ASSERT_TRUE(setup.ApplyStationSetup(block));
+  }
+
   void Move(const QString& name, double east, double north) {
     CNewKeyinPoint moved(job, name, {}, job.Point(name).GetGridLocation().AddScaledVector(1, east, north));
     ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point(name), moved));
@@ -339,15 +351,9 @@ TEST_F(StationSetup, AStationThatCannotBeStoredLeavesItsNamesake) {
 }
 
 TEST_F(StationSetup, MultipleBacksightsAreOrientedAgainWhenOneMoves) {
-  StationSetupParameterBlock block = KnownPointBlock(SetupFlag::MultipleBacksights);
-  CMultiBacksightEngine& solver = setup.EnsureMultiBacksightEngine();
   job.AddPoint("N", {5000, 2100, 100});
-  Measure(solver, "AN");
-  solver.m_stationRecordId = job.Point("S").GetMetaDataId();
-  ASSERT_EQ(solver.Solve(job), MultiBacksightResult::Solved);
-  const double readingOnA = std::exchange(block.m_instrumentCircle, solver.GetReferenceBearing());
-  block.m_multiBacksight = &solver;
-  ASSERT_TRUE(setup.ApplyStationSetup(block));
+  ApplyMultipleBacksights("AN");
+  const double readingOnA = station.Sight(job.Point("A").GetGridLocation()).m_horizontalAngle;
   EXPECT_NEAR(setup.GetBacksightCircle(), readingOnA, 1e-12);
   EXPECT_TRUE(setup.IsSetupReferencePoint(job.Point("N")));
 
@@ -359,6 +365,53 @@ TEST_F(StationSetup, MultipleBacksightsAreOrientedAgainWhenOneMoves) {
   EXPECT_NEAR(setup.GetBacksightCircle(), readingOnA - 0.01 / 100 / 2, 1e-9);
   EXPECT_THAT(CLocation(&result), IsAt(station.mark));
 }
+
+struct KeyedAgain {
+  const char* point;
+  double east;
+  double north;
+
+  friend void PrintTo(const KeyedAgain& keyed, std::ostream* out) { *out << keyed.point; }
+};
+
+class MultipleBacksightsKeyedAgain : public StationSetup, public testing::WithParamInterface<KeyedAgain> {};
+
+// A setup on S oriented on A, its first backsight, and on N measures P; then A or S is keyed in again. P turns about
+// S by the change of the mean orientation alone, live and after reopening, where it also turned by the change of the
+// direction to A.
+TEST_P(MultipleBacksightsKeyedAgain, TurnTheirShotsByTheChangeOfTheMeanOrientation) {
+  job.AddPoint("N", {5000, 2100, 100});
+  ApplyMultipleBacksights("AN");
+  const CLocation kMarkP{5080, 1940, 103};
+  Shoot("P", kMarkP);
+  setup.ClearStationSetup();
+
+  std::vector<std::pair<QString, double>> readings;
+  for (const QString name : {"A", "N"}) {
+    readings.emplace_back(name, station.Sight(job.Point(name).GetGridLocation()).m_horizontalAngle);
+  }
+  Move(GetParam().point, GetParam().east, GetParam().north);
+
+  // Clockwise from north: the mean of each backsight's reading less its azimuth from where the station now is.
+  const CLocation stationNow = job.Point("S").GetGridLocation();
+  double orientation = 0;
+  for (const auto& [name, reading] : readings) {
+    const CLocation backsight = job.Point(name).GetGridLocation();
+    const double azimuth = std::atan2(backsight.x - stationNow.x, backsight.y - stationNow.y);
+    orientation += std::remainder(reading - azimuth, 2 * kHalfTurn) / readings.size();
+  }
+  const double azimuth = station.Sight(kMarkP).m_horizontalAngle - orientation;
+  const double distance = std::hypot(kMarkP.x - station.mark.x, kMarkP.y - station.mark.y);
+  const CLocation expected{stationNow.x + distance * std::sin(azimuth), stationNow.y + distance * std::cos(azimuth),
+                           kMarkP.z + stationNow.z - station.mark.z};
+  EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(expected));
+  job.Reopen();
+  EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(StationSetup, MultipleBacksightsKeyedAgain,
+                         testing::Values(KeyedAgain{"A", 0.6, -0.4}, KeyedAgain{"S", 0.3, 0.5}),
+                         [](const auto& info) { return std::string(info.param.point); });
 
 // A setup on S oriented on A and on N, keyed in 0.1 m off where S sees it, measures P; the surveyor then resects N
 // from A, B and P and stores the station over N. The setup on S is now oriented on a point that rests on P, measured
