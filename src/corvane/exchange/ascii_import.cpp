@@ -36,11 +36,15 @@ constexpr TextId kLineWithControlInDescription{9482};
 constexpr TextId kMoreSkippedLines{5006};
 constexpr TextId kLineWithMoreColumns{9783};
 constexpr TextId kLineWithNumberAmongText{9961};
+constexpr TextId kLineWithDecimalComma{9952};
 
 constexpr int kScannedLines = 10;
 constexpr qsizetype kFieldsOfATypicalLine = 16;
 constexpr int kPointsPerBlock = 15;
 constexpr qsizetype kMostLinesNamed = 5;
+/// A number column's values on fewer of the first lines tell too little of where its numbers lie.
+constexpr qsizetype kLinesThatShowAColumnsNumbers = 3;
+constexpr QChar kDecimalComma = u',';
 constexpr double kLargestLatitude = 90;
 constexpr double kLargestLongitude = 180;
 
@@ -293,7 +297,10 @@ bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& opt
 QStringList DescribeLinesWithText(const std::vector<AsciiLineWithText>& lines) {
   QStringList described;
   for (const AsciiLineWithText& line : lines | std::views::take(kMostLinesNamed)) {
-    if (line.columns > 0 && line.column > 0) {
+    if (line.decimalComma) {
+      described.append(
+          FormatResourceStringValue(kLineWithDecimalComma, line.line, line.column, line.column + 1, line.field));
+    } else if (line.columns > 0 && line.column > 0) {
       described.append(FormatResourceStringValue(kLineWithNumberAmongText, line.line, line.field, line.column));
     } else if (line.columns > 0) {
       described.append(FormatResourceStringValue(kLineWithMoreColumns, line.line, line.columns));
@@ -381,11 +388,39 @@ bool JoinedLiesNearer(const auto& fields, int column, const AsciiImportOptions& 
   return span.DistanceTo(joined->value) < span.DistanceTo(alone->value);
 }
 
-/// How a line is read shifted by a thousands separator that parts one of its numbers.
+/// Whether a number column's whole number and the digits after it are the two halves of a number written with a
+/// decimal comma, as "5009" and "5" of "5009,5 ,2009": read as it stands, the number column after it takes the digits
+/// after the comma, and those lie farther from the middle of the numbers that the file's first lines hold in that
+/// column than the field after them does (the line may be one of those). A code or a description after an elevation
+/// may be digits alone, so only a number column followed by another is looked at; and where both halves could be those
+/// of a number parted at its thousands, that is how it is read.
+bool IsPartedAtDecimalComma(const auto& fields, int column, const AsciiImportOptions& options) {
+  static const QRegularExpression kWholeNumber(QStringLiteral(R"(^[+-]?\d+$)"));
+  static const QRegularExpression kDigits(QStringLiteral(R"(^\d+$)"));
+  const auto next = static_cast<qsizetype>(column);  // the index of the field after the column's
+  if (options.separator != kDecimalComma || !IsNumberField(FieldInColumn(options.columns, column + 1)) ||
+      next + 1 >= std::ssize(fields) || next >= std::ssize(options.columnSpans) ||
+      std::ssize(options.columnSpans[next].numbers) < kLinesThatShowAColumnsNumbers) {
+    return false;
+  }
+  if (!kWholeNumber.match(fields[next - 1].trimmed()).hasMatch() || !kDigits.match(fields[next].trimmed()).hasMatch() ||
+      IsPartedAtThousands(fields[next - 1], fields[next], true)) {
+    return false;
+  }
+  const auto asItStands = ReadLeadingDouble(fields[next]);
+  const auto shifted = ReadLeadingDouble(fields[next + 1]);
+  if (!asItStands || !shifted) return false;
+  const double middle = options.columnSpans[next].Median();
+  return std::abs(shifted->value - middle) < std::abs(asItStands->value - middle);
+}
+
+/// How a line is read shifted by a thousands separator or a decimal comma that parts one of its numbers.
 struct Shift {
   bool isShifted = false;
   /// The column of text in which the line as it stands puts a number; 0 for a line of more columns than the usual.
   int textColumn = 0;
+  /// The column whose number a decimal comma parts; 0 for a thousands separator.
+  int decimalCommaColumn = 0;
 };
 
 /// A line of more columns than the file's first lines would be read shifted where a thousands separator parts one of
@@ -400,6 +435,10 @@ Shift ReadShift(const auto& fields, int filled, const AsciiImportOptions& option
   const int usual = options.usualColumnCount > 0 ? options.usualColumnCount : options.columnCount;
   if (usual <= 0) return {};
   for (int column = 1; column <= options.columnCount && column < filled; ++column) {
+    if (IsNumberField(FieldInColumn(options.columns, column)) && IsPartedAtDecimalComma(fields, column, options) &&
+        HoldsNumbersWhenJoinedAt(fields, column, options)) {
+      return {.isShifted = true, .decimalCommaColumn = column};
+    }
     if (!IsNumberField(FieldInColumn(options.columns, column)) ||
         !IsPartedAtThousands(fields[column - 1], fields[column], column + 1 <= options.columnCount) ||
         !HoldsNumbersWhenJoinedAt(fields, column, options)) {
@@ -421,7 +460,12 @@ std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOp
   const auto fields = SplitAsciiFields(line, options.separator, unquoted);
   const int filled = CountFilledFields(fields);
   if (const Shift shift = ReadShift(fields, filled, options); shift.isShifted) {
-    if (refused) {
+    if (refused && shift.decimalCommaColumn > 0) {
+      refused->decimalComma = true;
+      refused->column = shift.decimalCommaColumn;
+      refused->field = fields[shift.decimalCommaColumn - 1].trimmed().toString() + u',' +
+                       fields[shift.decimalCommaColumn].trimmed().toString();
+    } else if (refused) {
       refused->columns = filled;
       refused->column = shift.textColumn;
       if (shift.textColumn > 0) refused->field = fields[shift.textColumn - 1].trimmed().toString();

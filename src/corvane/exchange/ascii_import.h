@@ -21,11 +21,21 @@ class CCorvaneDoc;
 struct AsciiNumberSpan {
   double least = std::numeric_limits<double>::infinity();
   double most = -std::numeric_limits<double>::infinity();
+  /// Every number taken, a few lines' worth.
+  std::vector<double> numbers;
 
   [[nodiscard]] bool IsEmpty() const { return least > most; }
   void Take(double number) {
     least = std::min(least, number);
     most = std::max(most, number);
+    numbers.push_back(number);
+  }
+  /// The middle number, which one odd line among those taken does not move far; none while empty.
+  [[nodiscard]] double Median() const {
+    std::vector<double> sorted = numbers;
+    const auto middle = sorted.begin() + std::ssize(sorted) / 2;
+    std::ranges::nth_element(sorted, middle);
+    return *middle;
   }
   /// How far the number lies outside the span; 0 within it.
   [[nodiscard]] double DistanceTo(double number) const {
@@ -97,6 +107,8 @@ struct AsciiLineWithText {
   /// other line. Where such a line holds no more columns than the usual,
   /// `column` and `field` give the number that it puts where the file's first lines hold text.
   int columns = 0;
+  /// The line holds a number written with a decimal comma, which parts it at `column`; `field` gives the two halves.
+  bool decimalComma = false;
 };
 
 /// Reads the lines of a file one after the other, for a preview or an import.

@@ -672,6 +672,47 @@ TEST(AsciiImport, AnElevationBeforeACodeOfThreeDigitsIsNoNumberPartedAtItsThousa
   EXPECT_EQ(ReadAsciiPoint(u"12,5010,6,010,101", options), nullptr);
 }
 
+// A number written with a decimal comma in a file parted by commas parts into two columns, and each value after it
+// lands in the column beyond: "9,5009,5,2009,100" was stored at an east of 5 and an elevation of 2009, and a line of
+// north, east and elevation, "G5,5000,5,1000", at an east of 5. Whole numbers, and attributes of digits past the
+// description, are a real file's and keep their point.
+TEST(AsciiImport, ALineWhoseNumberADecimalCommaPartsIsSkippedAndNamed) {
+  const struct {
+    int columns;
+    QByteArray line;
+    std::optional<QString> problem;  // none: the line's point is stored at `location`
+    CLocation location;
+  } cases[] = {
+      {5, "9,5009,5,2009,100,kerb", framework::FormatResourceStringValue(TextId{9952}, 9, 2, 3, QString("5009,5"))},
+      {5, "9,5009,25,2009,5,100,kerb", framework::FormatResourceStringValue(TextId{9952}, 9, 2, 3, QString("5009,25"))},
+      {5, "9,5009.5,2009,75,100,kerb", framework::FormatResourceStringValue(TextId{9952}, 9, 3, 4, QString("2009,75"))},
+      {4, "9,5009,5,2009", framework::FormatResourceStringValue(TextId{9952}, 9, 2, 3, QString("5009,5"))},
+      {5, "9,5009,2009,100,CP", std::nullopt, {2009, 5009, 100}},
+      {5, "9,5009,2009,100,kerb,301", std::nullopt, {2009, 5009, 100}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.line.toStdString());
+    QByteArray bytes;
+    for (int line = 1; line <= 8; ++line) {
+      bytes += QByteArray::number(line) + "," + QByteArray::number(5000 + line) + ".125," +
+               QByteArray::number(2000 + line) + ".25,100.5" + (test.columns == 5 ? ",kerb\r\n" : "\r\n");
+    }
+    JobBuilder job;
+    const ImportCounts counts = ImportWithScannedColumns(
+        job, test::WriteFile("decimal.csv", bytes + test.line + "\r\n"), GridColumns(test.columns));
+    if (test.problem) {
+      EXPECT_EQ(counts.stored, 8);
+      EXPECT_EQ(counts.problems, QStringList(*test.problem));
+      EXPECT_EQ(job.GetPointDatabase().FindPointByName("9"), nullptr);
+    } else {
+      EXPECT_EQ(counts.stored, 9);
+      EXPECT_EQ(counts.problems, QStringList());
+      ASSERT_NE(job.GetPointDatabase().FindPointByName("9"), nullptr);
+      EXPECT_THAT(job.Point("9").GetGridLocation(), IsAt(test.location));
+    }
+  }
+}
+
 // A file put together from two: a line of UTF-8 in a file with another in the code page was read in the code page
 // ("CafÃ©"), and the mark of a second file that began a line made it no point.
 TEST(AsciiImport, AFileJoinedFromTwoReadsEachLineAsItsOwnBytesAre) {
