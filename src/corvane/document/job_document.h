@@ -216,7 +216,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// deleted since, worked out or levelled from is worked out from the point again.
   bool UndeletePoint(CPointRecord* point);
   /// Runs `store` with the point of the builder's name deleted, and brings that back if the store fails. Gives the new
-  /// point, and notes the outcome in the builder.
+  /// point, and notes the outcome in the builder. A benchmark of a level loop is not replaced: the surveyor is told,
+  /// and the new point is discarded.
   CPointRecord* StoreOverNamesake(CNewRecordData& data, const std::function<bool()>& store);
   /// Whether the deleted point may come back. When what its position rests on is gone too, the surveyor decides.
   [[nodiscard]] bool CanUndeletePoint(const CPointRecord* point) const;

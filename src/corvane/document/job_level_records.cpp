@@ -133,6 +133,25 @@ std::vector<const CDbId*> GetControlBenchmarkFields(const CSurveyFileRecord& rec
   return ControlBenchmarkFields(record);
 }
 
+bool IsLevelLoopBenchmark(const CCorvaneDoc& job, const CDbId& point) {
+  if (!point) return false;
+  using Open = CSurveyFileRecordLeveling_LL_LevelOpenLoop;
+  using Close = CSurveyFileRecordLeveling_LC_LevelCloseLoop;
+  const auto loopOf = [](const CSurveyFileRecord& record) {
+    if (const auto* close = RecordCast<Close>(&record)) return close->m_LoopIdClosed;
+    if (const auto* sight = RecordCast<Reduced>(&record)) return sight->m_LoopIdObserved;
+    return record.GetId();
+  };
+  for (const CSurveyFileRecord& record : job.GetRecordIndex().From<Open, Close, Reduced>(RecordPosition())) {
+    const std::vector<const CDbId*> fields = GetControlBenchmarkFields(record);
+    if (record.IsDeleted() || std::ranges::none_of(fields, [&](const CDbId* field) { return *field == point; }))
+      continue;
+    const auto* loop = job.FindRecord<Open>(loopOf(record));
+    if (loop && !loop->IsDeleted()) return true;
+  }
+  return false;
+}
+
 CLevelLoopObject* JobLevelRecords::CreateLevelLoop(LevelRun& run, const QString& loopName, const QString& description,
                                                    const QString& benchmarkName) {
   if (run.FindLevelLoopByName(loopName)) return nullptr;

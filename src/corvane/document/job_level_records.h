@@ -39,6 +39,9 @@ using LevelWalk = std::unordered_map<CDbId, LevelLoopHeights>;
 /// a loop opens or closes on, and the point of a sight on such a benchmark.
 [[nodiscard]] std::vector<CDbId*> GetControlBenchmarkFields(CSurveyFileRecord& record);
 [[nodiscard]] std::vector<const CDbId*> GetControlBenchmarkFields(const CSurveyFileRecord& record);
+/// Whether a level loop of the job, one whose opening stands, reads the point's known elevation: it opens or closes on
+/// the point, or sights it as its control benchmark. By the point's metadata id.
+[[nodiscard]] bool IsLevelLoopBenchmark(const CCorvaneDoc& job, const CDbId& point);
 
 /// The job's levelling records: the loops opened and closed, the readings and the sights reduced from them, and the
 /// level loops that the current setup builds from them in memory. Made with the job for the calls at hand; it keeps

@@ -8,6 +8,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
@@ -71,8 +72,10 @@ std::optional<QString> CorrectionServiceDatumNote(const CRtkPositionOutputData& 
 }
 
 /// An offset point takes the place of a point of its name only when the surveyor agrees.
-bool MayReplaceNamesake(const CNewRecordData& point) {
-  if (!point.FindNamedPoint()) return true;
+/// A benchmark of a level loop is not asked about: storing over it is refused in words.
+bool MayReplaceNamesake(const CCorvaneDoc& document, const CNewRecordData& point) {
+  const CPointRecord* namesake = point.FindNamedPoint();
+  if (!namesake || IsLevelLoopBenchmark(document, namesake->GetMetaDataId())) return true;
   const QString question = FormatResourceStringValue(kReplaceNamesake, point.m_name);
   return MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes;
 }
@@ -102,13 +105,13 @@ CPointRecord* JobPointStore::StorePoint(CNewGpsPoint& data) {
 
 CPointRecord* JobPointStore::StorePoint(CNewGpsOffsetPoint& data) {
   if (!m_job.GetPointDatabase().FindPointByName(data.m_referencePointName)) return data.Written(nullptr);
-  if (!MayReplaceNamesake(data)) return data.Discarded();
+  if (!MayReplaceNamesake(m_job, data)) return data.Discarded();
   return m_job.StoreOverNamesake(data, [&] { return StoreGnssOffsetPoint(data) != nullptr; });
 }
 
 CPointRecord* JobPointStore::StorePoint(CNewGpsOffsetDistDistPoint& data) {
   if (!HasReferencePoints(m_job, data)) return data.Written(nullptr);
-  if (!MayReplaceNamesake(data)) return data.Discarded();
+  if (!MayReplaceNamesake(m_job, data)) return data.Discarded();
   return m_job.StoreOverNamesake(data, [&] { return StoreGnssDistDistOffsetPoint(data) != nullptr; });
 }
 

@@ -463,13 +463,7 @@ TEST_F(LevelRunScreens, TheSightBalanceReturnsToItsPlainWeightOnceWithinItsToler
 // A benchmark that a run started from is moved in the point editor: the question names the loops it belongs to, and
 // the levelled points follow its new height.
 TEST_F(LevelRunScreens, ANewHeightForTheLoopsBenchmarkIsAskedAboutByNameAndReachesItsLevelledPoints) {
-  OpenLoop();
-  ObserveTheOpenLoop([&] {
-    ExpectPrompt({{"1.234", "30"}, {"2.000", "12"}});
-    surveyor.Expect(kResultWithBacksight, [&] { StoreAs("S1"); });
-    surveyor.Click(kSideshot);
-    surveyor.Cancel();
-  });
+  LevelS1ByASideshot();
   ASSERT_NEAR(job.Point("S1").GetElevation(), 99.234, kHeights);
 
   ChangeElevation("BM1", "100.100", "BM1 is a point of the level loops.");

@@ -14,7 +14,7 @@
 #include "corvane/setup/level_run.h"
 #include "instruments/instruments.h"
 #include "support/instruments/instrument_kit.h"
-#include "support/program/job_builder.h"
+#include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane::test_levelling {
@@ -50,6 +50,9 @@ struct LevelPointScreens : JobScreens {
   std::optional<QString> AskForPointName(const QString& proposal, const QString& title) override {
     return corvane::AskForPointName(proposal, title);
   }
+  bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
+    return corvane::AskForShotDetails(point, title);
+  }
 };
 
 /// A level run in a new job with the manual level, in the levelling mode, with the tolerance checks off so that
@@ -80,6 +83,19 @@ class LevelScreensTest : public testing::Test {
     CLevelLoopObject* loop = JobLevelRecords(job).CreateLevelLoop(Run(), "Loop1", "Drainage", "BM1");
     EXPECT_TRUE(loop);
     return *loop;
+  }
+
+  /// Opens Loop1 on BM1 and levels S1 from it by a sideshot, through the run's screens: the backsight 1.234 at 30 m
+  /// gives the collimation 101.234, and the sideshot 2.000 at 12 m levels S1 at 99.234.
+  void LevelS1ByASideshot() {
+    constexpr ControlId kSideshotButton{2710};
+    OpenLoop();
+    ObserveTheOpenLoop([&] {
+      ExpectPrompt({{"1.234", "30"}, {"2.000", "12"}});
+      surveyor.Expect(kResultWithBacksight, [&] { StoreAs("S1"); });
+      surveyor.Click(kSideshotButton);
+      surveyor.Cancel();
+    });
   }
 
   /// Runs a levelling command as its tile does, with a script on each screen that it opens in turn.
@@ -188,7 +204,7 @@ class LevelScreensTest : public testing::Test {
 
   test::InstrumentLibrary library;
   LevelPointScreens screens;
-  JobBuilder job;
+  StationJob job;
   test::Surveyor surveyor;
 };
 

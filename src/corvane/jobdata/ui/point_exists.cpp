@@ -4,7 +4,10 @@
 #include <array>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/point_uses.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -20,6 +23,7 @@ constexpr ControlId kWhyNoOverwrite{579};
 constexpr ControlId kCloseLoop{2697};
 constexpr TextId kPointMayBeInUse{2050};
 constexpr TextId kPointIsProtected{1452};
+constexpr TextId kControlBenchmark{4320};
 
 struct Choice {
   ControlId button;
@@ -82,6 +86,11 @@ QString PointExistsDialog::WhyNotOverwritten() const {
   const PointUses uses = job ? GetPointDisplayFlagsByName(*job, m_takenName) : PointUses();
   if (uses && !IsFreelyChangeableFlag(uses))
     return FormatResourceStringValue(kPointIsProtected, LoadResourceString(GetPointStateNameId(uses)));
+  // A level loop reads its benchmark by the point's records, which a point stored in its place does not take over: the
+  // loop's heights would stay on the point replaced.
+  const CPointRecord* point = job ? job->GetPointDatabase().FindPointByName(m_takenName) : nullptr;
+  if (m_overwriteReplacesPoint && point && IsLevelLoopBenchmark(*job, point->GetMetaDataId()))
+    return FormatResourceStringValue(kPointIsProtected, LoadResourceString(kControlBenchmark));
   return {};
 }
 
@@ -91,6 +100,7 @@ CPointExists::CPointExists(bool offerOverwrite) : PointExistsDialog(kPlainLayout
 
 CTrssPointExists::CTrssPointExists(bool keepExisting, bool average, bool differenceNotes)
     : PointExistsDialog(kMeasuredLayout) {
+  m_overwriteReplacesPoint = true;
   Offer(ExistingPointAction::Overwrite);
   if (!keepExisting) return;
 

@@ -19,6 +19,10 @@ class PointExistsDialog : public CDialogCE {
   void Offer(ExistingPointAction action, bool offered = true);
   void OnInitDialog() override;
 
+  /// Overwrite here stores the new point in place of the existing one, under records of its own, rather than giving
+  /// the existing point new coordinates.
+  bool m_overwriteReplacesPoint = false;
+
  private:
   std::vector<ExistingPointAction> m_offered{ExistingPointAction::UseNewName};
   ExistingPointAction m_chosen = ExistingPointAction::None;
