@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -1044,6 +1045,45 @@ TEST_F(OemvLoggingTest, ContinuousLoggingWritesTheStreamIntoOneOccupationUntilIt
   EXPECT_TRUE(bytes.contains(BinaryLog(kRangeCmp, kWeek, kFirstSecond + 125))) << "the epochs are written as sent";
   EXPECT_EQ(bytes.back(), '\0') << "the file ends with the site's end";
   EXPECT_EQ(bytes.at(bytes.size() - 5), 'E');
+}
+
+// A board that was reset, or whose clock was set back, stamps its epochs before the occupation's first: they are
+// logged, but the occupation has not lasted longer for them, where the count ran into hundreds of millions.
+TEST_F(OemvLoggingTest, AnEpochStampedBeforeTheFirstLeavesTheOccupationsLength) {
+  CRtkInputData input = Logging(CollectionMode::Static, 5);
+  ASSERT_EQ(m_board.StartLogging(input), Error::Ok);
+  m_device.Send(BinaryLog(kRangeCmp, kWeek, kFirstSecond + 125));
+  ASSERT_TRUE(AwaitEpochCounter(25));
+
+  struct Stamp {
+    std::uint16_t week;
+    std::uint32_t second;
+    int epochs;
+    const char* what;
+  };
+  const Stamp stamps[] = {
+      {kWeek, kFirstSecond - 5, 25, "five seconds before the first"},
+      {0, 10, 25, "a board reset that has no time yet"},
+      {kWeek, kFirstSecond + 130, 26, "the board's time again"},
+      {kWeek + 1, 0, static_cast<int>((604'800 - kFirstSecond) / 5), "across the week's end"},
+  };
+  int before = 25;
+  for (const Stamp& stamp : stamps) {
+    m_device.Send(BinaryLog(kRangeCmp, stamp.week, stamp.second));
+    if (stamp.epochs == before) {
+      // Nothing tells that an epoch was not counted: the count is watched for as long as counting one takes.
+      for (const auto end = std::chrono::steady_clock::now() + 500ms;
+           std::chrono::steady_clock::now() < end && m_board.GetEpochCounter() == before;)
+        std::this_thread::sleep_for(5ms);
+    } else {
+      EXPECT_TRUE(AwaitEpochCounter(stamp.epochs)) << stamp.what;
+    }
+    EXPECT_EQ(m_board.GetEpochCounter(), stamp.epochs) << stamp.what;
+    CRtkParameterContainer value;
+    ASSERT_EQ(m_board.GetParameter(RtkParameters::LoggedEpochs, value), Error::Ok);
+    EXPECT_EQ(*value.Get<int>(), stamp.epochs) << stamp.what;
+    before = stamp.epochs;
+  }
 }
 
 TEST_F(OemvLoggingTest, OccupationsNeedAnAntennaAndOpenOnTheFirstEpoch) {

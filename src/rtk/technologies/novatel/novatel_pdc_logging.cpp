@@ -369,8 +369,11 @@ bool CNovatelOEMV::WritePdcMessage(const QByteArray& message) {
   {
     const std::lock_guard lock(m_pdcLock);
     m_lastEpochTime = GpsTimeOf(*header);
-    // Epochs are counted within an occupation, from its first epoch.
-    if (const int interval = m_loggingInterval; interval > 0 && m_firstEpochTime.GetWeek() != 0)
+    // Epochs are counted within an occupation, from its first epoch. One stamped before it, by a board that was
+    // reset or whose clock was set back, is kept in the file but does not tell how long the occupation has lasted.
+    const bool sinceTheFirst =
+        m_firstEpochTime.GetWeek() != 0 && m_lastEpochTime.GetMSTime() >= m_firstEpochTime.GetMSTime();
+    if (const int interval = m_loggingInterval; interval > 0 && sinceTheFirst)
       m_epochCounter = static_cast<int>(m_lastEpochTime.GetElapsedTime(m_firstEpochTime) / interval);
     m_firstEpochSeen = true;
     m_lastEpoch = platform::Clock::now();
