@@ -410,6 +410,9 @@ TEST_F(Meridia35Version10Test, ThePositionAndSolutionComeFromGga) {
   ASSERT_TRUE(position);
   EXPECT_NEAR(position->GetLatLngHt().latitude, (48 + 7.038 / 60) * std::numbers::pi / 180, 1e-12);
   EXPECT_NEAR(position->GetLatLngHt().longitude, -(11 + 31.0 / 60) * std::numbers::pi / 180, 1e-12);
+  // The altitude is above the geoid of the separation, which a board that lost its set-up sends as its own: the
+  // height is the ellipsoid's.
+  EXPECT_NEAR(position->GetLatLngHt().height, 545.4 + 46.9, 1e-9);
   EXPECT_EQ(Parameter<double>(m_board, RtkParameters::CorrectionAge), 1.5);
   EXPECT_FALSE(platform::IsSet(Parameter<CRtkPosition>(m_board, RtkParameters::BasePosition)->GetXYZ().x))
       << "no reference station yet";

@@ -127,6 +127,20 @@ class FolderedOemv : public CNovatelOEMV {
   QString m_folder;
 };
 
+/// The value of a parameter once the board's log has been read, or none after two seconds.
+template <typename Value>
+std::optional<Value> AwaitParameter(CNovatelOEMV& board, RtkParameters key,
+                                    const std::function<bool(const Value&)>& ready) {
+  const platform::Deadline deadline(2000ms * 20);
+  while (!deadline.HasPassed()) {
+    CRtkParameterContainer container;
+    if (board.GetParameter(key, container) == Error::Ok && container.Get<Value>() && ready(*container.Get<Value>()))
+      return *container.Get<Value>();
+    platform::Clock::Sleep(5ms);
+  }
+  return std::nullopt;
+}
+
 class NovatelOemvTest : public testing::Test {
  protected:
   NovatelOemvTest() {
@@ -144,6 +158,21 @@ class NovatelOemvTest : public testing::Test {
       return QByteArray();
     });
     platform::Clock::SetSpeed(1);
+  }
+
+  /// The position after the log, which its receive tick tells from the one before; none when it gives none.
+  std::optional<LatLngHt> PositionAfter(const QByteArray& log) {
+    CRtkParameterContainer before;
+    std::ignore = m_board.GetParameter(RtkParameters::TimeStamp, before);
+    const std::uint32_t lastTick = before.Get<std::uint32_t>() ? *before.Get<std::uint32_t>() : 0;
+    m_device.Send(log);
+    EXPECT_TRUE(AwaitParameter<std::uint32_t>(m_board, RtkParameters::TimeStamp,
+                                              [&](std::uint32_t tick) { return tick != lastTick; }));
+    CRtkParameterContainer value;
+    if (m_board.GetParameter(RtkParameters::Position, value) != Error::Ok || !value.Get<CRtkPosition>()->IsValid()) {
+      return std::nullopt;
+    }
+    return value.Get<CRtkPosition>()->GetLatLngHt();
   }
 
   static CRtkInputData Base(int stationIndex) {
@@ -309,23 +338,29 @@ TEST_F(NovatelOemvTest, TheBoardIsIdentifiedByItsFirstComponentAndItsFirmwareDec
   EXPECT_FALSE(m_board.IsCorrectionFormatUsable(Rtcm30, 5));
 }
 
-/// The value of a parameter once the board's log has been read, or none after two seconds.
-template <typename Value>
-std::optional<Value> AwaitParameter(CNovatelOEMV& board, RtkParameters key,
-                                    const std::function<bool(const Value&)>& ready) {
-  const platform::Deadline deadline(2000ms * 20);
-  while (!deadline.HasPassed()) {
-    CRtkParameterContainer container;
-    if (board.GetParameter(key, container) == Error::Ok && container.Get<Value>() && ready(*container.Get<Value>()))
-      return *container.Get<Value>();
-    platform::Clock::Sleep(5ms);
-  }
-  return std::nullopt;
+/// A position log of a board set up to give ellipsoidal heights, whose undulation is then 0.
+QByteArray Bestpos(const QByteArray& type, const QByteArray& position, const QByteArray& undulation = "0.000") {
+  return AsciiLog("BESTPOSA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;SOL_COMPUTED," + type + "," + position +
+                  "," + undulation + ",WGS84,0.030,0.040,0.120,\"12\",1.500,0.000,14,12,12,12");
 }
 
-QByteArray Bestpos(const QByteArray& type, const QByteArray& position) {
-  return AsciiLog("BESTPOSA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;SOL_COMPUTED," + type + "," + position +
-                  ",-17.0,WGS84,0.030,0.040,0.120,\"12\",1.500,0.000,14,12,12,12");
+// A board that lost its set-up, or never had it, gives heights above its own geoid: the position is the
+// ellipsoid's all the same, where it was taken as the log's height, tens of metres off.
+TEST_F(NovatelOemvTest, APositionLogsHeightAboveItsGeoidIsMadeTheEllipsoids) {
+  QByteArray binary = BestposBody(50);
+  qToLittleEndian(498.5, binary.data() + 24);
+  qToLittleEndian(46.9F, binary.data() + 32);
+  const std::pair<QByteArray, double> cases[] = {
+      {Bestpos("SINGLE", "51.5,-0.125,45.25"), 45.25},
+      {Bestpos("SINGLE", "51.5,-0.125,-1.65", "46.900"), 45.25},
+      {Bestpos("SINGLE", "51.5,-0.125,45.25", ""), 45.25},
+      {BuildOemvBinaryCommand(COemvBestpos::kId, binary), 498.5 + 46.9F},
+  };
+  for (const auto& [log, expected] : cases) {
+    const std::optional<LatLngHt> position = PositionAfter(log);
+    ASSERT_TRUE(position) << log.toStdString();
+    EXPECT_NEAR(position->height, expected, 1e-6) << log.toStdString();
+  }
 }
 
 TEST_F(NovatelOemvTest, StreamedPositionsGiveTheSolutionAndItsPrecision) {
@@ -401,20 +436,6 @@ TEST_F(NovatelOemvTest, AReferenceStationOffTheEarthOrWithControlCharactersInIts
 }
 
 TEST_F(NovatelOemvTest, APositionLogWithACoordinateThatIsNoNumberOrOutOfRangeGivesNoPosition) {
-  // The receive tick tells each log from the one before it.
-  const auto positionAfter = [&](const QByteArray& log) {
-    CRtkParameterContainer before;
-    std::ignore = m_board.GetParameter(RtkParameters::TimeStamp, before);
-    const std::uint32_t lastTick = before.Get<std::uint32_t>() ? *before.Get<std::uint32_t>() : 0;
-    m_device.Send(log);
-    EXPECT_TRUE(AwaitParameter<std::uint32_t>(m_board, RtkParameters::TimeStamp,
-                                              [&](std::uint32_t tick) { return tick != lastTick; }));
-    CRtkParameterContainer value;
-    if (m_board.GetParameter(RtkParameters::Position, value) != Error::Ok || !value.Get<CRtkPosition>()->IsValid()) {
-      return std::optional<LatLngHt>();
-    }
-    return std::optional(value.Get<CRtkPosition>()->GetLatLngHt());
-  };
   const auto binary = [](double latitude, double longitude, double height) {
     QByteArray body = BestposBody(50);
     const std::array coordinates{latitude, longitude, height};
@@ -424,11 +445,11 @@ TEST_F(NovatelOemvTest, APositionLogWithACoordinateThatIsNoNumberOrOutOfRangeGiv
     return BuildOemvBinaryCommand(COemvBestpos::kId, body);
   };
   const QByteArray whole = Bestpos("NARROW_INT", "90.0,-180.0,0.0");
-  const std::optional<LatLngHt> pole = positionAfter(whole);
+  const std::optional<LatLngHt> pole = PositionAfter(whole);
   ASSERT_TRUE(pole);
   EXPECT_DOUBLE_EQ(pole->latitude, std::numbers::pi / 2);
   EXPECT_DOUBLE_EQ(pole->longitude, -std::numbers::pi);
-  ASSERT_TRUE(positionAfter(binary(-90, 180, 0)));
+  ASSERT_TRUE(PositionAfter(binary(-90, 180, 0)));
 
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -439,18 +460,18 @@ TEST_F(NovatelOemvTest, APositionLogWithACoordinateThatIsNoNumberOrOutOfRangeGiv
         Bestpos("NARROW_INT", "51.5x,-0.125,45.25"), Bestpos("NARROW_INT", "51.5,-0.125,nan"),
         Bestpos("NARROW_INT", "51.5,-0.125,"), binary(kNan, -0.125, 45.25), binary(51.5, kInfinity, 45.25),
         binary(91, -0.125, 45.25), binary(51.5, -0.125, 1e308), binary(51.5, -0.125, -kInfinity)}) {
-    EXPECT_FALSE(positionAfter(damaged)) << damaged.toStdString();
-    ASSERT_TRUE(positionAfter(whole));
+    EXPECT_FALSE(PositionAfter(damaged)) << damaged.toStdString();
+    ASSERT_TRUE(PositionAfter(whole));
   }
 
-  ASSERT_TRUE(positionAfter(
+  ASSERT_TRUE(PositionAfter(
       AsciiLog("BESTPOSA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;SOL_COMPUTED,NARROW_INT,51.5,-0.125,45.25,"
                "-17.0,WGS84,0.030,-0.040,0.120,\"12\",1.500,0.000,14,12,12,12")));
   CRtkParameterContainer value;
   ASSERT_EQ(m_board.GetParameter(RtkParameters::HorizontalPrecision, value), Error::Ok);
   EXPECT_EQ(*value.Get<double>(), kUnset) << "a negative deviation";
 
-  ASSERT_TRUE(positionAfter(
+  ASSERT_TRUE(PositionAfter(
       AsciiLog("BESTPOSA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;SOL_COMPUTED,NARROW_INT,51.5,-0.125,45.25,"
                "-17.0,WGS84,0.030,0.040,1e308,\"12\",1.500,0.000,14,12,12,12")));
   ASSERT_EQ(m_board.GetParameter(RtkParameters::VerticalPrecision, value), Error::Ok);

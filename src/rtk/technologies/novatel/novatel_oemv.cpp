@@ -812,7 +812,10 @@ std::optional<CRtkPosition> CNovatelOEMV::BestPosition() const {
   constexpr double kRadiansPerDegree = std::numbers::pi / 180;
   const COemvBestpos& best = m_bestpos;
   if (!IsSet(best.m_latitude) || !IsSet(best.m_longitude)) return OemvPosition(kUnset, kUnset, kUnset);
-  return OemvPosition(best.m_latitude * kRadiansPerDegree, best.m_longitude * kRadiansPerDegree, best.m_height);
+  // The log's height is above the geoid that its undulation gives: the set-up makes that 0, so that heights are the
+  // ellipsoid's, but a board that lost its set-up, or was never given it, sends its own geoid's.
+  const double height = best.m_height + (IsSet(best.m_undulation) ? best.m_undulation : 0);
+  return OemvPosition(best.m_latitude * kRadiansPerDegree, best.m_longitude * kRadiansPerDegree, height);
 }
 
 double CNovatelOEMV::HorizontalPrecision() const {
