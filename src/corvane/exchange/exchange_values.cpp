@@ -81,6 +81,14 @@ QString DecodeTextBytes(const QByteArray& bytes) {
   // of the Latin alphabet; read byte by byte, each of its characters would be two, and no line a point.
   static constexpr QByteArrayView kUtf16LittleEndianMark("\xFF\xFE");
   static constexpr QByteArrayView kUtf16BigEndianMark("\xFE\xFF");
+  // UTF-32's little-endian mark begins as UTF-16's does, and read as that, every character came with a zero beside it.
+  static constexpr QByteArrayView kUtf32LittleEndianMark("\xFF\xFE\x00\x00", 4);
+  static constexpr QByteArrayView kUtf32BigEndianMark("\x00\x00\xFE\xFF", 4);
+  if (bytes.startsWith(kUtf32LittleEndianMark) || bytes.startsWith(kUtf32BigEndianMark)) {
+    QStringDecoder utf32(QStringDecoder::Utf32);
+    QString text = utf32(bytes);
+    if (!utf32.hasError()) return text;
+  }
   std::optional<QStringDecoder> utf16;
   if (bytes.startsWith(kUtf16LittleEndianMark) || bytes.startsWith(kUtf16BigEndianMark)) {
     utf16.emplace(QStringDecoder::Utf16);

@@ -740,13 +740,18 @@ TEST(AsciiImport, AFileSavedAsUnicodeIsReadSoWithTheMarkOfItsByteOrderOrWithout)
   const QString text = u"5,6,M\u00fchle\r\n7,8,Weg\r\n"_qs;
   QByteArray little("\xFF\xFE");
   QByteArray big("\xFE\xFF");
+  // UTF-32 too, whose little-endian mark begins as UTF-16's: each character was read with a zero beside it.
+  QByteArray little32("\xFF\xFE\0\0", 4);
+  QByteArray big32("\0\0\xFE\xFF", 4);
   for (const QChar character : text) {
     const char16_t unit = character.unicode();
     little.append(static_cast<char>(unit & 0xFF)).append(static_cast<char>(unit >> 8));
     big.append(static_cast<char>(unit >> 8)).append(static_cast<char>(unit & 0xFF));
+    little32.append(static_cast<char>(unit & 0xFF)).append(static_cast<char>(unit >> 8)).append(2, '\0');
+    big32.append(2, '\0').append(static_cast<char>(unit >> 8)).append(static_cast<char>(unit & 0xFF));
   }
   const AsciiImportOptions options = NumberedNorthEastDescription();
-  for (const QByteArray& bytes : {little, big, little.sliced(2), big.sliced(2)}) {
+  for (const QByteArray& bytes : {little, big, little.sliced(2), big.sliced(2), little32, big32}) {
     JobBuilder job;
     ImportCounts counts;
     ASSERT_TRUE(ImportAsciiPoints(job, test::WriteFile("unicode.csv", bytes), options,
