@@ -422,6 +422,11 @@ TEST_F(LeicaTest, AGsiValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
       "21.324+24528100 22.324+09015600 31..00+00123457 \r\n",  // 60 seconds
       "21.324+245281 22.324+09015300 31..00+00123457 \r\n",    // a word of six digits
       "21.322+40000000 22.324+09015300 31..00+00123457 \r\n",  // 400 gons
+      // Units that no instrument writes the value in: a count of steps of some unit, 1,234 m or 3 rad as it came.
+      "21.324+24528100 22.324+09015300 31..09+00001234 \r\n",
+      "21.324+24528100 22.324+09015300 31..04+00123457 \r\n",
+      "21.329+00000003 22.324+09015300 31..00+00123457 \r\n",
+      "21.324+24528100 22.320+09015300 31..00+00123457 \r\n",
   };
   LeicaWire wire;
   PlayGsi(wire);
@@ -492,17 +497,6 @@ TEST_F(LeicaTest, AGeoComReplyCutShortDeliversNoShot) {
   CShotData angles(kShotAngles);
   ASSERT_TRUE(iTakeShot(wire, angles));
   EXPECT_NEAR(angles.m_zenithAngle, kZenith, 1e-12);
-}
-
-TEST_F(LeicaTest, AWordInAnUnknownUnitKeepsItsNumber) {
-  LeicaWire wire;
-  PlayGsi(wire);
-  const QByteArray reply = "21.324+24528100 22.324+09015300 31..09+00001234 \r\n";
-  wire.On("GET/M/WI21/WI22/WI31\r\n", reply);
-  wire.On("GET/I/WI21/WI22/WI31\r\n", reply);
-  CShotData shot;
-  ASSERT_TRUE(iTakeShot(wire, shot)) << "the shot is not refused for the distance word's unit";
-  EXPECT_EQ(shot.m_slopeDistance, 1234);
 }
 
 TEST_F(LeicaTest, ASilentInstrumentFailsTheShot) {
@@ -1581,7 +1575,7 @@ TEST(LeicaReplies, GsiWordsCarryTheirUnits) {
   iSetSurveyUnits(DistanceUnit::UsSurveyFeet);
   EXPECT_NEAR(*DecodeGsiDistance("31..01+00000527 ", "31."), 0.527 * 1200 / 3937, 1e-12);
   iSetSurveyUnits(DistanceUnit::Metres);
-  EXPECT_EQ(DecodeGsiDistance("31..05+00000527 ", "31."), 527) << "an unknown unit: the number as it came";
+  EXPECT_FALSE(DecodeGsiDistance("31..05+00000527 ", "31.")) << "an angle's unit";
   EXPECT_FALSE(DecodeGsiDistance("31..09-00000527 ", "31.")) << "no distance meter measures backwards";
   EXPECT_FALSE(DecodeGsiDistance("31..0", "31."));
 
@@ -1589,8 +1583,8 @@ TEST(LeicaReplies, GsiWordsCarryTheirUnits) {
   EXPECT_NEAR(*DecodeGsiAngle("21.324+00145239 ", "21."), (1 + 45.0 / 60 + 23.9 / 3600) * std::numbers::pi / 180,
               1e-12);
   EXPECT_FALSE(DecodeGsiAngle("21.324+00187639 ", "21.")) << "87 minutes and 63.9 seconds";
-  EXPECT_EQ(DecodeGsiAngle("21.329+00000003 ", "21."), 3) << "an unknown unit: the number as it came";
-  EXPECT_FALSE(DecodeGsiAngle("21.329+00187639 ", "21.")) << "but only within the circle";
+  EXPECT_FALSE(DecodeGsiAngle("21.329+00000003 ", "21.")) << "a unit that no instrument writes";
+  EXPECT_FALSE(DecodeGsiAngle("21.320+00187639 ", "21.")) << "a distance's unit";
   EXPECT_FALSE(DecodeGsiAngle("21.324+ ", "21."));
 }
 

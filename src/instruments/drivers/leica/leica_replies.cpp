@@ -150,8 +150,8 @@ std::optional<double> DecodeGsiAngle(const QString& reply, const QString& word) 
     case '5':
       return MilStepsToRadians(read->m_number, kStepsPerMil);
     default:
-      // A unit that this program does not know: the instrument's number is passed on as it came, if it can be one.
-      return IsCircleReading(read->m_number) ? std::optional(read->m_number) : std::nullopt;
+      // A unit that no instrument writes an angle in: its number, a count of steps of some unit, is no reading.
+      return {};
   }
 }
 
@@ -178,8 +178,8 @@ std::optional<double> DecodeGsiDistance(const QString& reply, const QString& wor
       divisor = 100'000;
       break;
     default:
-      // A unit that this program does not know: the instrument's number is passed on as it came.
-      return MeasurableOrNothing(read->m_number);
+      // A unit that no instrument writes a distance in: 00001234 would as well be 1.234 m as 1,234 m.
+      return {};
   }
   double distance = read->m_number / divisor;
   if (feet) {
