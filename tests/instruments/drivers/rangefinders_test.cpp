@@ -435,6 +435,18 @@ TEST_F(Rangefinders, RieglRecordsWithAngles) {
   EXPECT_FALSE(ShotFromRecord(wire, "$RGL,123.457,F,x,x,x,x,x,x,,D,90.2583,D*1D\r"));
   EXPECT_EQ(iGetLastError(wire), InstError::NoUsableValue);
   EXPECT_EQ(iGetInstrument()->GetType(), InstType::TotalStation);
+
+  // A unit letter that is none of metres, yards and feet leaves the distance unknown; a record that gives none is in
+  // the unit that the configuration set.
+  for (const QByteArray body : {"RGL,123.457,K,x,x,x,x,x,x,,D,90.2583,D", "RGL,123.457,0,x,x,x,x,x,x,,D,90.2583,D"}) {
+    SCOPED_TRACE(body.toStdString());
+    EXPECT_FALSE(ShotFromRecord(wire, Sentence(body).chopped(1)));
+    EXPECT_EQ(iGetLastError(wire), InstError::NoDistance);
+  }
+  const std::optional<CShotData> unitless =
+      ShotFromRecord(wire, Sentence("RGL,123.457,,x,x,x,x,x,x,,D,90.2583,D").chopped(1));
+  ASSERT_TRUE(unitless);
+  EXPECT_DOUBLE_EQ(unitless->m_slopeDistance, 123.457);
 }
 
 TEST_F(Rangefinders, TheRieglWithoutAnglesReadsItsLetters) {

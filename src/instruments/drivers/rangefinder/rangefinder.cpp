@@ -51,8 +51,9 @@ RangefinderReading ReadRangefinderRecord(const QString& record, const Rangefinde
   const CShotData request(shotFlags);
 
   // The value, or nothing with the bit set when it is missing; an empty field that may stay empty gives unset.
-  const auto read = [&](int field, int unitField, std::uint32_t bit, bool reject,
-                        const std::function<bool(const QString&)>& unitIsRight) -> std::optional<double> {
+  const auto read =
+      [&](int field, int unitField, std::uint32_t bit, bool reject,
+          const std::function<bool(const std::optional<QString>&)>& unitIsRight) -> std::optional<double> {
     const std::optional<QString> text = FieldText(record, field);
     if (!text) {
       reading.m_missing |= bit;
@@ -64,10 +65,10 @@ RangefinderReading ReadRangefinderRecord(const QString& record, const Rangefinde
     }
     const std::optional<double> number = Number(*text);
     const std::optional<QString> unit = FieldText(record, unitField);
-    if (!number || (unitIsRight && (!unit || !unitIsRight(*unit)))) reading.m_missing |= bit;
+    if (!number || !unitIsRight(unit)) reading.m_missing |= bit;
     return number;
   };
-  const auto degrees = [](const QString& unit) { return unit.startsWith('D'); };
+  const auto degrees = [](const std::optional<QString>& unit) { return unit && unit->startsWith('D'); };
 
   const RangefinderFields& fields = form.m_fields;
   if (request.Wants(kShotHorizontalAngle)) {
@@ -91,12 +92,13 @@ RangefinderReading ReadRangefinderRecord(const QString& record, const Rangefinde
     }
   }
   if (request.Wants(kShotSlopeDistance)) {
-    const auto knownUnit = [](const QString& unit) {
-      return unit.startsWith('F') || unit.startsWith('M') || unit.startsWith('Y');
+    // A letter other than these gives the distance in a unit that cannot be told: 12.5 K is neither 12.5 m nor feet.
+    const auto knownUnit = [&form](const std::optional<QString>& unit) {
+      if (!unit || unit->isEmpty()) return !form.m_distanceUnitRequired;
+      return unit->startsWith('F') || unit->startsWith('M') || unit->startsWith('Y');
     };
     const auto value =
-        read(fields.m_distance, fields.m_distanceUnit, kShotSlopeDistance, settings.m_rejectWithoutDistance,
-             form.m_distanceUnitChecked ? std::function<bool(const QString&)>(knownUnit) : nullptr);
+        read(fields.m_distance, fields.m_distanceUnit, kShotSlopeDistance, settings.m_rejectWithoutDistance, knownUnit);
     if (value && IsSet(*value)) {
       double distance = *value;
       if (const std::optional<QString> unit = FieldText(record, fields.m_distanceUnit)) {

@@ -36,7 +36,8 @@ struct RangefinderRecordForm {
   RangefinderFields m_fields;
   VerticalAngle m_vertical = VerticalAngle::Zenith;
   bool m_horizontalReversed = false;  ///< Counted counter-clockwise.
-  bool m_distanceUnitChecked = true;  ///< The unit must be F, M or Y.
+  /// The unit must be there; where it is, it is F, M or Y. A record without it gives the library's unit.
+  bool m_distanceUnitRequired = true;
 };
 
 /// Reads the values that the shot flags ask for. An empty field counts as missing only where the settings reject a

@@ -31,7 +31,7 @@ constexpr auto kSettingReply = 1000ms;
 constexpr RangefinderRecordForm kCommaRecord{.m_fields = {1, 2, 9, 10, 11, 12},
                                              .m_vertical = VerticalAngle::Zenith,
                                              .m_horizontalReversed = true,
-                                             .m_distanceUnitChecked = false};
+                                             .m_distanceUnitRequired = false};
 
 /// The whole hundredths of a degree in 0 to 360 degrees. Degrees worked out of radians fall a hair short of a whole
 /// hundredth as often as not (10.1 comes out as 10.0999…), which a plain truncation would take for one hundredth less.
