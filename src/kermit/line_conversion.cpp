@@ -22,6 +22,7 @@ constexpr std::int32_t kSequentialLayout = -1;
 /// A received coordinate line longer than this is not a point.
 constexpr qsizetype kLongestCoordinateLine = 511;
 constexpr qsizetype kLongestPlotLine = 79;
+constexpr std::int64_t kLowestPointNumber = 1;
 
 QByteArray Number(double value) {
   return QByteArray::number(value, 'f', kWireDecimals);
@@ -46,9 +47,10 @@ std::optional<CoordinateRecord> ReadCoordinateLine(QByteArrayView line) {
   QStringView rest(text);
   CoordinateRecord record;
 
+  // A record numbered 0 or below is a deleted point in the file, which no peer sends: stored, the point would be lost
+  // without a word. Such a number is a line damaged on the way, "10" that lost its first digit.
   const auto number = platform::ReadLeadingInteger(rest);
-  if (!number || number->value > std::numeric_limits<std::int32_t>::max() ||
-      number->value < std::numeric_limits<std::int32_t>::min()) {
+  if (!number || number->value > std::numeric_limits<std::int32_t>::max() || number->value < kLowestPointNumber) {
     return std::nullopt;
   }
   record.number = static_cast<std::int32_t>(number->value);

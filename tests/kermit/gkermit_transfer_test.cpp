@@ -8,6 +8,7 @@
 
 #include "kermit/line_conversion.h"
 #include "kermit/transfer.h"
+#include "kermit/transfer_run.h"
 #include "support/gkermit_peer.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -218,6 +219,24 @@ TEST_F(GkermitTransferTest, ReceivedCoordinateLinesBecomeRecordsWithTheLargestNu
   ASSERT_TRUE(last);
   EXPECT_EQ(last->number, 12);
   EXPECT_EQ(last->description, "X");
+}
+
+// A point numbered 0 or below would be stored as a deleted one and lost: the line is damaged, and so is the file.
+TEST_F(GkermitTransferTest, AReceivedCoordinateLineNumberedAsADeletedPointRefusesTheFile) {
+  for (const QByteArray line : {"0,4,5,6,X", "-12,4,5,6,X"}) {
+    SCOPED_TRACE(line.toStdString());
+    Write(m_theirs + "/pts.cr5", "7,100.5,200.25,3,CONTROL\n" + line + "\n3,1,2,3\n");
+    std::thread starter([this] {
+      std::this_thread::sleep_for(kPeerDelay);
+      m_peer.Start(m_theirs, kPeerOptions + QStringList{"-s", "pts.cr5"});
+    });
+    EXPECT_FALSE(TransferReceive({}));
+    const int error = TransferGetLastError();
+    starter.join();
+    std::ignore = m_peer.Wait(0);
+    EXPECT_EQ(error, static_cast<int>(TransferCode::BadCoordinateLine));
+    EXPECT_FALSE(QFileInfo::exists(m_ours + "/PTS.CR5"));
+  }
 }
 
 TEST_F(GkermitTransferTest, SendingAFileThatDoesNotExistFails) {

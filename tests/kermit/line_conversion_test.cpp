@@ -24,6 +24,9 @@ TEST(LineConversionTest, ReadsCoordinateLinesAsTheOlderPeersWriteThem) {
       {"5,1.5,2.5,-99999.5,A DESCRIPTION LONGER THAN SIXTEEN\n", true, -99999.5, "A DESCRIPTION LO"},
       {"5,1.5,2.5\n", false, 0, ""},
       {"five,1.5,2.5,3\n", false, 0, ""},
+      // Numbers that the file keeps for deleted points.
+      {"0,1.5,2.5,3\n", false, 0, ""},
+      {"-5,1.5,2.5,3\n", false, 0, ""},
       // Damaged beside the elevation, where 3.25 was stored and the description lost.
       {"5,1.5,2.5,3.25x,PEG\n", false, 0, ""},
       {"5,1.5,2.5,3.25;PEG\n", false, 0, ""},
