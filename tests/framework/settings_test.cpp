@@ -99,12 +99,12 @@ TEST(IniFile, WritesInOrderWhateverTheLocale) {
   CIniFile file = Opened("[Z]\r\nkept=é\r\n");
   file.WriteDouble("A", "sum", 0.1 + 0.2);
   file.WriteDouble("A", "unset", kUnset);
-  file.WriteString("A", "note", "two\n\n[Z]");
+  file.WriteString("A", "note", "two\n\n[Z]\rend");
   file.WriteBool("A", "flag", true);
   file.WriteInt("bad]", "n", 1);
   ASSERT_TRUE(file.Close());
   EXPECT_EQ(test::ReadFile("Test.ini"),
-            "[Z]\r\nkept=é\r\n\r\n[A]\r\nsum=0.30000000000000004\r\nunset=\r\nnote=two  [Z]\r\nflag=true\r\n\r\n");
+            "[Z]\r\nkept=é\r\n\r\n[A]\r\nsum=0.30000000000000004\r\nunset=\r\nnote=two  [Z] end\r\nflag=true\r\n\r\n");
 }
 
 TEST(IniFile, OnlyTheOuterCloseSaves) {

@@ -177,8 +177,8 @@ TEST_F(AntennaLists, AnAntennaWhoseOffsetsOrTypeAreNoNumbersIsNotTakenFromTheFil
 }
 
 TEST_F(AntennaLists, AFileSavedWithAByteOrderMarkWindowsLineEndsOrInUtf16KeepsItsSections) {
-  // Saved as "Unicode", with its byte-order mark or without, the file gave no section, and opening put the defaults
-  // in place of all it held.
+  // Saved as "Unicode", with its byte-order mark or without, or with lines ended by a carriage return alone, the file
+  // gave no section, and opening put the defaults in place of all it held.
   const QString windowsText = QString::fromLatin1(QByteArray(kAntennaFile).replace("\n", "\r\n"));
   const auto utf16 = [&windowsText](QStringConverter::Encoding encoding, QStringEncoder::Flags flags) {
     return QByteArray(QStringEncoder(encoding, flags).encode(windowsText));
@@ -187,7 +187,8 @@ TEST_F(AntennaLists, AFileSavedWithAByteOrderMarkWindowsLineEndsOrInUtf16KeepsIt
        {"\xEF\xBB\xBF" + QByteArray(kAntennaFile), QByteArray(kAntennaFile).replace("\n", "\r\n"),
         utf16(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom),
         utf16(QStringConverter::Utf16LE, QStringEncoder::Flag::Default),
-        utf16(QStringConverter::Utf16BE, QStringEncoder::Flag::Default)}) {
+        utf16(QStringConverter::Utf16BE, QStringEncoder::Flag::Default),
+        QByteArray(kAntennaFile).replace("\n", "\r")}) {
     SCOPED_TRACE(text.left(4).toHex().toStdString());
     ::test::WriteFile("Antenna.ini", text);
     Restart();

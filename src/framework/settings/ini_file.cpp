@@ -30,7 +30,10 @@ bool IsHeaderLine(const QString& line) {
 /// file that held no "=", such as a remark, goes back as it stood.
 QString EntryLine(const QString& key, const QString& value) {
   const bool standsAlone = key.isEmpty() && !value.isEmpty() && !value.contains(u'=') && !IsHeaderLine(value);
-  return QString(standsAlone ? value : key + u'=' + value).replace("\r\n", " ").replace(u'\n', u' ');
+  return QString(standsAlone ? value : key + u'=' + value)
+      .replace("\r\n", " ")
+      .replace(u'\n', u' ')
+      .replace(u'\r', u' ');
 }
 
 /// Where an entry stands among a file's lines; -1 for what is missing.
@@ -365,7 +368,9 @@ std::optional<QStringList> CIniFile::ReadLines() const {
   file.SetCodePage(CodePage());
   if (!file.Open(m_path, OpenMode::Read)) return std::nullopt;
   QStringList lines;
-  for (QString line; file.ReadString(line);) lines += line;
+  // An editor that ends lines with a carriage return alone gives one line of the whole file, which holds no header:
+  // no section would be read, and saving would put the program's defaults in place of all the file held.
+  for (QString line; file.ReadString(line);) lines += line.split(u'\r');
   // An editor that saves in UTF-8 may put its byte-order mark before the first header, which would then be no header,
   // and the entries of the file's first section would be passed over and lost when the file is written back.
   if (!lines.isEmpty()) lines.front() = WithoutByteOrderMark(lines.front(), CodePage());
