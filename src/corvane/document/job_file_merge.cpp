@@ -132,10 +132,14 @@ class MergedRecords {
   [[nodiscard]] bool MergeRoadRecord(const CSurveyFileRecordLnxRoad& road);
   /// Whether the merge took in every point of the line and its layer.
   [[nodiscard]] bool IsMapped(const CSurveyFileRecordPolyline& polyline) const;
-  [[nodiscard]] bool MergePolylineRecord(const CSurveyFileRecordPolyline& polyline);
-  [[nodiscard]] bool MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment);
+  /// What became of a line of the other job.
+  enum class LineMerge { Stored, LeftOut, NotWritten };
+  [[nodiscard]] LineMerge MergePolylineRecord(const CSurveyFileRecordPolyline& polyline);
+  [[nodiscard]] LineMerge MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment);
+  /// Counts the line as merged or names it as left out; false when it could not be written.
+  [[nodiscard]] bool Tally(LineMerge merge, const QString& name, int& merged);
   /// Writes a line's record of the open job, then builds the line from it with `load`.
-  [[nodiscard]] bool StoreMergedLine(CSurveyFileRecord& record, const std::function<bool()>& load);
+  [[nodiscard]] LineMerge StoreMergedLine(CSurveyFileRecord& record, const std::function<bool()>& load);
   /// Nothing when the other job's record has no counterpart in the open job.
   [[nodiscard]] static std::optional<CDbId> Mapped(const std::unordered_map<CDbId, CDbId>& map, const CDbId& id);
 
@@ -234,22 +238,11 @@ bool MergedRecords::MergeLines() {
       if (!MergeRoadRecord(*road)) return false;
       ++m_others.roads;
     }
-    if (const auto* polyline = RecordCast<CSurveyFileRecordPolyline>(&record)) {
-      if (!IsMapped(*polyline)) {
-        m_others.linesLeftOut.append(polyline->m_Description);
-        continue;
-      }
-      if (!MergePolylineRecord(*polyline)) return false;
-      ++m_others.polylines;
-    }
-    if (const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(&record)) {
-      if (!Mapped(m_layerMap, alignment->m_Layer)) {
-        m_others.linesLeftOut.append(alignment->m_Description);
-        continue;
-      }
-      if (!MergeAlignmentRecord(*alignment)) return false;
-      ++m_others.alignments;
-    }
+    const auto* polyline = RecordCast<CSurveyFileRecordPolyline>(&record);
+    if (polyline && !Tally(MergePolylineRecord(*polyline), polyline->m_Description, m_others.polylines)) return false;
+    const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(&record);
+    if (alignment && !Tally(MergeAlignmentRecord(*alignment), alignment->m_Description, m_others.alignments))
+      return false;
   }
   return true;
 }
@@ -337,38 +330,49 @@ bool MergedRecords::IsMapped(const CSurveyFileRecordPolyline& polyline) const {
          });
 }
 
-bool MergedRecords::MergePolylineRecord(const CSurveyFileRecordPolyline& polyline) {
-  CSurveyFileRecordPolyline copy = AsNewRecord(polyline);
-  const std::optional start = Mapped(m_pointMap, copy.m_StartPoint);
-  const std::optional layer = Mapped(m_layerMap, copy.m_Layer);
-  if (!start || !layer) return false;
-  copy.m_StartPoint = *start;
-  copy.m_Layer = *layer;
-  for (CSurveyFilePolylineSegment& segment : copy.m_segments) {
-    const std::optional point = Mapped(m_pointMap, segment.m_Point);
-    if (!point) return false;
-    segment.m_Point = *point;
+bool MergedRecords::Tally(LineMerge merge, const QString& name, int& merged) {
+  switch (merge) {
+    case LineMerge::Stored:
+      ++merged;
+      return true;
+    case LineMerge::LeftOut:
+      m_others.linesLeftOut.append(name);
+      return true;
+    case LineMerge::NotWritten:
+      break;
   }
+  return false;
+}
+
+// A line whose point or layer the merge did not take in, as one left out, or one that the job cannot build, as damage
+// to the other job leaves it, is left out and named: it would otherwise end the merge with the points in the job and
+// none of the lines after it.
+MergedRecords::LineMerge MergedRecords::MergePolylineRecord(const CSurveyFileRecordPolyline& polyline) {
+  if (!IsMapped(polyline)) return LineMerge::LeftOut;
+  CSurveyFileRecordPolyline copy = AsNewRecord(polyline);
+  copy.m_StartPoint = *Mapped(m_pointMap, copy.m_StartPoint);
+  copy.m_Layer = *Mapped(m_layerMap, copy.m_Layer);
+  for (CSurveyFilePolylineSegment& segment : copy.m_segments) segment.m_Point = *Mapped(m_pointMap, segment.m_Point);
   return StoreMergedLine(copy, [&] { return m_document.Polylines().LoadPolylineRecord(copy); });
 }
 
-bool MergedRecords::MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment) {
+MergedRecords::LineMerge MergedRecords::MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment) {
   CSurveyFileRecordAlignment copy = AsNewRecord(alignment);
   const std::optional layer = Mapped(m_layerMap, copy.m_Layer);
-  if (!layer) return false;
+  if (!layer) return LineMerge::LeftOut;
   copy.m_Layer = *layer;
   if (copy.m_StartPoint) copy.m_StartPoint = Mapped(m_pointMap, copy.m_StartPoint).value_or(CDbId());
   return StoreMergedLine(copy, [&] { return m_document.Polylines().LoadAlignmentRecord(copy, true); });
 }
 
-bool MergedRecords::StoreMergedLine(CSurveyFileRecord& record, const std::function<bool()>& load) {
+MergedRecords::LineMerge MergedRecords::StoreMergedLine(CSurveyFileRecord& record, const std::function<bool()>& load) {
   // Written at once, as the points are, and built from what was written, as the next opening builds it: a merge whose
   // compaction at its end is stopped or fails loses no line.
   CSurveyFile& file = m_document.GetJobFile();
-  if (!file.WriteRecord(record)) return false;
-  if (load()) return true;
+  if (!file.WriteRecord(record)) return LineMerge::NotWritten;
+  if (load()) return LineMerge::Stored;
   std::ignore = file.PurgeRecordAt(record.GetFilePosition());  // a line this job cannot build is not left in it
-  return false;
+  return LineMerge::LeftOut;
 }
 
 bool MergedRecords::IsRoadNameUsed(const QString& name) const {

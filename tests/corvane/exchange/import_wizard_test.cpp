@@ -315,8 +315,9 @@ TEST_F(ImportWizard, ADcFileWithAPointOfNoWholePlaceIsRefusedNamingItsLine) {
 
 // A job on a card whose point damage parted from its position, or from the record that placed it, or whose position it
 // turned into no number, stopped the merge at that point, with the points before it in the job and "could not import"
-// said, or took the point without a place or at none on the earth. The point, and a line through it, is left out and
-// named, and the rest comes in.
+// said, or took the point without a place or at none on the earth; one whose line damage left of no kind stopped it
+// with every point in and no line. The point, and a line through it, or the line is left out and named, and the rest
+// comes in.
 TEST_F(ImportWizard, ACardJobDamagedInAPointMergesTheRestAndNamesWhatIsLeftOut) {
   static constexpr double kNorthOfC2 = 2002.75;
   // The bytes of the record of the type that holds north of C2.
@@ -346,18 +347,33 @@ TEST_F(ImportWizard, ACardJobDamagedInAPointMergesTheRestAndNamesWhatIsLeftOut) 
   };
   // After the north, east and elevation, and the point's flags.
   constexpr qsizetype kHorizontalSourceField = RecordHead::kSize + 3 * 8 + 2;
+  // The first span of line Fence, whose flags give its kind, follows the name's length and letters, the start station,
+  // the start point, the layer and the count of spans.
+  const auto fenceOfNoKind = [](QByteArray& bytes) {
+    const QString name = "Fence";
+    const QByteArray letters(reinterpret_cast<const char*>(name.utf16()), 2 * name.size());
+    const qsizetype at = bytes.indexOf(letters);
+    ASSERT_GT(at, 0);
+    constexpr qsizetype kAfterTheName = 8 + 4 + 4 + 4;
+    std::memset(bytes.data() + at + letters.size() + kAfterTheName, 0, 4);
+  };
   const struct {
     const char* damage;
     std::function<void(QByteArray&)> make;
+    bool leavesOutC2;
   } cases[] = {
-      {"its position record numbered anew", renumbered(RecordType::PointReduction, RecordHead::kNumberOffset)},
-      {"its key-in numbered anew", renumbered(RecordType::PointReduction, kHorizontalSourceField)},
-      {"its north no number", northAs(std::numeric_limits<double>::quiet_NaN())},
-      {"its north infinite", northAs(-std::numeric_limits<double>::infinity())},
-      {"its north off the earth", northAs(8e181)},
+      {"its position record numbered anew", renumbered(RecordType::PointReduction, RecordHead::kNumberOffset), true},
+      {"its key-in numbered anew", renumbered(RecordType::PointReduction, kHorizontalSourceField), true},
+      {"its north no number", northAs(std::numeric_limits<double>::quiet_NaN()), true},
+      {"its north infinite", northAs(-std::numeric_limits<double>::infinity()), true},
+      {"its north off the earth", northAs(8e181), true},
+      {"a span of its line of no kind", fenceOfNoKind, false},
   };
+  const QString pointsLeftOut =
+      "These points are left out, as their records in the job file do not hold together, as damage leaves them: C2. "
+      "Check the file, and key each in where its place is known.";
   int job = 0;
-  for (const auto& [damage, make] : cases) {
+  for (const auto& [damage, make, leavesOutC2] : cases) {
     SCOPED_TRACE(damage);
     program.StartWithNewJob(QString("Card %1").arg(++job));
     for (const auto& [name, place] :
@@ -388,17 +404,15 @@ TEST_F(ImportWizard, ACardJobDamagedInAPointMergesTheRestAndNamesWhatIsLeftOut) 
       program.Click(kChooseFile);
     });
     program.RunCommand(kImport);
-    EXPECT_THAT(shown, testing::IsSupersetOf({
-                           QString("These points are left out, as their records in the job file do not hold together, "
-                                   "as damage leaves them: C2. Check the file, and key each in where its place is "
-                                   "known."),
-                           QString("These lines are left out, as a point or the layer of each is not in what was "
-                                   "taken from the job file: Fence."),
-                       }));
+    EXPECT_EQ(shown.contains(pointsLeftOut), leavesOutC2) << shown.join(" / ").toStdString();
+    EXPECT_TRUE(
+        shown.contains("These lines are left out, as a point or the layer of each was not taken from the job "
+                       "file, or damage left one that cannot be drawn: Fence."))
+        << shown.join(" / ").toStdString();
     for (const bool reopened : {false, true}) {
       if (reopened) ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenJob(GetJobDocument()->GetJobFilePath()));
       ASSERT_TRUE(Point("C1") && Point("C3"));
-      EXPECT_FALSE(Point("C2"));
+      EXPECT_EQ(Point("C2") == nullptr, leavesOutC2);
       EXPECT_FALSE(test::FindLine(*GetJobDocument(), "Fence"));
       test::ExpectLine(*GetJobDocument(), "Kerb", {"C1", "C3"}, {{1001, 2001, 31}, {1003, 2003, 33}});
     }
