@@ -44,8 +44,8 @@ constexpr TextId kImportResultsTitle{4266};
 constexpr TextId kRoadsCount{7067};
 constexpr TextId kPolylinesCount{6664};
 constexpr TextId kAlignmentsCount{5625};
-constexpr TextId kPointsLeftOut{9968};
-constexpr TextId kLinesLeftOut{9969};
+constexpr TextId kPointsLeftOut{9974};
+constexpr TextId kLinesLeftOut{9975};
 constexpr std::uint16_t kFirstCountableVersion = 200;
 constexpr QStringView kNumberedRoadName = u"%s(%d)";
 
