@@ -391,8 +391,12 @@ LandXmlRoadBuilder::Horizontal LandXmlRoadBuilder::BuildRoadHorizontal(const CLa
 
 bool LandXmlRoadBuilder::BuildRoadVertical(const CLandXMLAlignment& alignment,
                                            std::vector<CSurveyFileLnxVertAlignSeg>& elements) const {
-  if (alignment.GetProfiles().empty() || alignment.GetProfiles().front()->GetProfAligns().empty()) return true;
-  const auto& components = alignment.GetProfiles().front()->GetProfAligns().front()->GetComponents();
+  // The first profile that holds a design profile: an office often writes the ground's profile first, in a profile of
+  // its own, and the road would then have been built with no elevations at all without a word.
+  const auto designed = std::ranges::find_if(alignment.GetProfiles(),
+                                             [](const auto& profile) { return !profile->GetProfAligns().empty(); });
+  if (designed == alignment.GetProfiles().end()) return true;
+  const auto& components = (*designed)->GetProfAligns().front()->GetComponents();
   if (components.empty()) return true;
   if (components.size() == 1) {
     m_log.append(LoadResourceString(kSinglePointProfile));

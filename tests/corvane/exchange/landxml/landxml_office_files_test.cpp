@@ -299,6 +299,50 @@ TEST(LandXmlOfficeFiles, ARoadWithCrossSectionsAndAStationEquationReadsThroughTh
   }
 }
 
+// An office may write the ground's profile in a profile of its own before the one that holds the design: the road
+// was stored with no elevation anywhere on it, and its cross sections with none, and the import said only that it had
+// stored the road.
+TEST(LandXmlOfficeFiles, ARoadWhoseDesignProfileFollowsAProfileOfTheGroundIsBuiltOnTheDesign) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Site");
+  const auto section = [](double station) {
+    const double z = DesignElevation(station);
+    return QString(R"(<CrossSect sta="%1"><CrossSectSurf name="FG"><PntList2D>-12 %2 0 %3 12 %2)"
+                   "</PntList2D></CrossSectSurf></CrossSect>")
+        .arg(station)
+        .arg(z - 0.24)
+        .arg(z);
+  };
+  QByteArray file = OfficeFile(CentreLine(), "<CrossSects>" + section(1000) + section(1850) + "</CrossSects>");
+  const QByteArray design = "<Profile><ProfAlign ";
+  ASSERT_TRUE(file.contains(design));
+  file.replace(design,
+               R"(<Profile><ProfSurf name="EG"><PntList2D>1000 99 1850 98</PntList2D></ProfSurf></Profile>)" + design);
+  const QString path = InJobFolder("CL.xml", file);
+  program.Expect(kRoadManager, [&] {
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, path);
+      program.Ok();
+    });
+    program.Expect(kResults, [&] { program.Cancel(); });
+    program.Click(kImportRoad);
+    program.Cancel();
+  });
+  program.RunCommand(kManageRoads);
+
+  CRoadRecord* road = GetJobRoads(*GetJobDocument()).FindNamed("CL");
+  ASSERT_TRUE(road);
+  for (const double along : {0.0, 250.0, 475.0, 850.0}) {
+    const double station = (1000 + along) * kUsFoot;
+    const std::optional<StationPoint> at = road->GetAlignment().LocationAndElevationAtStation(station);
+    ASSERT_TRUE(at) << along;
+    EXPECT_NEAR(Feet(at->location).z, DesignElevation(1000 + along), 1e-4) << along;
+    const std::optional<CLocation> right = road->GetStationOffsetLocation(station, 12 * kUsFoot, false);
+    ASSERT_TRUE(right) << along;
+    EXPECT_NEAR(right->z / kUsFoot, DesignElevation(1000 + along) - 0.24, 1e-4) << along;
+  }
+}
+
 TEST(LandXmlOfficeFiles, TheLinearUnitIsReadInAnyCaseAsTheSurfacesOfTheFileAre) {
   test::RunningProgram program;
   program.StartWithNewJob("Site");
