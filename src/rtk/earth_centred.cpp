@@ -67,7 +67,10 @@ double NorthDistance(double latitudeDifference, double height) {
 }
 
 double EastDistance(double latitude, double longitudeDifference, double height) {
-  return std::cos(latitude) * (height + kRoughEarthRadius) * longitudeDifference;
+  // Two places on either side of the 180th meridian differ in longitude by nearly a whole turn, and lie as close as
+  // the rest of it says.
+  constexpr double kFullTurn = 2 * std::numbers::pi;
+  return std::cos(latitude) * (height + kRoughEarthRadius) * std::remainder(longitudeDifference, kFullTurn);
 }
 
 }  // namespace rtk

@@ -29,7 +29,8 @@ inline constexpr double kFarthestFromTheEllipsoid = 1e5;
 /// One step of Bowring (1976), which is good to 0.1 mm within ten kilometres of the ellipsoid.
 [[nodiscard]] LatLngHt EcefToGeodetic(const Vector3& earthCentred);
 
-/// Rough distances on a sphere, for small differences.
+/// Rough distances on a sphere, for small differences; a difference of longitude across the 180th meridian is the
+/// short way round.
 [[nodiscard]] double NorthDistance(double latitudeDifference, double height);
 [[nodiscard]] double EastDistance(double latitude, double longitudeDifference, double height);
 

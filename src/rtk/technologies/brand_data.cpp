@@ -417,7 +417,9 @@ void CRtkBrand::FilterBasePosition(LatLngHt& base) {
   const double parallelScale = std::cos(latitude);
   const double longitudeTolerance = parallelScale > 0 ? kBaseAngleTolerance / parallelScale : 2 * std::numbers::pi;
   if (std::abs(latitude - m_heldBasePosition.latitude) > kBaseAngleTolerance ||
-      std::abs(base.longitude - m_heldBasePosition.longitude) > longitudeTolerance) {
+      // The short way round: a base on the 180th meridian is heard on both sides of it.
+      std::abs(std::remainder(base.longitude - m_heldBasePosition.longitude, 2 * std::numbers::pi)) >
+          longitudeTolerance) {
     ClearBaseFilter();
     Withhold(base);
     return;

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cmath>
+#include <numbers>
 #include <thread>
 
 #include <QDir>
@@ -652,6 +653,14 @@ TEST_F(BrandTest, AnRtcm23BasePositionIsHeldUntilItIsSteady) {
   ASSERT_TRUE(nearby.IsValid()) << "6 mm east is the same base";
   EXPECT_DOUBLE_EQ(nearby.height, 49.998);
   EXPECT_FALSE(baseAfter(kFarNorth, kLongitude + 0.02 * eastwards, 49.998).IsValid()) << "2 cm east is another";
+
+  // A base on the 180th meridian, heard on both sides of it, is one base, where it was withheld as a new one each time.
+  const double onTheMeridian = std::numbers::pi - 0.002 * eastwards;
+  EXPECT_FALSE(baseAfter(kFarNorth, onTheMeridian, 50.000).IsValid());
+  const LatLngHt across = baseAfter(kFarNorth, -std::numbers::pi + 0.003 * eastwards, 49.998);
+  ASSERT_TRUE(across.IsValid()) << "5 mm across the meridian is the same base";
+  EXPECT_DOUBLE_EQ(across.height, 49.998);
+  EXPECT_FALSE(baseAfter(kFarNorth, -std::numbers::pi + 0.02 * eastwards, 49.998).IsValid()) << "2 cm across";
 
   settings.m_correctionFormat = CorrectionFormat::Rtcm30;
   brand.SetSettings(settings);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
@@ -51,6 +52,22 @@ TEST_F(BasePointSearch, PointsComeNearestFirstInThreeDimensionsWithinTheToleranc
   AddMeasured("Outside", 60);
   EXPECT_EQ(Near(), QStringList({"Grid", "Near", "High", "Far"}));
   EXPECT_EQ(Near(1.0), QStringList({"Grid", "Near", "Far"}));
+}
+
+// A point across the 180th meridian lies as near as it is, where it was counted half a world away.
+TEST_F(BasePointSearch, APointAcrossThe180thMeridianIsAsNearAsItLies) {
+  const double metreEast = 1 / (6378100.0 * std::cos(base.latitude));
+  base.longitude = std::numbers::pi - 2 * metreEast;
+  job.AddGeodeticPoint("West", {base.latitude, base.longitude, base.height});
+  job.AddGeodeticPoint("East", {base.latitude, -std::numbers::pi + 3 * metreEast, base.height});
+  job.AddGeodeticPoint("Mark", {base.latitude, -std::numbers::pi + 0.001 * metreEast, base.height});
+  EXPECT_NEAR(HorizontalDistance(base, {base.latitude, -std::numbers::pi + 3 * metreEast, base.height}), 5.0, 1e-3);
+  const QStringList near =
+      FindJobPointsNearPosition(job, {base.latitude, -std::numbers::pi + metreEast, base.height}, kMetres);
+  EXPECT_TRUE(near.contains("West") && near.contains("East") && near.contains("Mark")) << near.join(", ").toStdString();
+  CAntenna none;
+  EXPECT_EQ(FindBasePointAtPosition(job, {base.latitude, std::numbers::pi - 0.001 * metreEast, base.height}, none),
+            "Mark");
 }
 
 // Angles become metres at the heights that are known, or on the ellipsoid: a missing height is no height of -9.99e27 m.

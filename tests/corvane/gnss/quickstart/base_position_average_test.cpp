@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace corvane {
@@ -34,6 +35,23 @@ TEST(BasePositionAverage, TenAgreeingEpochsGiveTheirMeanAndCountDownAsThePageSho
   EXPECT_NEAR(average.GetAverage().latitude, At(sum / 10).latitude, 1e-12);
   EXPECT_NEAR(average.GetAverage().height, kHeight + 0.5 * 45 / 10, 1e-9);
   EXPECT_EQ(average.Add(false, 0, {}), BaseAverageStep::Finished) << "a final average stays";
+}
+
+// A base on the 180th meridian reports longitudes on both sides of it, a few metres apart: they agree, and their mean
+// lies on the meridian, where each was taken as a move of a whole world and the average never came.
+TEST(BasePositionAverage, EpochsOnBothSidesOfThe180thMeridianAverageOnIt) {
+  constexpr double kFiji = -16.8 * std::numbers::pi / 180.0;
+  const double metreEast = kMetreNorth / std::cos(kFiji);
+  BasePositionAverage average;
+  for (int epoch = 0; epoch < BasePositionAverage::kEpochs; ++epoch) {
+    const double metres = epoch % 2 == 0 ? -2.0 : 3.0;  // west of the meridian, then east of it
+    const double longitude = std::remainder(std::numbers::pi + metres * metreEast, 2 * std::numbers::pi);
+    EXPECT_EQ(average.Add(true, 8, {kFiji, longitude, kHeight}), BaseAverageStep::Averaging) << epoch;
+  }
+  EXPECT_EQ(average.Add(true, 8, {kFiji, std::numbers::pi, kHeight}), BaseAverageStep::Complete);
+  const double offMeridian = std::remainder(average.GetAverage().longitude - std::numbers::pi, 2 * std::numbers::pi);
+  EXPECT_NEAR(offMeridian / metreEast, 0.5, 1e-6) << "half a metre east of it";
+  EXPECT_LE(std::abs(average.GetAverage().longitude), std::numbers::pi);
 }
 
 TEST(BasePositionAverage, AnEpochThatCannotJoinStartsTheAverageAgain) {

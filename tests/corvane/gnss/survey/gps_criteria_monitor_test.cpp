@@ -241,6 +241,16 @@ TEST_F(CriteriaMonitor, ABaseReportedWithinTwoCentimetresIsTheSameBase) {
   EXPECT_TRUE(IsGeodeticWithinTolerance({base.latitude + 0.015 * metre, base.longitude, 40}, base, 0.02));
   EXPECT_FALSE(IsGeodeticWithinTolerance({base.latitude + 0.025 * metre, base.longitude, 40}, base, 0.02));
   EXPECT_FALSE(IsGeodeticWithinTolerance(base, {base.latitude, base.longitude, 40.03}, 0.02));
+
+  // A base on the 180th meridian reported on its other side is the same base, where it was taken for a change of
+  // base half a world away.
+  const double eastOfTheMeridian = std::numbers::pi - 0.005 * metre / std::cos(base.latitude);
+  const LatLngHt onTheMeridian{base.latitude, eastOfTheMeridian, 40};
+  const double west = -std::numbers::pi + 0.005 * metre / std::cos(base.latitude);
+  EXPECT_TRUE(IsGeodeticWithinTolerance({base.latitude, west, 40}, onTheMeridian, 0.02));
+  EXPECT_TRUE(IsGeodeticWithinTolerance(onTheMeridian, {base.latitude, west, 40}, 0.02));
+  EXPECT_FALSE(IsGeodeticWithinTolerance({base.latitude, west + 0.02 * metre / std::cos(base.latitude), 40},
+                                         onTheMeridian, 0.02));
 }
 
 }  // namespace
