@@ -508,6 +508,8 @@ void JobFeatureRecords::ApplyFeatureCodesToLinework(const KdlFeatureCodeInfoList
 }
 
 void JobFeatureRecords::LoadJobFeatureLibrary() {
+  // The quick-code buttons offer the codes used last in this job, which the rebuild counts from its records.
+  m_job.Features().ForgetRecentCodes();
   QString name = GetFeatureLibraryFileName();
   if (name.isEmpty()) {
     const QString forNewJobs = QFileInfo(m_job.Settings().m_features.kdlFile).fileName();

@@ -44,6 +44,11 @@ void JobFeatures::AddRecentCodes(const QStringList& codes) {
   m_usage.Sort();
 }
 
+void JobFeatures::ForgetRecentCodes() {
+  m_recentCodes = {};
+  m_usage.Clear();
+}
+
 const CKdlAttributeBuffer* JobFeatures::FindRememberedAttributes(const QString& userCode) const {
   const CFeatureCodeInfoItem* item = FindItemOfCode(m_rememberedAttributes, userCode);
   return item ? &item->attributes : nullptr;

@@ -45,6 +45,8 @@ class JobFeatures {
   bool AddRecentCode(const QString& code, int uses = 1);
   /// Counts each code as used once, most used first after; nothing without a library.
   void AddRecentCodes(const QStringList& codes);
+  /// Another job opens: the codes used last, their counts and the code picked belong to the job they were used in.
+  void ForgetRecentCodes();
 
   /// The values entered last for the code, ignoring case; null when none were.
   [[nodiscard]] const CKdlAttributeBuffer* FindRememberedAttributes(const QString& userCode) const;
@@ -66,7 +68,7 @@ class JobFeatures {
 
   /// The job is closing: its feature lines and the code information that names their records go, before the records
   /// and polylines do. The library, the recent codes and the remembered values stay until the next job loads its
-  /// library.
+  /// library and counts its own codes.
   void JobClosing() {
     m_openLines.Clear();
     m_featureCodeInfos.clear();

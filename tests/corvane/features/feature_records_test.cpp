@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/feature_code_bar.h"
@@ -638,6 +639,25 @@ TEST_F(FeatureRecords, AnotherJobIsNotOfferedTheValuesEnteredInThisOne) {
   KdlFeatureCodeInfoList items;
   EXPECT_FALSE(m_job.FeatureRecords().AddCodeToPoint("1", false, &bar, pairs, items, "TREE")) << "asked, and cancelled";
   EXPECT_THAT(m_screens.edited, ElementsAre("TREE TREE"));
+}
+
+// The quick-code buttons of a point's prompt offer the codes used last in the job open: a job made afresh offers none
+// of the last job's, and the job opened again offers its own, where the other job's codes stayed on the buttons.
+TEST_F(FeatureRecords, TheCodesUsedLastStayWithTheirJob) {
+  StorePoint("1", {0, 0, 0}, {Item("FENCE1", "st")});
+  StorePoint("2", {10, 0, 0}, {Item("TREE")});
+  const QString first = m_job.GetJobFilePath();
+  const RecentFeatureCodes& recent = m_job.Features().RecentCodes();
+  ASSERT_THAT(recent.latest, ElementsAre("TREE", "FENCE1", ""));
+
+  m_job.StartJob("Other");
+  EXPECT_THAT(recent.latest, ElementsAre("", "", ""));
+  EXPECT_THAT(m_job.Features().Usage().Entries(), IsEmpty());
+  StorePoint("7", {0, 0, 0}, {Item("EOP", "st")});
+  EXPECT_THAT(recent.latest, ElementsAre("EOP", "", ""));
+
+  ASSERT_TRUE(JobLifeCycle(m_job).OpenJob(first));
+  EXPECT_THAT(recent.latest, ElementsAre("TREE", "FENCE1", ""));
 }
 
 TEST_F(FeatureRecords, PickedPointFeaturesDropTheirCommand) {
