@@ -12,6 +12,7 @@
 #include "rtk/rtk.h"
 #include "support/rtk/loopback.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace rtk::test {
 namespace {
@@ -113,11 +114,14 @@ TEST(SocketPort, AServerThatNeverAnswersIsGivenUpAfterHalfAMinuteAndOneThatRefus
   for (const Case& test :
        {Case{"silent", silent.Port(), CSocketPort::kConnectTimeout, 35s}, Case{"closed", FreeLoopbackPort(), 0s, 1s}}) {
     CSocketPort port;
-    const Clock::time_point start = Clock::now();
+    const ::test::ProgramStopwatch connecting;
     EXPECT_FALSE(port.Connect("127.0.0.1", test.port)) << test.name;
-    const Clock::duration waited = Clock::now() - start;
+    const Clock::duration waited = connecting.Elapsed();
+    const Clock::duration stalled = connecting.Stalled();
     EXPECT_GE(waited, test.shortest) << test.name;
-    EXPECT_LE(waited, test.longest) << test.name;
+    // A stall of the process, which the fast clock counts a hundred times over, only ends the wait sooner.
+    EXPECT_LE(waited - stalled, test.longest)
+        << test.name << ", of which the process stood still " << stalled.count() << " ms";
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.Open()) << "it reconnects to the same server";
   }

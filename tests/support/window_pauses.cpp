@@ -12,11 +12,15 @@ constexpr auto kBeat = 5ms;
 /// A beat that took longer than this was a stall of the process, which counts only this much: a loaded machine may
 /// also leave a sleeping thread waiting well past its beat.
 constexpr auto kLongestBeat = 100ms;
+/// Longer than a beat takes while the process runs, on a busy machine too: what a beat took beyond it, the process
+/// stood still.
+constexpr auto kUsualBeat = 10ms;
 
 }  // namespace
 
+// The first beat is the clock's making, so that a stall before its thread first runs counts too.
 ProcessClock::ProcessClock()
-    : m_beside([this] {
+    : m_beats{RealClock::now()}, m_beside([this] {
         while (m_beating) {
           {
             const std::scoped_lock lock(m_lock);
@@ -73,6 +77,11 @@ ProcessClock::RealClock::duration ProcessClock::LongestStall(RealClock::time_poi
                                                              RealClock::time_point to) const {
   const std::vector<RealClock::duration> beats = Beats(from, to);
   return beats.empty() ? RealClock::duration::zero() : std::ranges::max(beats);
+}
+
+platform::Clock::duration ProgramStopwatch::Stalled() const {
+  const auto stalled = m_clock.Stalled(m_realStart, ProcessClock::RealClock::now(), kUsualBeat);
+  return std::chrono::duration_cast<platform::Clock::duration>(stalled * platform::Clock::Speed());
 }
 
 WindowPauses::WindowPauses() {

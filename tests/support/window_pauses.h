@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include "platform/system/clock.h"
+
 namespace test {
 
 /// A clock that runs only while the process does: a thread of its own beats beside the test, and a beat that took far
@@ -55,6 +57,24 @@ class ProcessStopwatch {
  private:
   ProcessClock m_clock;
   RealClock::time_point m_start = RealClock::now();
+};
+
+/// Measures how long work took on the program's clock, and how much of it the process stood still. The program's clock
+/// runs on through a stall at its own pace: a stall makes a time-out run out sooner, never later, and is no part of how
+/// long the work waited, so an upper bound is put on the time without it.
+class ProgramStopwatch {
+ public:
+  /// The program's time since the stopwatch was made.
+  [[nodiscard]] platform::Clock::duration Elapsed() const { return platform::Clock::now() - m_start; }
+  /// Of that, the time that the process stood still, at the program clock's pace, which must not change meanwhile.
+  [[nodiscard]] platform::Clock::duration Stalled() const;
+  /// Of that, the time that the process ran: what an upper bound is put on.
+  [[nodiscard]] platform::Clock::duration ElapsedRunning() const { return Elapsed() - Stalled(); }
+
+ private:
+  ProcessClock m_clock;
+  platform::Clock::time_point m_start = platform::Clock::now();
+  ProcessClock::RealClock::time_point m_realStart = ProcessClock::RealClock::now();
 };
 
 /// Watches the window's thread serve its events while it waits on other work: a timer of the window's thread ticks

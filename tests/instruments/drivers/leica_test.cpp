@@ -16,6 +16,7 @@
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace instruments {
 namespace {
@@ -703,9 +704,9 @@ TEST_F(LeicaTest, AGsiFaceChangeCutMidExchangeEndsWhenThePortCloses) {
   wire.On("CFACE\r\n", "");
   wire.UnplugAfter("CFACE\r\n");
   ASSERT_TRUE(iCheckOpenCom(wire));
-  const platform::Stopwatch changing;
+  const test::ProgramStopwatch changing;
   EXPECT_FALSE(iFlipScope(wire));
-  EXPECT_LT(changing.Elapsed(), std::chrono::milliseconds(3500));
+  EXPECT_LT(changing.ElapsedRunning(), std::chrono::milliseconds(3500));
   EXPECT_TRUE(wire.Received().contains("CFACE\r\n"));
 }
 

@@ -11,6 +11,7 @@
 #include "support/instruments/qseries_instrument.h"
 #include "support/instruments/scripted_bluetooth.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace instruments {
 namespace {
@@ -31,12 +32,13 @@ class QSeriesCableTest : public testing::Test {
   [[nodiscard]] bool BecomesConnected() const {
     return test::Eventually([this] { return Driver().IsConnected(); });
   }
-  /// How long, on the program's clock, until the instrument reports its connection lost.
+  /// How long, on the program's clock, until the instrument reports its connection lost, leaving out any time that the
+  /// process stood still, which only makes a silence run out sooner.
   [[nodiscard]] std::optional<Clock::duration> TimeUntilLost() const {
-    const Clock::time_point start = Clock::now();
+    const test::ProgramStopwatch watching;
     const auto lost = [this] { return !Driver().IsConnected() && iGetLastError(m_wire) == InstError::PortNotOpen; };
     if (!test::Eventually(lost)) return {};
-    return Clock::now() - start;
+    return watching.ElapsedRunning();
   }
 
   /// Connecting and falling silent take seconds on the program's clock, so it runs fast.
