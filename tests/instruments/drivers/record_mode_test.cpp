@@ -154,24 +154,33 @@ TEST(RecordMode, APausedLineIsReadWholeAndALineWhoseEndNeverCameIsDropped) {
       {"Rangemark cut just over a second before the next", brand::kRangemark, CRangemark::kDirectReflexModel,
        kRangemarkLine, "7=200.0 8=80.0", 1100ms, kRangemarkLine},
   };
+  // A pass whose pause a stall of the process ran out together with the byte time-out says nothing, and the case is
+  // sent again.
+  constexpr auto kByteTimeOut = 1000ms;
+  constexpr int kPasses = 12;
+  const test::ProcessClock process;
   for (const SplitLine& line : cases) {
     SCOPED_TRACE(line.name);
-    test::WiredInstrument wire(line.brand, line.model);
-    ShotReceiver window;
-    RecordFirstShot(wire, window, line.whole);
-    ASSERT_FALSE(window.shots.empty());
-    const CShotData expected = window.shots[0];
-    // The shot in hand goes to the job before the next is read.
-    platform::Clock::Sleep(500ms);
-    window.shots.clear();
-    wire.Send(line.first);
-    platform::Clock::Sleep(line.pause);
-    wire.Send(line.second);
-    ASSERT_TRUE(test::Eventually([&] { return !window.shots.empty(); }));
-    EXPECT_NEAR(window.shots[0].m_horizontalAngle, expected.m_horizontalAngle, 1e-12);
-    EXPECT_NEAR(window.shots[0].m_zenithAngle, expected.m_zenithAngle, 1e-12);
-    EXPECT_NEAR(window.shots[0].m_slopeDistance, 123.457, 1e-9);
-    StopRecording(wire);
+    bool told = false;
+    for (int pass = 0; pass < kPasses && !told; ++pass) {
+      test::WiredInstrument wire(line.brand, line.model);
+      ShotReceiver window;
+      RecordFirstShot(wire, window, line.whole);
+      ASSERT_FALSE(window.shots.empty());
+      const CShotData expected = window.shots[0];
+      // The shot in hand goes to the job before the next is read.
+      platform::Clock::Sleep(500ms);
+      window.shots.clear();
+      told = test::SendPausedLine(wire, process, line.first, line.pause, line.second, kByteTimeOut);
+      if (told) {
+        ASSERT_TRUE(test::Eventually([&] { return !window.shots.empty(); }));
+        EXPECT_NEAR(window.shots[0].m_horizontalAngle, expected.m_horizontalAngle, 1e-12);
+        EXPECT_NEAR(window.shots[0].m_zenithAngle, expected.m_zenithAngle, 1e-12);
+        EXPECT_NEAR(window.shots[0].m_slopeDistance, 123.457, 1e-9);
+      }
+      StopRecording(wire);
+    }
+    EXPECT_TRUE(told) << "the process stood still in the pause of every pass";
   }
 }
 

@@ -788,9 +788,8 @@ TEST_F(SokkiaTest, InRecordModeAPausedLineIsWholeAndALineWhoseEndNeverCameIsNotT
       {"cut in its middle", "0200000 08", 3000ms, kBasicReply},
       {"cut just over a second before the next", "0200000 0800000 1000000\r", 1100ms, kBasicReply},
   };
-  // A stall of the whole process in the pause, as a loaded machine gives it, as long as the pause's margin from the
-  // driver's byte time-out runs both out together, and which of them ends first is then the machine's choice: a pass
-  // that stood still at once for half its margin says nothing, and the case is sent again.
+  // A pass whose pause a stall of the process ran out together with the byte time-out says nothing, and the case is
+  // sent again.
   constexpr auto kByteTimeOut = 1000ms;
   constexpr int kPasses = 12;
   const test::ProcessClock process;
@@ -810,13 +809,7 @@ TEST_F(SokkiaTest, InRecordModeAPausedLineIsWholeAndALineWhoseEndNeverCameIsNotT
       // The next shot begins by emptying the port.
       Clock::Sleep(500ms);
       window.shots.clear();
-      const auto sent = test::ProcessClock::RealClock::now();
-      wire.Send(line.first);
-      Clock::Sleep(line.pause);
-      wire.Send(line.second);
-      const auto ended = test::ProcessClock::RealClock::now();
-      const auto margin = line.pause > kByteTimeOut ? line.pause - kByteTimeOut : kByteTimeOut - line.pause;
-      told = process.LongestStall(sent, ended) < margin / 2;
+      told = test::SendPausedLine(wire, process, line.first, line.pause, line.second, kByteTimeOut);
       if (told) {
         ASSERT_TRUE(test::Eventually([&] { return !window.shots.empty(); }));
         ExpectBenchShot(window.shots[0]);
@@ -1213,9 +1206,6 @@ struct SilentRead {
 
 class SokkiaSilentRead : public SokkiaTest, public testing::WithParamInterface<SilentRead> {};
 
-/// Longer than a beat of the clock beside the test takes while the process runs, on a busy machine too.
-constexpr auto kUsualBeat = 10ms;
-
 TEST_P(SokkiaSilentRead, EndsWithinTheTimeOutAndHalfASecond) {
   const SilentRead& read = GetParam();
   SokkiaWire wire(read.model, read.settings);
@@ -1227,16 +1217,11 @@ TEST_P(SokkiaSilentRead, EndsWithinTheTimeOutAndHalfASecond) {
   wire.On(read.unanswered, {});
   wire.ClearReceived();
 
-  const test::ProcessClock beside;
-  const Clock::time_point start = Clock::now();
-  const auto realStart = test::ProcessClock::RealClock::now();
+  const test::ProgramStopwatch reading;
   CShotData shot(kShotAngles);
   std::ignore = iTakeShot(wire, shot);
-  const auto took = Clock::now() - start;
-  // The program's clock runs on while a loaded machine stops the process, twenty times as fast as real time: such a
-  // stall makes the read give up sooner, never later, and is no part of how long it waited.
-  const auto stalled = std::chrono::duration_cast<std::chrono::milliseconds>(
-      beside.Stalled(realStart, test::ProcessClock::RealClock::now(), kUsualBeat) * Clock::Speed());
+  const auto took = reading.Elapsed();
+  const auto stalled = reading.Stalled();
   EXPECT_EQ(wire.Received().count(read.unanswered), read.attempts) << wire.Received().toHex(' ').toStdString();
   EXPECT_GE(took, read.bound - 500ms) << "it gave up before the port time-out";
   // A whole time-out more is a second and a half more at the least; the second allowed is the pace of a loaded

@@ -107,6 +107,17 @@ void PullTheCableForShots(WiredInstrument& wire, int shots) {
   wire.PlugBackIn();
 }
 
+bool SendPausedLine(FakeDevice& wire, const ProcessClock& process, const QByteArray& first,
+                    std::chrono::milliseconds pause, const QByteArray& second, std::chrono::milliseconds byteTimeOut) {
+  const auto sent = ProcessClock::RealClock::now();
+  wire.Send(first);
+  platform::Clock::Sleep(pause);
+  wire.Send(second);
+  const auto ended = ProcessClock::RealClock::now();
+  const auto margin = pause > byteTimeOut ? pause - byteTimeOut : byteTimeOut - pause;
+  return process.LongestStall(sent, ended) < margin / 2;
+}
+
 void GoAndComeBack(WiredInstrument& wire, ComeBack how) {
   switch (how) {
     case ComeBack::ConnectedAgain:
@@ -141,19 +152,21 @@ std::chrono::milliseconds TimeFailingShot(InstrumentHandle instrument, std::uint
 std::chrono::milliseconds TimeFailingOperation(InstrumentHandle instrument, const std::function<bool()>& start) {
   using platform::Clock;
   EXPECT_TRUE(start());
-  std::optional<Clock::time_point> closed;
+  std::optional<ProgramStopwatch> sinceClosed;
+  Clock::duration waited{};
   EXPECT_TRUE(Eventually([&] {
     // The port is looked at after the operation is: an operation that closed it and ended between the two looks, this
     // thread held up by a loaded machine, would otherwise be seen to end on a port that never closed.
     const bool waiting = iWaitingForAsyncOp(instrument);
-    if (!closed && !instrument->IsPortOpen()) closed = Clock::now();
+    if (!sinceClosed && !instrument->IsPortOpen()) sinceClosed.emplace();
+    // A stall of the process only ends the driver's waits sooner.
+    if (!waiting && sinceClosed) waited = sinceClosed->ElapsedRunning();
     return !waiting;
   })) << "the instrument is still busy";
-  const Clock::time_point end = Clock::now();
-  EXPECT_TRUE(closed) << "the port never closed";
+  EXPECT_TRUE(sinceClosed) << "the port never closed";
   CShotData shot;
   EXPECT_FALSE(iGetShotData(instrument, shot));
-  return std::chrono::duration_cast<std::chrono::milliseconds>(end - closed.value_or(end));
+  return std::chrono::duration_cast<std::chrono::milliseconds>(waited);
 }
 
 bool AsyncOperationEnds(InstrumentHandle instrument) {

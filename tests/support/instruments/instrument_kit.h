@@ -12,6 +12,7 @@
 #include "instruments/brands.h"
 #include "instruments/instruments.h"
 #include "support/fake_device.h"
+#include "support/window_pauses.h"
 
 namespace test {
 
@@ -66,6 +67,15 @@ void FinishAsyncOperation(instruments::InstrumentHandle instrument);
 /// Pulls the instrument's cable, tries `shots` shots, each of which must fail, while it is out, and plugs it back in.
 void PullTheCableForShots(WiredInstrument& wire, int shots);
 
+/// Sends a line in two parts with `pause` between them on the program's clock, as an instrument whose line is held up
+/// sends it, and answers whether the pause kept its margin from the driver's byte time-out. A stall of the whole
+/// process in the pause, as a loaded machine gives it, as long as that margin runs both out together, and which of them
+/// ends first is then the machine's choice: a pause during which `process` stood still at once for half its margin
+/// says nothing of what the driver made of the line, and the case is to be sent again.
+[[nodiscard]] bool SendPausedLine(FakeDevice& wire, const ProcessClock& process, const QByteArray& first,
+                                  std::chrono::milliseconds pause, const QByteArray& second,
+                                  std::chrono::milliseconds byteTimeOut);
+
 /// How an instrument goes and comes back, perhaps switched off and on meanwhile: connected again as a routine connects
 /// it, put away and taken up again, or its cable pulled, a shot tried while it is out, and plugged back in.
 enum class ComeBack { ConnectedAgain, PutAway, CablePulled };
@@ -76,7 +86,8 @@ void GoAndComeBack(WiredInstrument& wire, ComeBack how);
 
 /// Takes a shot through the instrument's worker, as the screens do, over a port whose cable is out, and answers how
 /// long it went on, by the program's clock, once the port had closed: the port's own tries at the write that found the
-/// cable out are mostly left out, so that what is counted is the driver's waiting. The shot must fail.
+/// cable out are mostly left out, and so is any time that the process stood still, so that what is counted is the
+/// driver's waiting. The shot must fail.
 [[nodiscard]] std::chrono::milliseconds TimeFailingShot(instruments::InstrumentHandle instrument, std::uint32_t flags);
 /// The same for any long operation of the worker, which `start` begins (a turn, a search) and which must fail.
 [[nodiscard]] std::chrono::milliseconds TimeFailingOperation(instruments::InstrumentHandle instrument,
