@@ -1980,23 +1980,45 @@ TEST_F(RangemarkTest, AShotThatGoesUnansweredLeavesTheLinkLost) {
 class RangemarkSilence : public RangemarkTest, public testing::WithParamInterface<test::ComeBack> {};
 
 TEST_P(RangemarkSilence, BeforeTheLinkWentDoesNotCountOnTheNewOne) {
-  RangemarkWire wire(CRangemark::kParameterModel);
-  wire.On(Command("RG,32"), {});
-  const auto unansweredStatus = [&] {
-    wire.ClearReceived();
-    std::ignore = iGetStatus(wire);
-    EXPECT_EQ(wire.Commands(), QList<QByteArray>{"RG,32"});
-    return iGetLastError(wire);
+  // A stall of the process, which the fast clock counts twenty times over, runs the silence on: one in an unanswered
+  // request as long as the eight seconds less the request's three leave would lose the link within it. A pass whose
+  // request stood still for half that margin says nothing, and is run again.
+  using namespace std::chrono_literals;
+  constexpr auto kMargin = 8s - 3s;
+  constexpr int kPasses = 12;
+  struct Unanswered {
+    QList<QByteArray> commands;
+    InstError error;
+    platform::Clock::duration stalled;
   };
-  ASSERT_TRUE(iCheckOpenCom(wire));
-  ASSERT_NE(unansweredStatus(), InstError::LinkLost);
-  platform::Clock::Sleep(std::chrono::seconds(20));
-  ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, GetParam()));
-  ASSERT_TRUE(iCheckOpenCom(wire));
-
-  EXPECT_NE(unansweredStatus(), InstError::LinkLost) << "the silence before counted on the new link";
-  for (int request = 0; request < 2; ++request) std::ignore = unansweredStatus();
-  EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "a link silent for more than eight seconds is lost";
+  bool told = false;
+  for (int pass = 0; pass < kPasses && !told; ++pass) {
+    RangemarkWire wire(CRangemark::kParameterModel);
+    wire.On(Command("RG,32"), {});
+    const auto unansweredStatus = [&] {
+      wire.ClearReceived();
+      const test::ProgramStopwatch asking;
+      std::ignore = iGetStatus(wire);
+      return Unanswered{wire.Commands(), iGetLastError(wire), asking.Stalled()};
+    };
+    ASSERT_TRUE(iCheckOpenCom(wire));
+    const Unanswered first = unansweredStatus();
+    platform::Clock::Sleep(20s);
+    ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, GetParam()));
+    ASSERT_TRUE(iCheckOpenCom(wire));
+    const Unanswered again = unansweredStatus();
+    told = first.stalled < kMargin / 2 && again.stalled < kMargin / 2;
+    if (told) {
+      for (const Unanswered& request : {first, again}) EXPECT_EQ(request.commands, QList<QByteArray>{"RG,32"});
+      EXPECT_NE(first.error, InstError::LinkLost);
+      EXPECT_NE(again.error, InstError::LinkLost) << "the silence before counted on the new link";
+      for (int request = 0; request < 2; ++request) std::ignore = unansweredStatus();
+      EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "a link silent for more than eight seconds is lost";
+    }
+    iDeactivateInstrument(wire);
+    iDeleteRegisteredInstrument(test::WiredInstrument::kName);
+  }
+  EXPECT_TRUE(told) << "the process stood still in a request of every pass";
 }
 
 INSTANTIATE_TEST_SUITE_P(Occasions, RangemarkSilence,
