@@ -230,7 +230,7 @@ class LoopAdjustment {
           break;
         case LevelEntryKind::LoopSummary:
           if (shot && shot->summary) {
-            m_known = KnownClosingElevation(*shot->summary);
+            m_known = KnownClosingElevation(m_job.GetPointDatabase(), *shot->summary);
             m_computed = shot->summary->computedClosingElevation;
           }
           break;
@@ -240,17 +240,6 @@ class LoopAdjustment {
     }
     m_started = started;
     return 0;
-  }
-
-  /// The closing benchmark's elevation as the job holds it now. A height given to the benchmark after the loop was
-  /// closed is the one the loop closes on, and the one the adjustment leaves it at: the height the close recorded would
-  /// put the benchmark back where the surveyor moved it from. That height stands only where the job lacks the point
-  /// or its elevation.
-  [[nodiscard]] double KnownClosingElevation(const LevelLoopSummary& summary) const {
-    const CPointRecord* benchmark =
-        summary.close ? m_job.GetPointDatabase().FindPointById(summary.close->closedOn) : nullptr;
-    if (benchmark && benchmark->HasElevation()) return benchmark->GetElevation();
-    return summary.knownClosingElevation;
   }
 
   void Count(const QString& name) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 
@@ -215,6 +217,12 @@ QString MakeTurningPointName(long number) {
 bool IsTurningPointName(const QString& name) {
   if (!name.startsWith(kTurningPointPrefix) || name.size() == kTurningPointPrefix.size()) return false;
   return std::ranges::all_of(QStringView(name).mid(kTurningPointPrefix.size()), [](QChar c) { return c.isDigit(); });
+}
+
+double KnownClosingElevation(const CPointDatabase& points, const LevelLoopSummary& summary) {
+  const CPointRecord* benchmark = summary.close ? points.FindPointById(summary.close->closedOn) : nullptr;
+  if (benchmark && benchmark->HasElevation()) return benchmark->GetElevation();
+  return summary.knownClosingElevation;
 }
 
 }  // namespace corvane

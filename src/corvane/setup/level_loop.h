@@ -15,6 +15,8 @@
 
 namespace corvane {
 
+class CPointDatabase;
+
 /// What an entry of a level loop is. The values are those the loops have always used, and must not change.
 enum class LevelEntryKind {
   RawReading = 1,
@@ -118,6 +120,12 @@ struct LevelLoopSummary {
   double largestSightDifference = platform::kUnset;  ///< Backsight minus foresight distance, signed.
   const LEV_LC_Loop_Close_Record* close = nullptr;
 };
+
+/// The closing benchmark's elevation as the job holds it now, which the run is held against: a height given to the
+/// benchmark after the loop was closed is the one the loop closes on, as the run itself is carried from its opening
+/// benchmark's height as it now stands. The height the close recorded stands only where the job lacks the point or its
+/// elevation.
+[[nodiscard]] double KnownClosingElevation(const CPointDatabase& points, const LevelLoopSummary& summary);
 
 /// One reduced shot, and the loop's open and summary entries.
 struct LEV_Shot_Record {

@@ -153,6 +153,33 @@ TEST_F(LevelDialogs, AClosedLoopsMisclosureIsMarkedOnlyWhileItIsChecked) {
   });
 }
 
+// BM2 given 100.010 after the loop closed on it 0.004 high, at 100.004: the loops screen and the level book hold the
+// run against the height BM2 has now, -0.006 inside the 0.0028 allowed no more than 0.004 was, as the adjustment
+// does, where both kept the 100.000 of the close, also after reopening. BM1 given 100.100 carries the run with it:
+// 100.104 against 100.010, 0.094 over.
+TEST_F(LevelDialogs, AClosedLoopIsHeldAgainstTheHeightsItsBenchmarksHaveNow) {
+  GetSettings().m_level.checkMaxLoopMisclosure = true;
+  CloseALoop();
+  const auto expectMisclosure = [&](const QString& misclosure) {
+    ChooseALoop([&] {
+      const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kSummary)));
+      EXPECT_TRUE(rows.contains("Computed less known " + misclosure + " m")) << rows.join('\n').toStdString();
+      surveyor.Cancel();
+    });
+    ReadTheBook([&] {
+      const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kNotesList)));
+      EXPECT_TRUE(rows.contains("Misclosure = computed less known " + misclosure)) << rows.join('\n').toStdString();
+      surveyor.Cancel();
+    });
+  };
+  ChangeElevation("BM2", "100.010", "BM2 is a point of the level loops.");
+  expectMisclosure("-0.006");
+  job.Reopen();
+  expectMisclosure("-0.006");
+  ChangeElevation("BM1", "100.100", "BM1 is a point of the level loops.");
+  expectMisclosure("0.094");
+}
+
 // The close dialog marks the misclosure whatever the setting, and shows it in the job's unit as its other figures.
 TEST_F(LevelDialogs, TheCloseDialogShowsTheMisclosureWithItsUnit) {
   GetSettings().m_level.checkMaxLoopMisclosure = false;

@@ -211,11 +211,11 @@ void CLevelOpenNewDlg::ShowClosedLoop(const CLevelLoopObject& loop) {
   m_summary.AddLine(kStartBenchmark, GetPointNameById(job, open.benchmark));
   m_summary.AddLine(kClosedOn, GetPointNameById(job, close->closedOn));
   m_summary.AddConvertedDistanceLine(kStartElevation, open.elevation);
-  m_summary.AddConvertedDistanceLine(kKnownElevation, summary.knownClosingElevation);
+  const double known = KnownClosingElevation(job.GetPointDatabase(), summary);
+  m_summary.AddConvertedDistanceLine(kKnownElevation, known);
   m_summary.AddConvertedDistanceLine(kComputedElevation, summary.computedClosingElevation);
-  const double misclosure = IsSet(summary.computedClosingElevation) && IsSet(summary.knownClosingElevation)
-                                ? summary.computedClosingElevation - summary.knownClosingElevation
-                                : kUnset;
+  const double misclosure =
+      IsSet(summary.computedClosingElevation) && IsSet(known) ? summary.computedClosingElevation - known : kUnset;
   m_summary.AddConvertedDistanceLine(kMisclosureValue, misclosure);
   double length = kUnset;
   if (IsSet(summary.backsightDistances) || IsSet(summary.foresightDistances)) {

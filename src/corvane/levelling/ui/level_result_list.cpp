@@ -326,9 +326,9 @@ bool CLevelResultListControl::FillLoop(CCorvaneDoc& document, CLevelResultListCo
           if (fails) label = framework::LoadResourceString(kOutOfTolerance) + " " + label;
           list->AddArithmeticCheckRow({label, Elevation(firstElevation), Signed("+", sums.backsightReadings),
                                        Signed("-", sums.foresightReadings), Elevation(check)});
-          const double misclosure = IsSet(sums.computedClosingElevation) && IsSet(sums.knownClosingElevation)
-                                        ? sums.computedClosingElevation - sums.knownClosingElevation
-                                        : kUnset;
+          const double known = KnownClosingElevation(job->GetPointDatabase(), sums);
+          const double misclosure =
+              IsSet(sums.computedClosingElevation) && IsSet(known) ? sums.computedClosingElevation - known : kUnset;
           QStringList words;
           for (const TextId word : kMisclosureWords) words << framework::LoadResourceString(word);
           words << Elevation(misclosure);
