@@ -17,6 +17,7 @@ constexpr TextId kLacksElement{5447};
 constexpr TextId kCurveNeedsThreePoints{5152};
 constexpr TextId kNoSuchPoint{9400};
 constexpr TextId kListItemBeyondReach{7999};
+constexpr TextId kListOfPartPoints{9955};
 constexpr TextId kHoldsNothing{5505};
 constexpr TextId kDoNotJoin{5570};
 constexpr TextId kGivenTwice{9576};
@@ -95,6 +96,11 @@ bool CLandXMLPnt2DList::IsAcceptable(const CXMLElement& element) const {
 bool CLandXMLPnt2DList::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
   m_tokens = SplitXmlList(GetListText());
+  // A list that ends inside a point, as one cut short leaves it, would lose that point without a word.
+  if (m_tokens.size() % GetDimension() != 0) {
+    Fail(FormatResourceStringValue(kListOfPartPoints, QuotedName(GetTagName()), static_cast<int>(m_tokens.size()),
+                                   GetDimension()));
+  }
   // Checked whole here, so that a list that is no list refuses the file at once and not where it is drawn.
   for (const QString& token : m_tokens) {
     if (!CoordinateOrUnset(ListNumber(*this, token)))

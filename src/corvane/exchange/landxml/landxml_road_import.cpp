@@ -500,9 +500,13 @@ bool LandXmlRoadBuilder::BuildRoadTemplates(Roads& roads, const CLandXMLAlignmen
       });
       if (found == section->GetSurfaces().end()) continue;
       const CLandXMLCrossSectSurf& surface = **found;
-      // Two sections of one surface at a station: the road could only be built with one of them.
+      // Two sections of one surface at a station, in two cross sections or in one: the road could only be built with
+      // one of them.
+      const bool twiceInTheSection = std::ranges::any_of(
+          std::next(found), section->GetSurfaces().end(),
+          [&](const auto& other) { return other->GetDisplayName().compare(name, Qt::CaseInsensitive) == 0; });
       const double sectionStation = section->GetStation() * m_factor;
-      if (previousStation && sectionStation - *previousStation < kSamePlace) {
+      if (twiceInTheSection || (previousStation && sectionStation - *previousStation < kSamePlace)) {
         m_log.append(
             FormatResourceStringValue(kSectionsAtOneStation, surface.GetDisplayName(), FormatStation(sectionStation)));
         return false;

@@ -12,6 +12,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_polylines.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/layer_database.h"
@@ -21,6 +22,7 @@
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
+#include "framework/text/resource_strings.h"
 #include "support/program/job_builder.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
@@ -340,6 +342,60 @@ TEST(LandXmlOfficeFiles, ARoadWhoseDesignProfileFollowsAProfileOfTheGroundIsBuil
     const std::optional<CLocation> right = road->GetStationOffsetLocation(station, 12 * kUsFoot, false);
     ASSERT_TRUE(right) << along;
     EXPECT_NEAR(right->z / kUsFoot, DesignElevation(1000 + along) - 0.24, 1e-4) << along;
+  }
+}
+
+// A cross section's list of offsets and elevations that ends inside a point lost that point, and a surface given twice
+// in one cross section was built from the first: each road was stored without a word of the rest.
+TEST(LandXmlOfficeFiles, ACrossSectionCutInsideAPointOrGivingASurfaceTwiceIsNoRoad) {
+  const auto crown = [](double station, double half) {
+    const double z = DesignElevation(station);
+    return QString("-%1 %2 0 %3 %1 %2").arg(half).arg(z - half * 0.02).arg(z);
+  };
+  const auto surface = [](const QString& points) {
+    return QString(R"(<CrossSectSurf name="FG"><PntList2D>%1</PntList2D></CrossSectSurf>)").arg(points);
+  };
+  const QString last = "<CrossSect sta=\"1850\">" + surface(crown(1850, 12)) + "</CrossSect>";
+  const struct {
+    const char* what;
+    QString first;
+    QString message;  ///< the message box's; none: the import log names the station
+  } cases[] = {
+      {"cut inside a point", surface(crown(1000, 12) + " 20"),
+       FormatResourceStringValue(TextId{9955}, QString("'PntList2D'"), 7, 2)},
+      {"a surface twice", surface(crown(1000, 12)) + surface(crown(1000, 30)), {}},
+  };
+  int job = 0;
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    test::RunningProgram program;
+    program.StartWithNewJob(QString("Site%1").arg(++job));
+    const QString path =
+        InJobFolder("CL.xml", OfficeFile(CentreLine(), "<CrossSects><CrossSect sta=\"1000\">" + test.first +
+                                                           "</CrossSect>" + last + "</CrossSects>"));
+    QStringList log;
+    program.Expect(kRoadManager, [&] {
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, path);
+        program.Ok();
+      });
+      if (test.message.isEmpty()) {
+        program.Expect(kResults, [&] {
+          log = program.Entries(ControlId{539});
+          program.Cancel();
+        });
+      } else {
+        program.ExpectMessage(test.message);
+      }
+      program.Click(kImportRoad);
+      program.Cancel();
+    });
+    program.RunCommand(kManageRoads);
+    EXPECT_EQ(GetJobRoads(*GetJobDocument()).FindNamed("CL"), nullptr);
+    if (test.message.isEmpty()) {
+      EXPECT_THAT(log, testing::Contains(
+                           FormatResourceStringValue(TextId{9888}, QString("FG"), FormatStation(1000 * kUsFoot))));
+    }
   }
 }
 

@@ -313,17 +313,22 @@ TEST(LandXmlCoordGeom, ChecksSpiralsPointListsAndThatComponentsJoin) {
   }
 
   const Loaded irregular = Load(parcel(R"(<IrregularLine><Start>1 2</Start><End>7 8</End>
-      <PntList3D>1 2 3 4 5 6 7</PntList3D></IrregularLine>)"));
+      <PntList3D>1 2 3 4 5 6</PntList3D></IrregularLine>)"));
   ASSERT_TRUE(irregular.read) << irregular.message.toStdString();
   auto& component = dynamic_cast<const CLandXMLCoordGeomIrreLine&>(
       *irregular.document->GetParcelSets()[0]->GetParcels()[0]->GetCoordGeom().GetComponents()[0]);
   CLandXMLPnt2DList& list = *component.GetPointList();
   EXPECT_EQ(list.GetFirstPoint(), (CLandXMLPnt2DList::Values{1, 2, 3}));
-  EXPECT_FALSE(list.GetLastPoint());
+  EXPECT_EQ(list.GetLastPoint(), (CLandXMLPnt2DList::Values{4, 5, 6}));
   EXPECT_EQ(list.GetNextPoint(), (CLandXMLPnt2DList::Values{1, 2, 3}));
   EXPECT_EQ(list.GetNextPoint(2.0), (CLandXMLPnt2DList::Values{8, 10, 12}));
   EXPECT_FALSE(list.GetNextPoint());
   EXPECT_FALSE(component.CheckPoints());
+  // A list that ends inside a point, as one cut short leaves it, lost that point wherever it was drawn.
+  EXPECT_EQ(Load(parcel(R"(<IrregularLine><Start>1 2</Start><End>7 8</End>
+      <PntList3D>1 2 3 4 5 6 7</PntList3D></IrregularLine>)"))
+                .message,
+            FormatResourceStringValue(TextId{9955}, QString("'PntList3D'"), 7, 3));
 
   EXPECT_EQ(Load(parcel("<Chain>1 2</Chain>")).message, FormatResourceStringValue(TextId{5417}, QString("Chain")));
 }
