@@ -1,6 +1,8 @@
 // The TIN surfaces of a LandXML file: listed by name, and read face by face into triangles in metres.
 #include <algorithm>
+#include <cstdint>
 #include <set>
+#include <unordered_map>
 
 #include <QFileInfo>
 
@@ -28,6 +30,7 @@ constexpr TextId kPointAtTwoPlaces{9483};
 constexpr TextId kPointWithoutElevation{9484};
 constexpr TextId kFaceNamesAPointTwice{9570};
 constexpr TextId kFaceCrossesItself{9734};
+constexpr TextId kFacesOverlap{9956};
 constexpr int kFullScale = 100;
 constexpr int kTriangleCorners = 3;
 
@@ -98,10 +101,56 @@ std::optional<std::vector<std::array<int, 3>>> TrianglesOf(const std::vector<Dtm
   return {{(*halves)[0], (*halves)[1]}};
 }
 
+/// The sides of the surface's triangles, each by the ids of its two points, and the triangle on either hand of it: in a
+/// surface each side has at most one triangle on each hand, and two on one hand cover the same ground.
+class TriangleSides {
+ public:
+  /// Takes the triangle of those corners and ids; the key of a triangle already on the same hand of one of its sides,
+  /// which it overlaps, or none.
+  std::optional<FaceKey> Take(const std::array<int, 3>& ids, const std::array<DtmVertex, 3>& corners) {
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      const std::size_t next = (k + 1) % ids.size();
+      const std::size_t opposite = (k + 2) % ids.size();
+      const bool ascending = ids[k] < ids[next];
+      const DtmVertex& from = corners[ascending ? k : next];
+      const DtmVertex& to = corners[ascending ? next : k];
+      const bool onTheLeft = Cross(from, to, corners[opposite]) > 0;
+      Hands& hands = m_sides[SideKey(ids[k], ids[next])];
+      std::optional<FaceKey>& hand = onTheLeft ? hands.left : hands.right;
+      if (hand) return hand;
+      hand = KeyOf(ids);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Hands {
+    std::optional<FaceKey> left;
+    std::optional<FaceKey> right;
+  };
+
+  static std::uint64_t SideKey(int first, int second) {
+    const auto [low, high] = std::minmax(first, second);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) << 32) | static_cast<std::uint32_t>(high);
+  }
+  /// Positive where the point lies left of the line from `from` to `to`, in the plane of easting and northing.
+  static double Cross(const DtmVertex& from, const DtmVertex& to, const DtmVertex& point) {
+    return (to.easting - from.easting) * (point.northing - from.northing) -
+           (to.northing - from.northing) * (point.easting - from.easting);
+  }
+
+  std::unordered_map<std::uint64_t, Hands> m_sides;
+};
+
+QString NamesOf(const FaceKey& key) {
+  return QStringLiteral("%1 %2 %3").arg(key[0]).arg(key[1]).arg(key[2]);
+}
+
 /// The triangles of the faces that make the ground, normalised, with their bounds, a face of four sides split in
 /// two; none, with why, when a face's corner cannot be read or a face names a point twice. A face marked invisible is
 /// no part of the surface; one given again is the same face, which counted twice would double its ground in every
-/// volume; and one whose corners lie in one line covers no ground.
+/// volume; and one whose corners lie in one line covers no ground. Faces that overlap across a side they share, as
+/// damage or a face given again over other points leaves them, cover their common ground twice: the surface is refused.
 std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefinition& definition, double factor,
                                                    const QString& surfaceName, const QString& path, DTM_HEADER& header,
                                                    ProgressScope& progress, QString& error) {
@@ -109,6 +158,7 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
   std::vector<DTM_TRIANGLE> triangles;
   triangles.reserve(static_cast<std::size_t>(count));
   std::set<FaceKey> taken;
+  TriangleSides sides;
   int walked = 0;
   for (const auto& faces : definition.GetFaceLists()) {
     for (const auto& face : faces->GetFaces()) {
@@ -137,10 +187,16 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
         return std::nullopt;
       }
       for (const auto& places : *halves) {
-        if (!taken.insert(KeyOf({ids[places[0]], ids[places[1]], ids[places[2]]})).second) continue;
+        const std::array<int, 3> triangleIds{ids[places[0]], ids[places[1]], ids[places[2]]};
+        if (!taken.insert(KeyOf(triangleIds)).second) continue;
         DTM_TRIANGLE triangle;
         for (std::size_t k = 0; k < triangle.vertices.size(); ++k) triangle.vertices[k] = corners[places[k]];
         if (CDtm::CoversNoGround(triangle)) continue;
+        if (const std::optional<FaceKey> overlapped = sides.Take(triangleIds, triangle.vertices)) {
+          error =
+              FormatResourceStringValue(kFacesOverlap, surfaceName, NamesOf(*overlapped), NamesOf(KeyOf(triangleIds)));
+          return std::nullopt;
+        }
         CDtm::NormaliseTriangle(triangle, header);
         triangles.push_back(triangle);
       }

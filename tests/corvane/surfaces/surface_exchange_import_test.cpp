@@ -422,7 +422,8 @@ TEST(SurfaceLandXmlImport, APointGivenTwiceElsewhereOrWithoutAnElevationRefusesT
 // The ground is the square of 10 rising eastwards, 100 m² in two faces. A face marked invisible is no part of it, one
 // given again (its corners in another order) is the same face, and one whose corners lie in one line covers none of
 // it: each was a triangle of its own, and a doubled face doubled its ground in every volume. A face that names a
-// point twice is no triangle at all, and its surface cannot be known.
+// point twice is no triangle at all, and a face over others across a side they share covers their ground again: the
+// surface cannot be known.
 TEST(SurfaceLandXmlImport, TakesTheGroundOfEachVisibleFaceOnceAndRefusesAFaceOfTwoPoints) {
   const QByteArray ground = R"(<Surfaces><Surface name="Ground"><Definition surfType="TIN"><Pnts>
     <P id="1">0 0 0</P><P id="2">0 10 10</P><P id="3">10 10 10</P><P id="4">10 0 0</P><P id="5">5 5 5</P>
@@ -441,6 +442,11 @@ TEST(SurfaceLandXmlImport, TakesTheGroundOfEachVisibleFaceOnceAndRefusesAFaceOfT
       {R"(<F>6 4 6</F>)",
        "A face of the surface Ground names its point 6 twice, so it is no triangle and the surface cannot be known. "
        "Correct the file and read it again."},
+      // Over the square's faces, across a side it shares with one: the ground under both was counted twice.
+      {R"(<F>1 2 5</F>)",
+       FormatResourceStringValue(TextId{9956}, QString("Ground"), QString("1 2 3"), QString("1 2 5"))},
+      {R"(<F>4 3 5</F>)",
+       FormatResourceStringValue(TextId{9956}, QString("Ground"), QString("1 3 4"), QString("3 4 5"))},
   };
   for (const Case& test : kCases) {
     QByteArray body = ground;
