@@ -216,6 +216,9 @@ TEST_F(SokkiaTest, AValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
       "0123457 9.0e+01 2452810",
       "0123457 0901530 2.4e+02",
       "0123457 09x1530 2452810",
+      // A last character turned into a line end or a tab: 12.345 m, a zenith of 9 degrees 01 minutes 53 seconds.
+      "012345\r 0901530 2452810",
+      "0123457 090153\t 2452810",
   };
   SokkiaWire wire;
   for (const char* reply : basic) {

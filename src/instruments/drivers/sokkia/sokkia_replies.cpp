@@ -59,7 +59,10 @@ enum class FieldForm { WholeSteps, Decimal };
 WrittenField ReadWrittenField(const QString& text, FieldForm form = FieldForm::WholeSteps) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return {};
-  const bool written = std::all_of(trimmed.begin(), trimmed.end(), [form](QChar character) {
+  // A basic reply's field fills its seven characters: a line end or a tab in its place, "012345\r", is its last digit
+  // damaged, and what is left would be a tenth of the value.
+  const QString& characters = form == FieldForm::WholeSteps ? text : trimmed;
+  const bool written = std::all_of(characters.begin(), characters.end(), [form](QChar character) {
     return character.isDigit() || character == '-' || character == '+' ||
            (character == '.' && form == FieldForm::Decimal);
   });
