@@ -453,6 +453,9 @@ TEST_F(LeicaTest, AGeoComValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
       // A blank inside a value, as a digit turned into one: 0.2842 and 23.457 m.
       "%R1P,0,0:0, .284250018596858,1.575305094029215,123.457,2\r\n",
       "%R1P,0,0:0,4.284250018596858,1.575305094029215, 23.457,2\r\n",
+      // A leading digit lost, or turned into a sign: 0.2842 and 0.5753 rad.
+      "%R1P,0,0:0,.284250018596858,1.575305094029215,123.457,2\r\n",
+      "%R1P,0,0:0,4.284250018596858,+.575305094029215,123.457,2\r\n",
   };
   LeicaWire geoComWire({"Protocol1=0"});
   PlayGeoCom(geoComWire);

@@ -86,14 +86,17 @@ std::optional<double> GeoComValue(const std::optional<QStringList>& values, int 
 }
 
 /// Whether the values are damaged past reading any of them: more than the four of a measurement, as "4,.2842" of
-/// 4.2842 would shift each into the next one's place, or one with a blank inside, as " .2842", which is no number the
-/// instrument writes.
+/// 4.2842 would shift each into the next one's place, or one that is no number as the instrument writes it, a digit
+/// before its point: with a blank inside, as " .2842", or one whose leading digit was lost, ".2842", or turned into a
+/// sign, "+.2842".
 bool AreDamagedGeoComValues(const std::optional<QStringList>& values) {
   constexpr qsizetype kMeasurementValues = 4;
-  const auto holdsBlank = [](const QString& value) {
-    return std::ranges::any_of(value, [](QChar character) { return character.isSpace(); });
+  const auto isDamaged = [](const QString& value) {
+    if (std::ranges::any_of(value, [](QChar character) { return character.isSpace(); })) return true;
+    const QStringView digits = value.startsWith('-') ? QStringView(value).sliced(1) : QStringView(value);
+    return ReadWholeDouble(value) && (digits.isEmpty() || !digits.front().isDigit());
   };
-  return values && (values->size() > kMeasurementValues || std::ranges::any_of(*values, holdsBlank));
+  return values && (values->size() > kMeasurementValues || std::ranges::any_of(*values, isDamaged));
 }
 
 std::optional<double> MeasurableOrNothing(double metres) {
