@@ -480,11 +480,15 @@ TEST_F(ZeissTest, TheLevelTakesEachUnitFromItsValue) {
     EXPECT_TRUE(RefusesAndLogs(wire, CShotData(), reply));
     EXPECT_EQ(iGetLastError(wire), InstError::ReportedByInstrument);
   }
-  QString shortReply(100, ' ');
-  shortReply.replace(38, 7, "1.2345x");
-  shortReply.replace(53, 6, "25.000");
-  wire.On("FML\r\n", shortReply.toLatin1() + "\r\n");
-  EXPECT_TRUE(RefusesAndLogs(wire, CShotData(), shortReply.toLatin1()));
+  // A staff reading that is no number, or one that a blank or a line end split: 1.2 m for 1.23456 m.
+  for (const char* staff : {"1.2345x", "1.2 456", "1.2\r456"}) {
+    SCOPED_TRACE(staff);
+    QString shortReply(100, ' ');
+    shortReply.replace(38, 7, staff);
+    shortReply.replace(53, 6, "25.000");
+    wire.On("FML\r\n", shortReply.toLatin1() + "\r\n");
+    EXPECT_TRUE(RefusesAndLogs(wire, CShotData(), shortReply.toLatin1()));
+  }
 
   // A line that lost a byte ahead of its values has them out of their columns: read from the columns on they would be
   // a staff reading of 0.23456 m at 5 m, in the short line and in the long one.

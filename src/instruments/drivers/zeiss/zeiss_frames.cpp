@@ -69,6 +69,13 @@ std::optional<ZeissNumber> ReadLevelColumn(QStringView reply, qsizetype column) 
   return ReadZeissNumber(reply, column);
 }
 
+/// Whether digits stand between a value's end and the next column: a staff reading that a blank or a line end split on
+/// the line, "1.2 456" of 1.23456, whose first part would be the reading.
+bool HoldsRestOfANumber(QStringView reply, qsizetype end, qsizetype nextColumn) {
+  const QStringView between = reply.sliced(end, std::max<qsizetype>(0, std::min(nextColumn, reply.size()) - end));
+  return std::ranges::any_of(between, [](QChar character) { return character.isDigit() || character == u'.'; });
+}
+
 std::optional<double> LevelValueInMetres(QStringView reply, qsizetype from) {
   const std::optional<ZeissNumber> number = ReadLevelColumn(reply, from);
   if (!number) return {};
@@ -140,7 +147,7 @@ std::optional<ZeissLevelReading> ParseZeissLevelReply(const QString& reply) {
   if (reply.size() >= kShortReply) {
     const auto staff = ReadLevelColumn(reply, kShortStaff);
     const auto distance = ReadLevelColumn(reply, kShortDistance);
-    if (!staff || !distance) return {};
+    if (!staff || !distance || HoldsRestOfANumber(reply, staff->m_end, kShortDistance)) return {};
     const bool feet = GetLibrarySettings().m_distanceUnit != DistanceUnit::Metres;
     const double factor = feet ? kMetresPerInternationalFoot : 1;
     return ZeissLevelReading{staff->m_value * factor, distance->m_value * factor};
