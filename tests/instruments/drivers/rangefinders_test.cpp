@@ -447,6 +447,10 @@ TEST_F(Rangefinders, RieglRecordsWithAngles) {
       ShotFromRecord(wire, Sentence("RGL,123.457,,x,x,x,x,x,x,,D,90.2583,D").chopped(1));
   ASSERT_TRUE(unitless);
   EXPECT_DOUBLE_EQ(unitless->m_slopeDistance, 123.457);
+  const std::optional<CShotData> small =
+      ShotFromRecord(wire, Sentence("RGL,123.457,f,x,x,x,x,x,x,,D,90.2583,D").chopped(1));
+  ASSERT_TRUE(small);
+  EXPECT_NEAR(small->m_slopeDistance, 123.457 * 0.3048, 1e-12);
 }
 
 TEST_F(Rangefinders, TheRieglWithoutAnglesReadsItsLetters) {

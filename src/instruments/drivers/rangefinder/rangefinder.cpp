@@ -93,9 +93,12 @@ RangefinderReading ReadRangefinderRecord(const QString& record, const Rangefinde
   }
   if (request.Wants(kShotSlopeDistance)) {
     // A letter other than these gives the distance in a unit that cannot be told: 12.5 K is neither 12.5 m nor feet.
+    // A record whose unit may be left out is read by the letter in either case, as the unit conversion reads it.
     const auto knownUnit = [&form](const std::optional<QString>& unit) {
       if (!unit || unit->isEmpty()) return !form.m_distanceUnitRequired;
-      return unit->startsWith('F') || unit->startsWith('M') || unit->startsWith('Y');
+      const Qt::CaseSensitivity letterCase = form.m_distanceUnitRequired ? Qt::CaseSensitive : Qt::CaseInsensitive;
+      return unit->startsWith('F', letterCase) || unit->startsWith('M', letterCase) ||
+             unit->startsWith('Y', letterCase);
     };
     const auto value =
         read(fields.m_distance, fields.m_distanceUnit, kShotSlopeDistance, settings.m_rejectWithoutDistance, knownUnit);
