@@ -91,6 +91,9 @@ class CPointRecord : public CRecord {
   /// Keyed in by the program, as the average of several measurements.
   [[nodiscard]] bool IsKeyinClass1() const;
   [[nodiscard]] bool IsKeyinNonClass1() const { return IsKeyedIn() && !IsKeyinClass1(); }
+  /// A further measurement can be averaged with the position: it was measured, or is already such an average. A
+  /// position keyed in stands as it was given.
+  [[nodiscard]] bool CanBeAveraged() const { return GetHorizontalSourceRecord() != nullptr && !IsKeyinNonClass1(); }
   [[nodiscard]] bool IsFromObservationWithoutDistance() const;
   [[nodiscard]] bool IsAutonomousGnss() const;
   /// The position is reduced from a GNSS observation.

@@ -109,14 +109,24 @@ TEST_F(PointNames, ARoutineLearnsWhatToDoWithItsShot) {
   FieldScreen screen([&](CDataExchange& dx) {
     DDX_StorePointNameForRoutine(dx, kField, name, action, {true, true, true});
   });
+  // A position keyed in is no measurement to average with; an average takes one more.
+  CNewKeyinPoint mean(job, "Mean", {}, {20, 20, 1});
+  mean.m_classification = PointClassification::Averaged;
+  ASSERT_TRUE(job.ReplacePoint(mean));
   surveyor.Expect(kMeasuredPointExists, [&] {
     surveyor.Picture("measured_point_exists");
     EXPECT_TRUE(surveyor.IsVisible(kNoteDifferences));
     EXPECT_FALSE(surveyor.IsVisible(kCloseLoop));
     surveyor.Click(kAverage);
   });
-  EXPECT_TRUE(screen.Enter("2"));
+  EXPECT_TRUE(screen.Enter("Mean"));
   EXPECT_EQ(action, ExistingPointAction::AverageOnGrid);
+  surveyor.Expect(kMeasuredPointExists, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kAverage));
+    surveyor.Click(kUseFreeName);
+  });
+  EXPECT_TRUE(screen.Enter("2"));
+  EXPECT_EQ(action, ExistingPointAction::UseNewName);
   EXPECT_TRUE(screen.Enter("7"));
   EXPECT_EQ(action, ExistingPointAction::None);
 

@@ -16,6 +16,7 @@ const test::ControlPath kStoreShot{ControlId{4128}, ControlId{3894}};
 constexpr ControlId kOverwrite{574};
 constexpr ControlId kUseFreeName{575};
 constexpr ControlId kWhyNotOverwritten{579};
+constexpr ControlId kAverage{3739};
 constexpr DialogId kManualShot{1859};
 constexpr ControlId kManualHorizontal{564};
 constexpr ControlId kManualZenith{344};
@@ -50,7 +51,8 @@ class BenchmarkOverwrite : public LevelScreensTest {
 };
 
 // A shot keyed in Manual mode under the benchmark's name: the page that asks what to do with the name offers no
-// Overwrite, and says why; the shot is stored under the next free name, and the loop keeps its benchmark.
+// Overwrite, and says why, nor an average with a position keyed in; the shot is stored under the next free name, and
+// the loop keeps its benchmark.
 TEST_F(BenchmarkOverwrite, AMeasuredPointIsNotStoredInPlaceOfALoopsBenchmark) {
   CommandTable commands;
   RegisterRoutineCommands(commands);
@@ -60,6 +62,8 @@ TEST_F(BenchmarkOverwrite, AMeasuredPointIsNotStoredInPlaceOfALoopsBenchmark) {
       surveyor.Picture("benchmark-exists");
       EXPECT_FALSE(surveyor.IsEnabled(kOverwrite));
       EXPECT_EQ(surveyor.Text(kWhyNotOverwritten), "It cannot be replaced (Control benchmark).");
+      // Its height is keyed in, which a shot cannot be averaged with.
+      EXPECT_FALSE(surveyor.IsVisible(kAverage));
       surveyor.Click(kUseFreeName);
     });
     surveyor.Expect(kManualShot, [&] {

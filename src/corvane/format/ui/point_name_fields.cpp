@@ -119,10 +119,11 @@ void DDX_StorePointNameForRoutine(CDataExchange& dx, ControlId id, QString& name
   if (!point) return;
 
   const bool hasElevation = point->HasElevation();
+  const bool average = options.average && point->CanBeAveraged();
   const ExistingPointAction chosen =
       GetSettings().m_general.operatingMode == OperatingMode::Levelling
           ? Ask(dx, id, name, CLevelPointExists(options.closeLevelLoop))
-          : Ask(dx, id, name, CTrssPointExists(options.keepExisting, options.average, differenceNotes));
+          : Ask(dx, id, name, CTrssPointExists(options.keepExisting, average, differenceNotes));
   if (chosen == ExistingPointAction::CloseLevelLoop && !hasElevation) {
     MessageBoxByIdType(kPointHasNoElevation, MessageStyle::Error);
     dx.Fail();
