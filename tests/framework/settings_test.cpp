@@ -67,31 +67,47 @@ TEST(IniFile, AByteOrderMarkBeforeTheFirstHeaderIsNoPartOfIt) {
 }
 
 // A file that an editor saved as "Unicode", with its byte-order mark or without, was read as no section at all, and
-// saving it put the program's entries in place of everything it held. It is read, and written back in UTF-16 as it
-// came.
-TEST(IniFile, AFileSavedInUtf16IsReadAndWrittenBackSo) {
+// saving it put the program's entries in place of everything it held; one saved as UTF-8 with its mark was read in the
+// code page, "vé" as "vÃ©", and written back so without the mark. Each is read, and written back as it came.
+TEST(IniFile, AFileSavedInUnicodeIsReadAndWrittenBackSo) {
   const QString text = QStringLiteral("[A]\r\nk=v\u00E9\r\n\r\n[B]\r\nn=1\r\n");
-  for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
-    for (const QStringEncoder::Flags flags : {QStringEncoder::Flags(QStringEncoder::Flag::WriteBom),
-                                              QStringEncoder::Flags(QStringEncoder::Flag::Default)}) {
-      const bool byteOrderMark = flags.testFlag(QStringEncoder::Flag::WriteBom);
-      SCOPED_TRACE(testing::Message() << encoding << (byteOrderMark ? " with" : " without") << " its mark");
-      QStringEncoder encoder(encoding, flags);
-      const QString path = test::WriteFile("Test.ini", encoder.encode(text));
-      {
-        CIniFile file;
-        file.SetCodePage(platform::kCodePageWestern);
-        ASSERT_TRUE(file.Open(path));
-        EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B"}));
-        EXPECT_EQ(file.GetString("A", "k"), QStringLiteral("v\u00E9"));
-        ASSERT_TRUE(file.WriteString("B", "m", "2"));
-        ASSERT_TRUE(file.Save());
-      }
-      const QByteArray saved = test::ReadFile(path);
-      EXPECT_EQ(saved, QByteArray(QStringEncoder(encoding, flags)
-                                      .encode(QStringLiteral("[A]\r\nk=v\u00E9\r\n\r\n[B]\r\nn=1\r\nm=2\r\n\r\n"))));
+  const QStringEncoder::Flags withMark(QStringEncoder::Flag::WriteBom);
+  const QStringEncoder::Flags withoutMark(QStringEncoder::Flag::Default);
+  const std::pair<QStringConverter::Encoding, QStringEncoder::Flags> forms[] = {
+      {QStringConverter::Utf16LE, withMark}, {QStringConverter::Utf16LE, withoutMark},
+      {QStringConverter::Utf16BE, withMark}, {QStringConverter::Utf16BE, withoutMark},
+      {QStringConverter::Utf8, withMark},
+  };
+  for (const auto& [encoding, flags] : forms) {
+    const bool byteOrderMark = flags.testFlag(QStringEncoder::Flag::WriteBom);
+    SCOPED_TRACE(testing::Message() << encoding << (byteOrderMark ? " with" : " without") << " its mark");
+    QStringEncoder encoder(encoding, flags);
+    const QString path = test::WriteFile("Test.ini", encoder.encode(text));
+    {
+      CIniFile file;
+      file.SetCodePage(platform::kCodePageWestern);
+      ASSERT_TRUE(file.Open(path));
+      EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B"}));
+      EXPECT_EQ(file.GetString("A", "k"), QStringLiteral("v\u00E9"));
+      ASSERT_TRUE(file.WriteString("B", "m", "2"));
+      ASSERT_TRUE(file.Save());
     }
+    const QByteArray saved = test::ReadFile(path);
+    EXPECT_EQ(saved, QByteArray(QStringEncoder(encoding, flags)
+                                    .encode(QStringLiteral("[A]\r\nk=v\u00E9\r\n\r\n[B]\r\nn=1\r\nm=2\r\n\r\n"))));
   }
+}
+
+// A mark before text of the code page, as a file joined from two, keeps its letters and its sections.
+TEST(IniFile, AMarkBeforeTextOfTheCodePageKeepsItsLetters) {
+  CIniFile file;
+  file.SetCodePage(platform::kCodePageWestern);
+  ASSERT_TRUE(file.Open(test::WriteFile("Test.ini", "\xEF\xBB\xBF[A]\r\nk=v\xE9\r\n")));
+  EXPECT_EQ(file.GetString("A", "k"), QStringLiteral("v\u00E9"));
+  ASSERT_TRUE(file.WriteString("A", "m", "2"));
+  ASSERT_TRUE(file.Close());
+  ASSERT_TRUE(file.Open());
+  EXPECT_EQ(file.GetString("A", "k"), QStringLiteral("v\u00E9"));
 }
 
 TEST(IniFile, WritesInOrderWhateverTheLocale) {

@@ -201,6 +201,23 @@ TEST_F(AntennaLists, AFileSavedWithAByteOrderMarkWindowsLineEndsOrInUtf16KeepsIt
   }
 }
 
+// Saved as UTF-8 with its mark, as an editor saves a name with a letter beyond A to Z, the file was read in the code
+// page: "Köln Dish" was listed as "KÃ¶ln Dish", and opening wrote it back so, without the mark.
+TEST_F(AntennaLists, AFileSavedAsUtf8WithItsMarkKeepsItsLetters) {
+  const QString koeln = QStringLiteral("K\u00F6ln Dish");
+  ::test::WriteFile("Antenna.ini", "\xEF\xBB\xBF" + QString(kAntennaFile).replace("Model Dish", koeln).toUtf8());
+  Restart();
+  TestReceiver receiver("A");
+  receiver.SetModel(1);
+  EXPECT_EQ(receiver.GetAntennaList(), (QStringList{koeln, "Manual"}));
+  // Opening adds what is missing and saves.
+  Restart();
+  const QByteArray saved = ::test::ReadFile("Antenna.ini");
+  EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF[AntennaGroup]")) << saved.left(20).toHex().toStdString();
+  EXPECT_TRUE(saved.contains("[" + koeln.toUtf8() + "]"));
+  EXPECT_TRUE(saved.contains("[Manual]")) << "the defaults were added";
+}
+
 // The antenna file as a surveyor may edit it: a blank line inside a section, a remark, no blank line before a header.
 // Opening adds the default antennas and saves, and the entries after the blank line were gone from the list and then
 // from the file, and the group headed without a blank line became part of the groups above.

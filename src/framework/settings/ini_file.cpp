@@ -18,6 +18,8 @@
 namespace framework {
 namespace {
 
+constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
+
 QString HeaderLine(const QString& section) {
   return u'[' + section + u']';
 }
@@ -58,7 +60,6 @@ EntryPlace FindInLines(const QStringList& lines, const QString& section, const Q
 }
 
 QString WithoutByteOrderMark(const QString& line, int codePage) {
-  constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
   constexpr QChar kMark(0xFEFF);
   if (line.startsWith(kMark)) return line.sliced(1);
   const QString markInCodePage = platform::DecodeText(kUtf8Mark, codePage);
@@ -322,35 +323,45 @@ int CIniFile::CodePage() const {
 
 namespace {
 
-/// How a file that an editor saved as "Unicode" is encoded, and whether it begins with the byte-order mark.
-struct Utf16Form {
+/// How a file that an editor saved as "Unicode", or as UTF-8 with its byte-order mark, is encoded, and whether it
+/// begins with the mark.
+struct UnicodeForm {
   QStringConverter::Encoding encoding;
   bool byteOrderMark;
+
+  [[nodiscard]] qsizetype MarkBytes() const {
+    if (!byteOrderMark) return 0;
+    return encoding == QStringConverter::Utf8 ? kUtf8Mark.size() : qsizetype{2};
+  }
 };
 
-/// The form of a file saved in UTF-16, as its first two bytes say: by its byte-order mark, or without one by the zero
-/// byte beside its first character, a bracket, a letter or a line's end, which no code page's text holds. None for
-/// another file.
-std::optional<Utf16Form> Utf16FormOf(QByteArrayView bytes) {
-  if (bytes.startsWith("\xFF\xFE")) return Utf16Form{QStringConverter::Utf16LE, true};
-  if (bytes.startsWith("\xFE\xFF")) return Utf16Form{QStringConverter::Utf16BE, true};
+/// The form of a file saved in Unicode, as its first bytes say: by its byte-order mark, or for UTF-16 without one by
+/// the zero byte beside its first character, a bracket, a letter or a line's end, which no code page's text holds. None
+/// for another file, whose text is in the code page.
+std::optional<UnicodeForm> UnicodeFormOf(QByteArrayView bytes) {
+  if (bytes.startsWith(kUtf8Mark)) return UnicodeForm{QStringConverter::Utf8, true};
+  if (bytes.startsWith("\xFF\xFE")) return UnicodeForm{QStringConverter::Utf16LE, true};
+  if (bytes.startsWith("\xFE\xFF")) return UnicodeForm{QStringConverter::Utf16BE, true};
   if (bytes.size() < 2) return std::nullopt;
-  if (bytes[0] != '\0' && bytes[1] == '\0') return Utf16Form{QStringConverter::Utf16LE, false};
-  if (bytes[0] == '\0' && bytes[1] != '\0') return Utf16Form{QStringConverter::Utf16BE, false};
+  if (bytes[0] != '\0' && bytes[1] == '\0') return UnicodeForm{QStringConverter::Utf16LE, false};
+  if (bytes[0] == '\0' && bytes[1] != '\0') return UnicodeForm{QStringConverter::Utf16BE, false};
   return std::nullopt;
 }
 
-std::optional<Utf16Form> Utf16FormOfFile(const QString& path) {
+std::optional<UnicodeForm> UnicodeFormOfFile(const QString& path) {
   const std::optional<QByteArray> bytes = platform::ReadWholeFile(path);
-  return bytes ? Utf16FormOf(*bytes) : std::nullopt;
+  return bytes ? UnicodeFormOf(*bytes) : std::nullopt;
 }
 
-/// The lines of a file saved in UTF-16; none where it is not whole UTF-16.
-std::optional<QStringList> Utf16Lines(const QByteArray& bytes, Utf16Form form) {
-  constexpr qsizetype kByteOrderMarkBytes = 2;
+/// The text of a file saved in Unicode; none where it is not whole text of its form.
+std::optional<QString> UnicodeText(const QByteArray& bytes, UnicodeForm form) {
   QStringDecoder decoder(form.encoding, QStringDecoder::Flag::Stateless);
-  QString text = decoder.decode(QByteArrayView(bytes).sliced(form.byteOrderMark ? kByteOrderMarkBytes : 0));
+  QString text = decoder.decode(QByteArrayView(bytes).sliced(form.MarkBytes()));
   if (decoder.hasError()) return std::nullopt;
+  return text;
+}
+
+QStringList LinesOf(QString text) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   if (text.endsWith(u'\n')) text.chop(1);
   return text.isEmpty() ? QStringList() : text.split(u'\n');
@@ -361,8 +372,14 @@ std::optional<QStringList> Utf16Lines(const QByteArray& bytes, Utf16Form form) {
 std::optional<QStringList> CIniFile::ReadLines() const {
   // A file that an editor saved as "Unicode" holds no line of any code page: read so, it would give no section, and
   // saving would put the program's defaults in place of all it holds.
+  // Nor are the letters of one saved as UTF-8 with its mark those of the code page: "Köln" would read "KÃ¶ln".
   if (const std::optional<QByteArray> bytes = platform::ReadWholeFile(m_path)) {
-    if (const std::optional<Utf16Form> unicode = Utf16FormOf(*bytes)) return Utf16Lines(*bytes, *unicode);
+    if (const std::optional<UnicodeForm> unicode = UnicodeFormOf(*bytes)) {
+      const std::optional<QString> text = UnicodeText(*bytes, *unicode);
+      if (text) return LinesOf(*text);
+      // Text of the code page behind the mark is read in the code page, as it was before.
+      if (unicode->encoding != QStringConverter::Utf8) return std::nullopt;
+    }
   }
   CFileCE file;
   file.SetCodePage(CodePage());
@@ -381,8 +398,8 @@ std::optional<QStringList> CIniFile::ReadLines() const {
 
 bool CIniFile::WriteLines(const QStringList& lines) const {
   const QString text = lines.isEmpty() ? QString() : lines.join(u"\r\n") + "\r\n";
-  // A file saved in UTF-16 stays so, as its editor saved it.
-  if (const std::optional<Utf16Form> unicode = Utf16FormOfFile(m_path)) {
+  // A file saved in Unicode stays so, as its editor saved it.
+  if (const std::optional<UnicodeForm> unicode = UnicodeFormOfFile(m_path)) {
     QStringEncoder encoder(unicode->encoding,
                            unicode->byteOrderMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
     return ReplaceFile(m_path, QByteArray(encoder.encode(text)));
