@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <tuple>
 
@@ -38,6 +39,7 @@
 #include "platform/files/file.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/control_characters.h"
+#include "platform/unset.h"
 
 namespace corvane {
 namespace {
@@ -62,6 +64,8 @@ constexpr std::uint16_t kFirstCountableVersion = 200;
 constexpr std::int64_t kCompactionDeadPercent = 20;
 constexpr double kStandardRefraction = 0.14;
 constexpr double kSameRefraction = 1e-12;
+/// A full turn, and a little more for the rounding of an angle reduced to it.
+constexpr double kFullCircle = 2 * std::numbers::pi + 1e-9;
 
 /// The job keeps a log of the program versions that have worked on it.
 QString VersionNote(TextId text) {
@@ -158,12 +162,23 @@ bool Places(const CCorvaneDoc& document, const CSurveyFileRecord& record) {
   return CanPlace(document, record);
 }
 
+/// An angle of a shot, where one was measured, turns less than a circle either way.
+bool IsWithinACircleOrUnmeasured(double radians) {
+  return std::isfinite(radians) && (!platform::IsSet(radians) || std::abs(radians) <= kFullCircle);
+}
+
+/// A distance of a shot, where one was measured, lies ahead of the instrument.
+bool IsAheadOrUnmeasured(double metres) {
+  return std::isfinite(metres) && (!platform::IsSet(metres) || metres >= 0);
+}
+
 /// Whether the shot measures with a number that no instrument gives, as damage to the bytes of an angle or a distance
-/// leaves: not a number, or an infinity, which gives the point it places no position.
+/// leaves: not a number, an infinity, an angle past a circle or a distance behind the instrument, which give the point
+/// it places no position, or one that the shot never measured.
 bool MeasuresWithNoNumber(const CSurveyFileRecord& record) {
   const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record);
-  return shot && !(std::isfinite(shot->m_angleRight) && std::isfinite(shot->m_zenithAngle) &&
-                   std::isfinite(shot->m_slopeDistance));
+  return shot && !(IsWithinACircleOrUnmeasured(shot->m_angleRight) &&
+                   IsWithinACircleOrUnmeasured(shot->m_zenithAngle) && IsAheadOrUnmeasured(shot->m_slopeDistance));
 }
 
 /// A point whose name record stands in the job, sound, while damage to a record number or a reference parted it from
@@ -181,9 +196,12 @@ void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
       const CPointRecord* point = document.GetPointDatabase().FindPointById(GetSourcePointId(record));
       if (point && point->GetHorizontalSourceId() == record.GetId()) {
         names.append(platform::BlankControlCharacters(point->GetName()));
-        // What was measured from the point, as from a setup on it, has no position either.
+        // What was measured from the point, as from a setup on it, has no position either, or one that a place the
+        // shot never measured gave it.
+        const bool isMisplaced = point->HasHorizontal();
         for (const CPointRecord* dependent : GetDependentPoints(document, *point)) {
-          if (!dependent->HasHorizontal()) names.append(platform::BlankControlCharacters(dependent->GetName()));
+          if (isMisplaced || !dependent->HasHorizontal())
+            names.append(platform::BlankControlCharacters(dependent->GetName()));
         }
       }
     }

@@ -490,10 +490,17 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
 
 // Damage to the shot that places station 3, on which a setup measured 4, is named as the job opens. A shot parted from
 // its target leaves 3 out of the job, though the setup on it was taken to place it, and 3 went without a word; a
-// zenith angle that is no number leaves 3, and 4 with it, without a position, and 4 went without a word.
+// zenith angle that is no number leaves 3, and 4 with it, without a position, and 4 went without a word. An angle past
+// a circle or a distance behind the instrument, numbers that no instrument gives, put 3 and 4 at a place that no shot
+// measured, or left them without a position, without a word.
 TEST(DamagedJobOfShots, AStationWhoseShotDamageSpoiledIsNamedWithWhatItLeftWithoutAPosition) {
   constexpr qsizetype kTargetField = RecordHead::kSize + 4;
+  constexpr qsizetype kAngleRightField = RecordHead::kSize + 12;
   constexpr qsizetype kZenithField = RecordHead::kSize + 20;
+  constexpr qsizetype kDistanceField = RecordHead::kSize + 28;
+  const auto measuredAs = [](qsizetype field, double value) {
+    return [=](char* shot) { std::memcpy(shot + field, &value, sizeof value); };
+  };
   const struct {
     const char* damage;
     std::function<void(char* shot)> make;
@@ -506,6 +513,9 @@ TEST(DamagedJobOfShots, AStationWhoseShotDamageSpoiledIsNamedWithWhatItLeftWitho
          std::memcpy(shot + kZenithField, &noNumber, sizeof noNumber);
        },
        "3, 4"},
+      {"an angle right past a circle", measuredAs(kAngleRightField, 1e300), "3, 4"},
+      {"a zenith angle past a circle", measuredAs(kZenithField, -7.0), "3, 4"},
+      {"a distance behind the instrument", measuredAs(kDistanceField, -50.03), "3, 4"},
   };
   for (const auto& [damage, make, named] : cases) {
     SCOPED_TRACE(damage);
