@@ -545,12 +545,14 @@ void ExpectBothExportsToLeaveOut(const test::ExchangeJob& job, const QStringList
 // another kind fails every shot from it: each failed a whole writing of the export, which began again, one writing a
 // shot, and the setup itself went on into the output without a word. A resection whose known point did so failed
 // itself, one writing more. It is left out as the job loads, with its measurements, and said so, as a setup whose
-// reference names nothing is.
+// reference names nothing is. Point 3 was measured in rounds, whose store and run go with the setup, named once: as
+// the store went, and the run with it, each was named.
 TEST(DamagedJob, ASetupWhoseReferenceNamesARecordOfAnotherKindIsLeftOutWithItsShots) {
   const QStringList leftOut{"Point 2 is left out: part of it was lost from the survey file.",
                             "Point 3 is left out: part of it was lost from the survey file.",
                             "A station setup is left out: a record it refers to was lost from the survey file. Its "
-                            "measurements go with it."};
+                            "measurements go with it.",
+                            "A set of rounds is left out: a record it refers to was lost from the survey file."};
   const struct {
     const char* damage;
     void (*turn)(CSurveyFileRecordStationSetup& setup, const CSurveyFileRecordConventionalTarget& target);
@@ -574,13 +576,20 @@ TEST(DamagedJob, ASetupWhoseReferenceNamesARecordOfAnotherKindIsLeftOutWithItsSh
     auto& setup = job.AddSetup(station, job.AddKeyinPoint("B", 6100, 1000, 100), job.AddInstrument());
     const auto& target = job.AddTarget();
     job.AddObservation(setup, target, job.AddPoint("2", 5002, 1000, 100), 0, 1.5, 10);
-    job.AddObservation(setup, target, job.AddPoint("3", 5003, 1000, 100), 0.1, 1.5, 10);
+    const CDbId mean = job.AddObservation(setup, target, job.AddPoint("3", 5003, 1000, 100), 0.1, 1.5, 10).GetId();
+    CSurveyFileRecordRepetitionStore store;
+    store.m_setup = setup.GetId();
+    store.m_finalShot = mean;
+    CSurveyFileRecordRepetitionRadial rounds;
+    rounds.m_storeList = {job.Add(store).GetId()};
+    const CDbId roundsId = job.Add(rounds).GetId();
     turn(setup, target);
     job.Save();
     // Left out as the job loads, where each such setup wrote the whole export again first.
     CSurveyFileDocument document;
     ASSERT_TRUE(document.Load(job.Path()));
     EXPECT_FALSE(document.LookupRecord(setup.GetId()));
+    EXPECT_FALSE(document.LookupRecord(roundsId));
     ExpectBothExportsToLeaveOut(job, leftOut);
   }
 }

@@ -102,6 +102,7 @@ constexpr TextId kUnitsOfNoKind{3023};
 constexpr TextId kMeasurementLeftOut{3019};
 constexpr TextId kRecordLeftOut{3020};
 constexpr TextId kFeatureLeftOut{3024};
+constexpr TextId kRoundsLeftOut{3016};
 
 /// References that the writers do without when the record is gone: a stake's design line, and a resection's
 /// residuals, which no writer follows.
@@ -155,7 +156,7 @@ std::optional<TextId> MeasurementWords(RecordType type) {
     case RepetitionSet:
     case RepetitionObservation:
     case RepetitionRadial:
-      return TextId{3016};
+      return kRoundsLeftOut;
     case StakeoutPoint:
     case StakeoutLine:
     case StakeoutSlopeStake:
@@ -205,6 +206,7 @@ void CSurveyFileDocument::Clear() {
   m_pointsWithoutNumbers.clear();
   m_pointsWithoutNames = 0;
   m_recordsLeftOut.clear();
+  m_roundsLeftOut.clear();
   m_pointsWithStrayValues.clear();
   m_recordsWithStrayValues.clear();
   m_notesCutFromLoops.clear();
@@ -351,13 +353,13 @@ bool CSurveyFileDocument::DropIncompletePointsOnce(std::set<std::uint32_t>& drop
     if (!words || (!RefersToWhatWasLost(record) && !RefersToRecordOfAnotherKind(record))) continue;
     removed.push_back(record.GetId());
     if (!placed) {
-      m_recordsLeftOut.push_back(*words);
+      NameLeftOut(record, *words);
       continue;
     }
     const auto* placedPoint = m_records.Find<CSurveyFileRecordPointMetaData>(*placed);
     // One of no point, or whose point reference names another kind of record, is named by its kind.
     if (!placedPoint) {
-      m_recordsLeftOut.push_back(*words);
+      NameLeftOut(record, *words);
       continue;
     }
     if (!dropped.insert(placedPoint->GetId().GetNumber()).second || placedPoint->IsDeleted()) continue;
@@ -392,7 +394,7 @@ bool CSurveyFileDocument::TakeOut(const CDbId& id, QStringList& pointsLeftOut, s
   const auto* point = RecordCast<CSurveyFileRecordPointMetaData>(record);
   if (const CDbId* placed = PlacedPointOf(*record)) point = m_records.Find<CSurveyFileRecordPointMetaData>(*placed);
   if (!point) {
-    m_recordsLeftOut.push_back(MeasurementWords(record->GetTypeId()).value_or(kRecordLeftOut));
+    NameLeftOut(*record, MeasurementWords(record->GetTypeId()).value_or(kRecordLeftOut));
   } else if (dropped.insert(point->GetId().GetNumber()).second && !point->IsDeleted()) {
     if (IsReadableName(point->m_pointName)) {
       pointsLeftOut.append(point->m_pointName);
@@ -403,6 +405,20 @@ bool CSurveyFileDocument::TakeOut(const CDbId& id, QStringList& pointsLeftOut, s
   // Found just now, so its node is there to remove: the removal cannot fail.
   std::ignore = m_records.RemoveNode(m_records.FindNode(id));
   return true;
+}
+
+void CSurveyFileDocument::NameLeftOut(const CSurveyFileRecord& record, TextId words) {
+  if (words != kRoundsLeftOut) {
+    m_recordsLeftOut.push_back(words);
+    return;
+  }
+  // A run of rounds goes with the store it begins with, and a store with its sets: the rounds are named once.
+  std::vector<CDbId> references;
+  CollectReferences(DescribeRecord(record), references);
+  const bool withRoundsNamed =
+      std::ranges::any_of(references, [this](const CDbId& id) { return m_roundsLeftOut.contains(id.GetNumber()); });
+  m_roundsLeftOut.insert(record.GetId().GetNumber());
+  if (!withRoundsNamed) m_recordsLeftOut.push_back(words);
 }
 
 void CSurveyFileDocument::LeaveOutValuesThatNoJobHolds() {

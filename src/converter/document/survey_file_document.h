@@ -84,6 +84,8 @@ class CSurveyFileDocument {
   /// Takes the record out and names the point it is or placed, once: `dropped` holds the points named so far. What
   /// goes with it is left for DropIncompletePointsOnce.
   [[nodiscard]] bool TakeOut(const CDbId& id, QStringList& pointsLeftOut, std::set<std::uint32_t>& dropped);
+  /// Names a record left out that placed no point, in the words for its kind.
+  void NameLeftOut(const CSurveyFileRecord& record, TextId words);
   void LeaveOutValuesThatNoJobHolds();
   void CutNoteLoops();
   /// One pass over the points not yet dropped; whether it took any record out.
@@ -110,6 +112,8 @@ class CSurveyFileDocument {
   QStringList m_pointsWithoutNumbers;
   int m_pointsWithoutNames = 0;
   std::vector<TextId> m_recordsLeftOut;
+  /// The numbers of the records of rounds left out, whose rounds are named already.
+  std::set<std::uint32_t> m_roundsLeftOut;
   QStringList m_pointsWithStrayValues;
   QStringList m_recordsWithStrayValues;
   QStringList m_notesCutFromLoops;
