@@ -120,7 +120,8 @@ bool CIniFile::Load() {
   const auto lines = ReadLines();
   if (!lines) return false;
 
-  Clear();
+  m_preamble.clear();
+  m_sections.clear();
   // A file edited by hand may hold a blank line inside a section, or no blank line before a header: the entries after
   // either are still the section's, as the surveyor wrote them, and saving must not lose them or move them into the
   // section before.
