@@ -845,6 +845,22 @@ TEST_F(AspectTest, TheLabelsOfAShot) {
   EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"TG>", "RG"})) << "the standard mode triggers first";
 }
 
+// The labels of a shot that gave up waiting, the point before, come late: the next point's shot takes its own, where it
+// took the point before's angles and distance.
+TEST_F(AspectTest, LabelsThatCameAfterTheShotBeforeGaveUpAreNotTakenForTheNextPoint) {
+  Aspect10Wire wire;
+  wire.On("RG\r\n", {});
+  CShotData before;
+  EXPECT_FALSE(iTakeShot(wire, before));
+  wire.Send(QByteArray("7=10.0000 8=80.0000 9=50.000") + kEot);
+  wire.Labels("7=123.4530 8=90.1215 9=12.345");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, Degrees(123, 45, 30), 1e-9);
+  EXPECT_NEAR(shot.m_zenithAngle, Degrees(90, 12, 15), 1e-9);
+  EXPECT_NEAR(shot.m_slopeDistance, 12.345, 1e-9);
+}
+
 TEST_F(AspectTest, ALabelIsReadByItsOwnNumberAndADistanceMayBeOptional) {
   Aspect10Wire wire;
   wire.Labels("18=5 27=3 7=10.0000 8=90.0000");
