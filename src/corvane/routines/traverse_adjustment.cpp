@@ -101,8 +101,8 @@ bool CTraverseAdjustment::LoadPoints() {
   while (CPointRecord* point = m_traverse ? m_traverse->GetNextPoint(position) : nullptr) {
     const CLocation location = point->GetGridLocation();
     if (!location.HasPosition()) return false;
-    m_points.push_back(
-        {point, location, location, location, m_points.empty() ? PointList() : GetDependentPoints(m_job, *point)});
+    m_points.push_back({point, location, location, location, location,
+                        m_points.empty() ? PointList() : GetDependentPoints(m_job, *point)});
   }
   // A loop, or a traverse closed on a known point, ends where its closing shot put that point, which stays where it is.
   // Closing coordinates typed other than the known point's own say where the point is: the traverse closes on them,

@@ -16,8 +16,9 @@ class CPolyRecord;
 
 struct CAdjustTraversePoint {
   CPointRecord* m_point = nullptr;  ///< Borrowed from the job.
-  CLocation m_unadjusted;
-  CLocation m_working;  ///< What the compass rule starts from: after the angle adjustment, if there is one.
+  CLocation m_stored;               ///< Where the job holds the point, from which it moves.
+  CLocation m_unadjusted;           ///< Where the traverse has it: for its end, where the closing shot found it.
+  CLocation m_working;              ///< What the compass rule starts from: after the angle adjustment, if there is one.
   CLocation m_adjusted;
   PointList m_dependents;  ///< The points that rested on this one before the adjustment; none for the first point.
 };

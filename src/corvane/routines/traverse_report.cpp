@@ -329,16 +329,18 @@ class Report {
     Text(kEndOfReport);
   }
 
+  /// From where the job holds the point: the end of a traverse may lie elsewhere where its closing shot found it.
   void WriteMove(const CAdjustTraversePoint& point) {
-    CLocation moved = point.m_adjusted.Difference(point.m_unadjusted);
-    if (!point.m_adjusted.HasElevation() || !point.m_unadjusted.HasElevation()) moved.z = kUnset;
+    const CLocation& before = point.m_stored;
+    CLocation moved = point.m_adjusted.Difference(before);
+    if (!point.m_adjusted.HasElevation() || !before.HasElevation()) moved.z = kUnset;
     Text(kBeforeLocation);
-    m_lines.AddCoordinatesLines({}, point.m_unadjusted);
+    m_lines.AddCoordinatesLines({}, before);
     Text(kAfterLocation);
     m_lines.AddCoordinatesLines({}, point.m_adjusted);
     Text(kMovedBy);
     m_lines.AddCoordinatesLines({}, moved);
-    m_lines.AddDistanceLine(kMovedDistance, point.m_unadjusted.HorizontalDistanceTo(point.m_adjusted));
+    m_lines.AddDistanceLine(kMovedDistance, before.HorizontalDistanceTo(point.m_adjusted));
   }
 
   void WriteDependents(const CAdjustTraversePoint& point, std::map<QString, bool, PointNameLess>& moving) {

@@ -747,6 +747,44 @@ TEST(TraverseAdjustment, ClosesOnKnownCoordinatesTypedOtherThanThePointsOwnAndSt
   }
 }
 
+// The closing shot finds C3 0.03 m east and 0.04 m south of its coordinates, and the closing coordinates are typed
+// 0.10 m east of them: C3 moves from where the job holds it to where they say, and the report says so, where it
+// showed C3 moving from where the shot found it, by 0.07 m east and 0.04 m north.
+TEST(TraverseAdjustment, TheReportMovesTheEndFromItsOwnCoordinatesToTheTypedOnes) {
+  StationJob job;
+  CPolyRecord traverse = TraverseOntoC3(job, kKnownC3.Add({0.03, -0.04, 0}));
+  ResultLines lines(job.GetCurrentSetup().GetGroundValues());
+  CTraverseAdjustment adjustment(job);
+  adjustment.m_report = [&lines](const CTraverseAdjustment& run) { return WriteTraverseReport(run, lines); };
+  adjustment.m_traverse = &traverse;
+  adjustment.m_adjustByCompass = true;
+  adjustment.m_closeOnKnownLocation = true;
+  const CLocation typed = kKnownC3.Add({0.10, 0, 0});
+  adjustment.m_knownClosingLocation = typed;
+  ASSERT_TRUE(adjustment.Preview());
+  ASSERT_FALSE(adjustment.EndKeepsItsPosition());
+
+  // C3 is the last point of the report: before, after and moved by, each as north, east and elevation, then the move.
+  const CResultsCache& report = lines.GetCache();
+  const auto last =
+      std::find_if(report.rbegin(), report.rend(), [](const auto& line) { return line.label == "Before"; });
+  ASSERT_NE(last, report.rend());
+  const auto before = std::prev(last.base());
+  ASSERT_GE(std::distance(before, report.end()), 13);
+  // As the report shows it, with the thousands parted.
+  const auto shown = [&](int line) { return QString(before[line].value).remove(u',').toDouble(); };
+  struct Shown {
+    const char* what;
+    int line;
+    double value;
+  };
+  const Shown expected[] = {{"north before", 1, kKnownC3.y}, {"east before", 2, kKnownC3.x},
+                            {"north after", 5, typed.y},     {"east after", 6, typed.x},
+                            {"north moved", 9, 0},           {"east moved", 10, 0.10},
+                            {"distance moved", 12, 0.10}};
+  for (const auto& [what, line, value] : expected) EXPECT_NEAR(shown(line), value, 1e-3) << what;
+}
+
 // From the wizard, as the surveyor closes on known coordinates by typing them. C3 was placed to the tenth of a
 // millimetre, and is typed as the screens show it, to the millimetre in each of north and east: those are its own
 // coordinates, and it keeps them, where read as a distance of 0.57 mm they were taken for others and C3 was moved
