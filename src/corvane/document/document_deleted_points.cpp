@@ -93,7 +93,7 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework, KnownPo
   TellCompanions([&](JobCompanion& companion) { companion.LayerPointsChanged(layer); });
   // A history note; the point is deleted in the job whether or not it is written.
   std::ignore = AddNote(NoteType::Program, ChangeNote("deleted"), id);
-  if (use == KnownPointUse::Possible && IsAnythingComputedFrom(m_RecordIndex, id))
+  if (use == KnownPointUse::Possible && (IsAnythingComputedFrom(m_RecordIndex, id) || IsLevelLoopBenchmark(*this, id)))
     Recalculate(m_RecordIndex.GetFirstPosition());
   return true;
 }

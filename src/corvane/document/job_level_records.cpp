@@ -108,6 +108,13 @@ std::optional<double> OpeningBenchmarkElevation(const CCorvaneDoc& job, const Re
   return benchmark->GetElevation();
 }
 
+/// Whether the point that the loop opens on is deleted: the loop then levels from a point that the job no longer
+/// holds.
+bool OpensOnDeletedPoint(const CCorvaneDoc& job, const CSurveyFileRecordLeveling_LL_LevelOpenLoop& loop) {
+  const auto* benchmark = job.FindRecord<CSurveyFileRecordPointMetaData>(loop.m_PN_LoopOpen_CBM_Id);
+  return benchmark && benchmark->IsDeleted();
+}
+
 template <class Record>
 auto ControlBenchmarkFields(Record& record) {
   using Id = std::conditional_t<std::is_const_v<Record>, const CDbId, CDbId>;
@@ -372,7 +379,9 @@ const CSurveyFileRecord* JobLevelRecords::ReduceLevelingReduced(const CSurveyFil
   }
   result = {};
   result.m_verticalSource = now->GetId();
-  result.m_currentElevation = now->m_FSEL;
+  // As a point measured from a deleted station has no position, a point levelled from a deleted benchmark has no
+  // elevation until the benchmark is restored.
+  result.m_currentElevation = OpensOnDeletedPoint(m_job, *loop) ? kUnset : now->m_FSEL;
   return m_job.FindRecord(now->GetId());
 }
 

@@ -249,6 +249,43 @@ TEST_F(PointList, APointRestoredInPlaceOfAnEarlierOneOfItsNameTakesTheLoopOpened
   }
 }
 
+// A loop opens on BM1 at 100.000 and levels S2 at 100.300. BM1 deleted from the list leaves S2 without an elevation,
+// as a point measured from a deleted station has no position, where S2 kept the height levelled from the point gone;
+// BM1 restored gives it back.
+TEST_F(PointList, APointLevelledFromADeletedBenchmarkHasNoElevationUntilItIsRestored) {
+  job.AddPoint("BM1", {2000, 5000, 100});
+  LevelSideshotFromBenchmark(job, "BM1", "S2", {2100, 5000}, 1.5, 1.2);
+  const CDbId benchmark = job.Point("BM1").GetMetaDataId();
+  std::vector<CPointRecord*> own{&job.Point("BM1")};
+  const auto fromTheList = [&](ControlId command, std::function<void()> asked) {
+    PointListScreen screen(Source::Owner, nullptr, &own);
+    surveyor.Run(screen, [&] {
+      surveyor.ExpectMenu(command);
+      asked();
+      RightClick(screen.m_list, 0);
+      surveyor.Cancel();
+    });
+  };
+  const auto expectS2 = [&](std::optional<double> elevation) {
+    for (const bool reopened : {false, true}) {
+      if (reopened) job.Reopen();
+      SCOPED_TRACE(reopened ? "opened again" : "live");
+      const CPointRecord* s2 = job.GetPointDatabase().FindPointByName("S2");
+      ASSERT_TRUE(s2);
+      EXPECT_EQ(s2->HasElevation(), elevation.has_value());
+      if (elevation) EXPECT_NEAR(s2->GetElevation(), *elevation, 1e-9);
+    }
+  };
+
+  fromTheList(ControlId{1}, [&] { surveyor.ExpectMessage(kConfirmDelete, DialogResult::Yes); });
+  expectS2(std::nullopt);
+  own = {job.FindDeletedPoint(benchmark)};
+  ASSERT_TRUE(own.front());
+  fromTheList(ControlId{5}, [] {});
+  EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.0, 1e-9);
+  expectS2(100.3);
+}
+
 TEST_F(PointList, TheRawDataOfAPointAreSearchedByItsName) {
   PointListScreen screen(Source::Job);
   surveyor.Run(screen, [&] {
