@@ -435,8 +435,10 @@ Shift ReadShift(const auto& fields, int filled, const AsciiImportOptions& option
   const int usual = options.usualColumnCount > 0 ? options.usualColumnCount : options.columnCount;
   if (usual <= 0) return {};
   for (int column = 1; column <= options.columnCount && column < filled; ++column) {
-    if (IsNumberField(FieldInColumn(options.columns, column)) && IsPartedAtDecimalComma(fields, column, options) &&
-        HoldsNumbersWhenJoinedAt(fields, column, options)) {
+    // A decimal comma parts a number into a field more than the usual lines hold. A line of no more fields than they
+    // hold may as well be whole numbers, as "1000,3000,100" of a local grid whose first points lie near 1000, 1000.
+    if (filled > usual && IsNumberField(FieldInColumn(options.columns, column)) &&
+        IsPartedAtDecimalComma(fields, column, options) && HoldsNumbersWhenJoinedAt(fields, column, options)) {
       return {.isShifted = true, .decimalCommaColumn = column};
     }
     if (!IsNumberField(FieldInColumn(options.columns, column)) ||

@@ -673,9 +673,10 @@ TEST(AsciiImport, AnElevationBeforeACodeOfThreeDigitsIsNoNumberPartedAtItsThousa
 }
 
 // A number written with a decimal comma in a file parted by commas parts into two columns, and each value after it
-// lands in the column beyond: "9,5009,5,2009,100" was stored at an east of 5 and an elevation of 2009, and a line of
-// north, east and elevation, "G5,5000,5,1000", at an east of 5. Whole numbers, and attributes of digits past the
-// description, are a real file's and keep their point.
+// lands in the column beyond: "9,5009,5,2009,100" was stored at an east of 5 and an elevation of 2009. Whole numbers,
+// also a point far from the first ones whose elevation lies nearer their easts than its own east does, and
+// attributes of digits past the description, are a real file's and keep their point: a line of no more fields than
+// the usual gives no sign of a number parted.
 TEST(AsciiImport, ALineWhoseNumberADecimalCommaPartsIsSkippedAndNamed) {
   const struct {
     int columns;
@@ -686,7 +687,7 @@ TEST(AsciiImport, ALineWhoseNumberADecimalCommaPartsIsSkippedAndNamed) {
       {5, "9,5009,5,2009,100,kerb", framework::FormatResourceStringValue(TextId{9952}, 9, 2, 3, QString("5009,5"))},
       {5, "9,5009,25,2009,5,100,kerb", framework::FormatResourceStringValue(TextId{9952}, 9, 2, 3, QString("5009,25"))},
       {5, "9,5009.5,2009,75,100,kerb", framework::FormatResourceStringValue(TextId{9952}, 9, 3, 4, QString("2009,75"))},
-      {4, "9,5009,5,2009", framework::FormatResourceStringValue(TextId{9952}, 9, 2, 3, QString("5009,5"))},
+      {4, "9,5009,4500,100", std::nullopt, {4500, 5009, 100}},
       {5, "9,5009,2009,100,CP", std::nullopt, {2009, 5009, 100}},
       {5, "9,5009,2009,100,kerb,301", std::nullopt, {2009, 5009, 100}},
   };
