@@ -19,6 +19,7 @@
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
+#include "support/window_pauses.h"
 
 namespace instruments {
 namespace {
@@ -870,11 +871,20 @@ TEST_F(AspectTest, ALabelIsReadByItsOwnNumberAndADistanceMayBeOptional) {
   EXPECT_NEAR(optional.m_horizontalAngle, Degrees(10), 1e-9) << "27=3 is not the horizontal angle";
   EXPECT_EQ(optional.m_slopeDistance, 0);
 
-  wire.ClearReceived();
-  CShotData distance;
-  EXPECT_FALSE(iTakeShot(wire, distance));
-  const QList<QByteArray> commands = wire.Commands();
-  EXPECT_EQ(commands.count("TG"), commands.count("RG") / 5) << "a trigger after every fifth try";
+  // The shot tries for 24 s, some ten times: a stall of the process, which the fast clock counts twenty times over,
+  // spends the time of the tries, and a shot that stood still for more than a few of them is taken again.
+  constexpr auto kStallOfSomeTries = std::chrono::seconds(6);
+  constexpr int kShots = 12;
+  QList<QByteArray> commands;
+  for (int shot = 0; shot < kShots; ++shot) {
+    wire.ClearReceived();
+    const test::ProgramStopwatch shooting;
+    CShotData distance;
+    EXPECT_FALSE(iTakeShot(wire, distance));
+    commands = wire.Commands();
+    EXPECT_EQ(commands.count("TG"), commands.count("RG") / 5) << "a trigger after every fifth try";
+    if (shooting.Stalled() < kStallOfSomeTries) break;
+  }
   EXPECT_GE(commands.count("RG"), 5);
 }
 

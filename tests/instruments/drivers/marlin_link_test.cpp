@@ -141,7 +141,7 @@ TEST_F(MarlinLinkTest, ALinkThatBringsNoDataForTenSecondsIsDroppedAndMadeAgainOv
   // How long shots went on without data before the link was dropped; nothing when it was kept.
   const auto timeUntilDropped = [&] {
     const State state = Driver().GetConnectionState();
-    const auto started = platform::Clock::now();
+    const test::ProgramStopwatch started;
     std::atomic<bool> stop = false;
     std::thread shooting([&] {
       while (!stop && Driver().GetConnectionState() == state) {
@@ -149,12 +149,14 @@ TEST_F(MarlinLinkTest, ALinkThatBringsNoDataForTenSecondsIsDroppedAndMadeAgainOv
         EXPECT_FALSE(iTakeShot(instrument, shot));
       }
     });
-    const bool dropped = test::Eventually([&] {
-                           return Driver().GetConnectionState() != state ||
-                                  platform::Clock::now() - started > 3 * kSilenceBeforeReconnect;
-                         }) &&
-                         Driver().GetConnectionState() != state;
-    const auto lasted = platform::Clock::now() - started;
+    // The look gives up on the time that the process ran: a stall, which the fast clock counts fifty times over, ran
+    // it out before the silence did.
+    const bool dropped =
+        test::Eventually([&] {
+          return Driver().GetConnectionState() != state || started.ElapsedRunning() > 3 * kSilenceBeforeReconnect;
+        }) &&
+        Driver().GetConnectionState() != state;
+    const auto lasted = started.Elapsed();
     stop = true;
     // The search for the instrument goes on until it is cancelled, and the link may drop just after the look: the
     // shots are cancelled whatever it found, so that the last of them ends.
