@@ -170,8 +170,9 @@ Result<double> tGridFile::Interpolate(double first, double second) const {
   if (m_header.Has(GridHeader::kHasSouthPole) && first < -kPoleDegrees) return m_header.southPoleValue;
 
   const std::scoped_lock lock(m_mutex);
-  return InterpolateAtNode(std::clamp((first - m_header.south) / m_header.rowSpacing, 0.0, m_header.rows - 1.0),
-                           std::clamp((second - m_header.west) / m_header.columnSpacing, 0.0, m_header.columns - 1.0));
+  return InterpolateAtNode(
+      std::clamp((first - m_header.south) / m_header.rowSpacing, 0.0, m_header.RowsWithin() - 1.0),
+      std::clamp((second - m_header.west) / m_header.columnSpacing, 0.0, m_header.ColumnsWithin() - 1.0));
 }
 
 /// Near an edge or a gap, where the grid's own method lacks nodes, the value is bilinear.
@@ -187,8 +188,8 @@ Result<double> tGridFile::InterpolateCurved(double row, double column) const {
   const int size = std::min<int>(m_header.windowSize, kMaxInterpolationNodes);
   const auto firstNode = [size](double at) { return static_cast<int>(size % 2 == 0 ? at : at - 0.5) - (size / 2 - 1); };
   const NodeSquare square{firstNode(row), firstNode(column), size};
-  if (square.row < 0 || square.column < 0 || square.row + size > m_header.rows ||
-      square.column + size > m_header.columns) {
+  if (square.row < 0 || square.column < 0 || square.row + size > m_header.RowsWithin() ||
+      square.column + size > m_header.ColumnsWithin()) {
     return Status::OutsideGrid;
   }
   const GridHeader::MethodFlag method = MethodOf(m_header);
@@ -201,8 +202,8 @@ Result<double> tGridFile::InterpolateCurved(double row, double column) const {
 }
 
 Result<double> tGridFile::InterpolateInCell(double row, double column, bool smooth) const {
-  const NodeSquare cell{std::min(static_cast<int>(row), m_header.rows - 2),
-                        std::min(static_cast<int>(column), m_header.columns - 2), 2};
+  const NodeSquare cell{std::min(static_cast<int>(row), m_header.RowsWithin() - 2),
+                        std::min(static_cast<int>(column), m_header.ColumnsWithin() - 2), 2};
   const auto nodes = Nodes(cell);
   if (!nodes) return nodes.GetStatus();
   return Surface(smooth ? SmoothStep : Line, *nodes, cell.size, row - cell.row, column - cell.column);
@@ -234,11 +235,11 @@ bool tGridFile::MoveWindowOver(const NodeSquare& square) const {
   }
 
   Window window;
-  window.rows = std::min(kWindowNodes, m_header.rows);
-  window.columns = std::min(kWindowNodes, m_header.columns);
+  window.rows = std::min(kWindowNodes, m_header.RowsWithin());
+  window.columns = std::min(kWindowNodes, m_header.ColumnsWithin());
   const int margin = (kWindowNodes - square.size) / 2;
-  window.firstRow = std::clamp(square.row - margin, 0, m_header.rows - window.rows);
-  window.firstColumn = std::clamp(square.column - margin, 0, m_header.columns - window.columns);
+  window.firstRow = std::clamp(square.row - margin, 0, m_header.RowsWithin() - window.rows);
+  window.firstColumn = std::clamp(square.column - margin, 0, m_header.ColumnsWithin() - window.columns);
   for (int row = window.firstRow; row < window.firstRow + window.rows; ++row) {
     if (!ReadWindowRow(window, row)) return false;
   }
@@ -247,7 +248,7 @@ bool tGridFile::MoveWindowOver(const NodeSquare& square) const {
 }
 
 bool tGridFile::ReadWindowRow(Window& window, int row) const {
-  const int fileRow = (m_header.rowFlags & GridHeader::kSouthFirst) != 0 ? row : m_header.rows - 1 - row;
+  const int fileRow = (m_header.rowFlags & GridHeader::kSouthFirst) != 0 ? row : m_header.RowsWithin() - 1 - row;
   const std::size_t firstValue = Index(fileRow) * Index(m_header.columns) + Index(window.firstColumn);
   Bytes bytes(Index(window.columns) * m_header.ValueSize());
   if (!ReadAt(GridHeader::kSize + firstValue * m_header.ValueSize(), bytes)) return false;

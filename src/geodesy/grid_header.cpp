@@ -1,5 +1,6 @@
 #include "geodesy/grid_header.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -82,6 +83,22 @@ std::size_t GridHeader::ValueSize() const {
 
 std::size_t GridHeader::FileSize() const {
   return kSize + static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * ValueSize();
+}
+
+namespace {
+
+std::int32_t NodesWithin(double low, double high, double spacing, std::int32_t count) {
+  return std::min(count, static_cast<std::int32_t>(std::lround((high - low) / spacing)) + 1);
+}
+
+}  // namespace
+
+std::int32_t GridHeader::RowsWithin() const {
+  return NodesWithin(south, north, rowSpacing, rows);
+}
+
+std::int32_t GridHeader::ColumnsWithin() const {
+  return NodesWithin(west, east, columnSpacing, columns);
 }
 
 Result<Bytes> CopyGridImage(std::span<const std::uint8_t> bytes) {

@@ -72,6 +72,10 @@ struct GridHeader {
   TypeFlag ValueType() const;
   std::size_t ValueSize() const;
   std::size_t FileSize() const;
+  /// The rows and columns that lie within the limits. A file may hold more, beyond the north (or, stored from the
+  /// north, the south) limit and the east limit; those are never looked at.
+  std::int32_t RowsWithin() const;
+  std::int32_t ColumnsWithin() const;
 };
 
 /// The grid file with which `bytes` begin, in our own byte order.

@@ -69,6 +69,38 @@ TEST(GridFile, RefusesTruncatedAndImpossibleFiles) {
   EXPECT_EQ(statusOf(patched(141, "\x40")), Status::UnsupportedGridValueType);
 }
 
+/// A file may hold more rows and columns than its limits take in: the rows of a grid stored from the north are
+/// placed from the north limit down, and the nodes beyond the limits are not looked at.
+TEST(GridFile, PlacesTheRowsOfAFileThatHoldsMoreThanItsLimits) {
+  struct Case {
+    const char* name;
+    std::uint8_t rowFlags;
+    std::vector<int> values;  // four columns by three rows, in the file's order
+    double expected;          // at 10.5°, 185°
+  };
+  const Case cases[] = {
+      {"from the north", 0x02, {500, 700, 900, -1, 100, 300, 500, -1, 1, 2, 3, -1}, 4},
+      {"from the south", 0x01, {100, 300, 500, -1, 500, 700, 900, -1, 1, 2, 3, -1}, 4},
+  };
+  for (const Case& each : cases) {
+    platform::ByteWriter writer(std::endian::little);
+    writer.Write<std::int16_t>(1);
+    writer.WritePadded("MWK GRID FILE", 14 + 32);
+    for (const double value : {10, 11, 180, 200, 1, 10}) writer.Write<double>(value);
+    for (const int count : {3, 4}) writer.Write<std::int32_t>(count);
+    for (const double value : {0, 0, -99, 100}) writer.Write<double>(value);
+    writer.Write<std::int16_t>(2);
+    writer.WritePadded(QByteArray("\x02\x00\x02\x02", 4) + char(each.rowFlags) + '\0', 8);
+    for (const int value : each.values) writer.Write<std::int16_t>(static_cast<std::int16_t>(value));
+    const QByteArray bytes = writer.Bytes();
+    const auto file = tGridFile::OpenFile(test::WriteFile("wide", bytes).toStdString());
+    ASSERT_TRUE(file) << each.name;
+    EXPECT_NEAR(*ValueAt(*file, 10.5, -175), each.expected, 1e-12) << each.name;
+    EXPECT_NEAR(*ValueAt(*file, 11, -160), 9, 1e-12) << each.name;
+    EXPECT_NEAR(*ValueAt(*file, 10, -160), 5, 1e-12) << each.name;
+  }
+}
+
 TEST(GridFile, InterpolatesByTheMethodOfItsHeader) {
   const auto gridOf = [](std::uint8_t method, std::int16_t window) {
     const GridHeader header{.north = 60,
