@@ -16,18 +16,24 @@ Result<double> ValueAt(const tGridFile::Shared& grid, double latitude, double lo
   return grid->Interpolate(ToRadians(latitude), ToRadians(longitude));
 }
 
-/// Two rows from the north by three columns of hundredths, from 180° to 200°, with a gap in the south-east corner.
-QByteArray HandWrittenGrid(std::endian order) {
+/// Hundredths in 16-bit integers from 10° to 11° and from 180° to 200°, with nulls of -99.
+QByteArray GridOfHundredths(std::endian order, std::int32_t rows, std::int32_t columns, char rowFlags,
+                            std::initializer_list<int> values) {
   platform::ByteWriter writer(order);
   writer.Write<std::int16_t>(1);
   writer.WritePadded("MWK GRID FILE", 14 + 32);
   for (const double value : {10, 11, 180, 200, 1, 10}) writer.Write<double>(value);
-  for (const int count : {2, 3}) writer.Write<std::int32_t>(count);
+  for (const std::int32_t count : {rows, columns}) writer.Write<std::int32_t>(count);
   for (const double value : {0, 0, -99, 100}) writer.Write<double>(value);
   writer.Write<std::int16_t>(2);
-  writer.WritePadded(QByteArray::fromHex("06 00 02 02 02 00"), 8);
-  for (const int value : {500, 700, 900, 100, 300, -9900}) writer.Write<std::int16_t>(static_cast<std::int16_t>(value));
+  writer.WritePadded(QByteArray::fromHex("06 00 02 02") + rowFlags, 8);
+  for (const int value : values) writer.Write<std::int16_t>(static_cast<std::int16_t>(value));
   return writer.Bytes();
+}
+
+/// Two rows from the north by three columns, with a gap in the south-east corner.
+QByteArray HandWrittenGrid(std::endian order) {
+  return GridOfHundredths(order, 2, 3, 0x02, {500, 700, 900, 100, 300, -9900});
 }
 
 TEST(GridFile, ReadsEitherByteOrderFromAFileOrAnImage) {
@@ -74,28 +80,18 @@ TEST(GridFile, RefusesTruncatedAndImpossibleFiles) {
 TEST(GridFile, PlacesTheRowsOfAFileThatHoldsMoreThanItsLimits) {
   struct Case {
     const char* name;
-    std::uint8_t rowFlags;
-    std::vector<int> values;  // four columns by three rows, in the file's order
-    double expected;          // at 10.5°, 185°
+    char rowFlags;
+    std::initializer_list<int> values;  // three rows by four columns, in the file's order
   };
   const Case cases[] = {
-      {"from the north", 0x02, {500, 700, 900, -1, 100, 300, 500, -1, 1, 2, 3, -1}, 4},
-      {"from the south", 0x01, {100, 300, 500, -1, 500, 700, 900, -1, 1, 2, 3, -1}, 4},
+      {"from the north", 0x02, {500, 700, 900, -1, 100, 300, 500, -1, 1, 2, 3, -1}},
+      {"from the south", 0x01, {100, 300, 500, -1, 500, 700, 900, -1, 1, 2, 3, -1}},
   };
   for (const Case& each : cases) {
-    platform::ByteWriter writer(std::endian::little);
-    writer.Write<std::int16_t>(1);
-    writer.WritePadded("MWK GRID FILE", 14 + 32);
-    for (const double value : {10, 11, 180, 200, 1, 10}) writer.Write<double>(value);
-    for (const int count : {3, 4}) writer.Write<std::int32_t>(count);
-    for (const double value : {0, 0, -99, 100}) writer.Write<double>(value);
-    writer.Write<std::int16_t>(2);
-    writer.WritePadded(QByteArray("\x02\x00\x02\x02", 4) + char(each.rowFlags) + '\0', 8);
-    for (const int value : each.values) writer.Write<std::int16_t>(static_cast<std::int16_t>(value));
-    const QByteArray bytes = writer.Bytes();
+    const QByteArray bytes = GridOfHundredths(std::endian::little, 3, 4, each.rowFlags, each.values);
     const auto file = tGridFile::OpenFile(test::WriteFile("wide", bytes).toStdString());
     ASSERT_TRUE(file) << each.name;
-    EXPECT_NEAR(*ValueAt(*file, 10.5, -175), each.expected, 1e-12) << each.name;
+    EXPECT_NEAR(*ValueAt(*file, 10.5, -175), 4, 1e-12) << each.name;
     EXPECT_NEAR(*ValueAt(*file, 11, -160), 9, 1e-12) << each.name;
     EXPECT_NEAR(*ValueAt(*file, 10, -160), 5, 1e-12) << each.name;
   }
