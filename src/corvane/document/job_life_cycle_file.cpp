@@ -142,12 +142,11 @@ void TellOfPointsOffTheEarth(const CCorvaneDoc& document) {
 
 /// Whether the record can place the point that it names: a shot only from its station setup on a point, sighting a
 /// point where it names one, and to its target, which damage to the shot's or the setup's references can turn into
-/// records of other kinds or of no record.
+/// records of other kinds or of no record. A shot is stored with its target only, and reduced with it only.
 bool CanPlace(const CCorvaneDoc& document, const CSurveyFileRecord& record) {
   if (!IsConventionalShotSource(record)) return true;
   const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record);
-  const bool hasTarget = !shot || shot->m_targetRecord.IsNone() ||
-                         document.FindRecord<CSurveyFileRecordConventionalTarget>(shot->m_targetRecord);
+  const bool hasTarget = !shot || document.FindRecord<CSurveyFileRecordConventionalTarget>(shot->m_targetRecord);
   const auto* setup = document.FindRecord<CSurveyFileRecordStationSetup>(GetShotSetupId(record));
   const auto isPoint = [&document](CDbId id) { return document.FindRecord<CSurveyFileRecordPointMetaData>(id); };
   return hasTarget && setup && isPoint(setup->m_occupyPoint) &&

@@ -468,6 +468,13 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
        intoTheKeyinOf2(RecordType::ConventionalObservation, kSetupField), "3"},
       {"point 3's shot to a record that is no target",
        intoTheKeyinOf2(RecordType::ConventionalObservation, kTargetField), "3"},
+      {"point 3's shot to no target",
+       [](QByteArray& bytes) {
+         const qsizetype start = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
+         ASSERT_GT(start, 0);
+         std::fill_n(bytes.data() + start + kTargetField, 4, '\0');
+       },
+       "3"},
       // Where point 3 left the job without a word.
       {"the station of point 3's setup numbered anew", numberOf(RecordType::StationSetup, {}, kStationField), "3"},
       {"the backsight of point 3's setup numbered anew", numberOf(RecordType::StationSetup, {}, kBacksightField), "3"},
