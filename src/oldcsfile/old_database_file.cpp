@@ -468,12 +468,13 @@ class RecordWriter {
   void Int(std::int32_t value) { out_.Write<std::int32_t>(value); }
   void Flag(bool value) { Int(value ? 1 : 0); }
   void Double(double value) { out_.Write<double>(value); }
+  /// A text longer than a reader takes fails the writing.
   void Text8(QByteArrayView text) {
-    Int(static_cast<std::int32_t>(text.size()));
+    Count(text.size());
     out_.WriteBytes(text);
   }
   void Text16(const QString& text) {
-    Int(static_cast<std::int32_t>(text.size()));
+    Count(text.size());
     out_.WriteUtf16(text);
   }
 
@@ -499,6 +500,11 @@ class RecordWriter {
   void Fail() { ok_ = false; }
 
  private:
+  void Count(qsizetype count) {
+    if (count > kLongestString) ok_ = false;
+    Int(static_cast<std::int32_t>(count));
+  }
+
   std::uint8_t UnitLetter(int code) {
     if (code < 0 || code >= kUnitLetters.size() || kUnitLetters[code] == kNoLetter) {
       ok_ = false;

@@ -273,6 +273,33 @@ TEST(OldDatabaseFileTest, WrittenFilesReadBackAndWriteTheSameBytes) {
 }
 
 TEST(OldDatabaseFileTest, ValuesTheFormatCannotHoldFailTheWriting) {
+  // A text is read back only up to 64 characters: a longer one would be read as empty, and the rest of its record
+  // taken from the wrong bytes.
+  struct TextCase {
+    const char* text;
+    void (*set)(OldRecord& gridDatum, const QString& text);
+  };
+  const TextCase texts[] = {
+      {"name", [](OldRecord& record, const QString& text) { record.name = text; }},
+      {"export name", [](OldRecord& record, const QString& text) { record.exportName = text.toLatin1(); }},
+      {"grid file name", [](OldRecord& record, const QString& text) { std::get<Datum>(record.body).files[1] = text; }},
+  };
+  const QString longest(64, u'N');
+  for (const TextCase& each : texts) {
+    OldDatabase database = EveryKind();
+    each.set(*database.records[2], longest);
+    QByteArray file;
+    ASSERT_TRUE(WriteOldDatabase(database, file)) << each.text;
+    OldDatabase read;
+    ASSERT_EQ(ReadOldDatabase(file, read), Result::Ok) << each.text;
+    EXPECT_EQ(read.records[2]->name, database.records[2]->name) << each.text;
+    EXPECT_EQ(read.records[2]->exportName, database.records[2]->exportName) << each.text;
+    EXPECT_EQ(Only<Datum>(read, 2).files, std::get<Datum>(database.records[2]->body).files) << each.text;
+
+    each.set(*database.records[2], longest + u'N');
+    EXPECT_FALSE(WriteOldDatabase(database, file)) << each.text;
+  }
+
   OldDatabase database = EveryKind();
   std::get<Zone>(database.records[5]->body).units.unit1 = 11;  // no letter
   QByteArray file;
