@@ -1,3 +1,4 @@
+#include <limits>
 #include <thread>
 
 #include "support/rtk/test_receiver.h"
@@ -38,9 +39,12 @@ TEST(RangeWarning, ComesOnceNearTheRangeAndAgainOnlyAfterTheRoverWasWellInside) 
     }
   }
   receiver.UpdateRangeWarning(BaselineOf(840), kRange);
-  receiver.UpdateRangeWarning(BaselineOf(990), 0);
+  for (const double none : {0.0, -kRange, kUnset, std::numeric_limits<double>::quiet_NaN()}) {
+    receiver.UpdateRangeWarning(BaselineOf(990), none);
+    EXPECT_FALSE(receiver.NeedToShowRTKRangeWarning()) << "no range: " << none;
+  }
   receiver.UpdateRangeWarning(CBaseLineRecord{}, kRange);
-  EXPECT_FALSE(receiver.NeedToShowRTKRangeWarning()) << "no range, or no baseline, changes nothing";
+  EXPECT_FALSE(receiver.NeedToShowRTKRangeWarning()) << "no baseline changes nothing";
   EXPECT_FALSE(rtkNeedToShowRTKRangeWarning(nullptr));
 }
 

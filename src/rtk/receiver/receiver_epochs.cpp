@@ -68,7 +68,8 @@ void CRtkReceiver::UpdateEpochCounter(SolutionType type) {
 void CRtkReceiver::UpdateRangeWarning(const CBaseLineRecord& baseline, double maximumRange) {
   if (!baseline.IsBaselineValid()) return;
   const double length = baseline.GetVectorLength();
-  if (std::abs(maximumRange) < kNoLength || std::abs(length) < kNoLength) return;
+  // A range of no number, or below nothing, is no range: a rover anywhere would be warned of it.
+  if (!(maximumRange >= kNoLength) || std::abs(length) < kNoLength) return;
   if (length < maximumRange - kClearMargin) {
     m_rangeWarningNeeded = m_rangeWarningShown = false;
   } else if (length > maximumRange - kWarningMargin) {

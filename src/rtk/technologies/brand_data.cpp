@@ -193,6 +193,7 @@ const CRtkParameterList& CRtkBrand::PositionKeys() {
                                       Key::BaseName,
                                       Key::BaseType,
                                       Key::Baseline,
+                                      Key::RangeLimit,
                                       Key::CorrectionSource,
                                       Key::Storable,
                                       Key::CorrectionFormat,

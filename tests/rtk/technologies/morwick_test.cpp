@@ -343,6 +343,56 @@ TEST_F(MorwickTest, AVectorOfNoNumberOrLongerThanTheEarthIsNoBaseline) {
   std::ignore = m_receiver.CloseCom();
 }
 
+// The board's options give the range of its corrections; a rover whose baseline comes within 100 m of it is warned
+// once, on the survey screens that read the receiver's status. The brand never asked the board for the range, so no
+// rover was ever warned.
+TEST_F(MorwickTest, ARoverNearTheRangeOfItsCorrectionsIsWarnedOnce) {
+  constexpr std::uint16_t kNoRange = 0xFFFF;
+  const struct {
+    std::uint16_t range;
+    std::array<double, 3> baseline;
+    bool warned;
+  } cases[] = {
+      {1000, {570, 0, 760}, true},   // 950 m of 1000 m
+      {1000, {480, 0, 640}, false},  // 800 m: well inside
+      {0, {570, 0, 760}, false},     // no range
+      {kNoRange, {570, 0, 760}, false},
+  };
+  ::test::Surveyor surveyor;
+  for (const auto& [range, baseline, warned] : cases) {
+    SCOPED_TRACE(range);
+    m_board.Change([&](MorwickBoard& board) {
+      board.m_options[48] = static_cast<char>(0x80);  // page 1 follows
+      board.m_optionsPage1 = QByteArray(34, '\0');
+      board.m_optionsPage1[0] = 0x5B;
+      board.m_optionsPage1[1] = 1;
+      board.m_optionsPage1[2] = static_cast<char>(range >> 8);
+      board.m_optionsPage1[3] = static_cast<char>(range & 0xFF);
+    });
+    COrvalisPrecisionBrand rover("Range", kMeridia25Model);
+    rover.SetComPort(kPort);
+    ASSERT_EQ(rover.OpenPort(true), rtkReceiverError::Ok);
+    const FixedSolutionStream stream(m_board, {0.8, -0.1, 123.25}, baseline);
+    // As the status screen refreshes: a few readings of a fix.
+    int readings = 0;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+      CRtkStatusOutputData status;
+      status.InitData();
+      if (rover.ReturnReceiverStatus(status) != rtkReceiverError::Ok || !status.HasValidPosition()) return false;
+      return ++readings == 3 || rtkNeedToShowRTKRangeWarning(&rover);
+    }));
+    ASSERT_EQ(rtkNeedToShowRTKRangeWarning(&rover), warned);
+    if (warned) {
+      surveyor.ExpectMessage("near the edge of the range");
+      rtkShowRTKRangeWarning(&rover);
+      CRtkPositionOutputData position;
+      ASSERT_EQ(rover.ReturnGpsPosition(position), rtkReceiverError::Ok);
+      EXPECT_FALSE(rtkNeedToShowRTKRangeWarning(&rover)) << "told once";
+    }
+    std::ignore = rover.CloseCom();
+  }
+}
+
 // An output in pages is taken only with all its pages in turn: with one lost, its records ran on from one page into
 // the bytes of the next, and a position whose height was on the lost page was taken at a height of 5e-265 m.
 TEST_F(MorwickTest, AnOutputThatLostAPageIsNotTaken) {
