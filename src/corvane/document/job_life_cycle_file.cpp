@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
+#include "corvane/core/location.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
@@ -172,12 +173,18 @@ bool IsAheadOrUnmeasured(double metres) {
 }
 
 /// Whether the shot measures with a number that no instrument gives, as damage to the bytes of an angle or a distance
-/// leaves: not a number, an infinity, an angle past a circle or a distance behind the instrument, which give the point
-/// it places no position, or one that the shot never measured.
-bool MeasuresWithNoNumber(const CSurveyFileRecord& record) {
+/// leaves: not a number, an infinity, an angle past a circle or a distance behind the instrument, or to a target whose
+/// height or prism constant damage put off the earth, which give the point it places no position, or one that the
+/// shot never measured.
+bool MeasuresWithNoNumber(const CCorvaneDoc& document, const CSurveyFileRecord& record) {
   const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record);
-  return shot && !(IsWithinACircleOrUnmeasured(shot->m_angleRight) &&
-                   IsWithinACircleOrUnmeasured(shot->m_zenithAngle) && IsAheadOrUnmeasured(shot->m_slopeDistance));
+  if (!shot) return false;
+  const auto* target = document.FindRecord<CSurveyFileRecordConventionalTarget>(shot->m_targetRecord);
+  const bool isTargetOffTheEarth =
+      target && (IsOffTheEarth(target->m_userHeightOfRod) || IsOffTheEarth(target->m_prismConstant));
+  return isTargetOffTheEarth ||
+         !(IsWithinACircleOrUnmeasured(shot->m_angleRight) && IsWithinACircleOrUnmeasured(shot->m_zenithAngle) &&
+           IsAheadOrUnmeasured(shot->m_slopeDistance));
 }
 
 /// A point whose name record stands in the job, sound, while damage to a record number or a reference parted it from
@@ -191,7 +198,7 @@ void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
   QStringList names;
   for (const CSurveyFileRecord& record : document.GetRecordIndex()) {
     if (record.IsDeleted()) continue;
-    if (MeasuresWithNoNumber(record)) {
+    if (MeasuresWithNoNumber(document, record)) {
       const CPointRecord* point = document.GetPointDatabase().FindPointById(GetSourcePointId(record));
       if (point && point->GetHorizontalSourceId() == record.GetId()) {
         names.append(platform::BlankControlCharacters(point->GetName()));

@@ -498,20 +498,24 @@ TEST(DamagedJobOfShots, APointThatDamagePartedFromItsRecordsIsNamedAsTheJobOpens
 // Damage to the shot that places station 3, on which a setup measured 4, is named as the job opens. A shot parted from
 // its target leaves 3 out of the job, though the setup on it was taken to place it, and 3 went without a word; a
 // zenith angle that is no number leaves 3, and 4 with it, without a position, and 4 went without a word. An angle past
-// a circle or a distance behind the instrument, numbers that no instrument gives, put 3 and 4 at a place that no shot
-// measured, or left them without a position, without a word.
+// a circle or a distance behind the instrument, numbers that no instrument gives, or a target height or prism constant
+// that is no number, put 3 and 4 at a place that no shot measured, or left them without a position, without a word.
 TEST(DamagedJobOfShots, AStationWhoseShotDamageSpoiledIsNamedWithWhatItLeftWithoutAPosition) {
   constexpr qsizetype kTargetField = RecordHead::kSize + 4;
   constexpr qsizetype kAngleRightField = RecordHead::kSize + 12;
   constexpr qsizetype kZenithField = RecordHead::kSize + 20;
   constexpr qsizetype kDistanceField = RecordHead::kSize + 28;
+  constexpr qsizetype kTargetHeightField = RecordHead::kSize;
+  // After the height and the vertical offset.
+  constexpr qsizetype kPrismConstantField = RecordHead::kSize + 16;
   const auto measuredAs = [](qsizetype field, double value) {
-    return [=](char* shot) { std::memcpy(shot + field, &value, sizeof value); };
+    return [=](char* record) { std::memcpy(record + field, &value, sizeof value); };
   };
   const struct {
     const char* damage;
-    std::function<void(char* shot)> make;
+    std::function<void(char* record)> make;
     const char* named;
+    RecordType damaged = RecordType::ConventionalObservation;
   } cases[] = {
       {"parted from its target", [](char* shot) { shot[kTargetField + 3] = char(shot[kTargetField + 3] ^ 0x40); }, "3"},
       {"a zenith angle that is no number",
@@ -523,8 +527,15 @@ TEST(DamagedJobOfShots, AStationWhoseShotDamageSpoiledIsNamedWithWhatItLeftWitho
       {"an angle right past a circle", measuredAs(kAngleRightField, 1e300), "3, 4"},
       {"a zenith angle past a circle", measuredAs(kZenithField, -7.0), "3, 4"},
       {"a distance behind the instrument", measuredAs(kDistanceField, -50.03), "3, 4"},
+      // Where 3 and 4 were placed with no target height, and went without an elevation with an infinite one.
+      {"a target height that is no number", measuredAs(kTargetHeightField, std::numeric_limits<double>::quiet_NaN()),
+       "3, 4", RecordType::ConventionalTarget},
+      {"an infinite target height", measuredAs(kTargetHeightField, std::numeric_limits<double>::infinity()), "3, 4",
+       RecordType::ConventionalTarget},
+      {"a prism constant that is no number", measuredAs(kPrismConstantField, std::numeric_limits<double>::quiet_NaN()),
+       "3, 4", RecordType::ConventionalTarget},
   };
-  for (const auto& [damage, make, named] : cases) {
+  for (const auto& [damage, make, named, damaged] : cases) {
     SCOPED_TRACE(damage);
     test::Surveyor surveyor;
     surveyor.ExpectMessage(FormatResourceStringValue(TextId{9794}, QString(named)));
@@ -535,9 +546,9 @@ TEST(DamagedJobOfShots, AStationWhoseShotDamageSpoiledIsNamedWithWhatItLeftWitho
     job.Occupy("3", "1");
     job.Shoot("4", {5050, 2060, 102});
     DamageAndReopen(job, [&](QByteArray& bytes) {
-      const qsizetype shot = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
-      ASSERT_GT(shot, 0);
-      make(bytes.data() + shot);
+      const qsizetype record = StartOfRecord(bytes, damaged, {});
+      ASSERT_GT(record, 0);
+      make(bytes.data() + record);
     });
   }
 }
