@@ -835,14 +835,20 @@ class Aspect10Wire : public test::WiredInstrument {
   CAspect10& Driver() const { return dynamic_cast<CAspect10&>(*iGetInstrument()); }
 };
 
-TEST_F(AspectTest, TheLabelsOfAShot) {
-  Aspect10Wire wire;
-  wire.Labels("7=123.4530 8=90.1215 9=12.345");
-  CShotData shot;
-  ASSERT_TRUE(iTakeShot(wire, shot));
+constexpr auto kBenchLabels = "7=123.4530 8=90.1215 9=12.345";
+
+void ExpectBenchLabels(const CShotData& shot) {
   EXPECT_NEAR(shot.m_horizontalAngle, Degrees(123, 45, 30), 1e-9);
   EXPECT_NEAR(shot.m_zenithAngle, Degrees(90, 12, 15), 1e-9);
   EXPECT_NEAR(shot.m_slopeDistance, 12.345, 1e-9);
+}
+
+TEST_F(AspectTest, TheLabelsOfAShot) {
+  Aspect10Wire wire;
+  wire.Labels(kBenchLabels);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchLabels(shot);
   EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"TG>", "RG"})) << "the standard mode triggers first";
 }
 
@@ -854,12 +860,10 @@ TEST_F(AspectTest, LabelsThatCameAfterTheShotBeforeGaveUpAreNotTakenForTheNextPo
   CShotData before;
   EXPECT_FALSE(iTakeShot(wire, before));
   wire.Send(QByteArray("7=10.0000 8=80.0000 9=50.000") + kEot);
-  wire.Labels("7=123.4530 8=90.1215 9=12.345");
+  wire.Labels(kBenchLabels);
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
-  EXPECT_NEAR(shot.m_horizontalAngle, Degrees(123, 45, 30), 1e-9);
-  EXPECT_NEAR(shot.m_zenithAngle, Degrees(90, 12, 15), 1e-9);
-  EXPECT_NEAR(shot.m_slopeDistance, 12.345, 1e-9);
+  ExpectBenchLabels(shot);
 }
 
 TEST_F(AspectTest, ALabelIsReadByItsOwnNumberAndADistanceMayBeOptional) {
