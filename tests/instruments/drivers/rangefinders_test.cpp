@@ -4,6 +4,7 @@
 #include "instruments/drivers/laser_tech/laser_tech.h"
 #include "instruments/drivers/riegl/riegl.h"
 #include "instruments/library.h"
+#include "instruments/port_io.h"
 #include "platform/files/bytes.h"
 #include "support/instruments/bound_bluetooth.h"
 #include "support/instruments/instrument_kit.h"
@@ -451,6 +452,22 @@ TEST_F(Rangefinders, RieglRecordsWithAngles) {
       ShotFromRecord(wire, Sentence("RGL,123.457,f,x,x,x,x,x,x,,D,90.2583,D").chopped(1));
   ASSERT_TRUE(small);
   EXPECT_NEAR(small->m_slopeDistance, 123.457 * 0.3048, 1e-12);
+}
+
+// A record that the surveyor fired on the device before the shot was asked, as at the point before, waits on the port:
+// the shot that triggers the rangefinder takes the record of its own trigger.
+TEST_F(Rangefinders, ARieglShotThatTriggersTheRangefinderTakesTheRecordOfItsTrigger) {
+  test::WiredInstrument wire(brand::kRiegl, CRiegl::kDistanceOnly, {"AutoTrigger=1"});
+  iSetSurveyUnits(DistanceUnit::Metres);
+  iSetAngleUnits(AngleUnit::Degrees);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Send("r50.000 i-10.0\r");
+  ASSERT_TRUE(test::Eventually([] { return PortBytesAvailable(*iGetInstrument()) > 0; }));
+  wire.On("\x18", "r123.457 i-0.2583\r");
+  CShotData shot(kShotSlopeDistance | kShotZenithAngle);
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 123.457);
+  EXPECT_NEAR(shot.m_zenithAngle, 90.2583 * kDegree, 1e-12);
 }
 
 TEST_F(Rangefinders, TheRieglWithoutAnglesReadsItsLetters) {

@@ -96,6 +96,9 @@ bool CRiegl::ReadReplyLine(QString& reply, std::chrono::milliseconds timeout) {
 bool CRiegl::Shoot(CShotData& shot) {
   m_missing = 0;
   if (Settings().m_autoTrigger) {
+    // A record that waits on the port was fired on the device before this shot, as at the point before: the shot's
+    // own is the one its trigger brings.
+    PurgePort(*this);
     if (!WritePortChar(*this, shot.Wants(kShotSlopeDistance) ? kCan : kEm)) return false;
     Clock::Sleep(kCommandPause);
   }
