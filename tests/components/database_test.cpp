@@ -187,6 +187,34 @@ TEST_F(DatabaseTest, RefusesADamagedFileAndKeepsTheOldOneOnAFullDisk) {
   EXPECT_EQ(WorkAreaDatabase().LoadFile(m_path + "x", loaded), ResultCode::FileUnreadable);
 }
 
+/// Records beyond those that the file counts, or values left over at the end of the last one, would be lost without
+/// a word: the file is refused.
+TEST_F(DatabaseTest, RefusesAFileWhoseRecordsDoNotEndWithItsArchive) {
+  ASSERT_EQ(m_database->AddRecord(MakeSite("Site")), ResultCode::Ok);
+  ASSERT_EQ(m_database->AddRecord(MakeSite("Second site")), ResultCode::Ok);
+  ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *m_database), ResultCode::Ok);
+  const QByteArray file = test::ReadFile(m_path);
+  constexpr qsizetype kHeaderBytes = 31;
+  const QByteArray records = qUncompress(file.mid(kHeaderBytes));
+  const auto withRecords = [&file](const QByteArray& archive) { return file.left(kHeaderBytes) + qCompress(archive); };
+
+  QByteArray fewerCounted = records;
+  ASSERT_GT(fewerCounted[0], '\1');
+  --fewerCounted[0];
+  struct Case {
+    const char* change;
+    QByteArray bytes;
+  };
+  const Case cases[] = {{"one record fewer counted", withRecords(fewerCounted)},
+                        {"bytes after the last record", withRecords(records + QByteArray(4, '\0'))}};
+  std::shared_ptr<Database> loaded;
+  ASSERT_EQ(WorkAreaDatabase().LoadFile(test::WriteFile("whole.zcf", withRecords(records)), loaded), ResultCode::Ok);
+  for (const Case& each : cases) {
+    EXPECT_EQ(WorkAreaDatabase().LoadFile(test::WriteFile("changed.zcf", each.bytes), loaded), ResultCode::FileDamaged)
+        << each.change;
+  }
+}
+
 TEST(Record, ACloneIsEqualAndIndependent) {
   const auto site = MakeSite("Site");
   const auto copy = CloneOf(site);

@@ -38,6 +38,8 @@ class RecordArchive {
 
   bool IsValuesOnly() const { return m_content == Content::ValuesOnly; }
   bool Ok() const { return !m_reader || m_reader->Ok(); }
+  /// Whether every byte read has been taken.
+  bool AtEnd() const { return !m_reader || m_reader->AtEnd(); }
   const QByteArray& Bytes() const { return m_writer.Bytes(); }
 
   void Write(const Record& record);

@@ -55,7 +55,7 @@ ResultCode WorkAreaDatabase::LoadFile(const QString& path, std::shared_ptr<Datab
     if (!record) return ResultCode::FileDamaged;
     loaded->Enlist(record);
   }
-  if (!archive.Ok()) return ResultCode::FileDamaged;
+  if (!archive.Ok() || !archive.AtEnd()) return ResultCode::FileDamaged;
 
   loaded->SetSourceFile(path);
   loaded->SetFileTime(FileTime(path));
