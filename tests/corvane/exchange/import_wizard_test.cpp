@@ -419,6 +419,46 @@ TEST_F(ImportWizard, ACardJobDamagedInAPointMergesTheRestAndNamesWhatIsLeftOut) 
   }
 }
 
+// A sound card, with a benchmark of elevation alone and a point at a northing far south on its grid, merges whole: no
+// point or line is named as left out.
+TEST_F(ImportWizard, ASoundCardJobMergesEveryPointAndLine) {
+  program.StartWithNewJob("Card");
+  CNewKeyinPoint south(*GetJobDocument(), "S1", {}, {500000.5, 9999000.125, 12});
+  CNewKeyinPoint next(*GetJobDocument(), "S2", {}, {500010.75, 9999010.25, 13});
+  CNewVerticalKeyinPoint benchmark(*GetJobDocument(), "BM1", {}, 101.234);
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(south) &&
+              JobPointStore(*GetJobDocument()).StoreKeyinPoint(next) &&
+              JobPointStore(*GetJobDocument()).StoreVerticalKeyinPoint(benchmark));
+  ASSERT_TRUE(test::StoreLine(*GetJobDocument(), "Fence", {"S1", "S2"}));
+  const QString card = GetJobDocument()->GetJobFilePath();
+  program.StartWithNewJob("Office");
+
+  QStringList shown;
+  program.Expect(kChooser, [&] {
+    program.Choose(kMethods, "Job (*.survey)");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, card);
+      program.Ok();
+    });
+    program.Expect(kMessages, [&] {
+      shown = program.Entries(ControlId{539});
+      program.Cancel();
+    });
+    program.Click(kChooseFile);
+  });
+  program.RunCommand(kImport);
+  EXPECT_FALSE(shown.join('\n').contains("left out")) << shown.join('\n').toStdString();
+  for (const bool reopened : {false, true}) {
+    if (reopened) ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenJob(GetJobDocument()->GetJobFilePath()));
+    test::ExpectLine(*GetJobDocument(), "Fence", {"S1", "S2"},
+                     {{500000.5, 9999000.125, 12}, {500010.75, 9999010.25, 13}});
+    const CPointRecord* level = Point("BM1");
+    ASSERT_TRUE(level);
+    EXPECT_FALSE(level->HasHorizontal());
+    EXPECT_NEAR(level->GetElevation(), 101.234, 1e-9);
+  }
+}
+
 // An overwritten point keeps its place in the lines through it, which then run through its new position, in the job
 // and in the job file; a point skipped or stored under another name leaves them as they were.
 TEST_F(ImportWizard, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
