@@ -1,5 +1,6 @@
 #include <cstring>
 #include <limits>
+#include <numbers>
 
 #include <QDir>
 #include <QFile>
@@ -550,6 +551,44 @@ TEST(DamagedJobOfShots, AStationWhoseShotDamageSpoiledIsNamedWithWhatItLeftWitho
       ASSERT_GT(record, 0);
       make(bytes.data() + record);
     });
+  }
+}
+
+// Readings at the ends of the circle, as instruments give them in any unit, are no damage: the job opens without a
+// word.
+TEST(DamagedJobOfShots, AShotReadAtTheEndsOfTheCircleOpensWithoutAWord) {
+  constexpr qsizetype kAngleRightField = RecordHead::kSize + 12;
+  constexpr qsizetype kZenithField = RecordHead::kSize + 20;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  const struct {
+    const char* reading;
+    qsizetype field;
+    double value;
+  } cases[] = {
+      {"an angle right of nought", kAngleRightField, 0.0},
+      {"an angle right of a whole turn", kAngleRightField, kTurn},
+      {"an angle right of 399.9999 grads", kAngleRightField, kTurn * 399.9999 / 400},
+      {"a zenith angle of face two", kZenithField, 1.5 * std::numbers::pi},
+      {"a zenith angle of face two near the zenith", kZenithField, kTurn - 0.05},
+  };
+  for (const auto& [reading, field, value] : cases) {
+    SCOPED_TRACE(reading);
+    test::Surveyor surveyor;
+    StationJob job;
+    AddStationAndBacksight(job);
+    job.Occupy("1", "2");
+    job.Shoot("3", {5030, 2040, 101});
+    job.Occupy("3", "1");
+    job.Shoot("4", {5050, 2060, 102});
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const qsizetype shot = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
+      ASSERT_GT(shot, 0);
+      std::memcpy(bytes.data() + shot + field, &value, sizeof value);
+    });
+    const CPointRecord* three = job.GetPointDatabase().FindPointByName("3");
+    const CPointRecord* four = job.GetPointDatabase().FindPointByName("4");
+    ASSERT_TRUE(three && four);
+    EXPECT_TRUE(three->HasHorizontal() && four->HasHorizontal());
   }
 }
 
