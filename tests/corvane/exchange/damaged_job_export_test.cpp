@@ -60,6 +60,15 @@ void AddStationAndBacksight(StationJob& job) {
   job.AddPoint("2", {5100, 2000, 100});
 }
 
+/// From 1, station 3; from a setup on 3, point 4.
+void MeasureFourFromAStationOnThree(StationJob& job) {
+  AddStationAndBacksight(job);
+  job.Occupy("1", "2");
+  job.Shoot("3", {5030, 2040, 101});
+  job.Occupy("3", "1");
+  job.Shoot("4", {5050, 2060, 102});
+}
+
 class DamagedJobExport : public testing::Test {
  protected:
   void SetUp() override {
@@ -541,11 +550,7 @@ TEST(DamagedJobOfShots, AStationWhoseShotDamageSpoiledIsNamedWithWhatItLeftWitho
     test::Surveyor surveyor;
     surveyor.ExpectMessage(FormatResourceStringValue(TextId{9794}, QString(named)));
     StationJob job;
-    AddStationAndBacksight(job);
-    job.Occupy("1", "2");
-    job.Shoot("3", {5030, 2040, 101});
-    job.Occupy("3", "1");
-    job.Shoot("4", {5050, 2060, 102});
+    MeasureFourFromAStationOnThree(job);
     DamageAndReopen(job, [&](QByteArray& bytes) {
       const qsizetype record = StartOfRecord(bytes, damaged, {});
       ASSERT_GT(record, 0);
@@ -575,11 +580,7 @@ TEST(DamagedJobOfShots, AShotReadAtTheEndsOfTheCircleOpensWithoutAWord) {
     SCOPED_TRACE(reading);
     test::Surveyor surveyor;
     StationJob job;
-    AddStationAndBacksight(job);
-    job.Occupy("1", "2");
-    job.Shoot("3", {5030, 2040, 101});
-    job.Occupy("3", "1");
-    job.Shoot("4", {5050, 2060, 102});
+    MeasureFourFromAStationOnThree(job);
     DamageAndReopen(job, [&](QByteArray& bytes) {
       const qsizetype shot = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
       ASSERT_GT(shot, 0);

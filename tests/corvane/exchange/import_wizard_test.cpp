@@ -112,6 +112,25 @@ class ImportWizard : public testing::Test {
     return summary;
   }
 
+  /// Merges the job on the card as the import command does, and gives the lines of its summary.
+  QStringList MergeCard(const QString& card) {
+    QStringList shown;
+    program.Expect(kChooser, [&] {
+      program.Choose(kMethods, "Job (*.survey)");
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, card);
+        program.Ok();
+      });
+      program.Expect(kMessages, [&] {
+        shown = program.Entries(ControlId{539});
+        program.Cancel();
+      });
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+    return shown;
+  }
+
   static QString Folder() { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
   static CPointRecord* Point(const QString& name) { return GetJobDocument()->GetPointDatabase().FindPointByName(name); }
 
@@ -390,20 +409,7 @@ TEST_F(ImportWizard, ACardJobDamagedInAPointMergesTheRestAndNamesWhatIsLeftOut) 
     make(bytes);
     test::WriteFile(card, bytes);
 
-    QStringList shown;
-    program.Expect(kChooser, [&] {
-      program.Choose(kMethods, "Job (*.survey)");
-      program.Expect(kFileChooser, [&] {
-        program.Type(kFileName, card);
-        program.Ok();
-      });
-      program.Expect(kMessages, [&] {
-        shown = program.Entries(ControlId{539});
-        program.Cancel();
-      });
-      program.Click(kChooseFile);
-    });
-    program.RunCommand(kImport);
+    const QStringList shown = MergeCard(card);
     EXPECT_EQ(shown.contains(pointsLeftOut), leavesOutC2) << shown.join(" / ").toStdString();
     EXPECT_TRUE(
         shown.contains("These lines are left out, as a point or the layer of each was not taken from the job "
@@ -433,20 +439,7 @@ TEST_F(ImportWizard, ASoundCardJobMergesEveryPointAndLine) {
   const QString card = GetJobDocument()->GetJobFilePath();
   program.StartWithNewJob("Office");
 
-  QStringList shown;
-  program.Expect(kChooser, [&] {
-    program.Choose(kMethods, "Job (*.survey)");
-    program.Expect(kFileChooser, [&] {
-      program.Type(kFileName, card);
-      program.Ok();
-    });
-    program.Expect(kMessages, [&] {
-      shown = program.Entries(ControlId{539});
-      program.Cancel();
-    });
-    program.Click(kChooseFile);
-  });
-  program.RunCommand(kImport);
+  const QStringList shown = MergeCard(card);
   EXPECT_FALSE(shown.join('\n').contains("left out")) << shown.join('\n').toStdString();
   for (const bool reopened : {false, true}) {
     if (reopened) ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenJob(GetJobDocument()->GetJobFilePath()));
