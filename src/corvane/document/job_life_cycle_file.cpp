@@ -34,6 +34,7 @@
 #include "framework/xml/xml_writer.h"
 #include "jobfile/record_xml.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/line_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
@@ -52,6 +53,7 @@ constexpr TextId kUpgradeJob{5622};
 constexpr TextId kJobWasDamaged{7061};
 constexpr TextId kPointsOffTheEarth{9694};
 constexpr TextId kPointsNotBuilt{9794};
+constexpr TextId kLinesNotBuilt{9990};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kAveragesOfOtherRecords{9798};
@@ -274,6 +276,25 @@ bool HoldsWhatNoNameCan(QStringView name) {
          std::ranges::any_of(name, [](QChar letter) { return letter.unicode() > kLastOfTheCodePage; });
 }
 
+/// A line whose point damage turned into a number that no point has, live or deleted, is not among the job's lines
+/// and would leave it without a word: the surveyor is told which, once as the job opens. A line whose points the
+/// surveyor deleted goes with them. A job told damaged or cut short has said so already.
+void TellOfLinesNotBuilt(const CCorvaneDoc& document) {
+  const auto isNoPoint = [&document](CDbId id) {
+    return !id.IsNone() && !document.GetPointDatabase().FindPointById(id) && !document.FindDeletedPoint(id);
+  };
+  QStringList names;
+  for (const CSurveyFileRecordPolyline* line : document.GetRecordIndex().FindAll<CSurveyFileRecordPolyline>()) {
+    if (line->IsDeleted() || document.GetRecordDatabase().FindPolylineById(line->GetId())) continue;
+    const bool namesNoPoint =
+        isNoPoint(line->m_StartPoint) ||
+        std::ranges::any_of(line->m_segments, [&](const auto& item) { return isNoPoint(item.m_Point); });
+    if (namesNoPoint) names.append(platform::BlankControlCharacters(line->m_Description));
+  }
+  if (names.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kLinesNotBuilt, names.join(", ")), MessageStyle::Warning);
+}
+
 /// A point whose name damage turned a letter into one above the code page or a control character is listed, shown
 /// and exported under a name that no point can have: the surveyor is told which, once as the job opens. A job told
 /// damaged or cut short has said so already.
@@ -381,6 +402,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   TellOfPointsOffTheEarth(m_job);
   if (!m_toldOfDamage) {
     TellOfPointsNotBuilt(m_job);
+    TellOfLinesNotBuilt(m_job);
     TellOfAveragesOfOtherRecords(m_job);
     TellOfPointsOnTheirOwnStation(m_job);
     TellOfPointsOfNoName(m_job);

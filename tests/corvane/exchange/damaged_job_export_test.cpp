@@ -677,6 +677,48 @@ TEST(DamagedJobOfShots, ACardJobWithAStationOnItsOwnShotsMergesItsPointsWhereThe
   }
 }
 
+// A line whose start or vertex damage turned into a number that no point has is named as the job opens, where it left
+// the job without a word; its points stay where they were stored. One whose points the surveyor deleted goes with them.
+TEST(DamagedJobOfLines, ALineThatDamagePartedFromItsPointsIsNamedAsTheJobOpens) {
+  // After the name "Fence" with its count of characters and the start station.
+  constexpr qsizetype kStartPointField = RecordHead::kSize + 22;
+  // After the start point, the layer, the count of segments and the first segment's flags.
+  constexpr qsizetype kFirstVertexField = kStartPointField + 16;
+  for (const qsizetype field : {kStartPointField, kFirstVertexField}) {
+    SCOPED_TRACE(field);
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9990}, "Fence"));
+    StationJob job;
+    AddStationAndBacksight(job);
+    job.AddPoint("3", {5100, 2100, 100});
+    CPolyRecord fence(PolyKind::Polyline);
+    fence.SetName("Fence");
+    fence.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
+    for (const char* name : {"1", "2", "3"}) ASSERT_TRUE(fence.AppendPoint(job.Point(name)));
+    ASSERT_TRUE(job.Polylines().SavePolyline(fence));
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const qsizetype line = StartOfRecord(bytes, RecordType::Polyline, {});
+      ASSERT_GT(line, 0);
+      // The number's top byte, as a flipped byte there gives a number far above any the job has.
+      bytes[line + field + 3] = char(bytes[line + field + 3] ^ 0x40);
+    });
+    EXPECT_EQ(job.GetRecordDatabase().GetRecordCount(RecordKind::Polyline), 0);
+    EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5100, 2100, 100}));
+  }
+
+  test::Surveyor surveyor;
+  StationJob job;
+  AddStationAndBacksight(job);
+  CPolyRecord wall(PolyKind::Polyline);
+  wall.SetName("Wall");
+  wall.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
+  for (const char* name : {"1", "2"}) ASSERT_TRUE(wall.AppendPoint(job.Point(name)));
+  ASSERT_TRUE(job.Polylines().SavePolyline(wall));
+  for (const char* name : {"1", "2"}) ASSERT_TRUE(job.DeletePoint(&job.Point(name)));
+  job.Reopen();
+  EXPECT_EQ(job.GetRecordDatabase().GetRecordCount(RecordKind::Polyline), 0);
+}
+
 // A point whose name damage turned a letter into one above the code page or a control character, as a flipped bit in
 // its upper or lower byte does, opens named as holding a name that no point can have, where it was listed, shown and
 // exported as "T耳" without a word.
