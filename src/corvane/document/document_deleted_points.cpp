@@ -32,7 +32,6 @@ constexpr TextId kUnknown{3585};
 constexpr TextId kRestsOnDeletedPoint{7310};
 constexpr TextId kRestoreWithoutPosition{8947};
 constexpr TextId kNotStored{8984};
-constexpr TextId kBenchmarkNotReplaced{9968};
 
 QString ChangeNote(const QString& change) {
   const QDateTime now = QDateTime::currentDateTime();
@@ -133,11 +132,7 @@ void CCorvaneDoc::HandBackFromDeletedSuccessors(const CPointRecord& point) {
 
 CPointRecord* CCorvaneDoc::StoreOverNamesake(CNewRecordData& data, const std::function<bool()>& store) {
   CPointRecord* namesake = data.FindNamedPoint();
-  // The loops that open or close on a benchmark read it by its records, which the new point does not take over.
-  if (namesake && IsLevelLoopBenchmark(*this, namesake->GetMetaDataId())) {
-    MessageBoxTextType(FormatResourceStringValue(kBenchmarkNotReplaced, namesake->GetName()), MessageStyle::Error);
-    return data.Discarded();
-  }
+  if (namesake && RefuseMeasurementOverBenchmark(*this, *namesake)) return data.Discarded();
   if (namesake && !DeletePoint(namesake)) return data.Written(nullptr);
   if (store()) return data.Written(data.FindNamedPoint());
   UndeletePoint(namesake);

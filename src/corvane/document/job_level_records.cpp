@@ -20,6 +20,7 @@
 #include "corvane/setup/loop_totals.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "jobfile/records/level_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -27,6 +28,8 @@ namespace corvane {
 namespace {
 
 using Reduced = CSurveyFileRecordLevelingReduced;
+
+constexpr TextId kBenchmarkNotReplaced{9968};
 
 constexpr TextId kBenchmarkNotInJob{4049};
 constexpr TextId kBenchmarkNotKeyed{4050};
@@ -157,6 +160,13 @@ bool IsLevelLoopBenchmark(const CCorvaneDoc& job, const CDbId& point) {
     if (loop && !loop->IsDeleted()) return true;
   }
   return false;
+}
+
+bool RefuseMeasurementOverBenchmark(const CCorvaneDoc& job, const CPointRecord& namesake) {
+  // The loops that open or close on a benchmark read it by its records, which a new point does not take over.
+  if (!IsLevelLoopBenchmark(job, namesake.GetMetaDataId())) return false;
+  MessageBoxTextType(FormatResourceStringValue(kBenchmarkNotReplaced, namesake.GetName()), MessageStyle::Error);
+  return true;
 }
 
 CLevelLoopObject* JobLevelRecords::CreateLevelLoop(LevelRun& run, const QString& loopName, const QString& description,

@@ -42,6 +42,9 @@ using LevelWalk = std::unordered_map<CDbId, LevelLoopHeights>;
 /// Whether a level loop of the job, one whose opening stands, reads the point's known elevation: it opens or closes on
 /// the point, or sights it as its control benchmark. By the point's metadata id.
 [[nodiscard]] bool IsLevelLoopBenchmark(const CCorvaneDoc& job, const CDbId& point);
+/// Whether a measured point may not take the place of `namesake`, as it is such a benchmark; when so, the surveyor is
+/// told why in words.
+[[nodiscard]] bool RefuseMeasurementOverBenchmark(const CCorvaneDoc& job, const CPointRecord& namesake);
 
 /// The job's levelling records: the loops opened and closed, the readings and the sights reduced from them, and the
 /// level loops that the current setup builds from them in memory. Made with the job for the calls at hand; it keeps

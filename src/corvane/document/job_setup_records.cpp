@@ -4,6 +4,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
@@ -255,6 +256,8 @@ bool JobSetupRecords::StoreStationPoint(ResectionEngineV2& resection, bool withS
 
   CPointRecord* namesake = data.FindNamedPoint();
   const CDbId replaced = namesake && !namesake->IsTemporary() ? namesake->GetMetaDataId() : CDbId();
+  // A resected station is measured, and takes no loop's benchmark over from a point keyed in.
+  if (replaced && RefuseMeasurementOverBenchmark(m_job, *namesake)) return false;
   if (replaced && !m_job.DeletePoint(namesake)) return false;
   if (!WriteStationPoint(resection, data)) {
     if (namesake) m_job.UndeletePoint(namesake);

@@ -20,6 +20,7 @@
 #include "corvane/setup/station_readings.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/library_settings.h"
+#include "jobfile/records/level_records.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/coordinate_systems.h"
 #include "support/surveyor.h"
@@ -276,6 +277,40 @@ TEST_F(StationSetup, AStoredResectionFollowsItsKnownPoints) {
 
 // The surveyor comes back to S, where a setup measured P, and resects it again from A, B and C, storing the station
 // over S: P is still measured from S, where it lost its position with the point it was measured from.
+// The surveyor resects a station on BM1, the benchmark that a level loop opens on, and names the station BM1: the
+// store is refused in words, and BM1 stays the keyed-in point that the loop reads, where the loop was handed over to
+// the resected station and went on levelling from a measured height. The station is then stored under another name.
+TEST_F(StationSetup, AResectionIsNotStoredInPlaceOfALoopsBenchmark) {
+  const CLocation keyed{station.mark.x, station.mark.y, 100};
+  job.AddPoint("BM1", keyed);
+  const CDbId benchmark = job.Point("BM1").GetMetaDataId();
+  const CDbId loop = JobLevelRecords(job).StoreLevelOpenLoop("Loop1", benchmark, {});
+  ASSERT_TRUE(loop);
+  const auto expectTheLoopOnTheKeyedBenchmark = [&] {
+    EXPECT_EQ(job.Point("BM1").GetMetaDataId(), benchmark);
+    EXPECT_THAT(job.Point("BM1").GetGridLocation(), IsAt(keyed));
+    EXPECT_EQ(job.FindRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(loop)->m_PN_LoopOpen_CBM_Id, benchmark);
+  };
+
+  ResectionEngineV2& solver = Resect("BM1");
+  surveyor.ExpectMessage(
+      QString("Point BM1 is a benchmark that a level loop opens or closes on, and a measurement cannot take its place: "
+              "the loop would go on levelling from the point replaced. Store the measurement under another name, or "
+              "key in the benchmark's new elevation."));
+  EXPECT_FALSE(job.SetupRecords().StoreStationPoint(solver, false));
+  expectTheLoopOnTheKeyedBenchmark();
+
+  solver.m_stationName = "R1";
+  ASSERT_TRUE(job.SetupRecords().StoreStationPoint(solver, false));
+  EXPECT_THAT(job.Point("R1").GetGridLocation(), IsAt(station.mark));
+  StationSetupParameterBlock block = IdealStation::Block("R1", SetupFlag::Resection);
+  block.m_resection = &solver;
+  ASSERT_TRUE(setup.ApplyStationSetup(block));
+  expectTheLoopOnTheKeyedBenchmark();
+  job.Reopen();
+  expectTheLoopOnTheKeyedBenchmark();
+}
+
 TEST_F(StationSetup, AResectionStoredOverAStationKeepsWhatWasMeasuredFromIt) {
   const CLocation kMarkP{5050, 2050, 102};
   ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
