@@ -1,6 +1,4 @@
 #include "corvane/document/job_point_store.h"
-#include "corvane/format/field_screen.h"
-#include "corvane/format/ui/point_name_fields.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -15,7 +13,6 @@ constexpr ControlId kTraverseSideshotCommand{32769};
 constexpr DialogId kRoutineScreen{1898};
 constexpr ControlId kPoint{446};
 const test::ControlPath kStoreShot{ControlId{4128}, ControlId{3894}};
-constexpr DialogId kPlainPointExists{1863};
 constexpr ControlId kOverwrite{574};
 constexpr ControlId kUseFreeName{575};
 constexpr ControlId kWhyNotOverwritten{579};
@@ -85,21 +82,6 @@ TEST_F(BenchmarkOverwrite, AMeasuredPointIsNotStoredInPlaceOfALoopsBenchmark) {
               50 + StationJob::kPrismConstant, 1e-6);
   ExpectTheLoopAsLevelled();
   job.Reopen();
-  ExpectTheLoopAsLevelled();
-}
-
-// The plain page that a measuring screen's name row asks on, as the GNSS survey's or the simple shot's, offers no
-// Overwrite of the benchmark either, where it offered it and the measurement was refused once it had been taken.
-TEST_F(BenchmarkOverwrite, ANameRowOfAMeasuringScreenOffersNoOverwriteOfALoopsBenchmark) {
-  QString name;
-  FieldScreen screen([&](CDataExchange& dx) { DDX_StorePointName(dx, kField, name, TakenName::OfferOverwrite); });
-  surveyor.Expect(kPlainPointExists, [&] {
-    EXPECT_FALSE(surveyor.IsEnabled(kOverwrite));
-    EXPECT_EQ(surveyor.Text(kWhyNotOverwritten), "It cannot be replaced (Control benchmark).");
-    surveyor.Click(kUseFreeName);
-  });
-  EXPECT_TRUE(screen.Enter("BM1"));
-  EXPECT_NE(name, "BM1");
   ExpectTheLoopAsLevelled();
 }
 

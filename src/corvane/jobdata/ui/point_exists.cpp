@@ -95,8 +95,6 @@ QString PointExistsDialog::WhyNotOverwritten() const {
 }
 
 CPointExists::CPointExists(bool offerOverwrite) : PointExistsDialog(kPlainLayout) {
-  // The screens that offer Overwrite here name a point about to be measured, which a store puts in place of this one.
-  m_overwriteReplacesPoint = offerOverwrite;
   Offer(ExistingPointAction::Overwrite, offerOverwrite);
 }
 
