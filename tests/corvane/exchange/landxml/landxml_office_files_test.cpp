@@ -191,6 +191,20 @@ void Import(
   program.RunCommand(kImport);
 }
 
+/// Imports the road file through Manage roads, closing its summary.
+void ImportRoad(test::RunningProgram& program, const QString& path) {
+  program.Expect(kRoadManager, [&] {
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, path);
+      program.Ok();
+    });
+    program.Expect(kResults, [&] { program.Cancel(); });
+    program.Click(kImportRoad);
+    program.Cancel();
+  });
+  program.RunCommand(kManageRoads);
+}
+
 /// Exports the job as LandXML through the export command, into the job's folder; answers the file's path.
 QString Export(test::RunningProgram& program) {
   program.Expect(kFormatPage, [&] {
@@ -272,16 +286,7 @@ TEST(LandXmlOfficeFiles, ARoadWithCrossSectionsAndAStationEquationReadsThroughTh
   const QString more = R"(<StaEquation staBack="1500" staAhead="2000" staInternal="1500"/><CrossSects>)" +
                        section(1000) + section(1850) + "</CrossSects>";
   const QString path = InJobFolder("CL.xml", OfficeFile(line, more));
-  program.Expect(kRoadManager, [&] {
-    program.Expect(kFileChooser, [&] {
-      program.Type(kFileName, path);
-      program.Ok();
-    });
-    program.Expect(kResults, [&] { program.Cancel(); });
-    program.Click(kImportRoad);
-    program.Cancel();
-  });
-  program.RunCommand(kManageRoads);
+  ImportRoad(program, path);
 
   CRoadRecord* road = GetJobRoads(*GetJobDocument()).FindNamed("CL");
   ASSERT_TRUE(road);
@@ -321,16 +326,7 @@ TEST(LandXmlOfficeFiles, ARoadWhoseDesignProfileFollowsAProfileOfTheGroundIsBuil
   file.replace(design,
                R"(<Profile><ProfSurf name="EG"><PntList2D>1000 99 1850 98</PntList2D></ProfSurf></Profile>)" + design);
   const QString path = InJobFolder("CL.xml", file);
-  program.Expect(kRoadManager, [&] {
-    program.Expect(kFileChooser, [&] {
-      program.Type(kFileName, path);
-      program.Ok();
-    });
-    program.Expect(kResults, [&] { program.Cancel(); });
-    program.Click(kImportRoad);
-    program.Cancel();
-  });
-  program.RunCommand(kManageRoads);
+  ImportRoad(program, path);
 
   CRoadRecord* road = GetJobRoads(*GetJobDocument()).FindNamed("CL");
   ASSERT_TRUE(road);
