@@ -25,9 +25,12 @@ void Transfer(BlockStream& stream, GridHeader& header) {
   stream.Raw(header.trailer);
 }
 
-/// Whether `count` nodes at `spacing` reach from one limit to the other.
+/// Whether `count` nodes at `spacing` reach from one limit to the other, and the limits take in two nodes at least, as
+/// a value is interpolated between two; limits nearer each other than half a spacing take in one.
 bool Spans(double low, double high, double spacing, std::int32_t count) {
-  return count >= 2 && spacing > 0 && std::isfinite(spacing) && high > low && (high - low) / spacing < count - 0.5;
+  if (count < 2 || !(spacing > 0) || !std::isfinite(spacing) || !(high > low)) return false;
+  const double spacings = (high - low) / spacing;
+  return spacings >= 0.5 && spacings < count - 0.5;
 }
 
 bool DescribesGrid(const GridHeader& header) {

@@ -73,6 +73,16 @@ TEST(GridFile, RefusesTruncatedAndImpossibleFiles) {
   EXPECT_EQ(statusOf(patched(100, "\x02")), Status::NotAGridFile) << "too few columns for the limits";
   EXPECT_EQ(statusOf(patched(100, "\xFF\xFF\xFF\x7F")), Status::NotAGridFile) << "more columns than data";
   EXPECT_EQ(statusOf(patched(141, "\x40")), Status::UnsupportedGridValueType);
+
+  // Limits nearer each other than half a spacing take in a single row or column, which nothing can be interpolated in.
+  const auto limitAt = [&](qsizetype offset, double value) {
+    platform::ByteWriter writer(std::endian::little);
+    writer.Write<double>(value);
+    return patched(offset, writer.Bytes());
+  };
+  EXPECT_EQ(statusOf(limitAt(56, 10.4)), Status::NotAGridFile) << "a north limit 0.4 spacings from the south";
+  EXPECT_EQ(statusOf(limitAt(72, 184)), Status::NotAGridFile) << "an east limit 0.4 spacings from the west";
+  EXPECT_EQ(statusOf(limitAt(56, 10.6)), Status::Ok) << "a north limit nearer its second row than its first";
 }
 
 /// A file may hold more rows and columns than its limits take in: the rows of a grid stored from the north are
