@@ -275,8 +275,6 @@ TEST_F(StationSetup, AStoredResectionFollowsItsKnownPoints) {
   EXPECT_EQ(job.GetJobFile().GetSize(), size);
 }
 
-// The surveyor comes back to S, where a setup measured P, and resects it again from A, B and C, storing the station
-// over S: P is still measured from S, where it lost its position with the point it was measured from.
 // The surveyor resects a station on BM1, the benchmark that a level loop opens on, and names the station BM1: the
 // store is refused in words, and BM1 stays the keyed-in point that the loop reads, where the loop was handed over to
 // the resected station and went on levelling from a measured height. The station is then stored under another name.
@@ -311,6 +309,8 @@ TEST_F(StationSetup, AResectionIsNotStoredInPlaceOfALoopsBenchmark) {
   expectTheLoopOnTheKeyedBenchmark();
 }
 
+// The surveyor comes back to S, where a setup measured P, and resects it again from A, B and C, storing the station
+// over S: P is still measured from S, where it lost its position with the point it was measured from.
 TEST_F(StationSetup, AResectionStoredOverAStationKeepsWhatWasMeasuredFromIt) {
   const CLocation kMarkP{5050, 2050, 102};
   ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
