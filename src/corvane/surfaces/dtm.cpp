@@ -20,15 +20,6 @@ namespace {
 /// No ground lies farther above or below the ellipsoid than this; only damage puts a corner there.
 constexpr double kFarthestElevation = 100'000;
 
-/// Every corner of the triangle has a north and east on the earth, and an elevation on the ground.
-bool HasCornersOnTheEarth(const DTM_TRIANGLE& triangle) {
-  return std::ranges::all_of(triangle.vertices, [](const DtmVertex& corner) {
-    const auto onTheEarth = [](double value) { return IsSet(value) && !IsOffTheEarth(value); };
-    return onTheEarth(corner.northing) && onTheEarth(corner.easting) && IsSet(corner.elevation) &&
-           std::abs(corner.elevation) < kFarthestElevation;
-  });
-}
-
 constexpr TextId kLayerMissing{2057};
 constexpr TextId kTooFewPoints{4148};
 constexpr TextId kNoTriangles{1168};
@@ -153,6 +144,14 @@ void CDtm::AddToExtents(PlanExtents& extents) const {
 
 std::vector<const DTM_LINE*> CDtm::FindLinesInRect(const CLocation& topLeft, const CLocation& bottomRight) const {
   return m_edgeIndex.QueryRect(topLeft, bottomRight);
+}
+
+bool CDtm::HasCornersOnTheEarth(const DTM_TRIANGLE& triangle) {
+  return std::ranges::all_of(triangle.vertices, [](const DtmVertex& corner) {
+    const auto onTheEarth = [](double value) { return IsSet(value) && !IsOffTheEarth(value); };
+    return onTheEarth(corner.northing) && onTheEarth(corner.easting) && IsSet(corner.elevation) &&
+           std::abs(corner.elevation) < kFarthestElevation;
+  });
 }
 
 bool CDtm::CoversNoGround(const DTM_TRIANGLE& triangle) {

@@ -136,8 +136,9 @@ class CDtm {
   /// The same for the bytes of such a file; `fileName` names it in a message.
   bool ImportDtmBytes(QByteArrayView bytes, const QString& fileName, SurfaceFileUnit unit, QString& error);
 
-  /// Imports the 3D faces of the entities of a DXF drawing in `unit`, one triangle a face; a fourth corner is not
-  /// read. The surface is named after the file.
+  /// Imports the 3D faces of the model of a DXF drawing in `unit`, one triangle a face or two for a face of four
+  /// sides. The surface is named after the file. On success `error` says what of the drawing was left out, if any:
+  /// its meshes and inserted blocks that hold faces.
   bool ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error);
   /// Takes the TIN surface named by the LandXML surface name (the first, when it is empty) from a document read with
   /// its surfaces; `path` names the file in the surface's name.
@@ -156,6 +157,9 @@ class CDtm {
   /// A triangle whose corners lie in one line in plan, or that stands upright: it covers no ground, and no elevation
   /// is found on it.
   [[nodiscard]] static bool CoversNoGround(const DTM_TRIANGLE& triangle);
+  /// Every corner of the triangle has a north and east on the earth, and an elevation on the ground: a triangle that a
+  /// job holds otherwise is damage to it, and no surface is built of it.
+  [[nodiscard]] static bool HasCornersOnTheEarth(const DTM_TRIANGLE& triangle);
 
  private:
   /// Takes and builds the triangles of an import, sorting them first when the file may hold them in any order; a

@@ -1,10 +1,12 @@
 // The 3D faces of a DXF drawing as surface triangles. Each face is a "3DFACE" entity whose corners follow as group
 // codes 10, 20, 30 to 13, 23, 33; the first three corners make a triangle, and a fourth that stands apart from them
-// makes the face a four-sided one of two triangles.
+// makes the face a four-sided one of two triangles. Faces drawn on a sheet (paper space) are no part of the ground.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 #include <span>
 
 #include <QFile>
@@ -25,8 +27,14 @@ constexpr TextId kCutShort{2445};
 constexpr TextId kNoEntities{3421};
 constexpr TextId kNoFaces{1657};
 constexpr TextId kFaceCrossesItself{9733};
+constexpr TextId kFacesOverlap{9641};
+constexpr TextId kFacesLeftOut{9642};
 constexpr int kEntityStart = 0;
 constexpr int kName = 2;
+constexpr int kFlags = 70;
+constexpr int kSpace = 67;
+/// A polyline of these flags is a polygon mesh or a polyface mesh: faces, not a line.
+constexpr int kMeshFlags = 16 | 64;
 /// The group codes of the corners: easting 10 to 13, northing 20 to 23, elevation 30 to 33.
 constexpr int kFirstEasting = 10;
 constexpr int kTriangleCorners = 3;
@@ -149,23 +157,142 @@ class DxfFace {
   std::array<std::optional<double>, kCornersRead * kAxes> m_values;
 };
 
-/// The triangles of the face whose pairs come next, read up to the next entity; none when a corner is missing or
-/// is no number, which read as 0 would put the corner at the origin, and an empty list for a face whose sides cross.
-std::optional<std::vector<DTM_TRIANGLE>> ReadDxfFace(DxfPairs& pairs) {
+/// The pairs of the entity whose pairs come next, up to the next entity.
+std::vector<DxfPair> ReadEntity(DxfPairs& pairs) {
+  std::vector<DxfPair> entity;
+  while (std::optional<DxfPair> pair = pairs.NextOfEntity()) entity.push_back(std::move(*pair));
+  return entity;
+}
+
+std::optional<QString> ValueOf(const std::vector<DxfPair>& entity, int code) {
+  const auto pair = std::ranges::find(entity, code, &DxfPair::code);
+  if (pair == entity.end()) return std::nullopt;
+  return pair->value;
+}
+
+/// Whether the entity is drawn on a sheet rather than in the drawing's model.
+bool IsOnPaper(const std::vector<DxfPair>& entity) {
+  return ValueOf(entity, kSpace) == u"1";
+}
+
+/// Whether the entity of that type and those pairs holds faces of its own that are not 3D faces: a mesh, or a
+/// polyline that is a polygon or polyface mesh.
+bool IsMesh(const QString& type, const std::vector<DxfPair>& entity) {
+  if (type == u"MESH") return true;
+  if (type != u"POLYLINE") return false;
+  const std::optional<std::int64_t> flags = platform::ReadWholeInteger(ValueOf(entity, kFlags).value_or("0"));
+  return flags && (*flags & kMeshFlags) != 0;
+}
+
+/// The triangles of the face of those pairs; none when a corner is missing or is no number, which read as 0 would put
+/// the corner at the origin, and an empty list for a face whose sides cross.
+std::optional<std::vector<DTM_TRIANGLE>> ReadDxfFace(const std::vector<DxfPair>& entity) {
   DxfFace face;
-  while (const std::optional<DxfPair> pair = pairs.NextOfEntity()) {
-    if (!face.Take(*pair)) return std::nullopt;
+  for (const DxfPair& pair : entity) {
+    if (!face.Take(pair)) return std::nullopt;
   }
   return face.Triangles();
 }
 
-/// Moves past the start of the drawing's entities section; false when it has none.
-bool FindEntities(DxfPairs& pairs) {
+/// Moves past the start of the drawing's section of that name; false when it has none. Only the name that follows
+/// the start of a section names one: a layer or a block may be called "ENTITIES" too.
+bool FindSection(DxfPairs& pairs, QStringView name) {
+  bool sectionStarts = false;
   while (const std::optional<DxfPair> pair = pairs.Next()) {
-    if (pair->code == kName && pair->value == u"ENTITIES") return true;
+    if (sectionStarts && pair->code == kName && pair->value == name) return true;
+    sectionStarts = pair->code == kEntityStart && pair->value == u"SECTION";
   }
   return false;
 }
+
+/// The names of the drawing's blocks that hold faces, 3D faces or meshes, of their own or in a block inserted in them.
+std::set<QString> BlocksWithFaces(const QStringList& lines) {
+  DxfPairs pairs(lines);
+  std::set<QString> withFaces;
+  if (!FindSection(pairs, u"BLOCKS")) return withFaces;
+  std::multimap<QString, QString> holders;
+  QString block;
+  while (const std::optional<DxfPair> pair = pairs.Next()) {
+    if (pair->code != kEntityStart) continue;
+    if (pair->value == u"ENDSEC") break;
+    const std::vector<DxfPair> entity = ReadEntity(pairs);
+    if (pair->value == u"BLOCK") {
+      block = ValueOf(entity, kName).value_or(QString());
+    } else if (pair->value == u"3DFACE" || IsMesh(pair->value, entity)) {
+      withFaces.insert(block);
+    } else if (pair->value == u"INSERT") {
+      holders.emplace(ValueOf(entity, kName).value_or(QString()), block);
+    }
+  }
+  std::vector<QString> pending(withFaces.begin(), withFaces.end());
+  while (!pending.empty()) {
+    const QString inserted = std::move(pending.back());
+    pending.pop_back();
+    const auto [first, last] = holders.equal_range(inserted);
+    for (auto holder = first; holder != last; ++holder) {
+      if (withFaces.insert(holder->second).second) pending.push_back(holder->second);
+    }
+  }
+  return withFaces;
+}
+
+/// The corners of the drawing numbered by their places as they first come, so that faces which share a side give its
+/// two corners the same numbers.
+class CornerNumbers {
+ public:
+  FaceKey Of(const DTM_TRIANGLE& triangle) {
+    FaceKey ids{};
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      const DtmVertex& corner = triangle.vertices[k];
+      const int next = static_cast<int>(m_numbers.size());
+      ids[k] = m_numbers.try_emplace({corner.northing, corner.easting, corner.elevation}, next).first->second;
+    }
+    return ids;
+  }
+
+ private:
+  std::map<std::array<double, 3>, int> m_numbers;
+};
+
+/// A face by its corners in plan, easting then northing, as the surveyor finds it in the drawing.
+QString PlaceOf(const DTM_TRIANGLE& triangle) {
+  QStringList corners;
+  for (const DtmVertex& corner : triangle.vertices) {
+    corners << QStringLiteral("(%1, %2)").arg(corner.easting, 0, 'f', 3).arg(corner.northing, 0, 'f', 3);
+  }
+  return corners.join(u' ');
+}
+
+/// The 3D faces of a drawing's model as the triangles of a surface. A face given again is the same face, which
+/// counted twice would double its ground in every volume; faces that overlap across a side they share cover their
+/// common ground twice, and the surface cannot be known. An upright face, a wall, covers no ground and overlaps none.
+class DrawingFaces {
+ public:
+  /// False, with why, for a face that lies over one taken before.
+  bool Take(const std::vector<DTM_TRIANGLE>& face, const QString& path, QString& error) {
+    for (const DTM_TRIANGLE& triangle : face) {
+      const FaceKey ids = m_corners.Of(triangle);
+      const auto [at, added] = m_taken.try_emplace(KeyOfFace(ids), m_triangles.size());
+      if (!added) continue;
+      if (!CDtm::CoversNoGround(triangle)) {
+        if (const std::optional<FaceKey> under = m_sides.Take(ids, triangle.vertices)) {
+          error = FormatResourceStringValue(kFacesOverlap, path, PlaceOf(m_triangles[m_taken.at(*under)]),
+                                            PlaceOf(triangle));
+          return false;
+        }
+      }
+      m_triangles.push_back(triangle);
+    }
+    return true;
+  }
+  [[nodiscard]] std::vector<DTM_TRIANGLE> TakeTriangles() { return std::move(m_triangles); }
+
+ private:
+  CornerNumbers m_corners;
+  TriangleSides m_sides;
+  std::map<FaceKey, std::size_t> m_taken;
+  std::vector<DTM_TRIANGLE> m_triangles;
+};
 
 }  // namespace
 
@@ -185,22 +312,31 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
   while (!stream.atEnd()) text.append(stream.readLine());
   file.close();
 
+  const std::set<QString> blocksWithFaces = BlocksWithFaces(text);
   DxfPairs pairs(std::move(text));
   const QString cutShort = FormatResourceStringValue(kCutShort, path);
-  if (!FindEntities(pairs)) {
+  if (!FindSection(pairs, u"ENTITIES")) {
     error = pairs.IsDamaged() ? cutShort : LoadResourceString(kNoEntities);
     return false;
   }
-  DTM_HEADER header;
-  std::vector<DTM_TRIANGLE> triangles;
+  DrawingFaces faces;
+  // Faces of meshes and inserted blocks are not read: a surface made without them would lack their ground.
+  int leftOut = 0;
   while (const std::optional<DxfPair> pair = pairs.Next()) {
     if (pair->code != kEntityStart) continue;
     if (pair->value == u"ENDSEC" || pair->value == u"EOF") break;
+    const std::vector<DxfPair> entity = ReadEntity(pairs);
+    if (IsOnPaper(entity)) continue;
+    if (IsMesh(pair->value, entity) ||
+        (pair->value == u"INSERT" && blocksWithFaces.contains(ValueOf(entity, kName).value_or(QString())))) {
+      ++leftOut;
+      continue;
+    }
     if (pair->value != u"3DFACE") continue;
-    std::optional<std::vector<DTM_TRIANGLE>> face = ReadDxfFace(pairs);
+    const std::optional<std::vector<DTM_TRIANGLE>> face = ReadDxfFace(entity);
     // A face cut off by the end of the file, one lacking a corner, or one with a damaged coordinate would stand at the
     // origin.
-    if (!face) {
+    if (!face || pairs.IsDamaged()) {
       error = cutShort;
       return false;
     }
@@ -208,22 +344,24 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
       error = FormatResourceStringValue(kFaceCrossesItself, path);
       return false;
     }
-    for (DTM_TRIANGLE& triangle : *face) {
-      NormaliseTriangle(triangle, header);
-      triangles.push_back(triangle);
-    }
+    if (!faces.Take(*face, path, error)) return false;
   }
   // A line that holds no group code leaves the rest of the drawing unread.
   if (pairs.IsDamaged()) {
     error = cutShort;
     return false;
   }
+  std::vector<DTM_TRIANGLE> triangles = faces.TakeTriangles();
   if (triangles.empty()) {
     error = FormatResourceStringValue(kNoFaces, path);
     return false;
   }
+  DTM_HEADER header;
+  for (DTM_TRIANGLE& triangle : triangles) NormaliseTriangle(triangle, header);
   m_name = QFileInfo(path).fileName();
-  return TakeImported(SurfaceSourceType::Dxf, header, std::move(triangles), true, error);
+  if (!TakeImported(SurfaceSourceType::Dxf, header, std::move(triangles), true, error)) return false;
+  if (leftOut > 0) error = FormatResourceStringValue(kFacesLeftOut, path, leftOut);
+  return true;
 }
 
 }  // namespace corvane

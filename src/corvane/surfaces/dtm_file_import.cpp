@@ -94,7 +94,12 @@ bool CDtm::TakeImported(SurfaceSourceType source, const DTM_HEADER& header, std:
 
 bool CDtm::BuildTaken(bool sort, QString& error) {
   if (sort) SortTriangles();
-  if (BuildImported(error)) return true;
+  if (BuildImported(error)) {
+    // In metres now, as the job keeps them: a corner that the job would take for damage as it opens, such as an
+    // elevation of 150 km, would leave the surface unbuilt there.
+    if (std::ranges::all_of(m_triangles, HasCornersOnTheEarth)) return true;
+    error = FormatResourceStringValue(kCornerBeyondReach, m_name);
+  }
   // Triangles that failed their checks are no surface to ask elevations of.
   m_triangles.clear();
   m_header = {};

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
-#include <unordered_map>
 
 #include <QFileInfo>
 
@@ -33,8 +32,6 @@ constexpr TextId kFaceCrossesItself{9734};
 constexpr TextId kFacesOverlap{9956};
 constexpr int kFullScale = 100;
 constexpr int kTriangleCorners = 3;
-
-using FaceKey = std::array<int, 3>;
 
 int CountFaces(const CLandXMLSurfaceDefinition& definition) {
   int count = 0;
@@ -75,12 +72,6 @@ std::optional<int> PointNamedTwice(const CLandXMLSurfaceF& face) {
   return std::nullopt;
 }
 
-/// A triangle's three points in order of id, the same for the triangle however its corners run.
-FaceKey KeyOf(FaceKey ids) {
-  std::ranges::sort(ids);
-  return ids;
-}
-
 /// The ids of the face's corners: three, or four for a face of four sides. A fourth that repeats one of the first
 /// three closes a triangle.
 std::vector<int> CornerIdsOf(const CLandXMLSurfaceF& face) {
@@ -100,47 +91,6 @@ std::optional<std::vector<std::array<int, 3>>> TrianglesOf(const std::vector<Dtm
   if (!halves) return std::nullopt;
   return {{(*halves)[0], (*halves)[1]}};
 }
-
-/// The sides of the surface's triangles, each by the ids of its two points, and the triangle on either hand of it: in a
-/// surface each side has at most one triangle on each hand, and two on one hand cover the same ground.
-class TriangleSides {
- public:
-  /// Takes the triangle of those corners and ids; the key of a triangle already on the same hand of one of its sides,
-  /// which it overlaps, or none.
-  std::optional<FaceKey> Take(const std::array<int, 3>& ids, const std::array<DtmVertex, 3>& corners) {
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-      const std::size_t next = (k + 1) % ids.size();
-      const std::size_t opposite = (k + 2) % ids.size();
-      const bool ascending = ids[k] < ids[next];
-      const DtmVertex& from = corners[ascending ? k : next];
-      const DtmVertex& to = corners[ascending ? next : k];
-      const bool onTheLeft = Cross(from, to, corners[opposite]) > 0;
-      Hands& hands = m_sides[SideKey(ids[k], ids[next])];
-      std::optional<FaceKey>& hand = onTheLeft ? hands.left : hands.right;
-      if (hand) return hand;
-      hand = KeyOf(ids);
-    }
-    return std::nullopt;
-  }
-
- private:
-  struct Hands {
-    std::optional<FaceKey> left;
-    std::optional<FaceKey> right;
-  };
-
-  static std::uint64_t SideKey(int first, int second) {
-    const auto [low, high] = std::minmax(first, second);
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) << 32) | static_cast<std::uint32_t>(high);
-  }
-  /// Positive where the point lies left of the line from `from` to `to`, in the plane of easting and northing.
-  static double Cross(const DtmVertex& from, const DtmVertex& to, const DtmVertex& point) {
-    return (to.easting - from.easting) * (point.northing - from.northing) -
-           (to.northing - from.northing) * (point.easting - from.easting);
-  }
-
-  std::unordered_map<std::uint64_t, Hands> m_sides;
-};
 
 QString NamesOf(const FaceKey& key) {
   return QStringLiteral("%1 %2 %3").arg(key[0]).arg(key[1]).arg(key[2]);
@@ -188,13 +138,13 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
       }
       for (const auto& places : *halves) {
         const std::array<int, 3> triangleIds{ids[places[0]], ids[places[1]], ids[places[2]]};
-        if (!taken.insert(KeyOf(triangleIds)).second) continue;
+        if (!taken.insert(KeyOfFace(triangleIds)).second) continue;
         DTM_TRIANGLE triangle;
         for (std::size_t k = 0; k < triangle.vertices.size(); ++k) triangle.vertices[k] = corners[places[k]];
         if (CDtm::CoversNoGround(triangle)) continue;
         if (const std::optional<FaceKey> overlapped = sides.Take(triangleIds, triangle.vertices)) {
-          error =
-              FormatResourceStringValue(kFacesOverlap, surfaceName, NamesOf(*overlapped), NamesOf(KeyOf(triangleIds)));
+          error = FormatResourceStringValue(kFacesOverlap, surfaceName, NamesOf(*overlapped),
+                                            NamesOf(KeyOfFace(triangleIds)));
           return std::nullopt;
         }
         CDtm::NormaliseTriangle(triangle, header);

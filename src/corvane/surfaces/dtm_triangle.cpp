@@ -1,5 +1,7 @@
 #include "corvane/surfaces/dtm_triangle.h"
 
+#include <algorithm>
+
 #include "platform/files/bytes.h"
 
 namespace corvane {
@@ -10,7 +12,33 @@ double Side(const DtmVertex& a, const DtmVertex& b, const DtmVertex& c) {
   return (b.easting - a.easting) * (c.northing - a.northing) - (c.easting - a.easting) * (b.northing - a.northing);
 }
 
+std::uint64_t SideKey(int first, int second) {
+  const auto [low, high] = std::minmax(first, second);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) << 32) | static_cast<std::uint32_t>(high);
+}
+
 }  // namespace
+
+FaceKey KeyOfFace(FaceKey ids) {
+  std::ranges::sort(ids);
+  return ids;
+}
+
+std::optional<FaceKey> TriangleSides::Take(const FaceKey& ids, const std::array<DtmVertex, 3>& corners) {
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    const std::size_t next = (k + 1) % ids.size();
+    const std::size_t opposite = (k + 2) % ids.size();
+    const bool ascending = ids[k] < ids[next];
+    const DtmVertex& from = corners[ascending ? k : next];
+    const DtmVertex& to = corners[ascending ? next : k];
+    const bool onTheLeft = Side(from, to, corners[opposite]) > 0;
+    Hands& hands = m_sides[SideKey(ids[k], ids[next])];
+    std::optional<FaceKey>& hand = onTheLeft ? hands.left : hands.right;
+    if (hand) return hand;
+    hand = KeyOfFace(ids);
+  }
+  return std::nullopt;
+}
 
 std::optional<std::array<std::array<int, 3>, 2>> QuadTriangles(const std::array<DtmVertex, 4>& corners) {
   const auto& [first, second, third, fourth] = corners;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include <QByteArray>
@@ -31,6 +32,27 @@ struct DTM_TRIANGLE {
 /// corners given out of turn make them: neither diagonal lies within it, and either pair of triangles would overlap
 /// and count ground twice.
 [[nodiscard]] std::optional<std::array<std::array<int, 3>, 2>> QuadTriangles(const std::array<DtmVertex, 4>& corners);
+
+/// A triangle by the ids of its three corners, in order of id: the same however its corners run.
+using FaceKey = std::array<int, 3>;
+[[nodiscard]] FaceKey KeyOfFace(FaceKey ids);
+
+/// The sides of a surface's triangles, each by the ids of its two corners, and the triangle on either hand of it: in a
+/// surface each side has at most one triangle on each hand, and two on one hand cover the same ground.
+class TriangleSides {
+ public:
+  /// Takes the triangle of those corners and ids; the key of a triangle already on the same hand of one of its sides,
+  /// which it overlaps, or none.
+  std::optional<FaceKey> Take(const FaceKey& ids, const std::array<DtmVertex, 3>& corners);
+
+ private:
+  struct Hands {
+    std::optional<FaceKey> left;
+    std::optional<FaceKey> right;
+  };
+
+  std::unordered_map<std::uint64_t, Hands> m_sides;
+};
 
 /// The bytes of one triangle record.
 inline constexpr int kDtmTriangleSize = 76;

@@ -4,6 +4,7 @@
 #include "corvane/surfaces/dtm.h"
 #include "framework/text/resource_strings.h"
 #include "support/test_kit.h"
+#include "surface_checks.h"
 
 namespace corvane {
 namespace {
@@ -227,18 +228,6 @@ QString QuadDrawing(const std::vector<std::array<std::array<double, 3>, 4>>& fac
     }
   }
   return text + "  0\nENDSEC\n  0\nEOF\n";
-}
-
-/// The plan area that the surface's triangles cover, each counted once for every time it is held.
-double PlanArea(const CDtm& surface) {
-  double area = 0;
-  for (const DTM_TRIANGLE& triangle : surface.GetTriangles()) {
-    const auto& v = triangle.vertices;
-    area += std::abs((v[1].easting - v[0].easting) * (v[2].northing - v[0].northing) -
-                     (v[2].easting - v[0].easting) * (v[1].northing - v[0].northing)) /
-            2;
-  }
-  return area;
 }
 
 // A face of four corners covers the whole of its four sides, split along the diagonal that lies within it; only its

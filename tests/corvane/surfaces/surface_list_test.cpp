@@ -19,6 +19,7 @@
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
+#include "surface_checks.h"
 #include "surface_commands_kit.h"
 
 namespace corvane {
@@ -600,6 +601,145 @@ TEST_F(SurfaceList, ABoundaryThatCrossesItselfIsRefusedAndTheDefinitionStaysOpen
   const CDtm& surface = Surface("Topo");
   EXPECT_TRUE(surface.GetBoundaryId().IsNone());
   EXPECT_EQ(surface.GetTriangleCount(), 4);
+}
+
+/// The pairs of a DXF drawing, a group code and its value a line each, as its entity lines give them.
+QString DxfLines(std::initializer_list<std::pair<int, QString>> pairs) {
+  QString text;
+  for (const auto& [code, value] : pairs) text += QString("%1\n%2\n").arg(code, 3).arg(value);
+  return text;
+}
+
+/// A 3D face of three corners on the ramp z = easting, corners as easting and northing, with the pairs given after
+/// its layer.
+QString DxfFace(std::array<std::pair<double, double>, 3> corners, const QString& more = {}) {
+  QString text = DxfLines({{0, "3DFACE"}, {8, "Ground"}}) + more;
+  for (int corner = 0; corner < 3; ++corner) {
+    const auto [e, n] = corners[static_cast<std::size_t>(corner)];
+    text += DxfLines(
+        {{10 + corner, QString::number(e)}, {20 + corner, QString::number(n)}, {30 + corner, QString::number(e)}});
+  }
+  return text;
+}
+
+/// The two faces of the ramp over the square of 10.
+QString DxfSquare() {
+  return DxfFace({{{0, 0}, {10, 0}, {10, 10}}}) + DxfFace({{{0, 0}, {10, 10}, {0, 10}}});
+}
+
+/// A drawing of those tables, blocks and entities.
+QByteArray Drawing(const QString& entities, const QString& tables = {}, const QString& blocks = {}) {
+  const auto section = [](const QString& name, const QString& body) {
+    return DxfLines({{0, "SECTION"}, {2, name}}) + body + DxfLines({{0, "ENDSEC"}});
+  };
+  return (section("TABLES", tables) + section("BLOCKS", blocks) + section("ENTITIES", entities) +
+          DxfLines({{0, "EOF"}}))
+      .toUtf8();
+}
+
+// The ground of a drawing is the 3D faces of its model, each once. A face given again, in either turn, doubled its
+// ground in every volume (150 m² of a square of 100); a face folded back over its neighbour covered ground twice; a
+// face drawn on a sheet was taken for ground; a layer named "ENTITIES" was taken for the faces' section, and the file
+// said to hold none; an elevation of 150 km was taken, and the surface could not be built when the job next opened;
+// and faces held in meshes and inserted blocks were left out without a word. The ground is z = easting.
+TEST_F(SurfaceList, TakesTheFacesOfADrawingsModelOnceAndSaysWhatItLeavesOut) {
+  const QString square = DxfSquare();
+  const QString mesh = DxfLines({{0, "POLYLINE"}, {8, "Ground"}, {66, "1"}, {70, "64"}, {71, "3"}, {72, "1"}}) +
+                       DxfLines({{0, "SEQEND"}});
+  const QString blocks = DxfLines({{0, "BLOCK"}, {2, "TIN"}, {70, "0"}}) + DxfFace({{{20, 0}, {30, 0}, {30, 10}}}) +
+                         DxfLines({{0, "ENDBLK"},
+                                   {0, "BLOCK"},
+                                   {2, "NORTH"},
+                                   {70, "0"},
+                                   {0, "LINE"},
+                                   {10, "0"},
+                                   {20, "0"},
+                                   {11, "0"},
+                                   {21, "1"},
+                                   {0, "ENDBLK"}});
+  const auto insert = [](const QString& block) {
+    return DxfLines({{0, "INSERT"}, {8, "0"}, {2, block}, {10, "0"}, {20, "0"}, {30, "0"}, {41, "2"}, {50, "30"}});
+  };
+  struct Case {
+    const char* what;
+    QByteArray drawing;
+    QString message;
+    int triangles;
+  };
+  const QString path = QFileInfo(test::WriteFile("faces.dxf", "")).absoluteFilePath();
+  const std::vector<Case> cases = {
+      {"a face given again, once in the other turn",
+       Drawing(square + DxfFace({{{0, 0}, {10, 0}, {10, 10}}}) + DxfFace({{{10, 10}, {10, 0}, {0, 0}}})),
+       {},
+       2},
+      {"a face folded over its neighbour", Drawing(square + DxfFace({{{0, 0}, {10, 10}, {8, 2}}})),
+       FormatResourceStringValue(TextId{9641}, path, QString("(0.000, 0.000) (10.000, 0.000) (10.000, 10.000)"),
+                                 QString("(0.000, 0.000) (10.000, 10.000) (8.000, 2.000)")),
+       0},
+      {"a face on a sheet", Drawing(square + DxfFace({{{20, 0}, {30, 0}, {30, 10}}}, DxfLines({{67, "1"}}))), {}, 2},
+      {"a layer named ENTITIES",
+       Drawing(square, DxfLines({{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "ENTITIES"}, {70, "0"}, {0, "ENDTAB"}})),
+       {},
+       2},
+      {"an elevation of 150 km",
+       Drawing(square + DxfLines({{0, "3DFACE"},
+                                  {10, "0"},
+                                  {20, "0"},
+                                  {30, "150000"},
+                                  {11, "10"},
+                                  {21, "0"},
+                                  {31, "150010"},
+                                  {12, "0"},
+                                  {22, "-10"},
+                                  {32, "150000"}})),
+       FormatResourceStringValue(TextId{9575}, QString("faces.dxf")), 0},
+      {"a polyface mesh and a block of faces", Drawing(square + mesh + insert("TIN") + insert("NORTH"), {}, blocks),
+       FormatResourceStringValue(TextId{9642}, path, 2), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile("faces.dxf", c.drawing);
+    ManageSurfaces(surveyor, [&] {
+      ChooseFile(path);
+      surveyor.Expect(kUnits, [&] { surveyor.Ok(); });
+      if (!c.message.isEmpty()) surveyor.ExpectMessage(c.message);
+      surveyor.Click(kImport);
+      surveyor.Cancel();
+    });
+    const int surfaces = GetDtmDatabase(job).GetCount();
+    EXPECT_EQ(surfaces, c.triangles > 0 ? 1 : 0);
+    if (surfaces == 1) {
+      job.Reopen();
+      CDtm& surface = Surface("faces.dxf");
+      EXPECT_EQ(surface.GetTriangleCount(), c.triangles) << "as the job holds it";
+      EXPECT_DOUBLE_EQ(PlanArea(surface), 100);
+      double elevation = 0;
+      EXPECT_TRUE(surface.GetElevation({7, 2}, &elevation));
+      EXPECT_NEAR(elevation, 7, 1e-9);
+    }
+    const std::vector<CDtm*> imported(GetDtmDatabase(job).Surfaces().begin(), GetDtmDatabase(job).Surfaces().end());
+    for (CDtm* surface : imported) ASSERT_TRUE(GetJobSurfaces(job).Delete(*surface));
+  }
+}
+
+// A LandXML point 1,000 km up was taken into the surface, which the job then could not build as it next opened and
+// told of as damage to the job file: it is refused as it is read, and nothing of the file is imported. Each surface
+// picked that fails says why, where the last one's failure was all that was said.
+TEST_F(SurfaceList, ALandXmlSurfaceWithACornerTheJobCannotKeepIsRefused) {
+  QByteArray high(kLandXml);
+  high.replace(R"(<P id="3">10 10 10</P>)", R"(<P id="3">10 10 1e6</P>)");
+  const QString xml = test::WriteFile("high.xml", high);
+  ManageSurfaces(surveyor, [&] {
+    ChooseFile(xml);
+    surveyor.Expect(kPicker, [&] {
+      surveyor.ExpectMessage(FormatResourceStringValue(TextId{9409}, 1, QString("Broken")) + "\n" +
+                             FormatResourceStringValue(TextId{9575}, QString("high.xml - Ground")));
+      surveyor.Click(kPickerAccept);
+    });
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(GetDtmDatabase(job).GetCount(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "corvane/surfaces/ui/surface_list_dialog.h"
 
 #include <optional>
+#include <utility>
 
 #include <QFileInfo>
 
@@ -303,7 +304,12 @@ void CDtmListDlg::ImportLandXml(const QString& path) {
         if (progress.IsCancelled()) break;
         auto surface = std::make_unique<CDtm>(document.GetLayerDatabase().GetZeroLayerId());
         surface->SetLandXmlSurfaceName(name);
-        if (surface->ImportLandXmlSurface(model, path, error) && !AddToJob(document, std::move(surface))) break;
+        if (surface->ImportLandXmlSurface(model, path, error)) {
+          if (!AddToJob(document, std::move(surface))) break;
+        } else if (!error.isEmpty() && !said.contains(error)) {
+          // Each surface that failed says why, not the last alone.
+          said.append(std::exchange(error, QString()));
+        }
         if (progress.IsCancelled()) break;
       }
     }
@@ -333,7 +339,12 @@ void CDtmListDlg::ImportSurfaceFile(const QString& path, const QString& extensio
     return;
   }
   const CDtm& made = *surface;
-  if (AddToJob(document, std::move(surface))) TellOfGap(made);  // AddToJob says when the job cannot take it
+  // AddToJob says when the job cannot take it.
+  if (AddToJob(document, std::move(surface))) {
+    // What the import left out of the file, which the surveyor must know of before any volume is taken over it.
+    if (!error.isEmpty()) MessageBoxTextType(error, MessageStyle::Warning);
+    TellOfGap(made);
+  }
   FillList();
 }
 
