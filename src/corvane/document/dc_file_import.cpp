@@ -40,8 +40,9 @@ bool CanOpen(const QString& path) {
   return file.open(QIODevice::ReadOnly);
 }
 
-/// The converter's counts of the points that it read, which the counts of what the job took in replace.
-constexpr TextId kConverterCounts[] = {TextId{5630}, TextId{5628}, TextId{7765}};
+/// The converter's counts of the points that it read, which the counts of what the job took in replace. That the file
+/// holds no point stays said, as the counts of a job that took in nothing say nothing.
+constexpr TextId kConverterCounts[] = {TextId{5630}, TextId{5628}};
 
 /// The converter's count lines, whatever their numbers: made once, as a file may give a line for each of its points.
 std::vector<QRegularExpression> ConverterCountPatterns() {

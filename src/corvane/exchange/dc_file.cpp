@@ -11,6 +11,7 @@
 #include "corvane/format/progress_scope.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "platform/files/file.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
 #include "platform/unset.h"
@@ -31,6 +32,7 @@ constexpr TextId kOptionNeedsMode{7763};
 constexpr TextId kGridChanged{7764};
 constexpr TextId kNoNumber{9411};
 constexpr TextId kControlCharacter{9572};
+constexpr TextId kBadDistanceUnit{9981};
 constexpr TextId kHalfAPlace{9651};
 constexpr TextId kNoPlace{9656};
 
@@ -346,6 +348,9 @@ bool DcConversion::Apply(const DcHeaderRecord& record) {
   // A header too short for its flags leaves the units as they are.
   if (!record.hasUnits) return true;
   switch (record.distanceUnit.unicode()) {
+    case u'1':
+      m_metresPerUnit = 1.0;
+      break;
     case u'2':
       m_metresPerUnit = DistanceToMetres(1.0, 1);
       break;
@@ -353,7 +358,10 @@ bool DcConversion::Apply(const DcHeaderRecord& record) {
       m_metresPerUnit = DistanceToMetres(1.0, 2);
       break;
     default:
-      m_metresPerUnit = 1.0;
+      // Read as metres, a file in a unit of no code listed here would give every distance in the wrong unit without
+      // a word, as one of its angles in an unknown unit would.
+      m_messages.append(FormatResourceStringValue(kBadDistanceUnit, QString(record.distanceUnit)));
+      return false;
   }
   m_eastFirst = record.coordinateOrder == u'2';
   if (record.angleUnit != u'1' && record.angleUnit != u'2') {
@@ -615,7 +623,27 @@ DcPointRecord ParsePoint(const DcLine& line) {
 // The file and its records.
 
 bool CDcFile::OpenForReading(const QString& path) {
-  return Open(path, OpenMode::Read) && SeekToEnd();
+  const std::optional<QByteArray> bytes = ReadWholeFile(path);
+  if (!bytes) return false;
+  // Read byte by byte, a file saved with the mark of UTF-8 began with a line of no record type, so that its header
+  // and with it its unit were passed over, and a file saved as UTF-16 or with its lines ended by CR alone held no line
+  // of a record at all.
+  QString text = DecodeTextFile(*bytes);
+  m_length = text.size();
+  EndLinesAtLoneCarriageReturns(text);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  m_lines = text.split(u'\n');
+  // A last line end makes no line of its own.
+  if (!m_lines.isEmpty() && m_lines.back().isEmpty()) m_lines.removeLast();
+  m_next = m_position = 0;
+  return true;
+}
+
+bool CDcFile::ReadLine(QString& line) {
+  if (m_next >= m_lines.size()) return false;
+  line = m_lines[m_next++];
+  m_position += line.size() + 1;
+  return true;
 }
 
 int CDcFile::GetRecordType(QStringView line) {
@@ -724,8 +752,7 @@ bool CConvDcFile::Convert(const QString& path, QStringList& messages,
                           CSurveyFileRecordProjection& projection) {
   CDcFile file;
   if (!file.OpenForReading(path)) return false;
-  const std::int64_t length = file.GetLength();
-  if (!file.SeekToBegin()) return false;
+  const qsizetype length = file.GetLength();
   ProgressScope progress;
   progress.SetTitle(QFileInfo(path).completeBaseName().toUpper().left(kLongestProgressName));
   progress.Show({});

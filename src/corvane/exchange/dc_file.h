@@ -9,7 +9,6 @@
 
 #include "corvane/document/existing_points.h"
 #include "corvane/jobdata/temporary_point_record.h"
-#include "framework/files/buffered_file.h"
 #include "jobfile/records/projection_record.h"
 
 // DC data files: lines of fixed-column records from older data collectors, with points and a coordinate system.
@@ -143,13 +142,17 @@ struct DcGridFileRecord {
   QString fileName;
 };
 
-/// A DC file, read as 8-bit text a line at a time, and the readers of its records.
-class CDcFile : public framework::CFileCE {
+/// A DC file, read a line at a time, and the readers of its records. The file is 8-bit text of the code page, or
+/// text that an editor saved with its mark as UTF-8 or UTF-16; lines end in CR LF, LF or CR alone.
+class CDcFile {
  public:
-  /// Leaves the file at its end, so that its length can be taken.
+  /// Reads the whole file; false when it cannot be read.
   [[nodiscard]] bool OpenForReading(const QString& path);
   /// The next line; false at the end of the file.
-  [[nodiscard]] bool ReadLine(QString& line) { return ReadString(line); }
+  [[nodiscard]] bool ReadLine(QString& line);
+  /// The characters of the file, and of the lines read so far, for the progress.
+  [[nodiscard]] qsizetype GetLength() const { return m_length; }
+  [[nodiscard]] qsizetype GetPosition() const { return m_position; }
 
   /// The record type of a line: its first two characters as a number of base 36; -1 for other characters.
   [[nodiscard]] static int GetRecordType(QStringView line);
@@ -180,6 +183,12 @@ class CDcFile : public framework::CFileCE {
                                                                                 QString* badNumber = nullptr);
   [[nodiscard]] static DcGroundScaleRecord ParseGroundScaleRecord(QStringView line, QString* badNumber = nullptr);
   [[nodiscard]] static DcGridFileRecord ParseGridFileRecord(QStringView line);
+
+ private:
+  QStringList m_lines;
+  qsizetype m_next = 0;
+  qsizetype m_length = 0;
+  qsizetype m_position = 0;
 };
 
 /// The base of the converters that read an outside file into the points and the coordinate system of a new job.

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
@@ -330,6 +331,79 @@ TEST_F(ImportWizard, ADcFileWithAPointOfNoWholePlaceIsRefusedNamingItsLine) {
     EXPECT_FALSE(Point("G1"));
     EXPECT_FALSE(Point("N1"));
   }
+}
+
+// A DC file in US survey feet saved with the mark of UTF-8 had its header passed over and was read in metres, 3.28
+// times too far; saved as UTF-16 or with its lines ended by CR alone, it gave no point and the summary only its name. A
+// header in a unit of no listed code was read in metres.
+TEST_F(ImportWizard, ADcFileIsReadInTheUnitOfItsHeaderWhateverItsMarkAndLineEnds) {
+  const auto line = [](const QString& header, const QString& name) {
+    return QStringList{
+        QString("00NM%1%2%3").arg("", 20).arg("V10.70", -16).arg(header),
+        QString("69KI%1%2%3%4").arg(name, -16).arg("1000.000", 16).arg("2000.000", 16).arg("100.000", 16),
+        QString("69KI%1%2%3").arg(name + "B", -16).arg("10.000", 16).arg("20.000", 16)};
+  };
+  const auto latin1 = [](const QStringList& lines, const char* end) { return (lines.join(end) + end).toLatin1(); };
+  const QByteArray utf16 = QStringEncoder(QStringEncoder::Utf16LE,
+                                          QStringEncoder::Flag::WriteBom)(line("13  1 ", "U").join("\r\n") + "\r\n");
+  const struct {
+    const char* file;
+    const char* name;
+    QByteArray bytes;
+  } read[] = {
+      {"marked.dc", "M", "\xEF\xBB\xBF" + latin1(line("13  1 ", "M"), "\r\n")},
+      {"unicode.dc", "U", utf16},
+      {"lone.dc", "L", latin1(line("13  1 ", "L"), "\r")},
+  };
+  constexpr double kUsFoot = 1200.0 / 3937;
+  for (const auto& [file, name, bytes] : read) {
+    SCOPED_TRACE(file);
+    test::WriteFile(Folder() + file, bytes);
+    ImportFile("DC file (*.dc)", file, [&] { program.Expect(kMessages, [&] { program.Cancel(); }); });
+    ASSERT_TRUE(Point(name));
+    EXPECT_NEAR(Point(name)->GetNorthing(), 1000 * kUsFoot, 1e-9);
+    EXPECT_NEAR(Point(name)->GetEasting(), 2000 * kUsFoot, 1e-9);
+    EXPECT_NEAR(Point(name)->GetElevation(), 100 * kUsFoot, 1e-9);
+    EXPECT_TRUE(Point(QString(name) + "B"));
+  }
+
+  const struct {
+    const char* file;
+    QByteArray bytes;
+    QString message;
+  } refused[] = {
+      {"yards.dc", latin1(line("14  1 ", "Y"), "\r\n"),
+       "The DC file gives its distances in a unit that cannot be read: its header gives the unit \"4\", where 1 is "
+       "metres, 2 international feet and 3 US survey feet. Correct the header, then import the file again."},
+      {"blank.dc", latin1(line("1   1 ", "Y"), "\r\n"),
+       "The DC file gives its distances in a unit that cannot be read: its header gives the unit \" \", where 1 is "
+       "metres, 2 international feet and 3 US survey feet. Correct the header, then import the file again."},
+  };
+  for (const auto& [file, bytes, message] : refused) {
+    SCOPED_TRACE(file);
+    test::WriteFile(Folder() + file, bytes);
+    QStringList shown;
+    ImportFile("DC file (*.dc)", file, [&] {
+      program.Expect(kMessages, [&] {
+        shown = program.Entries(ControlId{539});
+        program.Cancel();
+      });
+      program.ExpectMessage(TextId{3385});
+    });
+    EXPECT_THAT(shown, testing::Contains(message));
+    EXPECT_FALSE(Point("Y"));
+  }
+
+  // Lines of no record that the import reads, as a line moved a column on leaves them.
+  test::WriteFile(Folder() + "shifted.dc", latin1({" " + line("11  1 ", "S")[1]}, "\r\n"));
+  QStringList shown;
+  ImportFile("DC file (*.dc)", "shifted.dc", [&] {
+    program.Expect(kMessages, [&] {
+      shown = program.Entries(ControlId{539});
+      program.Cancel();
+    });
+  });
+  EXPECT_EQ(shown, QStringList({"File: shifted.dc", "There are no points in the file."}));
 }
 
 // A job on a card whose point damage parted from its position, or from the record that placed it, or whose position it
