@@ -22,6 +22,7 @@ constexpr TextId kNameFieldMissing{7506};
 constexpr TextId kBadKind{7507};
 constexpr TextId kBadChoice{7513};
 constexpr TextId kFieldTwice{7977};
+constexpr TextId kDelimiterIsDecimalSeparator{9982};
 
 constexpr char kMissingElement[] = "Error finding %s element";
 constexpr char kRuleReused[] = "Match being reused";
@@ -189,9 +190,16 @@ bool CIXLCustomImporter::LoadDefinition(const QString& path, QString& error) {
                            kBadChoice, failure);
        }},
       {"Delimiter",
-       [&](QString&) {
+       [&](QString& failure) {
          if (const CXMLElement delimiter = format.SelectSingleElement("Delimiter")) {
            m_delimiter = delimiter.GetText() == kTabName ? QStringLiteral("\t") : delimiter.GetText();
+         }
+         // Fields parted by the decimal separator itself cut every number with decimals in two: "5000,5" of a comma
+         // definition was a north of 5000 and an east of 5.
+         const QChar separator = m_decimalComma ? u',' : u'.';
+         if (m_format == IxlFormat::Delimited && m_delimiter.contains(separator)) {
+           failure = FormatResourceStringValue(kDelimiterIsDecimalSeparator, QString(separator));
+           return false;
          }
          return true;
        }},

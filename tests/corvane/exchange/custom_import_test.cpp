@@ -96,6 +96,26 @@ TEST(CustomImportDefinition, TakesDefaultsAndRefusesWhatIsMissing) {
   EXPECT_EQ(LoadImportDefinitions(QFileInfo(folder).path()).size(), 1u);
 }
 
+// A definition parted by the comma that it reads as the decimal separator stored "P1,5000,5,1000,25" at a north of 5000
+// and an east of 5, without a word.
+TEST(CustomImportDefinition, RefusesADelimiterThatIsItsDecimalSeparator) {
+  const auto body = [](const char* delimiter, const char* comma) {
+    return Definition(QString("<FormatType>Delimited</FormatType><CommaAsDecimalSeparator>%1</CommaAsDecimalSeparator>"
+                              "<Delimiter>%2</Delimiter>")
+                          .arg(comma, delimiter));
+  };
+  const QString refusal =
+      "The import definition parts its fields by \"%1\", which it also reads as the decimal separator, so that every "
+      "number with decimals would be cut in two. Give the definition another Delimiter, or correct "
+      "CommaAsDecimalSeparator.";
+  EXPECT_EQ(LoadError(body(",", "Yes")), refusal.arg(","));
+  EXPECT_EQ(LoadError(body(" , ", "Yes")), refusal.arg(","));
+  EXPECT_EQ(LoadError(body(".", "No")), refusal.arg("."));
+  EXPECT_EQ(Load(body(";", "Yes")).GetDelimiter(), ";");
+  EXPECT_EQ(Load(body(",", "No")).GetDelimiter(), ",");
+  EXPECT_EQ(Load(body(".", "Yes")).GetDelimiter(), ".");
+}
+
 TEST(CustomImportReader, TakesFieldsOutOfLines) {
   const CIXLCustomImporter csv = Load(Definition("<FormatType>CSV</FormatType>"));
   const auto field = [&](const QString& line, int number) {
