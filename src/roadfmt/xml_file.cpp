@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <QStringDecoder>
+
 #include "framework/text/resource_strings.h"
 #include "framework/xml/xml_reader.h"
 #include "platform/files/file.h"
@@ -14,6 +16,39 @@ constexpr std::int64_t kLeastSizeInLargeBuffer = std::int64_t{4} << 20;
 
 bool IsText(const pugi::xml_node& node) {
   return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+/// The line of the first reference to the character 0 in text of an 8-bit encoding or UTF-8; 0 for none.
+int LineOfNulReference(QByteArrayView bytes) {
+  for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 2)) {
+    qsizetype digits = at + 2;
+    if (digits < bytes.size() && (bytes[digits] == 'x' || bytes[digits] == 'X')) ++digits;
+    qsizetype end = digits;
+    while (end < bytes.size() && bytes[end] == '0') ++end;
+    if (end > digits && end < bytes.size() && bytes[end] == ';')
+      return static_cast<int>(bytes.first(at).count('\n')) + 1;
+  }
+  return 0;
+}
+
+/// The same for bytes of any encoding that the parse detects by itself.
+int LineOfNulReference(std::span<const char> bytes, pugi::xml_encoding encoding) {
+  const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (encoding == pugi::encoding_utf8) return LineOfNulReference(view);
+  const std::optional<QStringConverter::Encoding> wide = QStringConverter::encodingForData(view, u'<');
+  if (!wide || *wide == QStringConverter::Utf8) return LineOfNulReference(view);
+  QStringDecoder decoder(*wide);
+  return LineOfNulReference(QString(decoder(view)).toUtf8());
+}
+
+pugi::xml_node SecondRootElement(const pugi::xml_document& document) {
+  bool isFirst = true;
+  for (const pugi::xml_node& node : document.children()) {
+    if (node.type() != pugi::node_element) continue;
+    if (!isFirst) return node;
+    isFirst = false;
+  }
+  return {};
 }
 
 }  // namespace
@@ -34,6 +69,14 @@ bool XmlFile::Load(const QString& path) {
     if (!contents) return false;
     encoding = pugi::encoding_utf8;
   }
+  // XML allows no reference to the character 0; the parse ends the text that holds one there, so that a point named
+  // "1&#0;X" would be the point 1.
+  if (const int line = LineOfNulReference(*contents, encoding)) {
+    m_error = {.line = line, .reason = QStringLiteral("Reference to the character 0, which XML does not allow")};
+    m_large = {};
+    m_contents.clear();
+    return false;
+  }
   // Parsed where it lies: the document's texts point into the file's bytes, which it keeps. An element's text is
   // kept in the element rather than in a node of its own, which halves the nodes of a job of many points.
   constexpr unsigned kOptions = pugi::parse_default | pugi::parse_embed_pcdata;
@@ -52,6 +95,11 @@ bool XmlFile::Load(const QString& path) {
     return false;
   };
   if (!result) return fail(result.offset, QString::fromLatin1(result.description()));
+  // A document has one root; what follows it, as two files joined in one leave it, is no part of it and would be
+  // passed over without a word.
+  if (const pugi::xml_node second = SecondRootElement(m_document)) {
+    return fail(second.offset_debug(), QStringLiteral("More than one root element"));
+  }
   // Whichever of the two a reader asked for, the file's author may have meant the other.
   if (const std::optional<framework::RepeatedAttribute> repeated = framework::FindRepeatedAttribute(m_document)) {
     return fail(repeated->offset,
@@ -109,19 +157,35 @@ pugi::xml_node XmlFile::FindElement(const char* name) const {
 
 bool HasOneTextPart(const pugi::xml_node& element) {
   // The parse keeps an element's first text in the element itself, and any after a comment or CDATA section in
-  // nodes of their own.
+  // nodes of their own; the text of an element inside it is part of its text too.
   int parts = *element.value() == '\0' ? 0 : 1;
-  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
     if (IsText(child) && ++parts > 1) return false;
+    if (child.type() == pugi::node_element && (*child.value() != '\0' || child.first_child())) return false;
+  }
   return true;
 }
 
+namespace {
+
+void AppendTextOf(const pugi::xml_node& element, QByteArray& text) {
+  text += element.value();
+  for (const pugi::xml_node& part : element.children()) {
+    if (IsText(part)) {
+      text += part.value();
+    } else if (part.type() == pugi::node_element) {
+      AppendTextOf(part, text);
+    }
+  }
+}
+
+}  // namespace
+
 QString TextOf(const pugi::xml_node& element) {
   if (HasOneTextPart(element)) return QString::fromUtf8(element.text().get());
-  // "50<!-- -->00" and "<![CDATA[50]]>00" are 5000, as XML reads them, never their first part alone.
-  QByteArray text = element.value();
-  for (const pugi::xml_node& part : element.children())
-    if (IsText(part)) text += part.value();
+  // "50<!-- -->00", "<![CDATA[50]]>00" and "50<b>00</b>" are 5000, as XML reads them, never their first part alone.
+  QByteArray text;
+  AppendTextOf(element, text);
   return QString::fromUtf8(text);
 }
 

@@ -84,6 +84,12 @@ bool CSurveyFileWriter::ReadJob(const QString& inputPath) {
   if (!document.HasChildNode()) return Fail("Empty WQF File");
   const Element root = document.FindElement("JOBFile");
   if (!root) return Fail("Empty QWF root");
+  // Only the first of each is read, so the points or units of a second would be lost without a word.
+  for (const char* section : {"Environment", "Reductions"}) {
+    const Element first = root.child(section);
+    if (first && first.next_sibling(section))
+      return Fail(Format("The QWF file has more than one %s element!", section));
+  }
 
   if (!WriteVersionNote()) return Fail("Failed to write the version note to the survey file !");
   if (!WriteJobLayer(inputPath) || !WriteControlLayer()) return false;

@@ -406,6 +406,62 @@ TEST_F(ImportWizard, ADcFileIsReadInTheUnitOfItsHeaderWhateverItsMarkAndLineEnds
   EXPECT_EQ(shown, QStringList({"File: shifted.dc", "There are no points in the file."}));
 }
 
+// An exchange-XML file that a second document followed, as two files joined in one, or that gave a second Reductions,
+// was read to the end of the first and the rest passed over without a word; a name or description holding a reference
+// to the character 0 was cut there ("1&#0;X" stood for the job's point 1); a north of "5030<b>.5</b>" was 5030.
+TEST_F(ImportWizard, AnExchangeFileIsReadWholeOrRefused) {
+  const QByteArray sound = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+  const QByteArray body = sound.mid(sound.indexOf("<JOBFile"));
+  const QByteArray point =
+      "<Point><Name>9</Name><Code/><Grid><North>1</North><East>2</East><Elevation>3</Elevation>"
+      "</Grid></Point>";
+  QByteArray joined = sound + body;
+  joined.replace(joined.lastIndexOf("<Name>1</Name>"), 14, "<Name>9</Name>");
+  QByteArray twice = sound;
+  twice.replace("</Reductions>", "</Reductions><Reductions>" + point + "</Reductions>");
+  QByteArray nul = sound;
+  nul.replace("<Name>2</Name>", "<Name>2&#x0;X</Name>");
+  const struct {
+    const char* file;
+    QByteArray bytes;
+    const char* reason;
+  } refused[] = {
+      {"joined.qwf", joined, "QWF Loading Error line: 78 More than one root element"},
+      {"twice.qwf", twice, "The QWF file has more than one Reductions element!"},
+      {"nul.qwf", nul, "QWF Loading Error line: 18 Reference to the character 0, which XML does not allow"},
+  };
+  const auto import = [&](const char* file, const test::Surveyor::Script& after) {
+    program.Expect(kChooser, [&] {
+      program.Choose(kMethods, "Exchange-XML job (*.qwf)");
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, file);
+        program.Ok();
+      });
+      after();
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+  };
+  const int points = GetJobDocument()->GetPointDatabase().GetCount();
+  for (const auto& [file, bytes, reason] : refused) {
+    SCOPED_TRACE(file);
+    test::WriteFile(Folder() + file, bytes);
+    import(file, [&] {
+      program.ExpectMessage(QString("The exchange-XML file could not be converted.\n\n") + reason);
+      program.ExpectMessage(TextId{3385});
+    });
+    EXPECT_EQ(GetJobDocument()->GetPointDatabase().GetCount(), points);
+  }
+
+  QByteArray parted = sound;
+  parted.replace("<North>5030.0000</North>", "<North>5030<b>.5</b></North>");
+  for (const char* name : {"1", "2", "3"}) parted.replace(QByteArray("<Name>") + name, QByteArray("<Name>Q") + name);
+  test::WriteFile(Folder() + "parted.qwf", parted);
+  import("parted.qwf", [&] { program.Expect(kMessages, [&] { program.Cancel(); }); });
+  ASSERT_TRUE(Point("Q2"));
+  EXPECT_EQ(Point("Q2")->GetNorthing(), 5030.5);
+}
+
 // A job on a card whose point damage parted from its position, or from the record that placed it, or whose position it
 // turned into no number, stopped the merge at that point, with the points before it in the job and "could not import"
 // said, or took the point without a place or at none on the earth; one whose line damage left of no kind stopped it
