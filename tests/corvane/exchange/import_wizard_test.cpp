@@ -113,6 +113,20 @@ class ImportWizard : public testing::Test {
     return summary;
   }
 
+  /// Imports a DC file in the folder of the job, and gives the messages that the import shows; a refused file is
+  /// then told as an import that failed.
+  QStringList ImportDcFile(const QString& file, bool isRefused) {
+    QStringList shown;
+    ImportFile("DC file (*.dc)", file, [&] {
+      program.Expect(kMessages, [&] {
+        shown = program.Entries(ControlId{539});
+        program.Cancel();
+      });
+      if (isRefused) program.ExpectMessage(TextId{3385});
+    });
+    return shown;
+  }
+
   /// Merges the job on the card as the import command does, and gives the lines of its summary.
   QStringList MergeCard(const QString& card) {
     QStringList shown;
@@ -319,14 +333,7 @@ TEST_F(ImportWizard, ADcFileWithAPointOfNoWholePlaceIsRefusedNamingItsLine) {
   for (const auto& [file, record, message] : cases) {
     SCOPED_TRACE(file);
     test::WriteFile(Folder() + file, (good + "\r\n" + record + "\r\n").toLatin1());
-    QStringList shown;
-    ImportFile("DC file (*.dc)", file, [&] {
-      program.Expect(kMessages, [&] {
-        shown = program.Entries(ControlId{539});
-        program.Cancel();
-      });
-      program.ExpectMessage(TextId{3385});
-    });
+    const QStringList shown = ImportDcFile(file, /*isRefused=*/true);
     EXPECT_TRUE(shown.contains(message)) << shown.join(" / ").toStdString();
     EXPECT_FALSE(Point("G1"));
     EXPECT_FALSE(Point("N1"));
@@ -382,28 +389,14 @@ TEST_F(ImportWizard, ADcFileIsReadInTheUnitOfItsHeaderWhateverItsMarkAndLineEnds
   for (const auto& [file, bytes, message] : refused) {
     SCOPED_TRACE(file);
     test::WriteFile(Folder() + file, bytes);
-    QStringList shown;
-    ImportFile("DC file (*.dc)", file, [&] {
-      program.Expect(kMessages, [&] {
-        shown = program.Entries(ControlId{539});
-        program.Cancel();
-      });
-      program.ExpectMessage(TextId{3385});
-    });
-    EXPECT_THAT(shown, testing::Contains(message));
+    EXPECT_THAT(ImportDcFile(file, /*isRefused=*/true), testing::Contains(message));
     EXPECT_FALSE(Point("Y"));
   }
 
   // Lines of no record that the import reads, as a line moved a column on leaves them.
   test::WriteFile(Folder() + "shifted.dc", latin1({" " + line("11  1 ", "S")[1]}, "\r\n"));
-  QStringList shown;
-  ImportFile("DC file (*.dc)", "shifted.dc", [&] {
-    program.Expect(kMessages, [&] {
-      shown = program.Entries(ControlId{539});
-      program.Cancel();
-    });
-  });
-  EXPECT_EQ(shown, QStringList({"File: shifted.dc", "There are no points in the file."}));
+  EXPECT_EQ(ImportDcFile("shifted.dc", /*isRefused=*/false),
+            QStringList({"File: shifted.dc", "There are no points in the file."}));
 }
 
 // An exchange-XML file that a second document followed, as two files joined in one, or that gave a second Reductions,
