@@ -853,17 +853,22 @@ TEST_F(AspectTest, TheLabelsOfAShot) {
 }
 
 // The labels of a shot that gave up waiting, the point before, come late: the next point's shot takes its own, where it
-// took the point before's angles and distance.
+// took the point before's angles and distance. So also when they come while the next shot waits after its trigger.
 TEST_F(AspectTest, LabelsThatCameAfterTheShotBeforeGaveUpAreNotTakenForTheNextPoint) {
+  const QByteArray late = QByteArray("7=10.0000 8=80.0000 9=50.000") + kEot;
   Aspect10Wire wire;
-  wire.On("RG\r\n", {});
-  CShotData before;
-  EXPECT_FALSE(iTakeShot(wire, before));
-  wire.Send(QByteArray("7=10.0000 8=80.0000 9=50.000") + kEot);
-  wire.Labels(kBenchLabels);
-  CShotData shot;
-  ASSERT_TRUE(iTakeShot(wire, shot));
-  ExpectBenchLabels(shot);
+  for (const bool duringTheTrigger : {false, true}) {
+    SCOPED_TRACE(duringTheTrigger ? "during the trigger" : "before the shot");
+    wire.On("RG\r\n", {});
+    wire.On("TG>\r\n", {});
+    CShotData before;
+    EXPECT_FALSE(iTakeShot(wire, before));
+    duringTheTrigger ? wire.On("TG>\r\n", late) : wire.Send(late);
+    wire.Labels(kBenchLabels);
+    CShotData shot;
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    ExpectBenchLabels(shot);
+  }
 }
 
 TEST_F(AspectTest, ALabelIsReadByItsOwnNumberAndADistanceMayBeOptional) {

@@ -36,13 +36,13 @@ constexpr int kTriesBeforeTrigger = 5;
 bool MeasureWithLabels(CInstrument& instrument, bool distance, LabelEdmMode mode, const LabelExchange& exchange) {
   const Stopwatch started;
   const auto budget = distance ? kDistanceBudget : kAnglesBudget;
-  // Labels that came after an earlier shot had given up were measured for the point before: they answer no request of
-  // this shot.
-  PurgePort(instrument);
   if (distance && mode == LabelEdmMode::Standard) {
     if (!TracedWrite(instrument, "TG>\r\n")) return false;
     Clock::Sleep(kTriggerWait);
   }
+  // Labels that came after an earlier shot had given up, before this shot or while its trigger was waited for, were
+  // measured for the point before: they answer no request of this shot.
+  PurgePort(instrument);
 
   bool triggered = false;
   for (int tries = 0;;) {
