@@ -29,6 +29,9 @@ constexpr TextId kNoFaces{1657};
 constexpr TextId kFaceCrossesItself{9733};
 constexpr TextId kFacesOverlap{9641};
 constexpr TextId kFacesLeftOut{9642};
+constexpr TextId kBinaryDrawing{9643};
+/// How a drawing in binary DXF begins.
+constexpr QByteArrayView kBinaryDrawingStart("AutoCAD Binary DXF\r\n\x1a");
 constexpr int kEntityStart = 0;
 constexpr int kName = 2;
 constexpr int kFlags = 70;
@@ -90,15 +93,17 @@ class DxfPairs {
 /// writes a triangle with its fourth corner on its third.
 class DxfFace {
  public:
-  /// False when the code is a corner's and its value is no number, which read as 0 would put the corner at the origin.
+  /// False when the code is a corner's and its value is no number, which read as 0 would put the corner at the origin,
+  /// or differs from the value given for it before, which leaves the corner's place unknown.
   [[nodiscard]] bool Take(const DxfPair& pair) {
     const int offset = pair.code - kFirstEasting;
     const int axis = offset / kCodesPerAxis;
     const int corner = offset % kCodesPerAxis;
     if (offset < 0 || axis >= kAxes || corner >= kCornersRead) return true;
     const std::optional<double> value = platform::ReadWholeDouble(pair.value);
-    if (!value) return false;
-    m_values[static_cast<std::size_t>(corner * kAxes + axis)] = *value;
+    std::optional<double>& held = m_values[static_cast<std::size_t>(corner * kAxes + axis)];
+    if (!value || (held && *held != *value)) return false;
+    held = value;
     return true;
   }
   /// The triangles that cover the face, its corners as (northing, easting, elevation): one, or two for a face of four
@@ -303,13 +308,23 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
     return false;
   }
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+  if (!file.open(QIODevice::ReadOnly)) {
     error = FormatResourceStringValue(kCannotOpen, path);
+    return false;
+  }
+  // The binary form holds no lines of pairs: read as text it would be called damaged, which it is not.
+  if (file.peek(kBinaryDrawingStart.size()) == kBinaryDrawingStart) {
+    error = FormatResourceStringValue(kBinaryDrawing, path);
     return false;
   }
   QStringList text;
   QTextStream stream(&file);
-  while (!stream.atEnd()) text.append(stream.readLine());
+  // A line may end in a carriage return alone, as some editors save them: the drawing would be one line of no pairs.
+  while (!stream.atEnd()) {
+    QString line = stream.readLine();
+    if (line.endsWith(u'\r')) line.chop(1);
+    text.append(line.split(u'\r'));
+  }
   file.close();
 
   const std::set<QString> blocksWithFaces = BlocksWithFaces(text);
@@ -324,7 +339,12 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
   int leftOut = 0;
   while (const std::optional<DxfPair> pair = pairs.Next()) {
     if (pair->code != kEntityStart) continue;
-    if (pair->value == u"ENDSEC" || pair->value == u"EOF") break;
+    if (pair->value == u"EOF") break;
+    // A drawing joined from two may hold a second entities section, whose faces are the drawing's too.
+    if (pair->value == u"ENDSEC") {
+      if (!FindSection(pairs, u"ENTITIES")) break;
+      continue;
+    }
     const std::vector<DxfPair> entity = ReadEntity(pairs);
     if (IsOnPaper(entity)) continue;
     if (IsMesh(pair->value, entity) ||

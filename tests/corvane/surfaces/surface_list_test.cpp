@@ -641,7 +641,10 @@ QByteArray Drawing(const QString& entities, const QString& tables = {}, const QS
 // ground in every volume (150 m² of a square of 100); a face folded back over its neighbour covered ground twice; a
 // face drawn on a sheet was taken for ground; a layer named "ENTITIES" was taken for the faces' section, and the file
 // said to hold none; an elevation of 150 km was taken, and the surface could not be built when the job next opened;
-// and faces held in meshes and inserted blocks were left out without a word. The ground is z = easting.
+// and faces held in meshes and inserted blocks were left out without a word. A drawing whose lines end in a carriage
+// return alone was said to have no entities, one joined from two lost the faces of its second entities section, a
+// corner given twice took the later place, and a drawing in binary form was said to be damaged. The ground is
+// z = easting.
 TEST_F(SurfaceList, TakesTheFacesOfADrawingsModelOnceAndSaysWhatItLeavesOut) {
   const QString square = DxfSquare();
   const QString mesh = DxfLines({{0, "POLYLINE"}, {8, "Ground"}, {66, "1"}, {70, "64"}, {71, "3"}, {72, "1"}}) +
@@ -667,7 +670,19 @@ TEST_F(SurfaceList, TakesTheFacesOfADrawingsModelOnceAndSaysWhatItLeavesOut) {
     int triangles;
   };
   const QString path = QFileInfo(test::WriteFile("faces.dxf", "")).absoluteFilePath();
+  const QString endOfSection = DxfLines({{0, "ENDSEC"}});
+  const QString lowerHalf = DxfFace({{{0, 0}, {10, 0}, {10, 10}}});
+  QByteArray joined = Drawing(lowerHalf);
+  joined.insert(
+      joined.lastIndexOf(endOfSection.toUtf8()) + endOfSection.size(),
+      (DxfLines({{0, "SECTION"}, {2, "ENTITIES"}}) + DxfFace({{{0, 0}, {10, 10}, {0, 10}}}) + endOfSection).toUtf8());
   const std::vector<Case> cases = {
+      {"lines ending in a carriage return alone", Drawing(square).replace('\n', '\r'), {}, 2},
+      {"a second entities section, as a drawing joined from two", joined, {}, 2},
+      {"a corner given at two places", Drawing(DxfFace({{{0, 0}, {10, 0}, {10, 10}}}, DxfLines({{10, "5"}}))),
+       FormatResourceStringValue(TextId{2445}, path), 0},
+      {"a drawing in binary form", QByteArray("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION", 28),
+       FormatResourceStringValue(TextId{9643}, path), 0},
       {"a face given again, once in the other turn",
        Drawing(square + DxfFace({{{0, 0}, {10, 0}, {10, 10}}}) + DxfFace({{{10, 10}, {10, 0}, {0, 0}}})),
        {},
