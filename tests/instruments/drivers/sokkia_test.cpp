@@ -385,6 +385,30 @@ TEST_F(SokkiaTest, QuickShotsWhileTrackingReuseTheLastDistance) {
   EXPECT_EQ(wire.Received(), "") << "within the same period the last values serve";
 }
 
+// The instrument goes on tracking while the surveyor looks at the screen, and its lines of where the prism stood wait
+// on the port: the shot takes the newest one, waiting for it where it is still coming, where it took the oldest, 50 m
+// of a prism that had since gone on to 70 m.
+TEST_F(SokkiaTest, AShotWhileTrackingTakesTheNewestLineOfTheStream) {
+  TrackingSokkiaWire wire;
+  CShotData full;
+  ASSERT_TRUE(iTakeShot(wire, full));
+  const auto line = [](const char* distance) {
+    const QString checked = QString("Ea 0000,0,1.500,0,%1,90.1530,245.2810,").arg(distance);
+    return (checked + SokkiaChecksum(checked) + "\r\n").toLatin1();
+  };
+  const QByteArray newest = line("70.000");
+  constexpr qsizetype kComeSoFar = 20;
+  wire.Send(line("50.000") + line("60.000") + newest.first(kComeSoFar));
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  std::this_thread::sleep_for(100ms);
+  wire.Send(newest.sliced(kComeSoFar));
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 70, 1e-9);
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+}
+
 // A quick shot whose angles came damaged is not answered, by the next quick shot of the same period, from the values
 // that it could not refresh: that one asks again, where it delivered the older angles as measured.
 TEST_F(SokkiaTest, AQuickShotThatFailedLeavesNoValuesForTheNext) {

@@ -80,6 +80,9 @@ class CSokkia : public CInstrument {
   bool GetResults(QString& reply, std::chrono::milliseconds timeout, char terminator, const QString& resend);
   bool ReadMarkedReply(QString& reply, const QString& marker, const QString& otherMarker,
                        std::chrono::milliseconds timeout);
+  /// The newest whole line of a tracking stream, past the older ones that waited on the port.
+  bool ReadNewestStreamLine(QString& reply, const QString& marker, const QString& otherMarker,
+                            std::chrono::milliseconds timeout);
   bool RequestMeasurement(const QString& request, QString& reply, std::chrono::milliseconds firstTimeout,
                           std::chrono::milliseconds secondTimeout, int retries);
   bool SendMotorCommand(const QString& command, QString& reply, std::chrono::milliseconds firstTimeout,

@@ -22,6 +22,8 @@ const QString kNakText{QChar(kNak)};
 
 constexpr auto kByteTimeout = 1000ms;
 constexpr auto kPieceTimeout = 100ms;
+/// More lines than a port holds while nothing reads it; a stream that outran its reader would otherwise keep it.
+constexpr int kMostWaitingStreamLines = 1000;
 
 constexpr TextId kBusy{1359};
 constexpr TextId kChecksumsFail{1356};
@@ -168,6 +170,17 @@ bool CSokkia::ReadMarkedReply(QString& reply, const QString& marker, const QStri
   if (read || reply.contains("\r\n")) return true;
   if (reply.isEmpty()) NoteNoData();
   return false;
+}
+
+bool CSokkia::ReadNewestStreamLine(QString& reply, const QString& marker, const QString& otherMarker,
+                                   std::chrono::milliseconds timeout) {
+  // The instrument goes on tracking while nothing reads its stream: each line that waits behind another was measured
+  // later, and only the last one is where the prism stands now. A line still coming is waited for as the first one is.
+  if (!ReadMarkedReply(reply, marker, otherMarker, timeout)) return false;
+  for (int line = 0; line < kMostWaitingStreamLines && PortBytesAvailable(*this) > 0; ++line) {
+    if (!ReadMarkedReply(reply, marker, otherMarker, timeout)) return false;
+  }
+  return true;
 }
 
 bool CSokkia::RequestMeasurement(const QString& request, QString& reply, std::chrono::milliseconds firstTimeout,

@@ -61,6 +61,7 @@ bool CSokkia::Shoot(CShotData& shot) {
   QString resend;
   QString reply;
   bool alreadyRead = false;
+  bool fromStream = false;
 
   if (model != kMotorised) {
     Clock::Sleep(50ms);
@@ -101,6 +102,7 @@ bool CSokkia::Shoot(CShotData& shot) {
           }
         }
       }
+      fromStream = !send && m_tracking;
       if (send) {
         if (HasFastEdmMode()) {
           SendCommand("Ea", false, false, "\r\n", "\r\n", false, 5000ms, 0);
@@ -132,7 +134,9 @@ bool CSokkia::Shoot(CShotData& shot) {
   if (model != kMotorised) {
     if (!GetResults(reply, timeout, '\n', resend)) return false;
   } else {
-    if (!alreadyRead && !ReadMarkedReply(reply, "*ST1 2", "Ea ", timeout)) {
+    const bool read = fromStream ? ReadNewestStreamLine(reply, "*ST1 2", "Ea ", timeout)
+                                 : alreadyRead || ReadMarkedReply(reply, "*ST1 2", "Ea ", timeout);
+    if (!read) {
       EndStatusMode(reply);
       return false;
     }
