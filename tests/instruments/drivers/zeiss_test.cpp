@@ -404,6 +404,10 @@ TEST_P(ZeissDamagedReplyTest, AValueThatIsNotWhollyANumberRefusesTheReply) {
       // So it is where the blank took the place of the digit before the point: 24 degrees, 12 m.
       {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 24 .2810 V1 90.1530 D 123.457\r\n"},
       {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.2810 V1 90.1530 D 12 .457\r\n"},
+      // Or by a carriage return inside the line: 2 degrees, 245 degrees, 12 m.
+      {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 2\r45.2810 V1 90.1530 D 123.457\r\n"},
+      {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245\r.2810 V1 90.1530 D 123.457\r\n"},
+      {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.2810 V1 90.1530 D 12\r3.457\r\n"},
       {CZeiss::kManualStation, kShotAngles, kAskAngles, EltaLine("$Hz 245.2810 V1 9 .1530")},
       {CZeiss::kManualStation, kShotAngles, kAskAngles, EltaLine("$Hz 245.2810 V1 90.15 30")},
       {4, kShotEverything, "B\r\n", "48{1}12,5;245.2810;90.1530\r\n"},

@@ -29,15 +29,26 @@ qsizetype SkipSpaces(QStringView reply, qsizetype at) {
   return at;
 }
 
+/// A carriage return that no line feed follows stands inside the line, where a damaged byte put it.
+bool IsLoneReturn(QStringView reply, qsizetype at) {
+  return at < reply.size() && reply[at] == '\r' && at + 1 < reply.size() && reply[at + 1] != '\n';
+}
+
+/// Past the blanks after a value, and past a carriage return inside the line, which separates as a blank does.
+qsizetype SkipSeparators(QStringView reply, qsizetype at) {
+  while (at < reply.size() && (reply[at] == ' ' || IsLoneReturn(reply, at))) ++at;
+  return at;
+}
+
 bool CanContinueANumber(QChar character) {
   return character.isDigit() || character == '-' || character == '+' || character == '.';
 }
 
-/// Whether the rest of a number follows a value before the next mark, as "245.28 10" and "24 .2810" do: the value was
-/// split on the line, and its first part is no reading. The checksum that ends the line of a station that sends one is
-/// the line's, not the value's.
+/// Whether the rest of a number follows a value before the next mark, as "245.28 10", "24 .2810" and "2<CR>45.2810"
+/// do: the value was split on the line, and its first part is no reading. The checksum that ends the line of a station
+/// that sends one is the line's, not the value's.
 bool IsSplitAfter(QStringView reply, qsizetype end, bool endsInChecksum) {
-  const qsizetype next = SkipSpaces(reply, end);
+  const qsizetype next = SkipSeparators(reply, end);
   if (next == end || EndsLine(reply, next) || !CanContinueANumber(reply[next])) return false;
   qsizetype after = next;
   while (after < reply.size() && reply[after] != ' ' && !EndsLine(reply, after)) ++after;
