@@ -184,10 +184,13 @@ QString MakeUniquePointName(const QString& source, ImportedNames& names) {
   const QString original = result;
   if (!IsValidPointName(result)) {
     SanitizePointName(result);
-    names.messages.append(FormatResourceStringValue(kPointRenamed, original, result));
-    return result;
-  }
-  if (!names.IsUsed(result)) {
+    // An empty name, or one of zeros alone, is none that cleaning makes valid: it is numbered as a name used before
+    // is, where the point was stored without a name.
+    if (IsValidPointName(result)) {
+      names.messages.append(FormatResourceStringValue(kPointRenamed, original, result));
+      return result;
+    }
+  } else if (!names.IsUsed(result)) {
     names.Use(result);
     return result;
   }
@@ -197,7 +200,8 @@ QString MakeUniquePointName(const QString& source, ImportedNames& names) {
     result = Format("%s%02d", stem, number);
     if (!names.IsUsed(result)) break;
   }
-  names.messages.append(FormatResourceStringValue(kPointRenamed, original, result));
+  names.messages.append(
+      FormatResourceStringValue(kPointRenamed, original.isEmpty() ? QStringLiteral("\"\"") : original, result));
   names.Use(result);
   return result;
 }

@@ -399,6 +399,19 @@ TEST_F(ImportWizard, ADcFileIsReadInTheUnitOfItsHeaderWhateverItsMarkAndLineEnds
             QStringList({"File: shifted.dc", "There are no points in the file."}));
 }
 
+// A DC point of a blank name, or of zeros alone, was stored as a point without a name, told as "renamed to" itself.
+TEST_F(ImportWizard, ADcPointOfNoNameThatAPointCanHaveIsNumbered) {
+  QByteArray file;
+  for (const char* name : {"", "000", "01"})
+    file += QString("69KI%1%2%3\r\n").arg(name, -16).arg("1000.000", 16).arg("2000.000", 16).toLatin1();
+  test::WriteFile(Folder() + "blank.dc", file);
+  EXPECT_EQ(ImportDcFile("blank.dc", /*isRefused=*/false),
+            QStringList({"File: blank.dc", "Points stored: 3", "Point \"\" renamed to 01", "Point 000 renamed to 00001",
+                         "Point 01 renamed to 0101"}));
+  for (const char* name : {"01", "00001", "0101"}) EXPECT_TRUE(Point(name)) << name;
+  EXPECT_FALSE(Point(""));
+}
+
 // An exchange-XML file that a second document followed, as two files joined in one, or that gave a second Reductions,
 // was read to the end of the first and the rest passed over without a word; a name or description holding a reference
 // to the character 0 was cut there ("1&#0;X" stood for the job's point 1); a north of "5030<b>.5</b>" was 5030.
