@@ -1,3 +1,5 @@
+#include <cmath>
+#include <numbers>
 #include <numeric>
 
 #include <QFileInfo>
@@ -32,6 +34,7 @@ constexpr TextId kHeaderTakesTheFile{5697};
 constexpr TextId kNamesGivenAnew{9653};
 constexpr TextId kNoRecords{9658};
 constexpr qsizetype kMostNamesTold = 5;
+constexpr double kFullCircle = 2 * std::numbers::pi;
 
 bool IsUnchanged(const CPointRecord& existing, const ImportedPoint& point) {
   const CLocation location =
@@ -79,8 +82,9 @@ std::unique_ptr<CPolyRecord> BuildLine(CCorvaneDoc& job, const CIXLCustomImporte
     if (!line->AppendPoint(*start) || !line->AppendPoint(*end)) return nullptr;
     return line;
   }
-  // A distance below 0 is none that was measured; drawn, the line would run the other way.
-  if (!IsSet(*azimuth) || !IsSet(*distance) || *distance < 0) return nullptr;
+  // A distance below 0 is none that was measured; drawn, the line would run the other way. An azimuth beyond a circle
+  // is no direction in radians: "90", written in degrees, drew the line 117° from grid east.
+  if (!IsSet(*azimuth) || !IsSet(*distance) || *distance < 0 || std::abs(*azimuth) > kFullCircle) return nullptr;
   line->SetStartPoint(*start);
   line->SetStartStation(*station);
   const CLocation from = start->GetGridLocation();

@@ -357,10 +357,12 @@ TEST(CustomImportRun, StoresLinesToAnEndPointOrAtAnAzimuthAndDistance) {
   // may not be empty. A distance below 0 drew the line the other way, and a name's escape went to every screen.
   const QString path = test::WriteFile(
       "lines.csv",
-      "L1,A,B,,,0\r\nL2,A,X,0,10,100\r\nL3,Z,B,,,0\r\nL4,A,Y,,,0\r\nL5,A,W,0,-10,0\r\nL\x1b[6,A,B,,,0\r\n");
+      "L1,A,B,,,0\r\nL2,A,X,0,10,100\r\nL3,Z,B,,,0\r\nL4,A,Y,,,0\r\nL5,A,W,0,-10,0\r\nL\x1b[6,A,B,,,0\r\n"
+      "L7,A,V,90,10,0\r\nL8,A,V,-6.3,10,0\r\n");
   const auto summary = definition.Import(job, path, job.GetLayerDatabase().GetDefaultLayerId(), {});
   ASSERT_TRUE(summary);
-  EXPECT_EQ(*summary, QStringList({"File: lines.csv", "Lines stored: 2", "Lines not imported: 4"}));
+  // An azimuth is in radians: 90 and -6.3 are beyond a circle, as an azimuth in degrees would be.
+  EXPECT_EQ(*summary, QStringList({"File: lines.csv", "Lines stored: 2", "Lines not imported: 6"}));
 
   std::map<QString, const CPolyRecord*> lines;
   for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
