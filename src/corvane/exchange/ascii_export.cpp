@@ -12,9 +12,11 @@
 #include "corvane/jobdata/selection.h"
 #include "framework/angles.h"
 #include "framework/packed_angles.h"
+#include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/files/file.h"
+#include "platform/text/code_pages.h"
 #include "platform/text/control_characters.h"
 
 namespace corvane {
@@ -29,7 +31,8 @@ constexpr int kAngleDecimals = 9;
 /// Nine decimals of a packed angle are five of a second.
 constexpr int kPackedSecondDecimals = 5;
 constexpr double kLowestSetValue = -9.99e7;
-constexpr QByteArrayView kLineEnd = "\r\n";
+constexpr QStringView kLineEnd = u"\r\n";
+constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
 
 constexpr TextForm kPlain{.regional = false, .grouping = false};
 
@@ -86,6 +89,15 @@ QString JoinFields(const AsciiExportOptions& options, const auto& fieldText) {
   return texts.join(options.separator);
 }
 
+/// 8-bit text of the code page, as the file has always been written; a text holding letters that the code page lacks
+/// is written as UTF-8 with its mark, which the imports read, where each such letter became "?" without a word.
+QByteArray EncodeFileText(const QString& text) {
+  const int codePage = framework::GetCodePage();
+  QByteArray bytes = platform::EncodeText(text, codePage);
+  if (platform::DecodeText(bytes, codePage) == text) return bytes;
+  return kUtf8Mark.toByteArray() + text.toUtf8();
+}
+
 bool IsExported(const CPointRecord& point, const CSelection* selection) {
   return !point.IsTemporary() && !point.IsExternalReference() && (!selection || selection->Contains(point));
 }
@@ -129,9 +141,9 @@ bool WriteAsciiFile(const CCorvaneDoc& job, const QString& path, const AsciiExpo
   progress.SetTitle(LoadResourceString(kExportTitle));
   progress.ShowById(kExporting);
 
-  QByteArray text;
+  QString text;
   if (options.headerLine) {
-    text.append(JoinFields(options, [](AsciiField field) { return AsciiFieldHeading(field); }).toLatin1());
+    text.append(JoinFields(options, [](AsciiField field) { return AsciiFieldHeading(field); }));
     text.append(kLineEnd);
   }
   int written = 0;
@@ -141,7 +153,7 @@ bool WriteAsciiFile(const CCorvaneDoc& job, const QString& path, const AsciiExpo
       if (pointsLeftOut) pointsLeftOut->append(point->GetName());
       continue;
     }
-    text.append(FormatAsciiLine(*point, options).toLatin1());
+    text.append(FormatAsciiLine(*point, options));
     text.append(kLineEnd);
     progress.SetPosition(ScaleToPercent(100, ++written, static_cast<int>(count)));
     // The lines written so far are kept, as the surveyor has seen them go.
@@ -150,7 +162,7 @@ bool WriteAsciiFile(const CCorvaneDoc& job, const QString& path, const AsciiExpo
   if (cancelled) *cancelled = progress.IsCancelled();
   progress.End();
 
-  if (ReplaceFile(path, text)) return true;
+  if (ReplaceFile(path, EncodeFileText(text))) return true;
   // Where the file could be made, the disk is full or another program holds the file.
   const QFileInfo file(path);
   if (!file.isDir() && QFileInfo(file.path()).isWritable()) {

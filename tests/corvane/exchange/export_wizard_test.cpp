@@ -180,6 +180,59 @@ TEST_F(ExportWizard, ACsvFileQuotesTheFieldsThatHoldCommasQuotesOrLineBreaksAndT
   EXPECT_EQ(points.FindPointByName("4")->GetElevation(), 31);
 }
 
+// A description with a letter beyond Latin-1, as "€5" or "Łódź", was written to a text or CSV file as "?" without a
+// word: a letter of the code page is written in it, and a file holding any other in UTF-8, which the import reads.
+TEST_F(ExportWizard, ACsvFileKeepsEveryLetterOfItsDescriptions) {
+  constexpr ControlId kImport{32851};
+  constexpr DialogId kImportChooser{21381};
+  constexpr DialogId kLayerDialog{2140};
+  constexpr DialogId kImportWizard{215};
+  constexpr DialogId kSummary{21110};
+  constexpr ControlId kMethods{3983};
+  constexpr ControlId kChooseFile{3984};
+  constexpr ControlId kMetres{1351};
+  CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  const std::pair<const char*, QString> files[] = {{"kerb", QString::fromUtf8("Kerb \u20ac5 Z\u00e4un")},
+                                                   {"lodz", QString::fromUtf8("\u0141\u00f3d\u017a")}};
+  for (const auto& [file, description] : files) {
+    SCOPED_TRACE(file);
+    CNewKeyinPoint post(*GetJobDocument(), "3", description, {10, 20, 30});
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(post));
+    program.Expect(kFormatPage, [&] {
+      program.Choose(kFormat, "CSV file");
+      program.Type(kPoints, "3");
+      program.Next();
+      program.Check(kHeaderLine, false);
+      program.Next();
+      SaveAs(file);
+      ExpectExported("The chosen points are", QString(file) + ".csv");
+      program.Finish();
+    });
+    program.RunCommand(kExport);
+    EXPECT_FALSE(test::ReadFile(JobFolder() + file + ".csv").contains('?'));
+
+    ASSERT_TRUE(GetJobDocument()->DeletePoint(points.FindPointByName("3")));
+    program.Expect(kImportChooser, [&] {
+      program.Choose(kMethods, "CSV file (*.csv)");
+      SaveAs(QString(file) + ".csv");
+      program.Expect(kLayerDialog, [&] { program.Ok(); });
+      program.Expect(kImportWizard, [&] {
+        program.Check(kMetres);
+        program.Check(kGrid);
+        program.Check(kHeaderLine, false);
+        program.Next();
+        program.Expect(kSummary, [&] { program.Cancel(); });
+        program.Finish();
+      });
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+    ASSERT_TRUE(points.FindPointByName("3"));
+    EXPECT_EQ(points.FindPointByName("3")->GetDescription(), description);
+    ASSERT_TRUE(GetJobDocument()->DeletePoint(points.FindPointByName("3")));
+  }
+}
+
 TEST_F(ExportWizard, LatitudesAndLongitudesAreOfferedWhereAPointHasThem) {
   constexpr double kLatitude = 0.8726646259971648;    // 50 degrees
   constexpr double kLongitude = 0.17453292519943295;  // 10 degrees
