@@ -526,11 +526,15 @@ bool JobPointStore::HandOverDerivedRecords(const CDbId& replaced, const CDbId& s
   for (CSurveyFileRecord& record : index.From(RecordPosition(), MayNameKnownPoints)) {
     if (!handOver(record, GetKnownPointFields(record))) return false;
   }
-  // A level loop reads the known elevation of the benchmarks that it opens and closes on.
-  for (CSurveyFileRecord& record :
-       index.From<CSurveyFileRecordLeveling_LL_LevelOpenLoop, CSurveyFileRecordLeveling_LC_LevelCloseLoop,
-                  CSurveyFileRecordLevelingReduced>(RecordPosition())) {
-    if (!handOver(record, GetControlBenchmarkFields(record))) return false;
+  // A level loop reads the known elevation of the benchmarks that it opens and closes on, which are keyed in: a
+  // measured successor leaves the loops on the point they were levelled from.
+  const CPointRecord* heir = document.GetPointDatabase().FindPointById(successor);
+  if (heir && heir->IsKeyedElevationPoint()) {
+    for (CSurveyFileRecord& record :
+         index.From<CSurveyFileRecordLeveling_LL_LevelOpenLoop, CSurveyFileRecordLeveling_LC_LevelCloseLoop,
+                    CSurveyFileRecordLevelingReduced>(RecordPosition())) {
+      if (!handOver(record, GetControlBenchmarkFields(record))) return false;
+    }
   }
   if (!isHandedOver) return writes.Finish();
   document.GetDerivationIndex().Invalidate();

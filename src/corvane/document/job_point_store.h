@@ -120,7 +120,9 @@ class JobPointStore {
   /// A point that `source` will position at the caller's next recalculation.
   [[nodiscard]] bool StoreUnpositionedPoint(CNewRecordData& data, const CDbId& source);
   /// The records that work points out from a point, or level from it, work them out from its successor, and the
-  /// points are recalculated. False when a record could not be written; those before it are handed over.
+  /// points are recalculated; a level loop's benchmark passes only to a successor whose elevation is keyed in, as a
+  /// loop opens or closes on no measured point. False when a record could not be written; those before it are handed
+  /// over.
   [[nodiscard]] bool HandOverDerivedRecords(const CDbId& replaced, const CDbId& successor);
   /// The job's own point takes the place of the reference point, which is destroyed.
   [[nodiscard]] bool CopyReferencePointToJob(const CPointRecord* point);

@@ -286,6 +286,73 @@ TEST_F(PointList, APointLevelledFromADeletedBenchmarkHasNoElevationUntilItIsRest
   expectS2(100.3);
 }
 
+// A shot stored as BM1 and deleted; BM1 keyed in at 100.000 and a loop opened on it levels S2 at 100.300. The shot,
+// restored from the list in place of the benchmark, took the loop over with Overwrite, and S2 was levelled from the
+// shot's measured 103.500; restored once the keyed BM1 was deleted, it took the loop over without a word. A loop
+// opens on a keyed-in elevation alone: the first is refused in words, and the second leaves the loop on the deleted
+// benchmark until that is restored.
+TEST(PointListOfALoop, AMeasuredPointRestoredTakesNoLoopOverFromItsBenchmark) {
+  StationJob job;
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 101});
+  job.Occupy("1", "2");
+  CPointRecord& shot = job.Shoot("BM1", {5030, 2040, 103.5});
+  const CDbId measured = shot.GetMetaDataId();
+  ASSERT_TRUE(job.DeletePoint(&shot));
+  job.AddPoint("BM1", {5030, 2040, 100});
+  const CDbId keyed = job.Point("BM1").GetMetaDataId();
+  LevelSideshotFromBenchmark(job, "BM1", "S2", {5100, 2100}, 1.5, 1.2);
+
+  test::Surveyor surveyor;
+  const auto restore = [&](CDbId deleted, const std::function<void()>& asked) {
+    std::vector<CPointRecord*> own{job.FindDeletedPoint(deleted)};
+    ASSERT_TRUE(own.front());
+    PointListScreen screen(Source::Owner, nullptr, &own);
+    surveyor.Run(screen, [&] {
+      surveyor.ExpectMenu(ControlId{5});
+      asked();
+      RightClickRow(surveyor, screen.m_list, 0);
+      surveyor.Cancel();
+    });
+  };
+  const auto overwriting = [&] {
+    surveyor.Expect(DialogId{21107}, [&] {
+      surveyor.Type(ControlId{538}, "BM1");
+      surveyor.Expect(kPointExists, [&] { surveyor.Click(kOverwrite); });
+      surveyor.Ok();
+    });
+  };
+  const auto expectS2 = [&](std::optional<double> elevation) {
+    for (const bool reopened : {false, true}) {
+      if (reopened) job.Reopen();
+      SCOPED_TRACE(reopened ? "opened again" : "live");
+      const CPointRecord* s2 = job.GetPointDatabase().FindPointByName("S2");
+      ASSERT_TRUE(s2);
+      EXPECT_EQ(s2->HasElevation(), elevation.has_value());
+      if (elevation) EXPECT_NEAR(s2->GetElevation(), *elevation, 1e-9);
+    }
+  };
+
+  restore(measured, [&] {
+    overwriting();
+    surveyor.ExpectMessage(
+        "Point BM1 cannot be restored under its name: the point of that name now is a benchmark that a level loop "
+        "opens or closes on, and the deleted point has no keyed-in elevation for a loop to start or end on. Restore it "
+        "under another name.");
+  });
+  EXPECT_EQ(job.Point("BM1").GetMetaDataId(), keyed);
+  expectS2(100.3);
+
+  ASSERT_TRUE(job.DeletePoint(&job.Point("BM1")));
+  restore(measured, [] {});
+  EXPECT_NEAR(job.Point("BM1").GetElevation(), 103.5, 1e-9);
+  expectS2(std::nullopt);
+
+  restore(keyed, overwriting);
+  EXPECT_EQ(job.Point("BM1").GetMetaDataId(), keyed);
+  expectS2(100.3);
+}
+
 TEST_F(PointList, TheRawDataOfAPointAreSearchedByItsName) {
   PointListScreen screen(Source::Job);
   surveyor.Run(screen, [&] {

@@ -7,6 +7,7 @@
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/point_uses.h"
@@ -47,6 +48,7 @@ constexpr TextId kDeleting{2560};
 constexpr TextId kRestoreAs{7308};
 constexpr TextId kRestoreTitle{7309};
 constexpr TextId kNotStored{8984};
+constexpr TextId kNotInPlaceOfBenchmark{9921};
 
 constexpr TextId kDeleteEntry{7281};
 constexpr TextId kDeleteRangeEntry{7282};
@@ -325,6 +327,12 @@ void CPointListControl::RestorePoint(CPointRecord& point, int row) {
   const QString name = prompter.m_strPointName;
   const bool sameName = name.compare(point.GetName(), Qt::CaseInsensitive) == 0;
   CPointRecord* holder = job->GetPointDatabase().FindPointByName(name);
+  // The restored point would take the loops over from the benchmark, and they open and close on keyed-in elevations
+  // alone: a measured point would have them level from its measured height.
+  if (sameName && holder && IsLevelLoopBenchmark(*job, holder->GetMetaDataId()) && !point.IsKeyedElevationPoint()) {
+    MessageBoxTextType(FormatResourceStringValue(kNotInPlaceOfBenchmark, name), MessageStyle::Error);
+    return;
+  }
   if (sameName && holder) job->DeletePoint(holder);
   if (!sameName) {
     CNewRecordData renamed(*job, name, point.GetDescription());
