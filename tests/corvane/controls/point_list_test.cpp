@@ -249,6 +249,18 @@ TEST_F(PointList, APointRestoredInPlaceOfAnEarlierOneOfItsNameTakesTheLoopOpened
   }
 }
 
+/// S2's elevation, or that it has none, live and in the job opened again.
+void ExpectS2(JobBuilder& job, std::optional<double> elevation) {
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "opened again" : "live");
+    const CPointRecord* s2 = job.GetPointDatabase().FindPointByName("S2");
+    ASSERT_TRUE(s2);
+    EXPECT_EQ(s2->HasElevation(), elevation.has_value());
+    if (elevation) EXPECT_NEAR(s2->GetElevation(), *elevation, 1e-9);
+  }
+}
+
 // A loop opens on BM1 at 100.000 and levels S2 at 100.300. BM1 deleted from the list leaves S2 without an elevation,
 // as a point measured from a deleted station has no position, where S2 kept the height levelled from the point gone;
 // BM1 restored gives it back.
@@ -266,24 +278,14 @@ TEST_F(PointList, APointLevelledFromADeletedBenchmarkHasNoElevationUntilItIsRest
       surveyor.Cancel();
     });
   };
-  const auto expectS2 = [&](std::optional<double> elevation) {
-    for (const bool reopened : {false, true}) {
-      if (reopened) job.Reopen();
-      SCOPED_TRACE(reopened ? "opened again" : "live");
-      const CPointRecord* s2 = job.GetPointDatabase().FindPointByName("S2");
-      ASSERT_TRUE(s2);
-      EXPECT_EQ(s2->HasElevation(), elevation.has_value());
-      if (elevation) EXPECT_NEAR(s2->GetElevation(), *elevation, 1e-9);
-    }
-  };
 
   fromTheList(ControlId{1}, [&] { surveyor.ExpectMessage(kConfirmDelete, DialogResult::Yes); });
-  expectS2(std::nullopt);
+  ExpectS2(job, std::nullopt);
   own = {job.FindDeletedPoint(benchmark)};
   ASSERT_TRUE(own.front());
   fromTheList(ControlId{5}, [] {});
   EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.0, 1e-9);
-  expectS2(100.3);
+  ExpectS2(job, 100.3);
 }
 
 // A shot stored as BM1 and deleted; BM1 keyed in at 100.000 and a loop opened on it levels S2 at 100.300. The shot,
@@ -322,16 +324,6 @@ TEST(PointListOfALoop, AMeasuredPointRestoredTakesNoLoopOverFromItsBenchmark) {
       surveyor.Ok();
     });
   };
-  const auto expectS2 = [&](std::optional<double> elevation) {
-    for (const bool reopened : {false, true}) {
-      if (reopened) job.Reopen();
-      SCOPED_TRACE(reopened ? "opened again" : "live");
-      const CPointRecord* s2 = job.GetPointDatabase().FindPointByName("S2");
-      ASSERT_TRUE(s2);
-      EXPECT_EQ(s2->HasElevation(), elevation.has_value());
-      if (elevation) EXPECT_NEAR(s2->GetElevation(), *elevation, 1e-9);
-    }
-  };
 
   restore(measured, [&] {
     overwriting();
@@ -341,16 +333,16 @@ TEST(PointListOfALoop, AMeasuredPointRestoredTakesNoLoopOverFromItsBenchmark) {
         "under another name.");
   });
   EXPECT_EQ(job.Point("BM1").GetMetaDataId(), keyed);
-  expectS2(100.3);
+  ExpectS2(job, 100.3);
 
   ASSERT_TRUE(job.DeletePoint(&job.Point("BM1")));
   restore(measured, [] {});
   EXPECT_NEAR(job.Point("BM1").GetElevation(), 103.5, 1e-9);
-  expectS2(std::nullopt);
+  ExpectS2(job, std::nullopt);
 
   restore(keyed, overwriting);
   EXPECT_EQ(job.Point("BM1").GetMetaDataId(), keyed);
-  expectS2(100.3);
+  ExpectS2(job, 100.3);
 }
 
 TEST_F(PointList, TheRawDataOfAPointAreSearchedByItsName) {
