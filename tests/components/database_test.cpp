@@ -1,5 +1,8 @@
 #include "components/database/database.h"
 
+#include <limits>
+#include <string_view>
+
 #include "components/records_kit.h"
 #include "platform/files/home.h"
 #include "platform/system/components.h"
@@ -212,6 +215,42 @@ TEST_F(DatabaseTest, RefusesAFileWhoseRecordsDoNotEndWithItsArchive) {
   for (const Case& each : cases) {
     EXPECT_EQ(WorkAreaDatabase().LoadFile(test::WriteFile("changed.zcf", each.bytes), loaded), ResultCode::FileDamaged)
         << each.change;
+  }
+}
+
+TEST_F(DatabaseTest, RefusesAFileWithAZoneThatCannotProject) {
+  struct Case {
+    const char* parameter;
+    double value;
+  };
+  const Case cases[] = {{"Scale Factor", 0},
+                        {"Scale Factor", -0.9996},
+                        {"Scale Factor", std::numeric_limits<double>::quiet_NaN()},
+                        {"False Easting", std::numeric_limits<double>::infinity()},
+                        {"Central Longitude", -std::numeric_limits<double>::infinity()}};
+  for (const Case& each : cases) {
+    // The setter refuses such a value, so it is put into the bytes the way a file from elsewhere holds it.
+    const auto zone = MakeZone("Damaged");
+    geodesy::ProjectionParameters projection = zone->GetParameters().ToProjection();
+    const auto sound = projection;
+    if (each.parameter == std::string_view("Scale Factor")) projection.head.scaleFactor = each.value;
+    if (each.parameter == std::string_view("False Easting")) projection.head.falseOrigin.easting = each.value;
+    if (each.parameter == std::string_view("Central Longitude")) projection.head.origin.longitude = each.value;
+    zone->GetParameters().SetFromProjection(projection);
+    auto database = std::make_shared<Database>();
+    ASSERT_EQ(database->AddRecord(zone), ResultCode::Ok);
+    ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), ResultCode::Ok);
+
+    std::shared_ptr<Database> loaded;
+    EXPECT_EQ(WorkAreaDatabase().LoadFile(m_path, loaded), ResultCode::FileDamaged)
+        << each.parameter << " " << each.value;
+    EXPECT_EQ(zone->GetParameters().GetParameter(each.parameter)->SetNumber(each.value), ResultCode::InvalidValue)
+        << each.parameter << " " << each.value;
+
+    zone->GetParameters().SetFromProjection(sound);
+    ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), ResultCode::Ok);
+    ASSERT_EQ(WorkAreaDatabase().LoadFile(m_path, loaded), ResultCode::Ok);
+    EXPECT_EQ(loaded->GetZoneGroupList().GetCount(), 1);
   }
 }
 

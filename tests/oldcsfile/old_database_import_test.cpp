@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -207,6 +209,30 @@ TEST(OldDatabaseImportTest, RecordsWhoseReferencesAreGoneAreLeftOut) {
   EXPECT_EQ(database->GetSiteList().GetCount(), 0);
   const auto group = RecordAs<ZoneGroupRecord>(database->GetZoneGroupList().GetItem("Group"));
   EXPECT_EQ(Names(group->GetZones()), QStringList({"Kept|KEPT"}));
+}
+
+TEST(OldDatabaseImportTest, AZoneThatCannotProjectIsLeftOut) {
+  struct Case {
+    const char* parameter;
+    double value;
+  };
+  const Case cases[] = {{"Scale Factor", 0},
+                        {"Scale Factor", -1},
+                        {"Scale Factor", std::numeric_limits<double>::quiet_NaN()},
+                        {"False Easting", std::numeric_limits<double>::infinity()}};
+  for (const Case& each : cases) {
+    OldDatabase file = Base();
+    Zone damaged = TransverseMercator(1, 2);
+    damaged.values.push_back({each.parameter, each.value});
+    file.records.emplace_back(Named("Damaged", "DAMAGED", damaged));
+    file.records.emplace_back(Named("Kept", "KEPT", TransverseMercator(1, 2)));
+
+    const auto [result, database] = Import(file);
+    EXPECT_EQ(result, Result::RecordsDropped) << each.parameter << " " << each.value;
+    const auto group = RecordAs<ZoneGroupRecord>(database->GetZoneGroupList().GetItem("Group"));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(Names(group->GetZones()), QStringList({"Kept|KEPT"})) << each.parameter << " " << each.value;
+  }
 }
 
 TEST(OldDatabaseImportTest, WhatTheImportReports) {

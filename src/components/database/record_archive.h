@@ -41,6 +41,10 @@ class RecordArchive {
   /// Whether every byte read has been taken.
   bool AtEnd() const { return !m_reader || m_reader->AtEnd(); }
   const QByteArray& Bytes() const { return m_writer.Bytes(); }
+  /// Marks the bytes read as damaged: they held a value that their record cannot take.
+  void Refuse() {
+    if (m_reader) m_reader->Fail();
+  }
 
   void Write(const Record& record);
   /// Null for damaged bytes.

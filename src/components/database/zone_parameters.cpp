@@ -1,6 +1,7 @@
 #include "components/database/zone_parameters.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "components/database/record_archive.h"
 #include "platform/text/code_pages.h"
@@ -137,9 +138,16 @@ std::optional<QString> ZoneParameter::GetText() const {
   return *code >= 0 && *code < std::ssize(m_choices) ? QString(m_choices[static_cast<std::size_t>(*code)]) : QString();
 }
 
+bool ZoneParameter::CanHold(const Value& value) const {
+  const double* number = std::get_if<double>(&value);
+  if (!number) return true;
+  // A scale of nothing puts every point on the false origin, and one below it turns the grid inside out.
+  return std::isfinite(*number) && (m_name != QLatin1String(kScaleFactor) || *number > 0);
+}
+
 ResultCode ZoneParameter::SetValue(Value value) {
   if (m_readOnly) return ResultCode::ParameterReadOnly;
-  if (value.index() != m_value.index()) return ResultCode::InvalidValue;
+  if (value.index() != m_value.index() || !CanHold(value)) return ResultCode::InvalidValue;
   m_value = std::move(value);
   return ResultCode::Ok;
 }
@@ -213,7 +221,9 @@ void ZoneParameters::SetFromProjection(const ProjectionParameters& given) {
 
 void ZoneParameters::Transfer(RecordArchive& archive) {
   for (ZoneParameter& each : m_parameters) {
-    if (!each.IsReadOnly()) std::visit([&archive](auto& value) { archive(value); }, each.m_value);
+    if (each.IsReadOnly()) continue;
+    std::visit([&archive](auto& value) { archive(value); }, each.m_value);
+    if (!each.CanHold(each.m_value)) archive.Refuse();
   }
 }
 

@@ -76,7 +76,10 @@ class ZoneParameter {
   /// Any code is kept; one that is not among the choices acts as 0.
   [[nodiscard]] ResultCode SetCode(std::int32_t code) { return SetValue(code); }
   [[nodiscard]] ResultCode SetText(const QString& text) { return SetValue(text); }
+  /// Refuses a number that is no number or infinite, and a scale factor that is not above 0.
   [[nodiscard]] ResultCode SetValue(Value value);
+  /// Whether a zone can project with this value.
+  bool CanHold(const Value& value) const;
 
  private:
   friend class ZoneParameters;
