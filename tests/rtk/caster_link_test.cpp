@@ -592,6 +592,42 @@ TEST_F(CasterLink, ASourceTableCutShortIsToldAndListsNothing) {
   EXPECT_EQ(services.begin()->GetNetworkMode(), RoverNetworkMode::Vrs);
 }
 
+TEST_F(CasterLink, AFieldHoldingASemicolonInQuotationMarksLeavesTheFieldsAfterItInTheirPlaces) {
+  const QByteArray table =
+      "STR;QUOTED;\"Munich; Bavaria\";RTCM 3.2;1004(1);2;GPS;NET1;DEU;48.13;11.53;1;1;\"a;b\";none;N;Y;9600;\r\n"
+      "STR;ANTENNA;Pole 2\" high;RTCM 3.1;1004(1);2;GPS;NET1;DEU;48.1;11.5;1;1;x;none;N;Y;0;\r\n"
+      "STR;OPEN;\"not closed;RTCM 3.1;1004(1);2;GPS;NET1;DEU;48.1;11.5;1;1;x;none;N;Y;0;\r\n"
+      "STR;LAST;Munich;RTCM 3.2;1004(1);2;GPS;NET1;DEU;48.1;11.5;1;1;x;none;N;Y;0;\"misc; last\"\r\n"
+      "ENDSOURCETABLE\r\n";
+  StandInCaster caster("HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\n" + table, {},
+                       StandInCaster::Speaks::WhenAsked, StandInCaster::After::HangsUp);
+  CollectingReceiver receiver;
+  const auto link = LinkTo(receiver, caster.Port(), "user", "password");
+  CNTRIPServiceList services;
+  ASSERT_EQ(link->GetNTRIPServices(services), rtkReceiverError::Ok);
+  const std::vector<CNTRIPServiceData> list(services.begin(), services.end());
+  ASSERT_EQ(list.size(), 4U);
+  const std::tuple<const char*, CorrectionFormat, const char*> expected[] = {
+      {"QUOTED", CorrectionFormat::Rtcm32, "a;b"},
+      {"ANTENNA", CorrectionFormat::Rtcm31Network, "x"},
+      {"OPEN", CorrectionFormat::Rtcm31Network, "x"},
+      {"LAST", CorrectionFormat::Rtcm32, "x"},
+  };
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto& [name, format, generator] = expected[i];
+    const CNTRIPServiceData& service = list[i];
+    EXPECT_EQ(service.GetServiceName(), name);
+    EXPECT_EQ(service.GetCorrectionType(), format) << name;
+    EXPECT_EQ(service.GetGenerator(), generator) << name;
+    EXPECT_EQ(service.GetSystemType(), "GPS") << name;
+    EXPECT_EQ(service.GetNetworkDescription(), "NET1") << name;
+    EXPECT_TRUE(service.GetGGARequired()) << name;
+    EXPECT_EQ(service.GetNetworkMode(), RoverNetworkMode::Vrs) << name;
+    EXPECT_EQ(service.GetAuthType(), rtkNTRIPAuthTypes::None) << name;
+    EXPECT_TRUE(service.GetPayService()) << name;
+  }
+}
+
 TEST_F(CasterLink, EachRefusalOfACasterOrOfNoCasterIsToldInItsOwnWords) {
   const std::pair<const char*, const char*> refusals[] = {
       {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"/VRS32\"\r\n\r\n", "refused the user name"},

@@ -430,12 +430,43 @@ CorrectionFormat SourceTableFormat(const QString& format, bool networkSolution) 
   return CorrectionFormat::Unset;
 }
 
+namespace {
+
+QStringList SourceTableFields(QStringView record) {
+  // A field that holds a semicolon comes in quotation marks, which are not part of it. A quotation mark anywhere else,
+  // or one that is not closed before a semicolon or the record's end, is a character of its field.
+  QStringList fields;
+  qsizetype at = 0;
+  while (true) {
+    if (record.sliced(at).startsWith(u'"')) {
+      qsizetype close = record.indexOf(u'"', at + 1);
+      while (close >= 0 && close + 1 < record.size() && record[close + 1] != u';')
+        close = record.indexOf(u'"', close + 1);
+      if (close >= 0) {
+        fields.append(record.sliced(at + 1, close - at - 1).toString());
+        if (close + 1 == record.size()) return fields;
+        at = close + 2;
+        continue;
+      }
+    }
+    const qsizetype end = record.indexOf(u';', at);
+    if (end < 0) {
+      fields.append(record.sliced(at).toString());
+      return fields;
+    }
+    fields.append(record.sliced(at, end - at).toString());
+    at = end + 1;
+  }
+}
+
+}  // namespace
+
 void ParseSourceTable(QByteArrayView table, const CasterAddress& caster, CNTRIPServiceList& services) {
   // Every record ends with its line end; what follows the last one is a record that the caster stopped sending in
   // its middle, whose format, position and network fields may be cut or missing.
   const QByteArrayView wholeLines = table.first(table.lastIndexOf('\n') + 1);
   for (const QByteArray& line : wholeLines.toByteArray().split('\n')) {
-    const QStringList fields = QString::fromUtf8(line.trimmed()).split(u';');
+    const QStringList fields = SourceTableFields(QString::fromUtf8(line.trimmed()));
     if (fields.size() < kShortestRecord || fields[0] != kStreamRecord || fields[kMountPoint].isEmpty()) continue;
     const auto field = [&fields](int index) { return index < fields.size() ? fields[index].trimmed() : QString(); };
     const bool network = field(kSolution) == "1";
