@@ -178,6 +178,8 @@ class CustomRecordReader {
   [[nodiscard]] bool ReadNextRecord(IxlEntity entity, const std::function<bool(const QStringList& lines)>& build);
   [[nodiscard]] bool ReadLine();
   [[nodiscard]] bool HasTooFewLines() const;
+  /// Ends the reading; false, as at the end of the lines.
+  [[nodiscard]] bool End();
   [[nodiscard]] QStringList RecordLines() const;
   void DropFirstLine();
 
@@ -189,6 +191,8 @@ class CustomRecordReader {
   bool m_pending = false;
   QString m_pendingLine;
   int m_failed = 0;
+  /// Whether a record was made, or tried, from the lines so far.
+  bool m_anyRecord = false;
   qsizetype m_charactersRead = 0;
 };
 

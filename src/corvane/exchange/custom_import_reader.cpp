@@ -273,6 +273,16 @@ bool CustomRecordReader::HasTooFewLines() const {
   return m_window.size() < m_linesPerRecord && (!m_pending || m_window.size() < m_linesPerRecord - 1);
 }
 
+bool CustomRecordReader::End() {
+  // Lines after the last record that begin one are a record that the file's end cut short: counted as one that could
+  // not be read, where the last point of a file cut short was lost without a word.
+  while (!m_window.isEmpty() && !m_definition.IsDataLine(RecordLines(), m_window, m_pending)) DropFirstLine();
+  const bool holdsText = std::ranges::any_of(m_window, [](const QString& line) { return !line.trimmed().isEmpty(); });
+  if (m_anyRecord && holdsText) ++m_failed;
+  m_window.clear();
+  return false;
+}
+
 QStringList CustomRecordReader::RecordLines() const {
   return m_pending ? QStringList{m_pendingLine} + m_window : m_window;
 }
@@ -298,7 +308,7 @@ bool CustomRecordReader::ReadNextRecord(IxlEntity entity, const std::function<bo
   const bool isLine = entity == IxlEntity::Line;
   while (true) {
     while (m_window.size() < m_linesPerRecord && ReadLine()) continue;
-    if (HasTooFewLines()) return false;
+    if (HasTooFewLines()) return End();
 
     // Drop what the omit rules name, and lines that are no records, until a record stands at the head.
     while (true) {
@@ -307,11 +317,11 @@ bool CustomRecordReader::ReadNextRecord(IxlEntity entity, const std::function<bo
           DropFirstLine();
           if (!ReadLine()) break;
         }
-        if (HasTooFewLines()) return false;
+        if (HasTooFewLines()) return End();
       }
       if (m_definition.IsDataLine(RecordLines(), m_window, m_pending)) break;
       DropFirstLine();
-      if (!ReadLine() && HasTooFewLines()) return false;
+      if (!ReadLine() && HasTooFewLines()) return End();
     }
 
     const CIXLMatch* defaultLine = m_definition.Field(IxlField::DefaultDataLineMatch);
@@ -320,10 +330,11 @@ bool CustomRecordReader::ReadNextRecord(IxlEntity entity, const std::function<bo
       m_pendingLine = isLine ? m_window.first() : m_window.takeFirst();
       if (HasTooFewLines()) {
         while (m_window.size() < m_linesPerRecord - 1 && ReadLine()) continue;
-        if (HasTooFewLines()) return false;
+        if (HasTooFewLines()) return End();
       }
     }
 
+    m_anyRecord = true;
     if (build(RecordLines())) {
       const int used = isLine ? static_cast<int>(m_window.size())
                               : std::min<int>(m_pending ? m_linesPerRecord - 1 : m_linesPerRecord, m_window.size());

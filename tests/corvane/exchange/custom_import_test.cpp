@@ -317,6 +317,38 @@ TEST(CustomImportRun, AFileWhoseLinesEndInACarriageReturnAloneIsReadLineByLine) 
   EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({40, 30}));
 }
 
+// A file of records of three lines that ended inside its last record lost that point without a word.
+TEST(CustomImportRun, ARecordThatTheEndOfTheFileCutsShortIsCountedAsSkipped) {
+  const QString fields =
+      "<PointName><Line>1</Line><CSVField>1</CSVField></PointName><Northing><Line>2</Line><CSVField>1</CSVField>"
+      "</Northing><Easting><Line>3</Line><CSVField>1</CSVField></Easting>";
+  const struct {
+    const char* body;
+    const char* file;
+    QStringList summary;
+  } cases[] = {
+      {"", "P1\r\n5000\r\n1000\r\nP2\r\n5001\r\n", {"File: cut.csv", "Points stored: 1", "Points skipped: 1"}},
+      {"<Match><CSVField>1</CSVField><Text>P</Text></Match>",
+       "P1\r\n5000\r\n1000\r\nremark\r\nP2\r\n",
+       {"File: cut.csv", "Points stored: 1", "Points skipped: 1"}},
+      // What follows the last record and begins none is no record.
+      {"<Match><CSVField>1</CSVField><Text>P</Text></Match>",
+       "P1\r\n5000\r\n1000\r\nremark\r\n",
+       {"File: cut.csv", "Points stored: 1"}},
+      {"", "P1\r\n5000\r\n1000\r\n\r\n \r\n", {"File: cut.csv", "Points stored: 1"}},
+  };
+  for (const auto& [body, file, summary] : cases) {
+    SCOPED_TRACE(file);
+    JobBuilder job;
+    const CIXLCustomImporter definition = Load(Definition(QString("<FormatType>CSV</FormatType>") + body, fields));
+    const auto shown =
+        definition.Import(job, test::WriteFile("cut.csv", file), job.GetLayerDatabase().GetDefaultLayerId(), {});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown, summary);
+    EXPECT_EQ(job.PointNames(), "P1");
+  }
+}
+
 TEST(CustomImportRun, StoresGridAndGeodeticPoints) {
   JobBuilder job;
   job.AddPoint("1", {20, 10, 5}, "same");
