@@ -254,6 +254,42 @@ TEST_F(DatabaseTest, RefusesAFileWithAZoneThatCannotProject) {
   }
 }
 
+TEST_F(DatabaseTest, RefusesAFileWithAnEllipsoidOfNoEarthsShape) {
+  ASSERT_EQ(m_database->AddRecord(MakeZone("Zone")), ResultCode::Ok);
+  ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *m_database), ResultCode::Ok);
+  const QByteArray file = test::ReadFile(m_path);
+  constexpr qsizetype kHeaderBytes = 31;
+  const QByteArray records = qUncompress(file.mid(kHeaderBytes));
+  const auto bytesOf = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), sizeof value); };
+  const qsizetype axis = records.indexOf(bytesOf(6378137));
+  ASSERT_GE(axis, 0);
+  ASSERT_EQ(records.indexOf(bytesOf(6378137), axis + 1), -1);
+
+  // The semi-minor axis follows the semi-major one and the way the ellipsoid is defined.
+  const double kSemiMinor = geodesy::kWgs84.b;
+  const std::pair<double, double> axes[] = {{0, kSemiMinor},
+                                            {-6378137, kSemiMinor},
+                                            {std::numeric_limits<double>::quiet_NaN(), kSemiMinor},
+                                            {6378137, 6378138},
+                                            {6378137, 0}};
+  for (const auto& [major, minor] : axes) {
+    QByteArray changed = records;
+    changed.replace(axis, sizeof(double), bytesOf(major));
+    const qsizetype minorAt = changed.indexOf(bytesOf(kSemiMinor), axis);
+    ASSERT_GT(minorAt, axis);
+    changed.replace(minorAt, sizeof(double), bytesOf(minor));
+    std::shared_ptr<Database> loaded;
+    EXPECT_EQ(WorkAreaDatabase().LoadFile(test::WriteFile("changed.zcf", file.left(kHeaderBytes) + qCompress(changed)),
+                                          loaded),
+              ResultCode::FileDamaged)
+        << major << " " << minor;
+  }
+  std::shared_ptr<Database> loaded;
+  EXPECT_EQ(
+      WorkAreaDatabase().LoadFile(test::WriteFile("whole.zcf", file.left(kHeaderBytes) + qCompress(records)), loaded),
+      ResultCode::Ok);
+}
+
 TEST(Record, ACloneIsEqualAndIndependent) {
   const auto site = MakeSite("Site");
   const auto copy = CloneOf(site);

@@ -64,6 +64,11 @@ double EllipsoidRecord::GetValue(EllipsoidDefinition definition) const {
 
 void EllipsoidRecord::Transfer(RecordArchive& archive) {
   archive(m_semiMajorAxis, m_definition, m_value);
+  // Bytes can hold what SetDefinition() refuses: no earth has such a shape.
+  if (!geodesy::Ellipsoid{m_semiMajorAxis, m_semiMajorAxis * AxisRatio(m_semiMajorAxis, m_definition, m_value)}
+           .IsValid()) {
+    archive.Refuse();
+  }
 }
 
 void DatumRecord::Transfer(RecordArchive& archive) {
