@@ -246,6 +246,7 @@ TEST_F(DatabaseTest, RefusesAFileWithAZoneThatCannotProject) {
         << each.parameter << " " << each.value;
     EXPECT_EQ(zone->GetParameters().GetParameter(each.parameter)->SetNumber(each.value), ResultCode::InvalidValue)
         << each.parameter << " " << each.value;
+    EXPECT_TRUE(CloneOf(zone)) << "a copy in memory is the record as it is";
 
     zone->GetParameters().SetFromProjection(sound);
     ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), ResultCode::Ok);

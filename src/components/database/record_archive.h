@@ -30,9 +30,17 @@ class RecordArchive {
 
   /// For writing, always in the current format.
   explicit RecordArchive(Content content) : m_content(content) {}
+  /// Where bytes to be read come from.
+  enum class Origin {
+    /// A record in memory, which its copy keeps as it is.
+    Copy,
+    /// A file, which may hold what no record takes.
+    File,
+  };
+
   /// For reading bytes of that format. The bytes are borrowed.
-  explicit RecordArchive(QByteArrayView bytes, std::uint16_t format = kCurrentFormat)
-      : m_format(format), m_reader(std::in_place, bytes) {}
+  explicit RecordArchive(QByteArrayView bytes, std::uint16_t format = kCurrentFormat, Origin origin = Origin::Copy)
+      : m_format(format), m_origin(origin), m_reader(std::in_place, bytes) {}
 
   std::uint16_t GetFormat() const { return m_format; }
 
@@ -41,9 +49,9 @@ class RecordArchive {
   /// Whether every byte read has been taken.
   bool AtEnd() const { return !m_reader || m_reader->AtEnd(); }
   const QByteArray& Bytes() const { return m_writer.Bytes(); }
-  /// Marks the bytes read as damaged: they held a value that their record cannot take.
+  /// Marks the bytes read from a file as damaged: they held a value that their record cannot take.
   void Refuse() {
-    if (m_reader) m_reader->Fail();
+    if (m_reader && m_origin == Origin::File) m_reader->Fail();
   }
 
   void Write(const Record& record);
@@ -109,6 +117,7 @@ class RecordArchive {
 
   Content m_content = Content::Everything;
   std::uint16_t m_format = kCurrentFormat;
+  Origin m_origin = Origin::Copy;
   std::optional<platform::ByteReader> m_reader;
   platform::ByteWriter m_writer;
   /// Numbers count from 1.

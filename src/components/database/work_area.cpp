@@ -49,7 +49,7 @@ ResultCode WorkAreaDatabase::LoadFile(const QString& path, std::shared_ptr<Datab
   loaded->SetUpgradeLevel(reader.Read<std::uint16_t>());
 
   const QByteArray records = Uncompressed(reader.ReadBytes(reader.Remaining()));
-  RecordArchive archive(records, format);
+  RecordArchive archive(records, format, RecordArchive::Origin::File);
   for (std::size_t remaining = archive.Count(0); remaining > 0; --remaining) {
     const auto record = archive.Read();
     if (!record) return ResultCode::FileDamaged;
