@@ -151,8 +151,13 @@ bool CProjectionEngine::CalibrateOnPoint(const CPointRecord* point, bool horizon
     return false;
   }
 
-  if (horizontal && !ResultFrom(second.SetHorizontalAdjustment(*calibration.GetHorizontalAdjustment()))) return false;
-  if (vertical && !ResultFrom(second.SetVerticalAdjustment(*calibration.GetVerticalAdjustment()))) return false;
+  // A pair whose coordinates are no numbers, as damage to the job leaves them, solves to no adjustment at all.
+  const std::optional<geodesy::HorizontalAdjustment> horizontalAdjustment = calibration.GetHorizontalAdjustment();
+  const std::optional<geodesy::VerticalAdjustment> verticalAdjustment = calibration.GetVerticalAdjustment();
+  if ((horizontal && !horizontalAdjustment) || (vertical && !verticalAdjustment))
+    return Fail(ProjectionErrorKind::CalibrationNotApplied);
+  if (horizontal && !ResultFrom(second.SetHorizontalAdjustment(*horizontalAdjustment))) return false;
+  if (vertical && !ResultFrom(second.SetVerticalAdjustment(*verticalAdjustment))) return false;
   // Cannot fail: the second record is a zone or a site, as the zone records were given.
   (void)second.SetZoneGroupName(name, group);
   second.m_bRecordFlag = false;
@@ -198,7 +203,10 @@ bool CProjectionEngine::SetBestFitLocalization(CHvnLocalizer& calibration) {
     m_error = calibration.GetError();
     return false;
   }
-  if (!ResultFrom(record.SetHorizontalAdjustment(*calibration.GetHorizontalAdjustment())) ||
+  // As for one point: pairs that are no numbers solve to no adjustment.
+  const std::optional<geodesy::HorizontalAdjustment> adjustment = calibration.GetHorizontalAdjustment();
+  if (!adjustment) return Fail(ProjectionErrorKind::CalibrationNotApplied);
+  if (!ResultFrom(record.SetHorizontalAdjustment(*adjustment)) ||
       !ResultFrom(record.SetZoneGroupName(kBestFitSiteName, kBestFitGroupName))) {
     return false;
   }

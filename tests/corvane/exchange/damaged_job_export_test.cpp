@@ -1121,5 +1121,31 @@ TEST(DamagedJobOfGnss, APointMeasuredFromABaseThatItPlacesKeepsItsPositionAndIsN
   }
 }
 
+// A job calibrated on two pairs, whose grid point's keyed east damage made no number, opens without its calibration
+// and names the point, where the opening aborted on the calibration solved from it, which gave no adjustment at all
+// (in a build without assertions, it went on with an adjustment of whatever the memory held).
+TEST(DamagedJobOfGnss, ACalibrationPairWhosePointIsNoNumberOpensWithoutTheCalibration) {
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  test::Surveyor surveyor;
+  StationJob job;
+  job.AddPoint("C1", {2000, 5000, 100});
+  job.AddPoint("C2", {2100, 5000, 100});
+  job.AddGeodeticPoint("C1G", {0.7, -1.5, 50});
+  job.AddGeodeticPoint("C2G", {0.7, -1.5 + 100 / 6378137.0 / std::cos(0.7), 50});
+  job.PairForCalibration("C1", "C1G", true, true);
+  job.PairForCalibration("C2", "C2G", true, true);
+  job.Reopen();
+  ASSERT_TRUE(job.Point("C2G").HasHorizontal());
+  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9694}, "C2"));
+  DamageAndReopen(job, [&](QByteArray& bytes) {
+    const qsizetype keyin = StartOfRecord(bytes, RecordType::KeyinPoint, doubleBytes(2100));
+    ASSERT_GT(keyin, 0);
+    const qsizetype east = bytes.indexOf(doubleBytes(2100), keyin);
+    bytes.replace(east, sizeof(double), doubleBytes(std::numeric_limits<double>::quiet_NaN()));
+  });
+  EXPECT_FALSE(job.Point("C2").HasHorizontal());
+  EXPECT_THAT(job.Point("C1").GetGridLocation(), IsAt({2000, 5000, 100}));
+}
+
 }  // namespace
 }  // namespace corvane
