@@ -223,7 +223,13 @@ bool CRoadRecord::BuildFromLnxRecord(const CSurveyFileRecordLnxRoad& record, QSt
     return ClearRoad();
   };
   // A value that damage put off the earth would give every design of the road from it.
-  if (HoldsValueOffTheEarth(DescribeRecord(record))) return fail(LoadResourceString(kValueOffTheEarth));
+  // So is a template applied at no station, as a number below the set values reads: its templates would start nowhere.
+  const auto isAtNoStation = [](const CSurveyFileLnxApplyTemplate& application) {
+    return !IsSet(application.m_Station);
+  };
+  if (HoldsValueOffTheEarth(DescribeRecord(record)) ||
+      std::ranges::any_of(record.m_templateApplications, isAtNoStation))
+    return fail(LoadResourceString(kValueOffTheEarth));
   // A profile's elevations and grades are stored apart: a tangent that no longer meets its grade gives every design
   // elevation along it wrong, metres off, without another sign.
   if (!AreTangentsAtTheirGrades(record.m_verticalElements)) return fail(LoadResourceString(kProfileAtOddsWithGrades));

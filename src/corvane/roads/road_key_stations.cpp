@@ -264,7 +264,8 @@ double CRoadRecord::NextTemplateStation(double current, const CRoadTemplate*& le
   for (double after = current;;) {
     const CSurveyFileLnxApplyTemplate* next = nullptr;
     for (const CSurveyFileLnxApplyTemplate& application : GetLnxRecord()->m_templateApplications) {
-      if (!IsBeyond(application.m_Station, after)) continue;
+      // An application at no station marks none, and would be found again and again.
+      if (!IsSet(application.m_Station) || !IsBeyond(application.m_Station, after)) continue;
       if (!next || application.m_Station < next->m_Station + kRoadExactStation) next = &application;
     }
     if (!next) return kUnset;

@@ -313,6 +313,28 @@ TEST_F(DamagedJobExport, AJobFileOfAJobWhoseRoadLostItsElementsLeavesOutTheRoadA
   EXPECT_EQ(names, (QStringList{"1", "2", "3"}));
 }
 
+// A road whose template application damage gave a station below the set values, read as no station, and a side of
+// no kind is not read, and the opening names it, where the opening never ended: the key stations looked for the next
+// template past no station again and again.
+TEST_F(DamagedJobExport, ARoadWithATemplateAppliedAtNoStationIsNamedAsNotRead) {
+  ASSERT_TRUE(GetJobRoads(*GetJobDocument())
+                  .Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+  const CSurveyFileRecordLnxRoad stored = *GetJobDocument()->GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>().at(0);
+  program.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Main"));
+  Reopen([&](QByteArray& bytes) {
+    CSurveyFileRecordLnxRoad damaged = stored;
+    ASSERT_EQ(damaged.m_templateApplications.size(), 1U);
+    // Four bytes of 0xFF across the station's top and the side's kind, as the damage left them.
+    damaged.m_templateApplications[0].m_Station = -5.4861240687936887e+303;
+    damaged.m_templateApplications[0].m_LeftSideType = LnxSideType(0xFFFFFF);
+    const QByteArray before = EncodeRecord(stored);
+    ASSERT_EQ(bytes.count(before), 1);
+    bytes.replace(before, EncodeRecord(damaged));
+  });
+  EXPECT_TRUE(GetJobRoads(*GetJobDocument()).Roads().empty());
+  for (const char* name : {"1", "2", "3"}) EXPECT_TRUE(GetJobDocument()->GetPointDatabase().FindPointByName(name));
+}
+
 // A point whose description damage gave a NUL and other control characters, as flipped bits in its letters do, opens
 // with the job: the text, CSV and RAW files write a blank for each, where they wrote the characters, so that the
 // program's own import skipped the point's line and other readers stopped at the NUL.
