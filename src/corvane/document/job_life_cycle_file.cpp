@@ -3,11 +3,13 @@
 #include <numbers>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/core/location.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
@@ -33,6 +35,7 @@
 #include "framework/version.h"
 #include "framework/xml/xml_writer.h"
 #include "jobfile/record_xml.h"
+#include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/line_records.h"
 #include "jobfile/records/observation_records.h"
@@ -56,6 +59,7 @@ constexpr TextId kPointsNotBuilt{9794};
 constexpr TextId kLinesNotBuilt{9990};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
+constexpr TextId kPointsMovedAtOpening{9927};
 constexpr TextId kAveragesOfOtherRecords{9798};
 constexpr TextId kCreatedNote{7228};
 constexpr TextId kOpenedNote{7229};
@@ -69,6 +73,12 @@ constexpr double kStandardRefraction = 0.14;
 constexpr double kSameRefraction = 1e-12;
 /// A full turn, and a little more for the rounding of an angle reduced to it.
 constexpr double kFullCircle = 2 * std::numbers::pi + 1e-9;
+/// Half the last millimetre that the screens show: a point worked out again no farther than this from where it was
+/// stored stands where the surveyor saw it.
+constexpr double kSamePlace = 0.0005;
+
+/// Where the job file stored each point's position, by the point's name record, as the points were last worked out.
+using StoredPositions = std::unordered_map<CDbId, CLocation>;
 
 /// The job keeps a log of the program versions that have worked on it.
 QString VersionNote(TextId text) {
@@ -134,13 +144,14 @@ std::optional<QString> KeepSupportCopy(const CSurveyFile& file) {
 
 /// Points whose coordinate damage to the job file put off the earth would show and stake there: the surveyor is told
 /// which, once as the job opens.
-void TellOfPointsOffTheEarth(const CCorvaneDoc& document) {
+QStringList TellOfPointsOffTheEarth(const CCorvaneDoc& document) {
   QStringList names;
   for (const CPointRecord* point : document.GetPointDatabase().Points()) {
     if (!point->IsTemporary() && point->GetGridLocation().IsOffTheEarth()) names.append(point->GetName());
   }
-  if (names.isEmpty()) return;
+  if (names.isEmpty()) return names;
   MessageBoxTextType(FormatResourceStringValue(kPointsOffTheEarth, names.join(", ")), MessageStyle::Warning);
+  return names;
 }
 
 /// Whether the record can place the point that it names: a shot only from its station setup on a point, sighting a
@@ -195,7 +206,7 @@ bool MeasuresWithNoNumber(const CCorvaneDoc& document, const CSurveyFileRecord& 
 /// without a word: the surveyor is told which, once as the job opens. A point whose records hold together but give no
 /// position, as an offset from a point without one, is the job's own, but one placed by a shot that measures with no
 /// number is not, nor what was measured from it; a job told damaged or cut short has said so already.
-void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
+QStringList TellOfPointsNotBuilt(const CCorvaneDoc& document) {
   std::set<CDbId> placed;
   QStringList names;
   for (const CSurveyFileRecord& record : document.GetRecordIndex()) {
@@ -229,9 +240,10 @@ void TellOfPointsNotBuilt(const CCorvaneDoc& document) {
         !document.FindRecord<CSurveyFileRecordPointReduction>(name->m_reduction) || !placed.contains(id);
     if (isParted) names.append(name->m_pointName);
   }
-  if (names.isEmpty()) return;
+  if (names.isEmpty()) return names;
   names.removeDuplicates();
   MessageBoxTextType(FormatResourceStringValue(kPointsNotBuilt, names.join(", ")), MessageStyle::Warning);
+  return names;
 }
 
 /// An averaged point whose measurements name a record that measures another point, or none, as a reference that damage
@@ -255,7 +267,7 @@ void TellOfAveragesOfOtherRecords(const CCorvaneDoc& document) {
 /// reference that damage changed into the number of a point measured from it leaves, would move by its measurement at
 /// every recalculation: it keeps the position stored with it, and the surveyor is told which, once as the job opens. A
 /// job told damaged or cut short has said so already.
-void TellOfPointsOnTheirOwnStation(const CCorvaneDoc& document) {
+QStringList TellOfPointsOnTheirOwnStation(const CCorvaneDoc& document) {
   QStringList names;
   for (const CPointRecord* point : document.GetPointDatabase().Points()) {
     const CSurveyFileRecord* source = document.FindRecord(point->GetHorizontalSourceId());
@@ -264,8 +276,9 @@ void TellOfPointsOnTheirOwnStation(const CCorvaneDoc& document) {
     if (source && document.StandsOnItsOwnMeasurements(isStation ? source->GetId() : GetMeasuringStationId(*source)))
       names.append(platform::BlankControlCharacters(point->GetName()));
   }
-  if (names.isEmpty()) return;
+  if (names.isEmpty()) return names;
   MessageBoxTextType(FormatResourceStringValue(kPointsOnTheirOwnStation, names.join(", ")), MessageStyle::Warning);
+  return names;
 }
 
 /// Whether a name holds a letter above the code page or a control character, which no point's name can hold and only
@@ -298,14 +311,88 @@ void TellOfLinesNotBuilt(const CCorvaneDoc& document) {
 /// A point whose name damage turned a letter into one above the code page or a control character is listed, shown
 /// and exported under a name that no point can have: the surveyor is told which, once as the job opens. A job told
 /// damaged or cut short has said so already.
-void TellOfPointsOfNoName(const CCorvaneDoc& document) {
+QStringList TellOfPointsOfNoName(const CCorvaneDoc& document) {
   QStringList names;
   for (const CPointRecord* point : document.GetPointDatabase().Points()) {
     if (point->IsTemporary() || point->IsExternalReference()) continue;
     if (HoldsWhatNoNameCan(point->GetName())) names.append(platform::BlankControlCharacters(point->GetName()));
   }
-  if (names.isEmpty()) return;
+  if (names.isEmpty()) return names;
   MessageBoxTextType(FormatResourceStringValue(kPointsOfNoName, names.join(", ")), MessageStyle::Warning);
+  return names;
+}
+
+/// Where each point of the job was stored, before the opening works the points out again from their records. A stored
+/// position off the earth is damage to that copy alone, which the records mend.
+StoredPositions GetStoredPositions(const CCorvaneDoc& document) {
+  StoredPositions stored;
+  for (const CSurveyFileRecordPointMetaData* name :
+       document.GetRecordIndex().FindAll<CSurveyFileRecordPointMetaData>()) {
+    const auto* reduction = document.FindRecord<CSurveyFileRecordPointReduction>(name->m_reduction);
+    if (name->IsDeleted() || !reduction) continue;
+    if (const CLocation position(reduction); !position.IsOffTheEarth()) stored.emplace(name->GetId(), position);
+  }
+  return stored;
+}
+
+/// Whether a coordinate that was stored is given again, to within what the screens show.
+bool KeepsCoordinate(double stored, double now) {
+  return !platform::IsSet(stored) || (platform::IsSet(now) && std::abs(now - stored) <= kSamePlace);
+}
+
+bool StandsWhereStored(const CLocation& stored, const CLocation& now) {
+  return KeepsCoordinate(stored.x, now.x) && KeepsCoordinate(stored.y, now.y) && KeepsCoordinate(stored.z, now.z);
+}
+
+/// Whether the point's place on the grid hangs on a calibration that the job makes of its pairs as it opens, which the
+/// surveyor's pairs in the point editor change only for the next opening: a GNSS or geodetic point of a job without a
+/// projection that has paired points.
+bool HangsOnPairs(const CCorvaneDoc& document, const CPointRecord& point) {
+  const CSurveyFileRecord* source = document.FindRecord(point.GetHorizontalSourceId());
+  return source && IsGeodeticPositionSource(*source) &&
+         document.GetCurrentSetup().GetProjectionEngine().HasNoProjection() &&
+         !document.GetRecordIndex().FindAll<CSurveyFileRecordGpsControl>().empty();
+}
+
+/// Whether the job, worked out again from its records, still gives the point stored under that name record where it was
+/// stored. A point that the job no longer builds gives nothing, unless it was deleted or another point took its name.
+bool GivesStoredPosition(const CCorvaneDoc& document, CDbId id, const CLocation& stored) {
+  const CPointRecord* point = document.GetPointDatabase().FindPointById(id);
+  if (!point) {
+    const auto* name = document.FindRecord<CSurveyFileRecordPointMetaData>(id);
+    return document.FindDeletedPoint(id) || !name || document.GetPointDatabase().FindPointByName(name->m_pointName) ||
+           !(stored.HasPosition() || stored.HasElevation());
+  }
+  return point->IsTemporary() || point->IsExternalReference() || HangsOnPairs(document, *point) ||
+         StandsWhereStored(stored, point->GetGridLocation());
+}
+
+/// The stored positions of the job's own points that its records, worked out again, no longer give.
+StoredPositions GetPositionsNoLongerGiven(const CCorvaneDoc& document, const StoredPositions& stored) {
+  StoredPositions moved;
+  for (const auto& [id, position] : stored) {
+    if (!GivesStoredPosition(document, id, position)) moved.emplace(id, position);
+  }
+  return moved;
+}
+
+/// A point that the job's records, worked out again as the job opens, place elsewhere than its position stored with
+/// them, or nowhere, as damage to a measurement, a key-in, a reference or the coordinate system leaves it with a number
+/// that is still a number (a north of -1e20 reads as no north, a grid flag turns the grid, a key-in's point changes
+/// into one that no record has) would be shown and staked there, or leave the job, without a word: the surveyor is
+/// told which, once as the job opens, unless already told of it. The records are the job's measurements, so the point
+/// stands where they place it; the stored position only records where it stood. A job told damaged or cut short has
+/// said so already.
+void TellOfPointsMovedAtOpening(const CCorvaneDoc& document, const StoredPositions& moved, const QStringList& told) {
+  const StoredPositions stillMoved = GetPositionsNoLongerGiven(document, moved);
+  QStringList names;
+  for (const CSurveyFileRecordPointMetaData* name :
+       document.GetRecordIndex().FindAll<CSurveyFileRecordPointMetaData>()) {
+    const QString shown = platform::BlankControlCharacters(name->m_pointName);
+    if (stillMoved.contains(name->GetId()) && !told.contains(shown)) names.append(shown);
+  }
+  if (names.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kPointsMovedAtOpening, names.join(", ")), MessageStyle::Warning);
 }
 
 /// A change that the program was stopped in the middle of storing was never reported as stored, yet the surveyor may
@@ -389,9 +476,12 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
     return false;
   }
 
+  const StoredPositions stored = GetStoredPositions(m_job);
   m_job.UnitsRecord().ApplyToJob();
   RestoreCurrentSetup();
   m_job.Recalculate();
+  // What the records move by themselves, before the calibration that the job's pairs make moves its points.
+  const StoredPositions moved = GetPositionsNoLongerGiven(m_job, stored);
   m_job.GetLayerDatabase().CreateDefaultLayers();
   m_job.UnitsRecord().SendUnitsToInstruments();
   m_job.m_bNoJob = false;
@@ -399,13 +489,14 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   SetUpJob();
   // The calibration pairs are known only now; the points follow the localization made of them.
   if (m_job.CoordinateSystem().RebuildSiteCalibration()) m_job.Recalculate();
-  TellOfPointsOffTheEarth(m_job);
+  QStringList told = TellOfPointsOffTheEarth(m_job);
   if (!m_toldOfDamage) {
-    TellOfPointsNotBuilt(m_job);
+    told += TellOfPointsNotBuilt(m_job);
     TellOfLinesNotBuilt(m_job);
     TellOfAveragesOfOtherRecords(m_job);
-    TellOfPointsOnTheirOwnStation(m_job);
-    TellOfPointsOfNoName(m_job);
+    told += TellOfPointsOnTheirOwnStation(m_job);
+    told += TellOfPointsOfNoName(m_job);
+    TellOfPointsMovedAtOpening(m_job, moved, told);
   }
   // The note of the opening is the job's last work before the surveyor's, once all else has walked the job: storing it
   // takes the way that the next shot takes, through the record index and the file's write to the disk's sync, so that

@@ -274,6 +274,8 @@ TEST_F(JobPoints, OnlyABetterSourceTakesAShotPointOver) {
   job.Recalculate();
   EXPECT_THAT(point.GetGridLocation(), IsAt({8, 8, 8}));
   ASSERT_TRUE(job.GetJobFile().DeleteRecord(*job.FindRecord(keyin)));
+  job.Recalculate();
+  EXPECT_THAT(point.GetGridLocation(), IsAt({6, 6, 6}));
   job.Reopen();
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({6, 6, 6}));
 }

@@ -469,6 +469,8 @@ TEST_F(Shots, TheMeanOfSetsFollowsItsSets) {
 
   sets[1].m_measureMask = {};
   ASSERT_TRUE(JobRepetitionRecords(job).StoreRepetitionSetVersion(sets[1]));
+  job.Recalculate();
+  EXPECT_THAT(At("2"), IsAt(first));
   job.Reopen();
   EXPECT_THAT(At("2"), IsAt(first));
 }

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_layers.h"
@@ -31,14 +33,17 @@
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/level_records.h"
+#include "jobfile/records/projection_record.h"
 #include "jobfile/records/road_records.h"
 #include "jobfile/survey_file.h"
 #include "rtk/records/output_data.h"
 #include "support/job_file_records.h"
+#include "support/program/coordinate_systems.h"
 #include "support/program/running_program.h"
 #include "support/program/station_job.h"
 
@@ -581,9 +586,9 @@ TEST(DamagedJobOfShots, AStationWhoseShotDamageSpoiledIsNamedWithWhatItLeftWitho
   }
 }
 
-// Readings at the ends of the circle, as instruments give them in any unit, are no damage: the job opens without a
-// word.
-TEST(DamagedJobOfShots, AShotReadAtTheEndsOfTheCircleOpensWithoutAWord) {
+// Readings at the ends of the circle, as instruments give them in any unit, are no readings that no instrument gives:
+// the job opens without naming the shot's points as unbuilt, and only as moved from where the job stored them.
+TEST(DamagedJobOfShots, AShotReadAtTheEndsOfTheCircleIsNoShotThatNoInstrumentGives) {
   constexpr qsizetype kAngleRightField = RecordHead::kSize + 12;
   constexpr qsizetype kZenithField = RecordHead::kSize + 20;
   constexpr double kTurn = 2 * std::numbers::pi;
@@ -603,6 +608,8 @@ TEST(DamagedJobOfShots, AShotReadAtTheEndsOfTheCircleOpensWithoutAWord) {
     test::Surveyor surveyor;
     StationJob job;
     MeasureFourFromAStationOnThree(job);
+    // What the changed reading moved is told of, as for any reading that damage changed into another.
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9927}, "3, 4"));
     DamageAndReopen(job, [&](QByteArray& bytes) {
       const qsizetype shot = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
       ASSERT_GT(shot, 0);
@@ -1140,6 +1147,86 @@ TEST(DamagedJobOfGnss, APointMeasuredFromABaseThatItPlacesKeepsItsPositionAndIsN
       }
     });
     EXPECT_THAT(job.Point("R").GetGeodeticPosition(), IsAt(measured, 1e-12));
+  }
+}
+
+// Damage that leaves a number the records can hold still moves the points worked out from it: a keyed north of
+// -1e20 or -1e300 reads as no north, a distance of -1e20 as none, a setup's backsight of 0 as none, and a grid flag
+// turns the grid to count south and west. The opening names each point that no longer stands where the job stored it,
+// with those measured from it, where they stood elsewhere, without a position, or left the job, without a word.
+TEST(DamagedJobOfKeyins, APointThatNoLongerStandsWhereItWasStoredIsNamedAsTheJobOpens) {
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  const auto replaceIn = [&](RecordType type, double sound, double damaged) {
+    return [=](QByteArray& bytes) {
+      const qsizetype start = StartOfRecord(bytes, type, doubleBytes(sound));
+      ASSERT_GT(start, 0);
+      const qsizetype field = bytes.indexOf(doubleBytes(sound), start);
+      bytes.replace(field, sizeof damaged, doubleBytes(damaged));
+    };
+  };
+  const auto distanceOfFirstShot = [](double damaged) {
+    return [=](QByteArray& bytes) {
+      constexpr qsizetype kSlopeDistanceField = RecordHead::kSize + 28;
+      const qsizetype shot = StartOfRecord(bytes, RecordType::ConventionalObservation, {});
+      ASSERT_GT(shot, 0);
+      std::memcpy(bytes.data() + shot + kSlopeDistanceField, &damaged, sizeof damaged);
+    };
+  };
+  const auto backsightOfFirstSetup = [](QByteArray& bytes) {
+    constexpr qsizetype kBacksightField = RecordHead::kSize + 54;
+    const qsizetype setup = StartOfRecord(bytes, RecordType::StationSetup, {});
+    ASSERT_GT(setup, 0);
+    std::memset(bytes.data() + setup + kBacksightField, 0, sizeof(std::uint32_t));
+  };
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&)> change;
+    const char* named;
+  } cases[] = {
+      {"a backsight's keyed north of -1e20", replaceIn(RecordType::KeyinPoint, 5100, -1e20), "2, 3, 4"},
+      {"a backsight's keyed north of -1e300", replaceIn(RecordType::KeyinPoint, 5100, -1e300), "2, 3, 4"},
+      {"a station's keyed east of -1e20", replaceIn(RecordType::KeyinPoint, 2000, -1e20), "1, 3, 4"},
+      {"a shot's distance of -1e20", distanceOfFirstShot(-1e20), "3, 4"},
+      // The setup then orients on no point: its shots build no point at all.
+      {"a setup's backsight changed into none", backsightOfFirstSetup, "3"},
+  };
+  for (const auto& [damage, change, named] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    StationJob job;
+    MeasureFourFromAStationOnThree(job);
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9927}, named));
+    DamageAndReopen(job, change);
+  }
+}
+
+TEST(DamagedJobOfCoordinateSystem, AGridTurnedByAFlagNamesThePointsItMoves) {
+  // South-west counting alone, and every flag of the byte, as a flipped byte gives it, which turns azimuths south too.
+  for (const std::uint16_t flags : {0x06, 0xFF}) {
+    SCOPED_TRACE(flags);
+    test::Surveyor surveyor;
+    if (flags & 0x01) surveyor.ExpectMessage(TextId{2301});
+    StationJob job;
+    job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+        static_cast<int>(HorizontalProjectionMode::MapProjection));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
+    job.AddPoint("1", {570000, 5540000, 300});
+    job.AddGeodeticPoint("G1", {0.875, 0.178, 350});
+    job.AddGeodeticPoint("G2", {0.876, 0.177, 360});
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9927}, "G1, G2"));
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const qsizetype start = StartOfRecord(bytes, RecordType::Projection, QByteArray("Z\0o\0n\0e\0", 8));
+      ASSERT_GT(start, 0);
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(QByteArrayView(bytes).sliced(start));
+      ASSERT_TRUE(record);
+      auto& projection = static_cast<CSurveyFileRecordProjection&>(*record);
+      projection.m_flags = ProjectionFlags::fromInt(flags);
+      const QByteArray damaged = EncodeRecord(projection);
+      bytes.replace(start, damaged.size(), damaged);
+    });
+    EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({570000, 5540000, 300}));
+    // Told once: the positions worked out again are stored, and the next opening finds them there.
+    job.Reopen();
   }
 }
 

@@ -217,7 +217,7 @@ TEST_F(StakeGunTest, OnAScaledGridTheStoreAtTheDesignDistanceLandsOnTheFootOfThe
   const CLocation onTheFoot{1000 + 20.4 * foot / sight, 1000 + 29.1 * foot / sight, 11.3};
   for (const double gridScale : {0.9996, 1.0004}) {
     SCOPED_TRACE(gridScale);
-    ASSERT_TRUE(job.CoordinateSystem().StoreScaleFactor(ScaleMode::Fixed, gridScale, kUnset, kUnset, kUnset, true));
+    ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::Fixed, gridScale, kUnset, kUnset, kUnset, true));
     CPointRecord& design = job.AddPoint(QString("Design %1").arg(gridScale), {1040.5, 1058, 11});
     OnePointWizard wizard(JobHandle(job, GetSettings()), design);
     wizard.m_stake.m_closeAfterStore = true;
