@@ -85,9 +85,12 @@ std::unique_ptr<CPolyRecord> BuildLine(CCorvaneDoc& job, const CIXLCustomImporte
   // A distance below 0 is none that was measured; drawn, the line would run the other way. An azimuth beyond a circle
   // is no direction in radians: "90", written in degrees, drew the line 117° from grid east.
   if (!IsSet(*azimuth) || !IsSet(*distance) || *distance < 0 || std::abs(*azimuth) > kFullCircle) return nullptr;
+  // A start point without a north and an east, as one of an elevation alone or of a latitude and longitude alone in a
+  // job without a coordinate system, places no line: it was stored with no place on the grid.
+  const CLocation from = start->GetGridLocation();
+  if (!from.HasPosition()) return nullptr;
   line->SetStartPoint(*start);
   line->SetStartStation(*station);
-  const CLocation from = start->GetGridLocation();
   line->AppendLocation(from);
   line->AppendLocation(from.PointAtDirectionDistance(*azimuth, *distance));
   return line;

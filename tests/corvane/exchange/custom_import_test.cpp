@@ -380,6 +380,8 @@ TEST(CustomImportRun, StoresLinesToAnEndPointOrAtAnAzimuthAndDistance) {
   JobBuilder job;
   job.AddPoint("A", {100, 200, 5});
   job.AddPoint("B", {150, 250, 6});
+  job.AddPoint("H", {kUnset, kUnset, 50});
+  job.AddGeodeticPoint("G", {-0.5, 2.6, 10});
   const CIXLCustomImporter definition = Load(
       Definition("<FormatType>CSV</FormatType><EntityType>Line</EntityType>",
                  "<LineName><CSVField>1</CSVField></LineName><StartPointName><CSVField>2</CSVField></StartPointName>"
@@ -390,11 +392,12 @@ TEST(CustomImportRun, StoresLinesToAnEndPointOrAtAnAzimuthAndDistance) {
   const QString path = test::WriteFile(
       "lines.csv",
       "L1,A,B,,,0\r\nL2,A,X,0,10,100\r\nL3,Z,B,,,0\r\nL4,A,Y,,,0\r\nL5,A,W,0,-10,0\r\nL\x1b[6,A,B,,,0\r\n"
-      "L7,A,V,90,10,0\r\nL8,A,V,-6.3,10,0\r\n");
+      "L7,A,V,90,10,0\r\nL8,A,V,-6.3,10,0\r\nL9,H,V,0,10,0\r\nL10,G,V,0,10,0\r\n");
   const auto summary = definition.Import(job, path, job.GetLayerDatabase().GetDefaultLayerId(), {});
   ASSERT_TRUE(summary);
-  // An azimuth is in radians: 90 and -6.3 are beyond a circle, as an azimuth in degrees would be.
-  EXPECT_EQ(*summary, QStringList({"File: lines.csv", "Lines stored: 2", "Lines not imported: 6"}));
+  // An azimuth is in radians: 90 and -6.3 are beyond a circle, as an azimuth in degrees would be. A start point of an
+  // elevation alone, or of a latitude and longitude alone in a job without a coordinate system, places no line.
+  EXPECT_EQ(*summary, QStringList({"File: lines.csv", "Lines stored: 2", "Lines not imported: 8"}));
 
   std::map<QString, const CPolyRecord*> lines;
   for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
