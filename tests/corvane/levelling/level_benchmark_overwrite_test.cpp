@@ -4,15 +4,22 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/routines/ui/routine_commands.h"
+#include "corvane/setup/ui/setup_commands.h"
 #include "level_screens_kit.h"
+#include "support/program/level_run_records.h"
 
 namespace corvane::test_levelling {
 namespace {
 
 constexpr ControlId kTraverseSideshotCommand{32769};
+constexpr ControlId kSimpleShotCommand{33268};
+constexpr DialogId kSimpleShot{20907};
+/// Measure and store, where a total station that cannot turn has it.
+constexpr ControlId kMeasureAndStore{308};
 constexpr DialogId kRoutineScreen{1898};
 constexpr ControlId kPoint{446};
 const test::ControlPath kStoreShot{ControlId{4128}, ControlId{3894}};
+constexpr DialogId kPlainPointExists{1863};
 constexpr ControlId kOverwrite{574};
 constexpr ControlId kUseFreeName{575};
 constexpr ControlId kWhyNotOverwritten{579};
@@ -45,6 +52,21 @@ class BenchmarkOverwrite : public LevelScreensTest {
     EXPECT_EQ(job.Point("BM1").GetMetaDataId(), benchmark);
     EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.000, kHeights);
     EXPECT_NEAR(job.Point("S1").GetElevation(), 99.234, kHeights);
+  }
+
+  /// The shot that Manual mode asks for: 50 m east of the station, level.
+  void KeyInTheShot() {
+    surveyor.Expect(kManualShot, [&] {
+      surveyor.Type(kManualHorizontal, "90");
+      surveyor.Type(kManualZenith, "90");
+      surveyor.Type(kManualDistance, "50");
+      surveyor.Ok();
+    });
+  }
+  /// The shot is stored under the name after the benchmark's, which BM2 holds.
+  void ExpectTheShotAsBm3() {
+    EXPECT_NEAR(job.Point("BM3").GetGridLocation().HorizontalDistanceTo(job.Point("ST").GetGridLocation()),
+                50 + StationJob::kPrismConstant, 1e-6);
   }
 
   CDbId benchmark;
@@ -80,6 +102,26 @@ TEST_F(BenchmarkOverwrite, AMeasuredPointIsNotStoredInPlaceOfALoopsBenchmark) {
 
   EXPECT_NEAR(job.Point("BM3").GetGridLocation().HorizontalDistanceTo(job.Point("ST").GetGridLocation()),
               50 + StationJob::kPrismConstant, 1e-6);
+  ExpectTheLoopAsLevelled();
+  job.Reopen();
+  ExpectTheLoopAsLevelled();
+}
+
+// The simple shot's name row asks on the plain page, which offers nothing but Overwrite and the next free name: a shot
+// named for the benchmark there is not offered Overwrite, and goes to BM3.
+TEST_F(BenchmarkOverwrite, ASimpleShotNamedForALoopsBenchmarkIsOfferedOnlyAnotherName) {
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  surveyor.Expect(kSimpleShot, [&] {
+    surveyor.Type(kPoint, "BM1");
+    TakeTheNextFreeNameForTheBenchmark(surveyor, kPlainPointExists);
+    KeyInTheShot();
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kMeasureAndStore);
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(commands.Run(kSimpleShotCommand));
+  ExpectTheShotAsBm3();
   ExpectTheLoopAsLevelled();
   job.Reopen();
   ExpectTheLoopAsLevelled();

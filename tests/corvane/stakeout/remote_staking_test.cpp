@@ -14,6 +14,7 @@
 #include "platform/ui/theme.h"
 #include "robotic_stake_fixture.h"
 #include "shot_prompt_screens.h"
+#include "support/program/level_run_records.h"
 #include "support/sound_recorder.h"
 
 namespace corvane {
@@ -196,6 +197,32 @@ TEST_F(RemoteStaking, ASideshotIsNamedAndDescribedInItsPrompt) {
   EXPECT_EQ(kerb->GetDescription(), "Kerb");
   EXPECT_NEAR(kerb->GetEasting(), 1021, 0.001);
   EXPECT_NEAR(kerb->GetNorthing(), 1031, 0.001);
+}
+
+// A sideshot named for the benchmark that a level loop opens on is offered only another name, and says why: in the
+// benchmark's place it would leave the loop levelling from the point replaced.
+TEST_F(RemoteStaking, ASideshotNamedForALoopsBenchmarkIsOfferedOnlyAnotherName) {
+  constexpr ControlId kStoreSideshot{1191};
+  constexpr DialogId kPointPrompt{1858};
+  constexpr ControlId kPromptName{538};
+  constexpr DialogId kPointExists{1863};
+  ShotPromptScreens screens;
+  job.SetScreens(&screens);
+  const LoopBenchmark benchmark(job, "BM1", {1010, 1010, 10.5});
+  WalkTo({1021, 1031, 11.2});
+  StakePoint20([&] {
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) != "---"; }));
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type(kPromptName, "BM1");
+      TakeTheNextFreeNameForTheBenchmark(surveyor, kPointExists);
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreSideshot);
+    surveyor.Cancel();
+  });
+  job.SetScreens(nullptr);
+  EXPECT_NEAR(job.Point("BM2").GetEasting(), 1021, 0.001) << "the sideshot under the next free name";
+  benchmark.ExpectKeptAfterReopening();
 }
 
 // With manual updating nothing is measured until the surveyor asks: Measure now takes one shot and guides from it. A

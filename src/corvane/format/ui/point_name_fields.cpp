@@ -98,11 +98,12 @@ void DDX_StorePointName(CDataExchange& dx, ControlId id, QString& name, TakenNam
   const bool reserved = Job().IsReservedPointName(name);
   if (!reserved && !FindPoint(name)) return;
 
+  const bool measured = taken == TakenName::OfferOverwriteByMeasurement;
   const bool overwrite =
-      !reserved && (taken == TakenName::OfferOverwrite || taken == TakenName::OfferOverwriteOrNextFree);
+      !reserved && (measured || taken == TakenName::OfferOverwrite || taken == TakenName::OfferOverwriteOrNextFree);
   const bool nextFree = taken == TakenName::OfferNextFree || taken == TakenName::OfferOverwriteOrNextFree;
   if (!overwrite && !nextFree) FailDataExchange(dx, kNameIsTaken);
-  Ask(dx, id, name, CPointExists(overwrite));
+  Ask(dx, id, name, CPointExists(overwrite, /*overwriteReplacesPoint=*/measured));
 }
 
 void DDX_StorePointNameForRoutine(CDataExchange& dx, ControlId id, QString& name, ExistingPointAction& action,

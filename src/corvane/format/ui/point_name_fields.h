@@ -25,6 +25,9 @@ enum class TakenName {
   OfferNextFree,
   /// A reserved name cannot be overwritten, and is refused.
   OfferOverwrite,
+  /// The same for a point about to be measured, which Overwrite stores in place of the existing one under records of
+  /// its own: a point that the job reads by its records, as a level loop its benchmark, cannot be overwritten so.
+  OfferOverwriteByMeasurement,
   /// The next free name is offered for a reserved name too.
   OfferOverwriteOrNextFree,
 };

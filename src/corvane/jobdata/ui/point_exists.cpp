@@ -94,7 +94,8 @@ QString PointExistsDialog::WhyNotOverwritten() const {
   return {};
 }
 
-CPointExists::CPointExists(bool offerOverwrite) : PointExistsDialog(kPlainLayout) {
+CPointExists::CPointExists(bool offerOverwrite, bool overwriteReplacesPoint) : PointExistsDialog(kPlainLayout) {
+  m_overwriteReplacesPoint = overwriteReplacesPoint;
   Offer(ExistingPointAction::Overwrite, offerOverwrite);
 }
 

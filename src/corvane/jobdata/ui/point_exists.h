@@ -34,10 +34,12 @@ class PointExistsDialog : public CDialogCE {
   [[nodiscard]] QString WhyNotOverwritten() const;
 };
 
-/// For a point that is keyed in or computed.
+/// For a point that is keyed in or computed, or measured where the routine asks nothing more. With
+/// `overwriteReplacesPoint`, Overwrite stores the new point in place of the existing one rather than handing it the
+/// existing point's records, and is not offered for a point that the job reads by its records.
 class CPointExists : public PointExistsDialog {
  public:
-  explicit CPointExists(bool offerOverwrite);
+  explicit CPointExists(bool offerOverwrite, bool overwriteReplacesPoint = false);
 };
 
 /// For a point measured with a total station or GNSS. With `keepExisting`, the shot can be kept beside the point as it

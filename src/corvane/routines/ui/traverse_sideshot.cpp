@@ -221,7 +221,7 @@ void CTraverseSideshot::ShowTarget() {
 
 void CTraverseSideshot::SetExistingPointCheck(bool on) {
   m_pointRow.m_existingPointOptions = {.keepExisting = on, .average = on};
-  m_pointRow.m_takenName = on ? TakenName::OfferOverwrite : TakenName::Accept;
+  m_pointRow.m_takenName = on ? TakenName::OfferOverwriteByMeasurement : TakenName::Accept;
 }
 
 void CTraverseSideshot::PrepareShot(CNewTrssPoint& point, ShotKind kind) {

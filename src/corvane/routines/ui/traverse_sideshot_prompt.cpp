@@ -93,7 +93,9 @@ void CTraverseSideshotPrompt::OnInitDialog() {
   if (!m_title.isEmpty()) SetWindowText(m_title);
   ShowRows();
   if (m_prompts.name) {
-    m_nameRow.m_takenName = m_allowExistingName ? TakenName::OfferOverwrite : TakenName::Refuse;
+    const TakenName overwrite =
+        m_overwriteReplacesPoint ? TakenName::OfferOverwriteByMeasurement : TakenName::OfferOverwrite;
+    m_nameRow.m_takenName = m_allowExistingName ? overwrite : TakenName::Refuse;
     m_nameRow.m_existingPointOptions = m_existingPointOptions;
   }
   LoadControls();
@@ -230,6 +232,7 @@ bool AskForLevelShotDetails(CNewLevelShotPoint& point, TextId title) {
   prompt.m_prompts = point.m_prompts;
   prompt.m_prompts.target = false;
   prompt.m_allowExistingName = point.m_allowExistingName;
+  prompt.m_overwriteReplacesPoint = false;
   prompt.m_existingPointOptions = {.closeLevelLoop = point.m_existingPointOption};
   if (!AskForBuilderDetails(job, prompt, point, title)) return false;
   point.m_pointKind = prompt.m_entryMode;

@@ -31,6 +31,9 @@ class CTraverseSideshotPrompt : public CDialogCE {
 
   PointPrompts m_prompts;
   bool m_allowExistingName = true;
+  /// Overwrite stores the point in place of the existing one, as a measured point is; a levelled point levels the
+  /// existing one instead.
+  bool m_overwriteReplacesPoint = true;
   /// The questions that a taken name brings; with none, the name may only be overwritten.
   ExistingPointOptions m_existingPointOptions;
   bool m_promptInstrumentHeight = false;

@@ -405,7 +405,7 @@ void CSimpleShotDlg::OnMeasureAndStore() {
   const PauseScope pause(*this);
   if (!EnsureStationSetup(true)) return RefreshSetupText();
   RefreshSetupText();
-  m_pointRow.m_takenName = TakenName::OfferOverwrite;
+  m_pointRow.m_takenName = TakenName::OfferOverwriteByMeasurement;
   if (!UpdateData()) return;
   if (!m_distanceCurrent && !MeasureAndHold()) return;
   if (StoreHeldShot(false)) m_pointRow.ProposeNextFreeName();
@@ -422,7 +422,7 @@ void CSimpleShotDlg::OnTraverse() {
   RefreshSetupText();
   m_pointRow.m_takenName = TakenName::Accept;
   const bool isRead = UpdateData();
-  m_pointRow.m_takenName = TakenName::OfferOverwrite;
+  m_pointRow.m_takenName = TakenName::OfferOverwriteByMeasurement;
   if (!isRead) return;
   ExistingPointAction entry = ExistingPointAction::None;
   CTraverseNow where(m_job.Traverse(), m_pointName, entry);

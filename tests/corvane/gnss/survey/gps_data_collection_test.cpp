@@ -40,6 +40,7 @@
 #include "support/program/coded_screens.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
+#include "support/program/level_run_records.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -382,6 +383,23 @@ TEST_F(GnssDataCollection, AMeasurementAveragedWithItsPointIsStoredSoAfterItsPro
                 observations,
                 [&](const GnssObservationRecord* each) { return each->m_PointMetaData == averaged.GetMetaDataId(); }),
             2);
+}
+
+// A point named for the benchmark that a level loop opens on is offered no Overwrite, and says why: in the
+// benchmark's place it would leave the loop levelling from the point replaced.
+TEST_F(GnssDataCollection, APointNamedForALoopsBenchmarkIsOfferedNoOverwrite) {
+  constexpr DialogId kMeasuredPointExists{2150};
+  const LoopBenchmark benchmark(job, "BM1", {5000, 2000, 100});
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "BM1");
+    TakeTheNextFreeNameForTheBenchmark(surveyor, kMeasuredPointExists);
+    MeasureAndAccept();
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point("BM2").GetHorizontalSourceRecord()), nullptr)
+      << "measured under the next free name";
+  benchmark.ExpectKeptAfterReopening();
 }
 
 TEST_F(GnssDataCollection, TheAntennaHeightGoesToTheReceiver) {

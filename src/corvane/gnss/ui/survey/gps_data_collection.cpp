@@ -178,7 +178,7 @@ void CGpsDataCollection::RefreshAntenna() {
 
 void CGpsDataCollection::SetExistingPointCheck(bool on) {
   m_pointRow.m_existingPointOptions = {.keepExisting = on, .average = on};
-  m_pointRow.m_takenName = on ? TakenName::OfferOverwrite : TakenName::Accept;
+  m_pointRow.m_takenName = on ? TakenName::OfferOverwriteByMeasurement : TakenName::Accept;
 }
 
 bool CGpsDataCollection::CheckReceiverTakesPoint() {
