@@ -21,6 +21,7 @@
 #include "support/instruments/robotic_sokkia_by_radio.h"
 #include "support/program/coded_screens.h"
 #include "support/program/job_builder.h"
+#include "support/program/level_run_records.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -101,6 +102,28 @@ TEST_F(AutoCollect, APointIsStoredAtTheStartAndOnceThePrismIsFarEnoughFromTheLas
   });
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(start));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(far));
+}
+
+// A first point named for the benchmark that a level loop opens on is offered only another name, and says why: in the
+// benchmark's place it would leave the loop levelling from the point replaced.
+TEST_F(AutoCollect, AFirstPointNamedForALoopsBenchmarkIsOfferedOnlyAnotherName) {
+  constexpr ControlId kFirstPoint{446};
+  const CLocation start{5030, 5040, 101};
+  const LoopBenchmark benchmark(job, "BM1", {5100, 5000, 100.5});
+  CollectFromTheMenu([&] {
+    surveyor.Choose(kTrigger, 1);
+    surveyor.Type(kAmount, "10");
+    surveyor.Type(kFirstPoint, "BM1");
+    TakeTheNextFreeNameForTheBenchmark(surveyor, DialogId{1863});
+    surveyor.Next();
+    WalkTo(start);
+    surveyor.Click(kStartStop);
+    EXPECT_TRUE(Has("BM2"));
+    surveyor.Click(kStartStop);
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(job.Point("BM2").GetGridLocation(), IsAt(start)) << "the first point under the next free name";
+  benchmark.ExpectKeptAfterReopening();
 }
 
 // The surveyor's Cancel, tapped while the waiting box waits for the first shot, reaches the box through the window

@@ -147,6 +147,7 @@ CAutoCollectSetup::CAutoCollectSetup(const JobHandle& job)
       m_interval(Remembered().interval),
       m_distance(Remembered().distance),
       m_method(Remembered().method) {
+  m_pointRow.m_takenName = TakenName::OfferOverwriteByMeasurement;
   OnClick(kStationSetup, [this] { OnStationSetup(); });
   OnSelect(kTrigger, [this] { OnTriggerChosen(); });
 }

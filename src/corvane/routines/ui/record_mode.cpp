@@ -72,6 +72,7 @@ CRecordMode::CRecordMode(const JobHandle& job, const QString& pointName)
       m_pointRow(pointName),
       m_descriptionRow(pointName),
       m_summary(std::make_unique<CResultListControl>()) {
+  m_pointRow.m_takenName = TakenName::OfferOverwriteByMeasurement;
   ShowSettingsButton();
   OnClick(kStationSetup, [this] { OnStationSetup(); });
   OnClick(kStartStop, [this] { OnStartStop(); });

@@ -12,6 +12,7 @@
 #include "framework/angles.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/job_builder.h"
+#include "support/program/level_run_records.h"
 
 namespace corvane {
 namespace {
@@ -98,6 +99,30 @@ TEST_F(BothEnds, TheNewPointIsTheMeanOfBothEndsAndTheNextStation) {
   // The wizard on the new point was cancelled: the old setup holds.
   EXPECT_EQ(job.GetCurrentSetup().GetStationSetupRecordId(), setup);
   EXPECT_EQ(RememberedSetupChoices().repetitionSets, 2);
+}
+
+// A point named for the benchmark that a level loop opens on is offered only another name, and says why: in the
+// benchmark's place it would leave the loop levelling from the point replaced.
+TEST_F(BothEnds, APointNamedForALoopsBenchmarkIsOfferedOnlyAnotherName) {
+  constexpr ControlId kPoint{446};
+  const LoopBenchmark benchmark(job, "BM1", {5100, 5000, 100.5});
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "BM1");
+    surveyor.Type(kSetCount, "1");
+    TakeTheNextFreeNameForTheBenchmark(surveyor, DialogId{1863});
+    AnswerPointings(Sight(mark), 1);
+    surveyor.Expect(kMove, [&] {
+      surveyor.Type(kInstrumentHeight, QString::number(kSecondHeight));
+      surveyor.Ok();
+    });
+    AnswerPointings(BackSight(), 1);
+    surveyor.Expect(kBacksightPage, [&] { surveyor.Cancel(); });
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  RunShootFromBothEnds({job, GetSettings()});
+  EXPECT_THAT(job.Point("BM2").GetGridLocation(), IsAt(mark)) << "the new point under the next free name";
+  benchmark.ExpectKeptAfterReopening();
 }
 
 TEST_F(BothEnds, TheSetupHoldsUntilTheInstrumentMoves) {

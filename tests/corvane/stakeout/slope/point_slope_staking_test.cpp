@@ -13,6 +13,7 @@
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
+#include "support/program/level_run_records.h"
 
 namespace corvane {
 namespace {
@@ -142,6 +143,26 @@ TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesVal
   EXPECT_NEAR(stake.m_VerticalToHinge, 4, 0.001);
   EXPECT_NEAR(stake.m_AheadOnStation, -1, 0.001) << "right of the slope line";
   EXPECT_FALSE(IsSet(stake.m_ReferenceOffset));
+}
+
+// A catch point named for the benchmark that a level loop opens on is offered only another name, and says why: in
+// the benchmark's place it would leave the loop levelling from the point replaced.
+TEST_F(PointSlopeStaking, ACatchPointNamedForALoopsBenchmarkIsOfferedOnlyAnotherName) {
+  constexpr ControlId kPointName{1371};
+  const LoopBenchmark benchmark(job, "BM1", {990, 990, 10.5});
+  StakePointSlope([&] {
+    SetUpEastFromHinge();
+    Measure({1010, 1022, 13});
+    surveyor.Next();
+    surveyor.Type(kPointName, "BM1");
+    TakeTheNextFreeNameForTheBenchmark(surveyor, DialogId{1863});
+    surveyor.Click(kStore);
+    surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
+    surveyor.Next();
+    surveyor.CloseWindow();
+  });
+  EXPECT_NEAR(job.Point("BM2").GetElevation(), 13, 0.001) << "the catch point under the next free name";
+  benchmark.ExpectKeptAfterReopening();
 }
 
 TEST_F(PointSlopeStaking, TheResultsGiveTheSlopesTheHingeAndTheRodInTheSurveyorsDirections) {

@@ -21,6 +21,7 @@
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/stakeout_records.h"
 #include "slope_staking_pages.h"
+#include "support/program/level_run_records.h"
 
 namespace corvane {
 namespace {
@@ -322,6 +323,29 @@ TEST_F(SlopeStaking, TheSectionsLargerViewIsNoPlan) {
     EXPECT_TRUE(planZoomToPoint);
     surveyor.Cancel();
   });
+}
+
+// A catch point named for the benchmark that a level loop opens on is offered only another name, and says why: in
+// the benchmark's place it would leave the loop levelling from the point replaced.
+TEST_F(SlopeStaking, ACatchPointNamedForALoopsBenchmarkIsOfferedOnlyAnotherName) {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr ControlId kPointName{1371};
+  const LoopBenchmark benchmark(job, "BM1", {990, 990, 10.25});
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    GiveSectionAndStation();
+    KeyInShotTo({1016, 1050, 10.5});
+    surveyor.Click(kMeasure);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+    surveyor.Type(kPointName, "BM1");
+    TakeTheNextFreeNameForTheBenchmark(surveyor, DialogId{1863});
+    surveyor.Click(kStore);
+    surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
+    surveyor.Next();
+    surveyor.Cancel();
+  });
+  EXPECT_NEAR(job.Point("BM2").GetElevation(), 10.5, 0.001) << "the catch point under the next free name";
+  benchmark.ExpectKeptAfterReopening();
 }
 
 TEST_F(SlopeStaking, TheLineIsNotedOnceHoweverManyStationsAreStakedOnIt) {

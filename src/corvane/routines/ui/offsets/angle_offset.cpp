@@ -87,6 +87,7 @@ COffsetShotAngle::COffsetShotAngle(const JobHandle& job, const QString& pointNam
       m_pointRow(pointName),
       m_steps(std::make_unique<CResultListControl>()),
       m_vertical(vertical) {
+  m_pointRow.m_takenName = TakenName::OfferOverwriteByMeasurement;
   ShowSettingsButton();
   OnClick(kFirstButton, &COffsetShotAngle::OnFirstButton);
   OnClick(kSecondButton, &COffsetShotAngle::OnSecondButton);

@@ -76,6 +76,7 @@ COffsetShotDistance::COffsetShotDistance(const JobHandle& job, const QString& po
       m_description(RememberedRowText(m_job.Document().NextNames())),
       m_pointName(pointName),
       m_pointRow(pointName) {
+  m_pointRow.m_takenName = TakenName::OfferOverwriteByMeasurement;
   ShowSettingsButton();
   OnClick(kMeasure, &COffsetShotDistance::OnMeasure);
   OnClick(kStationSetup, &COffsetShotDistance::OnStationSetup);

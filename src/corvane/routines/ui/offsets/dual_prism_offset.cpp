@@ -77,6 +77,7 @@ CDualPrismOffset::CDualPrismOffset(const JobHandle& job, const QString& pointNam
       m_pointName(pointName),
       m_pointRow(pointName),
       m_steps(std::make_unique<CResultListControl>()) {
+  m_pointRow.m_takenName = TakenName::OfferOverwriteByMeasurement;
   ShowSettingsButton();
   OnClick(kPrismAButton, [this] { MeasurePrism(Prism::A); });
   OnClick(kPrismBButton, [this] { MeasurePrism(Prism::B); });

@@ -89,6 +89,7 @@ CShootFromBothEnds::CShootFromBothEnds(const JobHandle& job, const QString& poin
       m_pointName(pointName),
       m_pointRow(pointName),
       m_summary(std::make_unique<CResultListControl>()) {
+  m_pointRow.m_takenName = TakenName::OfferOverwriteByMeasurement;
   ShowSettingsButton();
   OnClick(kMeasure, &CShootFromBothEnds::OnMeasure);
   OnClick(kStationSetup, &CShootFromBothEnds::OnStationSetup);

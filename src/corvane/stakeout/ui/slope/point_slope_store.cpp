@@ -41,6 +41,7 @@ constexpr TextId kStoredUnderOtherName{3472};
 CPointSlopeStakingStore::CPointSlopeStakingStore(CPointSlopeStakingWizardBaseClass& wizard,
                                                  CPointSlopeStakingBaseData& data)
     : CWizardCEPage(kPageId), m_wizard(wizard), m_data(data) {
+  m_nameRow.m_takenName = TakenName::OfferOverwriteByMeasurement;
   m_referenceOffset = RememberedStakingValues().catchPointOffset;
   OnClick(kStore, [this] { Store(); });
   OnClick(kResults, [this] { RunPointSlopeStakingResults(m_wizard); });

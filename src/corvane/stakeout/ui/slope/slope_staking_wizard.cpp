@@ -897,6 +897,7 @@ CSlopeStakingRemote::CSlopeStakingRemote(CSlopeStakingWizardBaseClass& wizard)
 
 CSlopeStakingStore::CSlopeStakingStore(CSlopeStakingWizardBaseClass& wizard)
     : CWizardCEPage(kPageId), m_offsetStakeDistance(RememberedStakingValues().catchPointOffset), m_wizard(wizard) {
+  m_nameRow.m_takenName = TakenName::OfferOverwriteByMeasurement;
   OnClick(kStore, [this] { Store(); });
   OnClick(kResults, [this] {
     CSlopeStakingResultsDlg results(this);
