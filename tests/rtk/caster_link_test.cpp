@@ -628,6 +628,45 @@ TEST_F(CasterLink, AFieldHoldingASemicolonInQuotationMarksLeavesTheFieldsAfterIt
   }
 }
 
+TEST_F(CasterLink, TheListOffersTheMountPointsThatItsTableNamesUpToItsEnd) {
+  const auto record = [](const char* mountPoint) {
+    return "STR;" + QByteArray(mountPoint) + ";Munich;RTCM 3.2;1004(1);2;GPS;NET1;DEU;48.1;11.5;1;1;x;none;B;N;0;\r\n";
+  };
+  struct Case {
+    const char* what;
+    QByteArray answer;
+    QStringList mountPoints;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"a blank mount point",
+       "SOURCETABLE 200 OK\r\n\r\n" + record("A") + record(" ") + "ENDSOURCETABLE\r\n",
+       {"A"},
+       ""},
+      {"a second table behind the first",
+       "SOURCETABLE 200 OK\r\n\r\n" + record("A") + "ENDSOURCETABLE\r\n" + record("B") + "ENDSOURCETABLE\r\n",
+       {"A"},
+       ""},
+      {"no list at all", "HTTP/1.1 404 Not Found\r\n\r\n", {}, "did not answer as an NTRIP caster does"},
+  };
+  for (const Case& each : cases) {
+    StandInCaster caster(each.answer, {}, StandInCaster::Speaks::WhenAsked, StandInCaster::After::HangsUp);
+    CollectingReceiver receiver;
+    const auto link = LinkTo(receiver, caster.Port(), "user", "password");
+    CNTRIPServiceList services;
+    const rtkReceiverError error = link->GetNTRIPServices(services);
+    QStringList offered;
+    for (const CNTRIPServiceData& service : services) offered.append(service.GetServiceName());
+    EXPECT_EQ(offered, each.mountPoints) << each.what;
+    if (*each.refusal == '\0') {
+      EXPECT_EQ(error, rtkReceiverError::Ok) << each.what;
+    } else {
+      EXPECT_TRUE(link->GetErrorText(error).contains(each.refusal))
+          << each.what << ": " << link->GetErrorText(error).toStdString();
+    }
+  }
+}
+
 TEST_F(CasterLink, EachRefusalOfACasterOrOfNoCasterIsToldInItsOwnWords) {
   const std::pair<const char*, const char*> refusals[] = {
       {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"/VRS32\"\r\n\r\n", "refused the user name"},

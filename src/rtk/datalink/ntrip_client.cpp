@@ -150,6 +150,8 @@ rtkReceiverError CNtripClient::FetchSourceTable(const CasterAddress& caster, CNT
       asked != rtkReceiverError::Ok) {
     return asked;
   }
+  // The list is asked for with no mount point: a caster that says it has no such thing does not answer as one.
+  if (reply.answer == CasterAnswer::UnknownMountPoint) return Fail(CasterProblem::NotACaster);
   if (reply.answer != CasterAnswer::SourceTable) return Fail(ProblemOf(reply.answer));
   if (reply.chunked) m_chunks.emplace();
   QByteArray table;

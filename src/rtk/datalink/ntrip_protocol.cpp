@@ -399,16 +399,25 @@ CasterReply ReadLateVersion1Headers(QByteArrayView received) {
   return reply;
 }
 
-bool IsSourceTableComplete(QByteArrayView table) {
+namespace {
+
+/// Where the table's end line begins; -1 when it has none.
+qsizetype EndLineOf(QByteArrayView table) {
   // On a line of its own: a record may hold the word in one of its fields.
   const qsizetype size = QByteArrayView(kEndOfTable).size();
   for (qsizetype at = table.indexOf(kEndOfTable); at >= 0; at = table.indexOf(kEndOfTable, at + 1)) {
     const bool startsLine = at == 0 || table[at - 1] == '\n';
     const qsizetype end = at + size;
     const bool endsLine = end == table.size() || table[end] == '\r' || table[end] == '\n';
-    if (startsLine && endsLine) return true;
+    if (startsLine && endsLine) return at;
   }
-  return false;
+  return -1;
+}
+
+}  // namespace
+
+bool IsSourceTableComplete(QByteArrayView table) {
+  return EndLineOf(table) >= 0;
 }
 
 CorrectionFormat SourceTableFormat(const QString& format, bool networkSolution) {
@@ -462,13 +471,15 @@ QStringList SourceTableFields(QStringView record) {
 }  // namespace
 
 void ParseSourceTable(QByteArrayView table, const CasterAddress& caster, CNTRIPServiceList& services) {
+  // Whatever follows the end line, as a second table sent behind the first, is no part of it.
+  if (const qsizetype end = EndLineOf(table); end >= 0) table = table.first(end);
   // Every record ends with its line end; what follows the last one is a record that the caster stopped sending in
   // its middle, whose format, position and network fields may be cut or missing.
   const QByteArrayView wholeLines = table.first(table.lastIndexOf('\n') + 1);
   for (const QByteArray& line : wholeLines.toByteArray().split('\n')) {
     const QStringList fields = SourceTableFields(QString::fromUtf8(line.trimmed()));
-    if (fields.size() < kShortestRecord || fields[0] != kStreamRecord || fields[kMountPoint].isEmpty()) continue;
     const auto field = [&fields](int index) { return index < fields.size() ? fields[index].trimmed() : QString(); };
+    if (fields.size() < kShortestRecord || fields[0] != kStreamRecord || field(kMountPoint).isEmpty()) continue;
     const bool network = field(kSolution) == "1";
     const QString authentication = field(kAuthentication).toUpper();
     CNTRIPServiceData service;
