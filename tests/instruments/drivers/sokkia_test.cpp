@@ -90,6 +90,14 @@ class SokkiaTest : public testing::Test {
   const test::FastClock clock{20};
 };
 
+/// A line that the instrument sends in two parts, with a pause between them on the program's clock.
+struct SplitLine {
+  const char* name;
+  QByteArray first;
+  std::chrono::milliseconds pause;
+  QByteArray second;
+};
+
 void ExpectBenchShot(const CShotData& shot) {
   EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
   EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
@@ -386,27 +394,42 @@ TEST_F(SokkiaTest, QuickShotsWhileTrackingReuseTheLastDistance) {
 }
 
 // The instrument goes on tracking while the surveyor looks at the screen, and its lines of where the prism stood wait
-// on the port: the shot takes the newest one, waiting for it where it is still coming, where it took the oldest, 50 m
-// of a prism that had since gone on to 70 m.
+// on the port: the shot takes the newest one, where it took the oldest, 50 m of a prism that had since gone on to 70 m.
+// The newest may still be coming, or have noise behind it.
 TEST_F(SokkiaTest, AShotWhileTrackingTakesTheNewestLineOfTheStream) {
-  TrackingSokkiaWire wire;
-  CShotData full;
-  ASSERT_TRUE(iTakeShot(wire, full));
   const auto line = [](const char* distance) {
     const QString checked = QString("Ea 0000,0,1.500,0,%1,90.1530,245.2810,").arg(distance);
     return (checked + SokkiaChecksum(checked) + "\r\n").toLatin1();
   };
+  const QByteArray older = line("50.000") + line("60.000");
   const QByteArray newest = line("70.000");
   constexpr qsizetype kComeSoFar = 20;
-  wire.Send(line("50.000") + line("60.000") + newest.first(kComeSoFar));
-  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-  std::this_thread::sleep_for(100ms);
-  wire.Send(newest.sliced(kComeSoFar));
-  test::FinishAsyncOperation(wire);
-  CShotData shot;
-  ASSERT_TRUE(iGetShotData(wire, shot));
-  EXPECT_NEAR(shot.m_slopeDistance, 70, 1e-9);
-  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+  const SplitLine cases[] = {
+      {"all come", older + newest, 0ms, {}},
+      {"the newest still coming", older + newest.first(kComeSoFar), 300ms, newest.sliced(kComeSoFar)},
+      {"noise behind the newest", older + newest + "#~", 0ms, {}},
+      {"a line of noise behind the newest", older + newest + "#~\r\n", 0ms, {}},
+  };
+  constexpr auto kByteTimeOut = 1000ms;
+  const test::ProcessClock process;
+  for (const SplitLine& arrival : cases) {
+    SCOPED_TRACE(arrival.name);
+    TrackingSokkiaWire wire;
+    CShotData full;
+    ASSERT_TRUE(iTakeShot(wire, full));
+    wire.Send(arrival.first);
+    ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+    const bool told = test::SendPausedLine(wire, process, {}, arrival.pause, arrival.second, kByteTimeOut);
+    test::FinishAsyncOperation(wire);
+    CShotData shot;
+    if (told) {
+      ASSERT_TRUE(iGetShotData(wire, shot));
+      EXPECT_NEAR(shot.m_slopeDistance, 70, 1e-9);
+      EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+    }
+    iDeactivateInstrument(wire);
+    iDeleteRegisteredInstrument(test::WiredInstrument::kName);
+  }
 }
 
 // A quick shot whose angles came damaged is not answered, by the next quick shot of the same period, from the values
@@ -790,14 +813,6 @@ struct RecordedShots : MessageTarget {
   }
 
   std::vector<CShotData> shots;
-};
-
-/// A line that the instrument sends in record mode in two parts, with a pause between them on the program's clock.
-struct SplitLine {
-  const char* name;
-  QByteArray first;
-  std::chrono::milliseconds pause;
-  QByteArray second;
 };
 
 // Record mode waits for the surveyor's key without end. A line held up by a pause keeps its start when its end comes;

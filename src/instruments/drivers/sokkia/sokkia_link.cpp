@@ -175,10 +175,17 @@ bool CSokkia::ReadMarkedReply(QString& reply, const QString& marker, const QStri
 bool CSokkia::ReadNewestStreamLine(QString& reply, const QString& marker, const QString& otherMarker,
                                    std::chrono::milliseconds timeout) {
   // The instrument goes on tracking while nothing reads its stream: each line that waits behind another was measured
-  // later, and only the last one is where the prism stands now. A line still coming is waited for as the first one is.
+  // later, and only the last one is where the prism stands now.
   if (!ReadMarkedReply(reply, marker, otherMarker, timeout)) return false;
   for (int line = 0; line < kMostWaitingStreamLines && PortBytesAvailable(*this) > 0; ++line) {
-    if (!ReadMarkedReply(reply, marker, otherMarker, timeout)) return false;
+    // A line still coming has the rest of its bytes within the byte time-out. What holds no line of the stream is
+    // noise behind the newest one, which stands; a newer line that is cut short, or that the instrument ends with an
+    // error, is its word now.
+    QString newer;
+    const bool read = ReadMarkedReply(newer, marker, otherMarker, kByteTimeout);
+    if (!newer.contains(marker) && !newer.contains(otherMarker)) break;
+    reply = newer;
+    if (!read) return false;
   }
   return true;
 }
