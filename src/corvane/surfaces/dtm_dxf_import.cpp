@@ -199,11 +199,13 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadDxfFace(const std::vector<DxfPair>&
   return face.Triangles();
 }
 
-/// Moves past the start of the drawing's section of that name; false when it has none. Only the name that follows
-/// the start of a section names one: a layer or a block may be called "ENTITIES" too.
+/// Moves past the start of the drawing's section of that name; false when it has none before the drawing's end. Only
+/// the name that follows the start of a section names one: a layer or a block may be called "ENTITIES" too. What
+/// follows the end, such as the blank lines that some programs save after it, is no part of the drawing.
 bool FindSection(DxfPairs& pairs, QStringView name) {
   bool sectionStarts = false;
   while (const std::optional<DxfPair> pair = pairs.Next()) {
+    if (pair->code == kEntityStart && pair->value == u"EOF") return false;
     if (sectionStarts && pair->code == kName && pair->value == name) return true;
     sectionStarts = pair->code == kEntityStart && pair->value == u"SECTION";
   }

@@ -643,8 +643,8 @@ QByteArray Drawing(const QString& entities, const QString& tables = {}, const QS
 // said to hold none; an elevation of 150 km was taken, and the surface could not be built when the job next opened;
 // and faces held in meshes and inserted blocks were left out without a word. A drawing whose lines end in a carriage
 // return alone was said to have no entities, one joined from two lost the faces of its second entities section, a
-// corner given twice took the later place, and a drawing in binary form was said to be damaged. The ground is
-// z = easting.
+// corner given twice took the later place, a drawing in binary form was said to be damaged, and blank lines after
+// the end of a drawing were taken for damage. The ground is z = easting.
 TEST_F(SurfaceList, TakesTheFacesOfADrawingsModelOnceAndSaysWhatItLeavesOut) {
   const QString square = DxfSquare();
   const QString mesh = DxfLines({{0, "POLYLINE"}, {8, "Ground"}, {66, "1"}, {70, "64"}, {71, "3"}, {72, "1"}}) +
@@ -679,6 +679,7 @@ TEST_F(SurfaceList, TakesTheFacesOfADrawingsModelOnceAndSaysWhatItLeavesOut) {
   const std::vector<Case> cases = {
       {"lines ending in a carriage return alone", Drawing(square).replace('\n', '\r'), {}, 2},
       {"a second entities section, as a drawing joined from two", joined, {}, 2},
+      {"blank lines after the end of the drawing", Drawing(square) + "\n\n\n", {}, 2},
       {"a corner given at two places", Drawing(DxfFace({{{0, 0}, {10, 0}, {10, 10}}}, DxfLines({{10, "5"}}))),
        FormatResourceStringValue(TextId{2445}, path), 0},
       {"a drawing in binary form", QByteArray("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION", 28),
