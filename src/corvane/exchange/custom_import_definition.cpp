@@ -195,9 +195,10 @@ bool CIXLCustomImporter::LoadDefinition(const QString& path, QString& error) {
            m_delimiter = delimiter.GetText() == kTabName ? QStringLiteral("\t") : delimiter.GetText();
          }
          // Fields parted by the decimal separator itself cut every number with decimals in two: "5000,5" of a comma
-         // definition was a north of 5000 and an east of 5.
+         // definition was a north of 5000 and an east of 5. A delimiter of more characters, such as " , ", is found
+         // in no number.
          const QChar separator = m_decimalComma ? u',' : u'.';
-         if (m_format == IxlFormat::Delimited && m_delimiter.contains(separator)) {
+         if (m_format == IxlFormat::Delimited && m_delimiter == separator) {
            failure = FormatResourceStringValue(kDelimiterIsDecimalSeparator, QString(separator));
            return false;
          }

@@ -97,7 +97,7 @@ TEST(CustomImportDefinition, TakesDefaultsAndRefusesWhatIsMissing) {
 }
 
 // A definition parted by the comma that it reads as the decimal separator stored "P1,5000,5,1000,25" at a north of 5000
-// and an east of 5, without a word.
+// and an east of 5, without a word. A delimiter that holds the separator among other characters cuts no number.
 TEST(CustomImportDefinition, RefusesADelimiterThatIsItsDecimalSeparator) {
   const auto body = [](const char* delimiter, const char* comma) {
     return Definition(QString("<FormatType>Delimited</FormatType><CommaAsDecimalSeparator>%1</CommaAsDecimalSeparator>"
@@ -109,11 +109,14 @@ TEST(CustomImportDefinition, RefusesADelimiterThatIsItsDecimalSeparator) {
       "number with decimals would be cut in two. Give the definition another Delimiter, or correct "
       "CommaAsDecimalSeparator.";
   EXPECT_EQ(LoadError(body(",", "Yes")), refusal.arg(","));
-  EXPECT_EQ(LoadError(body(" , ", "Yes")), refusal.arg(","));
   EXPECT_EQ(LoadError(body(".", "No")), refusal.arg("."));
   EXPECT_EQ(Load(body(";", "Yes")).GetDelimiter(), ";");
   EXPECT_EQ(Load(body(",", "No")).GetDelimiter(), ",");
   EXPECT_EQ(Load(body(".", "Yes")).GetDelimiter(), ".");
+  const std::vector<CustomImportPoint> spaced = ReadAll(Load(body(" , ", "Yes")), {"P1 , 5000,5 , 1000,25"});
+  ASSERT_EQ(spaced.size(), 1u);
+  EXPECT_DOUBLE_EQ(spaced[0].location.y, 5000.5);
+  EXPECT_DOUBLE_EQ(spaced[0].location.x, 1000.25);
 }
 
 TEST(CustomImportReader, TakesFieldsOutOfLines) {
