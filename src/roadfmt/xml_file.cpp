@@ -1,5 +1,7 @@
 #include "roadfmt/xml_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <QStringDecoder>
@@ -18,27 +20,53 @@ bool IsText(const pugi::xml_node& node) {
   return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-/// The line of the first reference to the character 0 in text of an 8-bit encoding or UTF-8; 0 for none.
-int LineOfNulReference(QByteArrayView bytes) {
-  for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 2)) {
-    qsizetype digits = at + 2;
-    if (digits < bytes.size() && (bytes[digits] == 'x' || bytes[digits] == 'X')) ++digits;
-    qsizetype end = digits;
-    while (end < bytes.size() && bytes[end] == '0') ++end;
-    if (end > digits && end < bytes.size() && bytes[end] == ';')
-      return static_cast<int>(bytes.first(at).count('\n')) + 1;
+/// A reference in the file that the parse would not read as XML means it, and where it lies.
+struct RefusedReference {
+  int line = 0;
+  QString reason;
+};
+
+bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+         c == '.' || c == '-';
+}
+
+/// The first reference, in text of an 8-bit encoding or UTF-8, to the character 0, which XML does not allow and which
+/// the parse would end the text at, or to an entity other than XML's own five, which the parse would keep as its name.
+std::optional<RefusedReference> FindRefusedReference(QByteArrayView bytes) {
+  static constexpr std::array<QByteArrayView, 5> kOwnEntities = {"amp", "lt", "gt", "quot", "apos"};
+  const auto lineOf = [&bytes](qsizetype at) { return static_cast<int>(bytes.first(at).count('\n')) + 1; };
+  for (qsizetype at = bytes.indexOf('&'); at >= 0; at = bytes.indexOf('&', at + 1)) {
+    qsizetype end = at + 1;
+    if (end < bytes.size() && bytes[end] == '#') {
+      qsizetype digits = end + 1;
+      if (digits < bytes.size() && (bytes[digits] == 'x' || bytes[digits] == 'X')) ++digits;
+      end = digits;
+      while (end < bytes.size() && bytes[end] == '0') ++end;
+      if (end > digits && end < bytes.size() && bytes[end] == ';') {
+        return RefusedReference{lineOf(at), QStringLiteral("Reference to the character 0, which XML does not allow")};
+      }
+      continue;
+    }
+    while (end < bytes.size() && IsNameCharacter(bytes[end])) ++end;
+    if (end == at + 1 || end >= bytes.size() || bytes[end] != ';') continue;
+    const QByteArrayView name = bytes.sliced(at + 1, end - at - 1);
+    if (std::ranges::find(kOwnEntities, name) != kOwnEntities.end()) continue;
+    return RefusedReference{
+        lineOf(at),
+        QStringLiteral("Reference to the entity &%1;, which is not read").arg(QString::fromUtf8(name.toByteArray()))};
   }
-  return 0;
+  return std::nullopt;
 }
 
 /// The same for bytes of any encoding that the parse detects by itself.
-int LineOfNulReference(std::span<const char> bytes, pugi::xml_encoding encoding) {
+std::optional<RefusedReference> FindRefusedReference(std::span<const char> bytes, pugi::xml_encoding encoding) {
   const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  if (encoding == pugi::encoding_utf8) return LineOfNulReference(view);
+  if (encoding == pugi::encoding_utf8) return FindRefusedReference(view);
   const std::optional<QStringConverter::Encoding> wide = QStringConverter::encodingForData(view, u'<');
-  if (!wide || *wide == QStringConverter::Utf8) return LineOfNulReference(view);
+  if (!wide || *wide == QStringConverter::Utf8) return FindRefusedReference(view);
   QStringDecoder decoder(*wide);
-  return LineOfNulReference(QString(decoder(view)).toUtf8());
+  return FindRefusedReference(QString(decoder(view)).toUtf8());
 }
 
 pugi::xml_node SecondRootElement(const pugi::xml_document& document) {
@@ -69,10 +97,10 @@ bool XmlFile::Load(const QString& path) {
     if (!contents) return false;
     encoding = pugi::encoding_utf8;
   }
-  // XML allows no reference to the character 0; the parse ends the text that holds one there, so that a point named
-  // "1&#0;X" would be the point 1.
-  if (const int line = LineOfNulReference(*contents, encoding)) {
-    m_error = {.line = line, .reason = QStringLiteral("Reference to the character 0, which XML does not allow")};
+  // A point named "1&#0;X" would be the point 1, and a description "&pin;", whose entity the file's own declarations
+  // give, would keep that name.
+  if (const std::optional<RefusedReference> refused = FindRefusedReference(*contents, encoding)) {
+    m_error = {.line = refused->line, .reason = refused->reason};
     m_large = {};
     m_contents.clear();
     return false;

@@ -414,7 +414,8 @@ TEST_F(ImportWizard, ADcPointOfNoNameThatAPointCanHaveIsNumbered) {
 
 // An exchange-XML file that a second document followed, as two files joined in one, or that gave a second Reductions,
 // was read to the end of the first and the rest passed over without a word; a name or description holding a reference
-// to the character 0 was cut there ("1&#0;X" stood for the job's point 1); a north of "5030<b>.5</b>" was 5030.
+// to the character 0 was cut there ("1&#0;X" stood for the job's point 1), and one holding an entity of the file's own
+// declarations kept its name ("&pin;"); a north of "5030<b>.5</b>" was 5030.
 TEST_F(ImportWizard, AnExchangeFileIsReadWholeOrRefused) {
   const QByteArray sound = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
   const QByteArray body = sound.mid(sound.indexOf("<JOBFile"));
@@ -427,6 +428,9 @@ TEST_F(ImportWizard, AnExchangeFileIsReadWholeOrRefused) {
   twice.replace("</Reductions>", "</Reductions><Reductions>" + point + "</Reductions>");
   QByteArray nul = sound;
   nul.replace("<Name>2</Name>", "<Name>2&#x0;X</Name>");
+  QByteArray entity = sound;
+  entity.replace("<JOBFile", "<!DOCTYPE JOBFile [<!ENTITY pin \"Iron pin\">]>\n<JOBFile");
+  entity.replace(">Iron pin<", ">&pin;<");
   const struct {
     const char* file;
     QByteArray bytes;
@@ -435,6 +439,7 @@ TEST_F(ImportWizard, AnExchangeFileIsReadWholeOrRefused) {
       {"joined.qwf", joined, "QWF Loading Error line: 78 More than one root element"},
       {"twice.qwf", twice, "The QWF file has more than one Reductions element!"},
       {"nul.qwf", nul, "QWF Loading Error line: 18 Reference to the character 0, which XML does not allow"},
+      {"entity.qwf", entity, "QWF Loading Error line: 10 Reference to the entity &pin;, which is not read"},
   };
   const auto import = [&](const char* file, const test::Surveyor::Script& after) {
     program.Expect(kChooser, [&] {
