@@ -1,5 +1,7 @@
 #include "corvane/exchange/custom_import_definition.h"
 
+#include <algorithm>
+
 #include <QDir>
 
 #include "framework/text/resource_strings.h"
@@ -87,7 +89,8 @@ bool ReadChoice(const CXMLElement& format, const char* name, std::initializer_li
 }  // namespace
 
 bool CIXLComponent::Load(const CXMLElement& element) {
-  if (const auto value = IntegerOf(element, "StartColumn")) startColumn = *value - 1;
+  // A column of 0 or less holds no character; counted from the lowest integer, one less would lie below it.
+  if (const auto value = IntegerOf(element, "StartColumn")) startColumn = std::max(*value, 0) - 1;
   if (const auto value = IntegerOf(element, "Length")) length = *value;
   if (const CXMLElement child = element.SelectSingleElement("Text")) text = child.GetText();
   if (const auto value = IntegerOf(element, "Line")) line = *value;

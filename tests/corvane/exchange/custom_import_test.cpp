@@ -131,6 +131,15 @@ TEST(CustomImportReader, TakesFieldsOutOfLines) {
 
   const CIXLCustomImporter fixed = Load(Definition("<FormatType>Fixed</FormatType>"));
   const QString line(32, u'x');
+  // Read as the lowest integer, a column far below 1 made the column before it overflow.
+  for (const char* column : {"0", "-5", "-2147483648", "-99999999999"}) {
+    const CIXLCustomImporter below =
+        Load(Definition("<FormatType>Fixed</FormatType>",
+                        QString("<PointName><StartColumn>%1</StartColumn><Length>4</Length></PointName>"
+                                "<Elevation><StartColumn>5</StartColumn><Length>4</Length></Elevation>")
+                            .arg(column)));
+    EXPECT_EQ(below.Field(IxlField::PointName)->GetText({line}, below), "") << column;
+  }
   EXPECT_EQ(CIXLMatch::ExtractComponent(line, {.startColumn = 30, .length = 10}, fixed), "xx");
   EXPECT_EQ(CIXLMatch::ExtractComponent(line, {.startColumn = 40, .length = 10}, fixed), "");
 
