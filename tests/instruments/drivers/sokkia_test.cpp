@@ -432,6 +432,43 @@ TEST_F(SokkiaTest, AShotWhileTrackingTakesTheNewestLineOfTheStream) {
   }
 }
 
+// A stream that fills its link leaves the port never empty: the shot takes a line of it that is new, where it read
+// line after line behind the newest for a thousand lines, minutes on a slow link.
+TEST_F(SokkiaTest, AShotWhileTrackingEndsOnAStreamThatKeepsThePortFull) {
+  const auto line = [](int index) {
+    const QString checked = QString("Ea 0000,0,1.500,0,%1,90.1530,245.2810,").arg(50.0 + index * 0.001, 0, 'f', 3);
+    return (checked + SokkiaChecksum(checked) + "\r\n").toLatin1();
+  };
+  constexpr auto kLineTime = 50ms;  // the program's time that each line takes to come
+  TrackingSokkiaWire wire;
+  CShotData full;
+  ASSERT_TRUE(iTakeShot(wire, full));
+  std::atomic<bool> stop{false};
+  std::thread instrument([&] {
+    // Each burst ends a few bytes into the next line, as a link that is never idle delivers it.
+    QByteArray stream = line(0) + line(1);
+    for (int next = 2; !stop; ++next) {
+      const qsizetype burst = stream.indexOf('\n') + 1 + 10;
+      wire.Send(stream.first(burst));
+      stream.remove(0, burst);
+      stream += line(next);
+      Clock::Sleep(kLineTime);
+    }
+  });
+  const test::ProgramStopwatch watch;
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  const bool ended = test::AsyncOperationEnds(wire);
+  const auto took = watch.ElapsedRunning();
+  stop = true;
+  instrument.join();
+  ASSERT_TRUE(ended);
+  EXPECT_LT(took, 10s);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot));
+  EXPECT_GT(shot.m_slopeDistance, 50);
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+}
+
 // A quick shot whose angles came damaged is not answered, by the next quick shot of the same period, from the values
 // that it could not refresh: that one asks again, where it delivered the older angles as measured.
 TEST_F(SokkiaTest, AQuickShotThatFailedLeavesNoValuesForTheNext) {

@@ -22,8 +22,9 @@ const QString kNakText{QChar(kNak)};
 
 constexpr auto kByteTimeout = 1000ms;
 constexpr auto kPieceTimeout = 100ms;
-/// More lines than a port holds while nothing reads it; a stream that outran its reader would otherwise keep it.
-constexpr int kMostWaitingStreamLines = 1000;
+/// How long a shot goes on reading a tracking stream past its first line. The lines that waited on the port are read
+/// at once; a stream that keeps the port full, as one that fills its link, would otherwise hold the shot for good.
+constexpr auto kNewestStreamLineTime = kByteTimeout;
 
 constexpr TextId kBusy{1359};
 constexpr TextId kChecksumsFail{1356};
@@ -177,7 +178,8 @@ bool CSokkia::ReadNewestStreamLine(QString& reply, const QString& marker, const 
   // The instrument goes on tracking while nothing reads its stream: each line that waits behind another was measured
   // later, and only the last one is where the prism stands now.
   if (!ReadMarkedReply(reply, marker, otherMarker, timeout)) return false;
-  for (int line = 0; line < kMostWaitingStreamLines && PortBytesAvailable(*this) > 0; ++line) {
+  const platform::Deadline deadline(kNewestStreamLineTime);
+  while (!deadline.HasPassed() && !IsCancelled() && PortBytesAvailable(*this) > 0) {
     // A line still coming has the rest of its bytes within the byte time-out. What holds no line of the stream is
     // noise behind the newest one, which stands; a newer line that is cut short, or that the instrument ends with an
     // error, is its word now.
