@@ -1,5 +1,8 @@
 #include "oldcsfile/old_database_import.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -65,6 +68,19 @@ template <class Values>
 bool AnyNonZero(const Values& values, std::size_t count) {
   return std::any_of(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count),
                      [](double value) { return value != 0; });
+}
+
+template <class Values>
+bool AllFinite(const Values& values) {
+  return std::ranges::all_of(values, [](double value) { return std::isfinite(value); });
+}
+
+/// Whether the component can take the site's values: numbers, and scales that do not put every point in one place.
+bool IsUsable(const ZoneBasedSite& old, const ZoneBasedSiteRecord& site) {
+  const bool numbers = AllFinite(old.horizontal) && AllFinite(old.vertical) &&
+                       (!old.projectionAdjustment || AllFinite(*old.projectionAdjustment)) &&
+                       (!old.extension || AllFinite(*old.extension));
+  return numbers && site.HasUsableScales();
 }
 
 /// The extension of a zone-based site.
@@ -334,7 +350,7 @@ ResultCode Import::ApplySite(const ZoneBasedSite& old, Entry& entry) {
   const auto& z = old.vertical;
   if (AnyNonZero(z, z.size())) site.SetVerticalAdjustment(geodesy::VerticalAdjustment{{z[0], z[1]}, z[2], z[3], z[4]});
   site.SetFollowsZoneGeoid(old.geoidFromZone);
-  return ResultCode::Ok;
+  return IsUsable(old, site) ? ResultCode::Ok : ResultCode::InvalidValue;
 }
 
 ResultCode Import::ApplyDirectSite(const DirectSiteCalibration& old, Entry& entry) {

@@ -1,5 +1,6 @@
 #include "components/database/database.h"
 
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -34,6 +35,24 @@ std::shared_ptr<ZoneBasedSiteRecord> MakeSite(const QString& name) {
   site->SetGroundSetup({1.0001, {1, 2}, true, geodesy::LatLon{0.1, 0.01}, 300});
   site->SetHorizontalAdjustment(geodesy::HorizontalAdjustment{{1, 2}, {3, 4}, 0.01, 1.00002});
   return site;
+}
+
+constexpr qsizetype kFileHeaderBytes = 31;
+constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+
+QByteArray BytesOf(double value) {
+  return {reinterpret_cast<const char*>(&value), sizeof value};
+}
+
+/// A saved file with its one stored value `was` changed to `now`, as a file from elsewhere may hold it.
+QByteArray WithValue(const QByteArray& file, double was, double now) {
+  QByteArray records = qUncompress(file.mid(kFileHeaderBytes));
+  const qsizetype at = records.indexOf(BytesOf(was));
+  EXPECT_GE(at, 0) << was;
+  EXPECT_EQ(records.indexOf(BytesOf(was), at + 1), -1) << was << " is stored once";
+  if (at >= 0) records.replace(at, sizeof(double), BytesOf(now));
+  return file.left(kFileHeaderBytes) + qCompress(records);
 }
 
 class DatabaseTest : public testing::Test {
@@ -218,40 +237,44 @@ TEST_F(DatabaseTest, RefusesAFileWhoseRecordsDoNotEndWithItsArchive) {
   }
 }
 
+/// What no record can use is refused where it comes in: in a file as damaged, and from the setters. A copy in memory
+/// of what another path put there is the record as it is, but is not saved over a file, which could not be opened.
 TEST_F(DatabaseTest, RefusesAFileWithAZoneThatCannotProject) {
   struct Case {
     const char* parameter;
+    double sound;
     double value;
   };
-  const Case cases[] = {{"Scale Factor", 0},
-                        {"Scale Factor", -0.9996},
-                        {"Scale Factor", std::numeric_limits<double>::quiet_NaN()},
-                        {"False Easting", std::numeric_limits<double>::infinity()},
-                        {"Central Longitude", -std::numeric_limits<double>::infinity()}};
+  const Case cases[] = {{"Scale Factor", 0.9996, 0},
+                        {"Scale Factor", 0.9996, -0.9996},
+                        {"Scale Factor", 0.9996, kNoNumber},
+                        {"False Easting", 512345.5, kInfinite},
+                        {"Central Longitude", 0.1234567, -kInfinite}};
   for (const Case& each : cases) {
-    // The setter refuses such a value, so it is put into the bytes the way a file from elsewhere holds it.
-    const auto zone = MakeZone("Damaged");
+    const auto zone = MakeZone("Zone");
+    ZoneParameter* parameter = zone->GetParameters().GetParameter(each.parameter);
+    ASSERT_EQ(parameter->SetNumber(each.sound), ResultCode::Ok);
+    auto database = std::make_shared<Database>();
+    ASSERT_EQ(database->AddRecord(zone), ResultCode::Ok);
+    ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), ResultCode::Ok);
+    const QByteArray file = test::ReadFile(m_path);
+
+    std::shared_ptr<Database> loaded;
+    EXPECT_EQ(
+        WorkAreaDatabase().LoadFile(test::WriteFile("changed.zcf", WithValue(file, each.sound, each.value)), loaded),
+        ResultCode::FileDamaged)
+        << each.parameter << " " << each.value;
+    ASSERT_EQ(WorkAreaDatabase().LoadFile(m_path, loaded), ResultCode::Ok);
+    EXPECT_EQ(parameter->SetNumber(each.value), ResultCode::InvalidValue) << each.parameter << " " << each.value;
+
     geodesy::ProjectionParameters projection = zone->GetParameters().ToProjection();
-    const auto sound = projection;
     if (each.parameter == std::string_view("Scale Factor")) projection.head.scaleFactor = each.value;
     if (each.parameter == std::string_view("False Easting")) projection.head.falseOrigin.easting = each.value;
     if (each.parameter == std::string_view("Central Longitude")) projection.head.origin.longitude = each.value;
     zone->GetParameters().SetFromProjection(projection);
-    auto database = std::make_shared<Database>();
-    ASSERT_EQ(database->AddRecord(zone), ResultCode::Ok);
-    ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), ResultCode::Ok);
-
-    std::shared_ptr<Database> loaded;
-    EXPECT_EQ(WorkAreaDatabase().LoadFile(m_path, loaded), ResultCode::FileDamaged)
-        << each.parameter << " " << each.value;
-    EXPECT_EQ(zone->GetParameters().GetParameter(each.parameter)->SetNumber(each.value), ResultCode::InvalidValue)
-        << each.parameter << " " << each.value;
-    EXPECT_TRUE(CloneOf(zone)) << "a copy in memory is the record as it is";
-
-    zone->GetParameters().SetFromProjection(sound);
-    ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), ResultCode::Ok);
-    ASSERT_EQ(WorkAreaDatabase().LoadFile(m_path, loaded), ResultCode::Ok);
-    EXPECT_EQ(loaded->GetZoneGroupList().GetCount(), 1);
+    EXPECT_TRUE(CloneOf(zone)) << each.parameter << " " << each.value;
+    EXPECT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), ResultCode::FileNotWritten);
+    EXPECT_EQ(test::ReadFile(m_path), file);
   }
 }
 
@@ -259,36 +282,79 @@ TEST_F(DatabaseTest, RefusesAFileWithAnEllipsoidOfNoEarthsShape) {
   ASSERT_EQ(m_database->AddRecord(MakeZone("Zone")), ResultCode::Ok);
   ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *m_database), ResultCode::Ok);
   const QByteArray file = test::ReadFile(m_path);
-  constexpr qsizetype kHeaderBytes = 31;
-  const QByteArray records = qUncompress(file.mid(kHeaderBytes));
-  const auto bytesOf = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), sizeof value); };
-  const qsizetype axis = records.indexOf(bytesOf(6378137));
-  ASSERT_GE(axis, 0);
-  ASSERT_EQ(records.indexOf(bytesOf(6378137), axis + 1), -1);
-
-  // The semi-minor axis follows the semi-major one and the way the ellipsoid is defined.
-  const double kSemiMinor = geodesy::kWgs84.b;
-  const std::pair<double, double> axes[] = {{0, kSemiMinor},
-                                            {-6378137, kSemiMinor},
-                                            {std::numeric_limits<double>::quiet_NaN(), kSemiMinor},
-                                            {6378137, 6378138},
-                                            {6378137, 0}};
+  // The polar axis is stored beside the equatorial one, as the way the ellipsoid is defined.
+  const geodesy::Ellipsoid wgs84 = geodesy::kWgs84;
+  const std::pair<double, double> axes[] = {
+      {0, wgs84.b}, {-wgs84.a, wgs84.b}, {kNoNumber, wgs84.b}, {wgs84.a, wgs84.a + 1}, {wgs84.a, 0}};
   for (const auto& [major, minor] : axes) {
-    QByteArray changed = records;
-    changed.replace(axis, sizeof(double), bytesOf(major));
-    const qsizetype minorAt = changed.indexOf(bytesOf(kSemiMinor), axis);
-    ASSERT_GT(minorAt, axis);
-    changed.replace(minorAt, sizeof(double), bytesOf(minor));
     std::shared_ptr<Database> loaded;
-    EXPECT_EQ(WorkAreaDatabase().LoadFile(test::WriteFile("changed.zcf", file.left(kHeaderBytes) + qCompress(changed)),
-                                          loaded),
-              ResultCode::FileDamaged)
+    const QByteArray changed = WithValue(WithValue(file, wgs84.a, major), wgs84.b, minor);
+    EXPECT_EQ(WorkAreaDatabase().LoadFile(test::WriteFile("changed.zcf", changed), loaded), ResultCode::FileDamaged)
         << major << " " << minor;
   }
   std::shared_ptr<Database> loaded;
-  EXPECT_EQ(
-      WorkAreaDatabase().LoadFile(test::WriteFile("whole.zcf", file.left(kHeaderBytes) + qCompress(records)), loaded),
-      ResultCode::Ok);
+  EXPECT_EQ(WorkAreaDatabase().LoadFile(m_path, loaded), ResultCode::Ok);
+}
+
+TEST_F(DatabaseTest, RefusesAFileWithASiteThatPutsEveryPointInOnePlaceOrAValueThatIsNoNumber) {
+  struct Case {
+    const char* change;
+    std::function<void(ZoneBasedSiteRecord&, double)> apply;
+    double sound;
+    double value;
+    ResultCode result = ResultCode::FileDamaged;
+  };
+  const auto ground = [](ZoneBasedSiteRecord& site, double scale) { site.SetGroundSetup({scale, {1, 2}}); };
+  const auto adjustment = [](ZoneBasedSiteRecord& site, double scale) {
+    site.SetHorizontalAdjustment(geodesy::HorizontalAdjustment{{1, 2}, {3, 4}, 0.01, scale});
+  };
+  const Case cases[] = {
+      {"ground scale 0", ground, 1.0001234, 0},
+      {"ground scale 0 computed from the project point",
+       [](ZoneBasedSiteRecord& site, double scale) {
+         site.SetGroundSetup({scale, {1, 2}, true, geodesy::LatLon{0.1, 0.01}, 300});
+       },
+       1.0001234, 0, ResultCode::Ok},
+      {"adjustment scale 0", adjustment, 1.0000234, 0},
+      {"adjustment scale below 0", adjustment, 1.0000234, -1},
+      {"LLH adjustment scale 0",
+       [](ZoneBasedSiteRecord& site, double scale) {
+         site.SetLlhAdjustment(geodesy::SevenParameters{{}, {}, scale});
+       },
+       1.0000345, 0},
+      {"a slope that is no number",
+       [](ZoneBasedSiteRecord& site, double slope) {
+         site.SetVerticalAdjustment(geodesy::VerticalAdjustment{{1, 2}, 0.5, slope, 0});
+       },
+       0.000123, kNoNumber},
+      {"an infinite control coordinate",
+       [](ZoneBasedSiteRecord& site, double north) {
+         site.GetCalibrationPoints().assign({{"A", "B", {0.8, 0.2, 500, north, 1, 2}}});
+       },
+       4321.5, kInfinite},
+      {"a datum shift that is no number",
+       [](ZoneBasedSiteRecord& site, double shift) { site.GetZone()->SetDatum(MakeDatum(shift)); }, 123.25, kNoNumber},
+  };
+  for (const Case& each : cases) {
+    const auto site = MakeSite("Site");
+    each.apply(*site, each.sound);
+    auto database = std::make_shared<Database>();
+    ASSERT_EQ(database->AddRecord(site), ResultCode::Ok);
+    ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), ResultCode::Ok);
+    const QByteArray file = test::ReadFile(m_path);
+    std::shared_ptr<Database> loaded;
+    EXPECT_EQ(
+        WorkAreaDatabase().LoadFile(test::WriteFile("changed.zcf", WithValue(file, each.sound, each.value)), loaded),
+        each.result)
+        << each.change;
+
+    each.apply(*site, each.value);
+    EXPECT_TRUE(CloneOf(site)) << each.change;
+    const bool saves = each.result == ResultCode::Ok;
+    EXPECT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), saves ? ResultCode::Ok : ResultCode::FileNotWritten)
+        << each.change;
+    if (!saves) EXPECT_EQ(test::ReadFile(m_path), file) << each.change;
+  }
 }
 
 TEST(Record, ACloneIsEqualAndIndependent) {

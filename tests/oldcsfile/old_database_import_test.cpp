@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include <QFile>
@@ -232,6 +233,46 @@ TEST(OldDatabaseImportTest, AZoneThatCannotProjectIsLeftOut) {
     const auto group = RecordAs<ZoneGroupRecord>(database->GetZoneGroupList().GetItem("Group"));
     ASSERT_TRUE(group);
     EXPECT_EQ(Names(group->GetZones()), QStringList({"Kept|KEPT"})) << each.parameter << " " << each.value;
+  }
+}
+
+TEST(OldDatabaseImportTest, ASiteThatPutsEveryPointInOnePlaceOrHoldsNoNumberIsLeftOut) {
+  struct Case {
+    const char* change;
+    std::function<void(ZoneBasedSite&)> apply;
+  };
+  const Case cases[] = {
+      {"adjustment scale 0", [](ZoneBasedSite& site) { site.horizontal = {0, 0, 0, 0, 0, 0}; }},
+      {"ground scale 0",
+       [](ZoneBasedSite& site) {
+         site.extension = {{0, 0, 0, 0.8, 0.2, 100}};
+       }},
+      {"LLH adjustment scale 0",
+       [](ZoneBasedSite& site) {
+         site.projectionAdjustment = {{0, 0, 0, 0, 0, 0, 0}};
+       }},
+      {"a slope that is no number",
+       [](ZoneBasedSite& site) {
+         site.vertical = {0, 0, 1, std::numeric_limits<double>::quiet_NaN(), 0};
+       }},
+  };
+  for (const Case& each : cases) {
+    OldDatabase file = Base();
+    file.records.emplace_back(Named("Zone", "ZONE", TransverseMercator(1, 2)));  // 3
+    ZoneBasedSite damaged;
+    damaged.datum = 1;
+    damaged.zone = 3;
+    each.apply(damaged);
+    file.records.emplace_back(Named("Damaged", "DAMAGED", damaged));
+    ZoneBasedSite kept;
+    kept.datum = 1;
+    kept.zone = 3;
+    kept.extension = {{1.0001, 0, 0, 0.8, 0.2, 100}};
+    file.records.emplace_back(Named("Kept", "KEPT", kept));
+
+    const auto [result, database] = Import(file);
+    EXPECT_EQ(result, Result::RecordsDropped) << each.change;
+    EXPECT_EQ(Names(database->GetSiteList()), QStringList({"Kept|KEPT"})) << each.change;
   }
 }
 

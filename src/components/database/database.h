@@ -105,6 +105,10 @@ class WorkAreaDatabase {
   [[nodiscard]] ResultCode ReadUpgradeLevel(const QString& path, std::uint16_t& level) const;
   /// Saves to the source file, unless that has been written since the database's file time.
   [[nodiscard]] ResultCode UpdateSourceFile(Database& database) const;
+
+ private:
+  /// Reads the records of a file into the database; false for bytes that are damaged or hold what no record takes.
+  static bool ReadRecords(const QByteArray& records, std::uint16_t format, Database& database);
 };
 
 }  // namespace components

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -89,6 +91,10 @@ class RecordArchive {
   void Field(Number& value) {
     if (m_reader) {
       value = m_reader->Read<Number>();
+      // No record holds a number that is none or infinite.
+      if constexpr (std::is_floating_point_v<Number>) {
+        if (!std::isfinite(value)) Refuse();
+      }
     } else {
       m_writer.Write<Number>(value);
     }

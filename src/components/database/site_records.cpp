@@ -19,11 +19,17 @@ std::shared_ptr<GeoidRecord> ZoneBasedSiteRecord::GetGeoid() const {
   return m_zone ? m_zone->GetGeoid() : nullptr;
 }
 
+bool ZoneBasedSiteRecord::HasUsableScales() const {
+  return (m_ground.scaleIsComputed || m_ground.scale > 0) && (!m_horizontal || m_horizontal->scale > 0) &&
+         (!m_llh || m_llh->scale > 0);
+}
+
 void ZoneBasedSiteRecord::Transfer(RecordArchive& archive) {
   SiteRecord::Transfer(archive);
   archive.Link(m_zone, RecordFamily::Zone);
   archive(m_followsZoneGeoid, m_ground, m_horizontal, m_vertical);
   if (archive.GetFormat() >= RecordArchive::kFormatWithLlhAdjustment) archive(m_llh);
+  if (!HasUsableScales()) archive.Refuse();
 }
 
 void DirectCalibratedSiteRecord::Transfer(RecordArchive& archive) {

@@ -48,14 +48,7 @@ ResultCode WorkAreaDatabase::LoadFile(const QString& path, std::shared_ptr<Datab
   auto loaded = std::make_shared<Database>();
   loaded->SetUpgradeLevel(reader.Read<std::uint16_t>());
 
-  const QByteArray records = Uncompressed(reader.ReadBytes(reader.Remaining()));
-  RecordArchive archive(records, format, RecordArchive::Origin::File);
-  for (std::size_t remaining = archive.Count(0); remaining > 0; --remaining) {
-    const auto record = archive.Read();
-    if (!record) return ResultCode::FileDamaged;
-    loaded->Enlist(record);
-  }
-  if (!archive.Ok() || !archive.AtEnd()) return ResultCode::FileDamaged;
+  if (!ReadRecords(Uncompressed(reader.ReadBytes(reader.Remaining())), format, *loaded)) return ResultCode::FileDamaged;
 
   loaded->SetSourceFile(path);
   loaded->SetFileTime(FileTime(path));
@@ -63,10 +56,25 @@ ResultCode WorkAreaDatabase::LoadFile(const QString& path, std::shared_ptr<Datab
   return ResultCode::Ok;
 }
 
+bool WorkAreaDatabase::ReadRecords(const QByteArray& records, std::uint16_t format, Database& database) {
+  RecordArchive archive(records, format, RecordArchive::Origin::File);
+  for (std::size_t remaining = archive.Count(0); remaining > 0; --remaining) {
+    const auto record = archive.Read();
+    if (!record) return false;
+    database.Enlist(record);
+  }
+  return archive.Ok() && archive.AtEnd();
+}
+
 ResultCode WorkAreaDatabase::SaveFile(const QString& path, Database& database) const {
   RecordArchive archive(RecordArchive::Content::Everything);
   archive.Count(database.m_records.size());
   for (const auto& record : database.m_records) archive.Write(*record);
+  // A record holding what a file may not, as a scale of 0, would leave a file that cannot be opened again.
+  if (const auto check = std::make_shared<Database>();
+      !ReadRecords(archive.Bytes(), RecordArchive::kCurrentFormat, *check)) {
+    return ResultCode::FileNotWritten;
+  }
 
   platform::ByteWriter writer;
   writer.WriteBytes(kSignature);
