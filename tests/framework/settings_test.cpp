@@ -23,7 +23,7 @@ TEST(IniFile, ReadsEachSectionFromItsHeaderToTheNext) {
   const CIniFile file =
       Opened("x=0\n[A]\nold=1\n\n[A]\nk = v\na=b=c\n[B]\nn=12abc\nf=True\nd=\n\nafter=1\nn=13\n[a]\n");
   EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B", "a"}));
-  EXPECT_FALSE(file.GetString("A", "old")) << "a section named again replaces the first";
+  EXPECT_EQ(file.GetString("A", "old"), "1") << "a section named again goes on with the first";
   EXPECT_EQ(file.GetString("A", "k "), " v");
   EXPECT_EQ(file.GetString("A", "a"), "b=c");
   EXPECT_FALSE(file.GetString("A", "n"));
@@ -54,6 +54,24 @@ TEST(IniFile, AHandEditedFileIsWrittenBackWithAllItHeld) {
   ASSERT_TRUE(file.Open());
   EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B", "C"}));
   EXPECT_EQ(file.GetString("B", "new"), "6");
+}
+
+// A header with blanks round it was no header, and one with a remark after it or brackets in its name could not be
+// read: the lines under each were read as entries of the section above, in place of its own values, and a section
+// headed twice lost the entries of the first. A header is read without its blanks; the lines under one that cannot be
+// read are no entries, and go back as they stood.
+TEST(IniFile, AHeaderIsReadWithoutItsBlanksAndOneThatCannotBeReadLendsNoEntries) {
+  CIniFile file = Opened("[A]\nk=1\n\n [B]\t\nk=2\n\n[C] ; old\nk=3\n\n[[D]]\nk=4\n\n[A]\nm=5\nk=6\n");
+  EXPECT_EQ(file.GetSectionNames(), (QStringList{"A", "B"}));
+  EXPECT_EQ(file.GetString("A", "k"), "6") << "the later of two equal keys";
+  EXPECT_EQ(file.GetString("A", "m"), "5");
+  EXPECT_EQ(file.GetString("B", "k"), "2");
+  ASSERT_TRUE(file.WriteString("B", "n", "7"));
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(test::ReadFile("Test.ini"),
+            "[A]\r\nk=6\r\nm=5\r\n\r\n[B]\r\nk=2\r\nn=7\r\n[C] ; old\r\nk=3\r\n[[D]]\r\nk=4\r\n\r\n");
+  ASSERT_TRUE(file.Open());
+  EXPECT_EQ(file.GetString("B", "n"), "7");
 }
 
 TEST(IniFile, AByteOrderMarkBeforeTheFirstHeaderIsNoPartOfIt) {

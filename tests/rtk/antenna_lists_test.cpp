@@ -242,5 +242,58 @@ TEST_F(AntennaLists, AHandEditedFileKeepsEveryEntryWhenTheDefaultsAreAdded) {
   EXPECT_TRUE(saved.contains("[Manual]")) << "the defaults were added";
 }
 
+// A header with a blank after it was no header: the lines under it were read into the antenna above, so that Model
+// Dish took Brand Dish's mark 10 cm up, and saving wrote them there, in place of its own. A group headed a second time
+// lost the antennas of the first, and a header with a remark after it gave its lines to the antenna above. Each
+// antenna keeps its own marks, and the file keeps every line.
+TEST_F(AntennaLists, EachAntennaKeepsItsMarksWhateverItsHeaderHoldsBesideItsName) {
+  struct Case {
+    const char* edit;
+    QString from;
+    QString to;
+    QStringList antennas;
+    bool brandDishRead;
+  };
+  const std::vector<Case> cases = {
+      {"a blank after the header", "[Brand Dish]\n", "[Brand Dish] \n", {"Model Dish", "Manual"}, true},
+      {"a tab after the header, blanks before it",
+       "[Brand Dish]\n",
+       "  [Brand Dish]\t\n",
+       {"Model Dish", "Manual"},
+       true},
+      {"a remark after the header",
+       "[Brand Dish]\n",
+       "[Brand Dish] ; the old rover's\n",
+       {"Model Dish", "Manual"},
+       false},
+      {"the group headed again",
+       "[Model Dish]\n",
+       "[T1]\nAnt3=Brand Dish\n\n[Model Dish]\n",
+       {"Model Dish", "Manual", "Brand Dish"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    const QByteArray edited = QString(kAntennaFile).replace(c.from, c.to).toUtf8();
+    ::test::WriteFile("Antenna.ini", edited);
+    Restart();
+    TestReceiver receiver("A");
+    receiver.SetModel(1);
+    EXPECT_EQ(receiver.GetAntennaList(), c.antennas);
+    EXPECT_DOUBLE_EQ(receiver.GetDefaultAntennaParameters().m_verticalOffset, 0.25);
+    const auto brandDish = ReceiverLibrary().AntennaFile().ReadAntenna("Brand Dish");
+    EXPECT_EQ(brandDish.has_value(), c.brandDishRead);
+    if (brandDish) EXPECT_DOUBLE_EQ(brandDish->m_marks.at(1).m_verticalOffset, 0.1);
+
+    // Saved with the defaults added, and read again: the file's own lines are all there.
+    Restart();
+    const QByteArray saved = ::test::ReadFile("Antenna.ini");
+    for (const QByteArray& line : edited.split('\n')) {
+      if (!line.trimmed().startsWith('[')) EXPECT_TRUE(saved.contains(line)) << line.toStdString();
+    }
+    EXPECT_DOUBLE_EQ(receiver.GetDefaultAntennaParameters().m_verticalOffset, 0.25);
+  }
+}
+
 }  // namespace
 }  // namespace rtk::test

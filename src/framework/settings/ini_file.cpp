@@ -30,7 +30,9 @@ bool IsHeaderLine(const QString& line) {
 
 /// A line end in a value would start an entry of its own, or a section that takes the entries after it. A line of the
 /// file that held no "=", such as a remark, goes back as it stood.
-QString EntryLine(const QString& key, const QString& value) {
+QString EntryLine(const CSectionObject::Entry& entry) {
+  const auto& [key, value, verbatim] = entry;
+  if (verbatim) return value;
   const bool standsAlone = key.isEmpty() && !value.isEmpty() && !value.contains(u'=') && !IsHeaderLine(value);
   return QString(standsAlone ? value : key + u'=' + value)
       .replace("\r\n", " ")
@@ -124,13 +126,25 @@ bool CIniFile::Load() {
   m_sections.clear();
   // A file edited by hand may hold a blank line inside a section, or no blank line before a header: the entries after
   // either are still the section's, as the surveyor wrote them, and saving must not lose them or move them into the
-  // section before.
+  // section before. Nor may a header with a blank after it, or a section headed twice, lose the entries of either.
   CSectionObject* section = nullptr;
+  // Under a header that cannot be read the lines are kept as they stand, and none is read: taken as entries of the
+  // section before, they would put their values in place of its own.
+  bool unreadable = false;
   for (const QString& line : *lines) {
     if (line.isEmpty()) continue;
-    if (IsHeaderLine(line)) {
-      section = &FindOrAdd(line.sliced(1).chopped(1));
-      section->entries.clear();
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(u'[')) {
+      const std::optional<QString> name =
+          IsHeaderLine(trimmed) ? std::optional(trimmed.sliced(1).chopped(1)) : std::nullopt;
+      unreadable = !name || !IsValidSectionName(*name);
+      if (!unreadable) {
+        section = &FindOrAdd(*name);
+        continue;
+      }
+    }
+    if (unreadable && section != nullptr) {
+      section->entries.push_back({QString(), line, true});
     } else if (section == nullptr) {
       m_preamble += line;
     } else if (const qsizetype equals = line.indexOf(u'='); equals > 0) {
@@ -148,7 +162,13 @@ bool CIniFile::Save() {
   for (const CSectionObject& section : m_sections) {
     if (!IsValidSectionName(section.name)) continue;
     lines += HeaderLine(section.name);
-    for (const auto& [key, value] : section.entries) lines += EntryLine(key, value);
+    // The lines under a header that cannot be read follow the section's own, so that an entry added to it is not
+    // written under that header, where it would not be read again.
+    for (const bool verbatim : {false, true}) {
+      for (const CSectionObject::Entry& entry : section.entries) {
+        if (entry.verbatim == verbatim) lines += EntryLine(entry);
+      }
+    }
     lines += QString();
   }
   if (!m_open || !WriteLines(lines)) return false;
@@ -295,11 +315,11 @@ bool CIniFile::WriteStringToFile(const QString& section, const QString& key, con
   const QString keyInFile = entry < 0 ? key : lines->at(entry).left(key.size());
 
   if (header < 0) {
-    *lines += {QString(), HeaderLine(section), EntryLine(key, value)};
+    *lines += {QString(), HeaderLine(section), EntryLine({key, value})};
   } else if (entry < 0) {
-    lines->insert(header + 1, EntryLine(key, value));
+    lines->insert(header + 1, EntryLine({key, value}));
   } else {
-    lines->replace(entry, EntryLine(keyInFile, value));
+    lines->replace(entry, EntryLine({keyInFile, value}));
   }
   return WriteLines(*lines) && WriteString(sectionInFile, keyInFile, value);
 }

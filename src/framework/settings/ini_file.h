@@ -14,6 +14,8 @@ struct CSectionObject {
   struct Entry {
     QString key;
     QString value;
+    /// A line of the file kept as it stood, under a header that could not be read: it is no entry to look up.
+    bool verbatim = false;
     bool operator==(const Entry&) const = default;
   };
 
@@ -29,9 +31,10 @@ struct CSectionObject {
 /// A settings file of "[section]" headers and "key=value" lines. Open reads it into memory, and Close replaces it in
 /// one atomic step if anything changed; destruction alone saves nothing.
 ///
-/// Names match case and nothing is trimmed. A header starts a section and blank lines are passed over. There are no
-/// comments: a line without a key, before the first header or in a section, is kept and written back as it stands. Two
-/// objects on one file do not see each other's changes.
+/// Names match case and nothing is trimmed but the blanks round a header. A header starts a section, or goes on with
+/// one of its name given before, and blank lines are passed over. There are no comments: a line without a key, before
+/// the first header or in a section, is kept and written back as it stands, as are the lines under a header that
+/// cannot be read. Two objects on one file do not see each other's changes.
 class CIniFile {
  public:
   CIniFile() = default;
