@@ -30,6 +30,7 @@ constexpr TextId kPointWithoutElevation{9484};
 constexpr TextId kFaceNamesAPointTwice{9570};
 constexpr TextId kFaceCrossesItself{9734};
 constexpr TextId kFacesOverlap{9956};
+constexpr TextId kNameGivenTwice{9644};
 constexpr int kFullScale = 100;
 constexpr int kTriangleCorners = 3;
 
@@ -199,6 +200,8 @@ bool CDtm::ReadLandXmlSurface(const CLandXML& document, QString& error, const QS
     error = LoadResourceString(kReadingCancelled);
     return true;
   };
+  // The names that more than one surface bears, each told of once.
+  QStringList named;
   try {
     const double factor = MetresPerLinearUnit(document.GetUnits().GetLinearUnit());
     for (const auto& set : document.GetSurfaceSets()) {
@@ -208,7 +211,17 @@ bool CDtm::ReadLandXmlSurface(const CLandXML& document, QString& error, const QS
         const CLandXMLSurfaceDefinition& definition = surface->GetDefinition();
         const bool tin = definition.GetSurfaceType() == SurfaceType::Tin;
         if (listOnly) {
-          if (tin) names.append(surface->GetName());
+          if (!tin) continue;
+          // The surface is taken by its name: a second of the same name would be offered and the first taken for it.
+          if (names.contains(surface->GetName())) {
+            if (!named.contains(surface->GetName())) {
+              named.append(surface->GetName());
+              error += (error.isEmpty() ? QString() : QStringLiteral("\n")) +
+                       FormatResourceStringValue(kNameGivenTwice, surface->GetName());
+            }
+            continue;
+          }
+          names.append(surface->GetName());
           continue;
         }
         if (!surfaceName.isEmpty() && surface->GetName() != surfaceName) continue;

@@ -758,5 +758,28 @@ TEST_F(SurfaceList, ALandXmlSurfaceWithACornerTheJobCannotKeepIsRefused) {
   EXPECT_EQ(GetDtmDatabase(job).GetCount(), 0);
 }
 
+// Two surfaces of one name were both offered, and picking both took the first twice: the second's ground never came
+// into the job, without a word. The name is offered once, and the surveyor told why the other is not.
+TEST_F(SurfaceList, ASecondSurfaceOfTheSameNameIsNotOfferedAndIsToldOf) {
+  QByteArray twice(kLandXml);
+  twice.replace(R"(<Surface name="Broken">)", R"(<Surface name="Ground">)");
+  twice.replace("<F>1 2 9</F>", "<F>1 2 3</F>");
+  const QString xml = test::WriteFile("twice.xml", twice);
+  ManageSurfaces(surveyor, [&] {
+    ChooseFile(xml);
+    surveyor.Expect(kPicker, [&] {
+      EXPECT_EQ(surveyor.Entries(ControlId{1126}), QStringList({"Ground"}));
+      surveyor.ExpectMessage(FormatResourceStringValue(TextId{9644}, QString("Ground")));
+      surveyor.Click(kPickerAccept);
+    });
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  ASSERT_EQ(GetDtmDatabase(job).GetCount(), 1);
+  double elevation = 0;
+  ASSERT_TRUE(Surface("twice.xml - Ground").GetElevation({7, 2}, &elevation));
+  EXPECT_NEAR(elevation, 7, 1e-9) << "the first of the two";
+}
+
 }  // namespace
 }  // namespace corvane
