@@ -32,7 +32,6 @@ constexpr TextId kOptionNeedsMode{7763};
 constexpr TextId kGridChanged{7764};
 constexpr TextId kNoNumber{9411};
 constexpr TextId kControlCharacter{9572};
-constexpr TextId kBadDistanceUnit{9981};
 constexpr TextId kHalfAPlace{9651};
 constexpr TextId kNoPlace{9656};
 
@@ -348,9 +347,6 @@ bool DcConversion::Apply(const DcHeaderRecord& record) {
   // A header too short for its flags leaves the units as they are.
   if (!record.hasUnits) return true;
   switch (record.distanceUnit.unicode()) {
-    case u'1':
-      m_metresPerUnit = 1.0;
-      break;
     case u'2':
       m_metresPerUnit = DistanceToMetres(1.0, 1);
       break;
@@ -358,10 +354,8 @@ bool DcConversion::Apply(const DcHeaderRecord& record) {
       m_metresPerUnit = DistanceToMetres(1.0, 2);
       break;
     default:
-      // Read as metres, a file in a unit of no code listed here would give every distance in the wrong unit without
-      // a word, as one of its angles in an unknown unit would.
-      m_messages.append(FormatResourceStringValue(kBadDistanceUnit, QString(record.distanceUnit)));
-      return false;
+      // Metres, also for a flag left blank or of no other code: the older collectors wrote such headers for metres.
+      m_metresPerUnit = 1.0;
   }
   m_eastFirst = record.coordinateOrder == u'2';
   if (record.angleUnit != u'1' && record.angleUnit != u'2') {

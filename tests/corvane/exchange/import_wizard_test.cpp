@@ -341,8 +341,7 @@ TEST_F(ImportWizard, ADcFileWithAPointOfNoWholePlaceIsRefusedNamingItsLine) {
 }
 
 // A DC file in US survey feet saved with the mark of UTF-8 had its header passed over and was read in metres, 3.28
-// times too far; saved as UTF-16 or with its lines ended by CR alone, it gave no point and the summary only its name. A
-// header in a unit of no listed code was read in metres.
+// times too far; saved as UTF-16 or with its lines ended by CR alone, it gave no point and the summary only its name.
 TEST_F(ImportWizard, ADcFileIsReadInTheUnitOfItsHeaderWhateverItsMarkAndLineEnds) {
   const auto line = [](const QString& header, const QString& name) {
     return QStringList{
@@ -374,23 +373,19 @@ TEST_F(ImportWizard, ADcFileIsReadInTheUnitOfItsHeaderWhateverItsMarkAndLineEnds
     EXPECT_TRUE(Point(QString(name) + "B"));
   }
 
+  // A distance flag of no other code, or left blank, is metres, as the older collectors wrote it.
   const struct {
-    const char* file;
-    QByteArray bytes;
-    QString message;
-  } refused[] = {
-      {"yards.dc", latin1(line("14  1 ", "Y"), "\r\n"),
-       "The DC file gives its distances in a unit that cannot be read: its header gives the unit \"4\", where 1 is "
-       "metres, 2 international feet and 3 US survey feet. Correct the header, then import the file again."},
-      {"blank.dc", latin1(line("1   1 ", "Y"), "\r\n"),
-       "The DC file gives its distances in a unit that cannot be read: its header gives the unit \" \", where 1 is "
-       "metres, 2 international feet and 3 US survey feet. Correct the header, then import the file again."},
-  };
-  for (const auto& [file, bytes, message] : refused) {
-    SCOPED_TRACE(file);
-    test::WriteFile(Folder() + file, bytes);
-    EXPECT_THAT(ImportDcFile(file, /*isRefused=*/true), testing::Contains(message));
-    EXPECT_FALSE(Point("Y"));
+    const char* header;
+    const char* name;
+  } metres[] = {{"14  1 ", "Y"}, {"1   1 ", "Z"}};
+  for (const auto& [header, name] : metres) {
+    SCOPED_TRACE(name);
+    const QString file = QString(name) + ".dc";
+    test::WriteFile(Folder() + file, latin1(line(header, name), "\r\n"));
+    ImportFile("DC file (*.dc)", file, [&] { program.Expect(kMessages, [&] { program.Cancel(); }); });
+    ASSERT_TRUE(Point(name));
+    EXPECT_DOUBLE_EQ(Point(name)->GetNorthing(), 1000);
+    EXPECT_DOUBLE_EQ(Point(name)->GetEasting(), 2000);
   }
 
   // Lines of no record that the import reads, as a line moved a column on leaves them.
