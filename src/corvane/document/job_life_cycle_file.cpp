@@ -77,8 +77,16 @@ constexpr double kFullCircle = 2 * std::numbers::pi + 1e-9;
 /// stored stands where the surveyor saw it.
 constexpr double kSamePlace = 0.0005;
 
-/// Where the job file stored each point's position, by the point's name record, as the points were last worked out.
-using StoredPositions = std::unordered_map<CDbId, CLocation>;
+/// The same half millimetre along the earth's surface, in radians of latitude or longitude.
+constexpr double kSameAngle = kSamePlace / 6378137.0;
+
+/// Where the job file stored a point, as it was last worked out: on the grid, and in latitude, longitude and height.
+struct StoredPosition {
+  CLocation grid;
+  CLocation geodetic;
+};
+/// By the point's name record.
+using StoredPositions = std::unordered_map<CDbId, StoredPosition>;
 
 /// The job keeps a log of the program versions that have worked on it.
 QString VersionNote(TextId text) {
@@ -330,18 +338,25 @@ StoredPositions GetStoredPositions(const CCorvaneDoc& document) {
        document.GetRecordIndex().FindAll<CSurveyFileRecordPointMetaData>()) {
     const auto* reduction = document.FindRecord<CSurveyFileRecordPointReduction>(name->m_reduction);
     if (name->IsDeleted() || !reduction) continue;
-    if (const CLocation position(reduction); !position.IsOffTheEarth()) stored.emplace(name->GetId(), position);
+    StoredPosition position{.grid = CLocation(reduction)};
+    position.geodetic.SetGeodeticFromPointData(reduction);
+    if (!position.grid.IsOffTheEarth()) stored.emplace(name->GetId(), position);
   }
   return stored;
 }
 
 /// Whether a coordinate that was stored is given again, to within what the screens show.
-bool KeepsCoordinate(double stored, double now) {
-  return !platform::IsSet(stored) || (platform::IsSet(now) && std::abs(now - stored) <= kSamePlace);
+bool KeepsCoordinate(double stored, double now, double tolerance = kSamePlace) {
+  return !platform::IsSet(stored) || (platform::IsSet(now) && std::abs(now - stored) <= tolerance);
 }
 
 bool StandsWhereStored(const CLocation& stored, const CLocation& now) {
   return KeepsCoordinate(stored.x, now.x) && KeepsCoordinate(stored.y, now.y) && KeepsCoordinate(stored.z, now.z);
+}
+
+bool StandsWhereStoredGeodetically(const CLocation& stored, const CLocation& now) {
+  return KeepsCoordinate(stored.x, now.x, kSameAngle) && KeepsCoordinate(stored.y, now.y, kSameAngle) &&
+         KeepsCoordinate(stored.z, now.z);
 }
 
 /// Whether the point's place on the grid hangs on a calibration that the job makes of its pairs as it opens, which the
@@ -355,16 +370,18 @@ bool HangsOnPairs(const CCorvaneDoc& document, const CPointRecord& point) {
 }
 
 /// Whether the job, worked out again from its records, still gives the point stored under that name record where it was
-/// stored. A point that the job no longer builds gives nothing, unless it was deleted or another point took its name.
-bool GivesStoredPosition(const CCorvaneDoc& document, CDbId id, const CLocation& stored) {
+/// stored: on the grid, or for a point whose grid hangs on the pairs, in latitude, longitude and height. A point that
+/// the job no longer builds gives nothing, unless it was deleted or another point took its name.
+bool GivesStoredPosition(const CCorvaneDoc& document, CDbId id, const StoredPosition& stored) {
   const CPointRecord* point = document.GetPointDatabase().FindPointById(id);
   if (!point) {
     const auto* name = document.FindRecord<CSurveyFileRecordPointMetaData>(id);
     return document.FindDeletedPoint(id) || !name || document.GetPointDatabase().FindPointByName(name->m_pointName) ||
-           !(stored.HasPosition() || stored.HasElevation());
+           !(stored.grid.HasPosition() || stored.grid.HasElevation() || stored.geodetic.HasGeodeticPosition());
   }
-  return point->IsTemporary() || point->IsExternalReference() || HangsOnPairs(document, *point) ||
-         StandsWhereStored(stored, point->GetGridLocation());
+  if (point->IsTemporary() || point->IsExternalReference()) return true;
+  return HangsOnPairs(document, *point) ? StandsWhereStoredGeodetically(stored.geodetic, point->GetGeodeticPosition())
+                                        : StandsWhereStored(stored.grid, point->GetGridLocation());
 }
 
 /// The stored positions of the job's own points that its records, worked out again, no longer give.

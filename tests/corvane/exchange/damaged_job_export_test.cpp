@@ -1256,5 +1256,33 @@ TEST(DamagedJobOfGnss, ACalibrationPairWhosePointIsNoNumberOpensWithoutTheCalibr
   EXPECT_THAT(job.Point("C1").GetGridLocation(), IsAt({2000, 5000, 100}));
 }
 
+// A job without a projection places its GNSS points on the grid by the calibration that its pairs make as it opens,
+// so a geodetic point whose latitude damage changed sign is named by where it was stored in latitude and longitude,
+// where it took the calibration with it and moved the rover 50 m without a word.
+TEST(DamagedJobOfGnss, AGeodeticPointThatNoLongerStandsWhereItWasStoredIsNamedInACalibratedJob) {
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  constexpr double kLatitude = 0.7;
+  constexpr double kEarthRadius = 6378137;
+  test::Surveyor surveyor;
+  StationJob job;
+  job.AddPoint("C1", {2000, 5000, 100});
+  job.AddPoint("C2", {2100, 5000, 100});
+  job.AddGeodeticPoint("C1G", {kLatitude, -1.5, 50});
+  job.AddGeodeticPoint("C2G", {kLatitude + 1e-9, -1.5 + 100 / kEarthRadius / std::cos(kLatitude), 50});
+  job.AddGeodeticPoint("R", {kLatitude + 30 / kEarthRadius, -1.5 + 50 / kEarthRadius / std::cos(kLatitude), 55});
+  job.PairForCalibration("C1", "C1G", true, true);
+  job.PairForCalibration("C2", "C2G", true, true);
+  job.Reopen();
+  const CLocation rover = job.Point("R").GetGridLocation();
+  ASSERT_TRUE(rover.HasPosition());
+  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9927}, "C1G"));
+  DamageAndReopen(job, [&](QByteArray& bytes) {
+    const qsizetype keyin = StartOfRecord(bytes, RecordType::KeyinPoint, doubleBytes(kLatitude));
+    ASSERT_GT(keyin, 0);
+    bytes.replace(bytes.indexOf(doubleBytes(kLatitude), keyin), sizeof(double), doubleBytes(-kLatitude));
+  });
+  EXPECT_GT(job.Point("R").GetGridLocation().HorizontalDistanceTo(rover), 1);
+}
+
 }  // namespace
 }  // namespace corvane
