@@ -1,6 +1,3 @@
-#include <QScrollArea>
-#include <QScrollBar>
-
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/stake_handover.h"
@@ -33,15 +30,6 @@ constexpr ControlId kLeftRight{906};
 constexpr ControlId kCutFill{909};
 constexpr TextId kNoMorePoints{7363};
 constexpr TextId kPassedEnd{7380};
-
-/// Whether the screen in front is wider than the window, so that its form scrolls sideways.
-bool ScrollsSideways(const test::Surveyor& surveyor) {
-  test::Surveyor::Settle();
-  const auto scrollers = surveyor.Front().Widget().findChildren<QScrollArea*>();
-  return std::ranges::any_of(scrollers, [](const QScrollArea* scroller) {
-    return scroller->isVisible() && scroller->horizontalScrollBar()->maximum() > 0;
-  });
-}
 
 /// Points 20 (a peg) to 23 north-east of the station, 21 and 23 design points.
 class PointList : public StakeWizardTest {

@@ -241,7 +241,8 @@ TEST_F(StakeToPolyline, TheGuidanceMapShowsTheLineTheRodAndTheWayToTheLinePointB
 }
 
 // In a job in feet the header names the unit of the instrument height, and each read-out keeps its unit on the line
-// of its value beside the map, at the usual size and on the smallest screen.
+// of its value beside the map, at the usual size and on the smallest screen, where the page does not scroll sideways
+// to show them: the rod a few feet from the line, and the rod 151 feet from it, 157 feet out along the sight.
 TEST_F(StakeToPolyline, InAJobInFeetTheHeaderAndTheReadOutsNameTheirUnitOnOneLine) {
   constexpr ControlId kSetupText{465};
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
@@ -250,21 +251,30 @@ TEST_F(StakeToPolyline, InAJobInFeetTheHeaderAndTheReadOutsNameTheirUnitOnOneLin
     EXPECT_TRUE(surveyor.Text(kSetupText).startsWith("Stn:1, HI:5.085 usft, BS:"))
         << surveyor.Text(kSetupText).toStdString();
     SetUpStraightLine();
-    KeyInShotTo({1010.3, 1041.2, 11.0});
-    surveyor.Click(kMeasure);
-    // 1.2 m left and 0.485 m of cut, as in metres above.
-    EXPECT_EQ(Result(kOffset), "3.937 usft");
-    EXPECT_EQ(Result(kCutFill), "1.591 usft");
-    EXPECT_TRUE(Result(kInOut).endsWith(" usft")) << Result(kInOut).toStdString();
-    for (const QSize size : {kUsualWindow, kSmallestWindow}) {
-      surveyor.Resize(size);
-      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
-      for (const ControlId value : {kOffset, kStation, kCutFill, kInOut}) {
-        const auto& label = dynamic_cast<const QLabel&>(surveyor.Find({kTabs, value})->Widget());
-        EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width())
-            << label.text().toStdString() << " wraps at " << size.width();
+    // 1.2 m left and 0.485 m of cut, as in metres above; then 46 m left, 30 m along from A, the line 11.5 there.
+    struct Rod {
+      CLocation mark;
+      const char* offset;
+      const char* cutFill;
+    };
+    for (const Rod& rod : {Rod{{1010.3, 1041.2, 11.0}, "3.937 usft", "1.591 usft"},
+                           Rod{{1030.0, 1086.0, 11.0}, "150.918 usft", "1.640 usft"}}) {
+      KeyInShotTo(rod.mark);
+      surveyor.Click(kMeasure);
+      EXPECT_EQ(Result(kOffset), rod.offset);
+      EXPECT_EQ(Result(kCutFill), rod.cutFill);
+      EXPECT_TRUE(Result(kInOut).endsWith(" usft")) << Result(kInOut).toStdString();
+      for (const QSize size : {kUsualWindow, kSmallestWindow}) {
+        surveyor.Resize(size);
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+        for (const ControlId value : {kOffset, kStation, kCutFill, kInOut}) {
+          const auto& label = dynamic_cast<const QLabel&>(surveyor.Find({kTabs, value})->Widget());
+          EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width())
+              << label.text().toStdString() << " wraps at " << size.width();
+        }
+        EXPECT_FALSE(ScrollsSideways(surveyor)) << rod.offset << " at " << size.width();
+        surveyor.Picture(QString("stake_to_polyline_feet_%1_%2").arg(size.width()).arg(rod.offset));
       }
-      surveyor.Picture(QString("stake_to_polyline_feet_%1").arg(size.width()));
     }
     surveyor.CloseWindow();
   });

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAbstractItemView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 
 #include "corvane/controls/rows/backsight_row.h"
@@ -32,6 +35,15 @@ inline QStringList ResultRows(const test::Surveyor& surveyor) {
     rows += model->index(row, 0).data().toString() + '|' + model->index(row, 1).data().toString();
   }
   return rows;
+}
+
+/// Whether the screen in front is wider than the window, so that a form of it scrolls sideways.
+inline bool ScrollsSideways(const test::Surveyor& surveyor) {
+  test::Surveyor::Settle();
+  const auto scrollers = surveyor.Front().Widget().findChildren<QScrollArea*>();
+  return std::ranges::any_of(scrollers, [](const QScrollArea* scroller) {
+    return scroller->isVisible() && scroller->horizontalScrollBar()->maximum() > 0;
+  });
 }
 
 /// For the stake wizards: a station on point 1 at 1000, 1000, 10 oriented on grid north, the job's pole as the target,

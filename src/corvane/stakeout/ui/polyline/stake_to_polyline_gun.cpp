@@ -1,6 +1,13 @@
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QScrollArea>
+#include <QWidget>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
@@ -30,6 +37,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kTabs{489};
 constexpr ControlId kMap{578};
 constexpr ControlId kStore{478};
 constexpr ControlId kRemoteControl{648};
@@ -56,6 +64,76 @@ constexpr TextId kNoRodPosition{2686};
 constexpr IconId kRodIcon{283};
 constexpr double kRedrawAfter = 0.01;
 
+// Below this width the results and the map do not fit side by side: half of a narrow screen cuts a move of hundreds
+// of feet with its unit at the reading size.
+constexpr int kWidthForResultsBesideMap = 640;
+// Below the results the map may be lower than its usual least, so that the page still fits a low screen.
+constexpr int kLowestMapBelowResults = 80;
+
+/// Keeps the results beside the map on a wide screen and sets them above it on a narrow one, the map taking the rest
+/// of the height, so that the surveyor reads every move whole without scrolling sideways.
+class ResultsBesideMap : public QObject {
+ public:
+  explicit ResultsBesideMap(QWidget& results)
+      : QObject(results.parentWidget()), m_results(results), m_row(*results.parentWidget()) {
+    if (QBoxLayout* layout = Layout())
+      m_besideStretch = {layout->stretch(ResultsAt(*layout)), layout->stretch(MapAt(*layout))};
+    m_row.installEventFilter(this);
+    Arrange();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &m_row && event->type() == QEvent::Resize) Arrange();
+    return false;
+  }
+
+ private:
+  [[nodiscard]] QBoxLayout* Layout() const {
+    auto* layout = qobject_cast<QBoxLayout*>(m_row.layout());
+    return layout && ResultsAt(*layout) >= 0 && MapAt(*layout) >= 0 ? layout : nullptr;
+  }
+  [[nodiscard]] int ResultsAt(const QBoxLayout& layout) const { return layout.indexOf(&m_results); }
+  /// The map is the row's other control.
+  [[nodiscard]] int MapAt(const QBoxLayout& layout) const {
+    for (int at = 0; at < layout.count(); ++at) {
+      const QWidget* widget = layout.itemAt(at)->widget();
+      if (widget && widget != &m_results) return at;
+    }
+    return -1;
+  }
+
+  void Arrange() {
+    QBoxLayout* layout = Layout();
+    if (!layout) return;
+    const bool beside = m_row.width() >= kWidthForResultsBesideMap;
+    const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (layout->direction() == direction) return;
+    layout->setDirection(direction);
+    // Side by side the two share the width as the page gives it; one above the other, the results keep the height
+    // that shows them all and the map takes the rest.
+    layout->setStretch(ResultsAt(*layout), beside ? m_besideStretch.first : 0);
+    layout->setStretch(MapAt(*layout), beside ? m_besideStretch.second : 1);
+    m_results.setMinimumHeight(beside ? 0 : WholeHeight());
+    QWidget& map = *layout->itemAt(MapAt(*layout))->widget();
+    if (!beside) m_mapHeight = map.minimumHeight();
+    map.setMinimumHeight(beside ? m_mapHeight : std::min(m_mapHeight, kLowestMapBelowResults));
+  }
+
+  /// The height that shows the whole of the first page, the results, below its tabs: a page scrolls in the room it
+  /// is given, and the measurements behind the second tab may.
+  [[nodiscard]] int WholeHeight() const {
+    const auto pages = m_results.findChildren<QScrollArea*>();
+    const auto results = std::ranges::find_if(pages, [](const QScrollArea* page) { return page->widget(); });
+    if (results == pages.end()) return 0;
+    return m_results.sizeHint().height() - (*results)->sizeHint().height() + (*results)->widget()->sizeHint().height();
+  }
+
+  QWidget& m_results;
+  QWidget& m_row;
+  std::pair<int, int> m_besideStretch{1, 1};
+  int m_mapHeight = 0;
+};
+
 const QString kNoValue = QStringLiteral("---");
 
 }  // namespace
@@ -72,6 +150,12 @@ void CStakeToPolylineGunBaseClass::BindTabs(CNewStakeGunResults& results, CNewSt
   m_measurements = &measurements;
   m_results->Reset();
   m_measurements->Reset();
+}
+
+void CStakeToPolylineGunBaseClass::ArrangeForWidth(const Window& page) {
+  // The tabs are bound by the first exchange, which puts them in the place their layout gave them.
+  if (m_controlsReady) return;
+  new ResultsBesideMap(page.Item(kTabs).Widget());
 }
 
 void CStakeToPolylineGunBaseClass::ResetSolutionTexts() {
@@ -180,6 +264,7 @@ CStakeToPolylineGun::CStakeToPolylineGun(CStakeToPolylineGunWizard& wizard)
 void CStakeToPolylineGun::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kMap, *m_map);
   CNewGunStakingWizardPage::DoDataExchange(dx);
+  ArrangeForWidth(*this);
   m_controlsReady = true;
 }
 
@@ -256,6 +341,7 @@ CStakeToPolylineRemote::CStakeToPolylineRemote(CStakeToPolylineGunWizard& wizard
 void CStakeToPolylineRemote::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kMap, *m_map);
   CNewRemoteStakingWizardPage::DoDataExchange(dx);
+  ArrangeForWidth(*this);
   m_controlsReady = true;
 }
 

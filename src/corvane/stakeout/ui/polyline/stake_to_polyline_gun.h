@@ -23,6 +23,8 @@ class CStakeToPolylineGunBaseClass {
 
  protected:
   void BindTabs(CNewStakeGunResults& results, CNewStakeGunMeas& measurements);
+  /// Once, as the page's controls are bound: the results beside the map, or above it on a narrow screen.
+  void ArrangeForWidth(const Window& page);
   /// Station, offset and side, cut or fill and the move along the line of sight of the rod at that location.
   void SolveRodPosition(const CLocation& rod);
   void ResetSolutionTexts();
