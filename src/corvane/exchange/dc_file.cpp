@@ -621,22 +621,21 @@ bool CDcFile::OpenForReading(const QString& path) {
   if (!bytes) return false;
   // Read byte by byte, a file saved with the mark of UTF-8 began with a line of no record type, so that its header
   // and with it its unit were passed over, and a file saved as UTF-16 or with its lines ended by CR alone held no line
-  // of a record at all.
-  QString text = DecodeTextFile(*bytes);
-  m_length = text.size();
-  EndLinesAtLoneCarriageReturns(text);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  m_lines = text.split(u'\n');
-  // A last line end makes no line of its own.
-  if (!m_lines.isEmpty() && m_lines.back().isEmpty()) m_lines.removeLast();
-  m_next = m_position = 0;
+  // of a record at all. The text is held once, and a line taken from it at a time.
+  m_text = DecodeTextFile(*bytes);
+  m_position = 0;
   return true;
 }
 
 bool CDcFile::ReadLine(QString& line) {
-  if (m_next >= m_lines.size()) return false;
-  line = m_lines[m_next++];
-  m_position += line.size() + 1;
+  if (m_position >= m_text.size()) return false;
+  qsizetype end = m_position;
+  while (end < m_text.size() && m_text[end] != u'\n' && m_text[end] != u'\r') ++end;
+  line = m_text.sliced(m_position, end - m_position);
+  // CR LF, LF and CR alone each end a line.
+  if (end < m_text.size() && m_text[end] == u'\r') ++end;
+  if (end < m_text.size() && m_text[end] == u'\n') ++end;
+  m_position = end;
   return true;
 }
 

@@ -151,7 +151,7 @@ class CDcFile {
   /// The next line; false at the end of the file.
   [[nodiscard]] bool ReadLine(QString& line);
   /// The characters of the file, and of the lines read so far, for the progress.
-  [[nodiscard]] qsizetype GetLength() const { return m_length; }
+  [[nodiscard]] qsizetype GetLength() const { return m_text.size(); }
   [[nodiscard]] qsizetype GetPosition() const { return m_position; }
 
   /// The record type of a line: its first two characters as a number of base 36; -1 for other characters.
@@ -185,9 +185,7 @@ class CDcFile {
   [[nodiscard]] static DcGridFileRecord ParseGridFileRecord(QStringView line);
 
  private:
-  QStringList m_lines;
-  qsizetype m_next = 0;
-  qsizetype m_length = 0;
+  QString m_text;
   qsizetype m_position = 0;
 };
 
