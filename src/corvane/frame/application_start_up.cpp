@@ -46,6 +46,7 @@ using branding::CHvnBrandingInfo;
 constexpr ControlId kCheckSetup{33240};
 constexpr CVersionNumber kFirstVersionWithCheckSetup{4, 9, 0};
 constexpr TextId kSettingsSetAside{6998};
+constexpr TextId kTargetsNotRead{9645};
 
 constexpr const char* kSettingsFiles[] = {"SmartTargets.ini", "SmartTargets_V2.ini", "Instruments.ini",
                                           "Receivers.ini",    "NoteCode.ini",        "NoteHistory.ini",
@@ -99,6 +100,13 @@ void TellOfSettingsSetAside() {
     if (const std::optional<QString> file = registry->TakeSetAsideFile())
       MessageBoxTextType(FormatResourceStringValue(kSettingsSetAside, *file), MessageStyle::Warning);
   }
+}
+
+/// The targets of the target file that could not be taken are not offered: the surveyor, who may be looking for one,
+/// is told which and why.
+void TellOfUnreadableTargets(CSmartTargetStore& targets) {
+  if (const QStringList names = targets.TakeUnreadableTargets(); !names.isEmpty())
+    MessageBoxTextType(FormatResourceStringValue(kTargetsNotRead, names.join(", ")), MessageStyle::Warning);
 }
 
 void StartLibraries(WindowHandle application) {
@@ -160,6 +168,7 @@ bool CCorvaneApp::InitInstance() {
   RepairSavedDeviceNames();
   CreateDocumentAndFrame();
   TellOfSettingsSetAside();
+  TellOfUnreadableTargets(m_document->GetCurrentSetup().GetTargetStore());
   if (!OpenFirstJob()) return false;
   PrepareForSurvey(previousVersion);
   ShowPendingNotice();

@@ -1,9 +1,12 @@
 // How CSmartTargetStore is kept between runs.
 
+#include <optional>
+
 #include <QFileInfo>
 
 #include "corvane/setup/smart_target_store.h"
 #include "framework/settings/ini_file.h"
+#include "platform/text/numbers.h"
 
 namespace corvane {
 namespace {
@@ -23,10 +26,19 @@ constexpr auto kType = "Type";
 constexpr auto kPrismType = "Prism Type";
 constexpr auto kTargetId = "Target ID";
 
-constexpr std::pair<const char*, double CSmartTarget::*> kLengthKeys[] = {
-    {"HR", &CSmartTarget::m_dHeight},
-    {"Prism Const.", &CSmartTarget::m_dPrismConstant},
-    {"Offset", &CSmartTarget::m_dVerticalOffset},
+/// What the target page takes: heights and offsets in metres, prism constants in millimetres.
+constexpr auto kHeightRange = platform::NumberRange::Between(-99, 99);
+constexpr auto kPrismConstantRange = platform::NumberRange::Between(-1000, 1000);
+
+struct LengthKey {
+  const char* key;
+  double CSmartTarget::*member;
+  platform::NumberRange range;
+};
+constexpr LengthKey kLengthKeys[] = {
+    {"HR", &CSmartTarget::m_dHeight, kHeightRange},
+    {"Prism Const.", &CSmartTarget::m_dPrismConstant, kPrismConstantRange},
+    {"Offset", &CSmartTarget::m_dVerticalOffset, kHeightRange},
 };
 constexpr std::pair<const char*, bool CSmartTarget::*> kFlagKeys[] = {
     {"Use VO", &CSmartTarget::m_bUseVerticalOffset}, {"Use Target ID", &CSmartTarget::m_bUseTargetId},
@@ -43,12 +55,27 @@ QString SectionOf(const QString& targetName) {
   return kTargetSectionPrefix + targetName;
 }
 
-CSmartTarget ReadTarget(const CIniFile& file, const QString& section) {
+/// A length of the target: 0 when the key is missing; none when it is not wholly a number within what the target
+/// page takes for it, as "1,850" would read as a height of 1 m and an empty value as no height at all, and every shot
+/// to the target would be reduced with it.
+std::optional<double> ReadLength(const CIniFile& file, const QString& section, const char* key,
+                                 const platform::NumberRange& range) {
+  const std::optional<QString> text = file.GetString(section, key);
+  if (!text) return 0.0;
+  return platform::ReadNumber(text->trimmed(), range).value;
+}
+
+/// The target of the section; none when one of its lengths cannot be a target's.
+std::optional<CSmartTarget> ReadTarget(const CIniFile& file, const QString& section) {
   CSmartTarget target(file.GetString(section, kName, {}).left(CSmartTarget::kMaxNameLength),
                       static_cast<TargetTypes>(file.GetInt(section, kType, 0)));
   target.m_nTargetId = file.GetInt(section, kTargetId, 0);
   target.m_nPrismType = static_cast<PrismTypes>(file.GetInt(section, kPrismType, 0));
-  for (const auto& [key, member] : kLengthKeys) target.*member = file.GetDouble(section, key, 0.0);
+  for (const auto& [key, member, range] : kLengthKeys) {
+    const std::optional<double> length = ReadLength(file, section, key, range);
+    if (!length) return std::nullopt;
+    target.*member = *length;
+  }
   for (const auto& [key, member] : kFlagKeys) target.*member = file.GetInt(section, key, 0) != 0;
   return target;
 }
@@ -56,7 +83,7 @@ CSmartTarget ReadTarget(const CIniFile& file, const QString& section) {
 void WriteTarget(CIniFile& file, const CSmartTarget& target) {
   const QString section = SectionOf(target.m_strName);
   file.WriteString(section, kName, target.m_strName);
-  for (const auto& [key, member] : kLengthKeys) file.WriteDouble(section, key, target.*member);
+  for (const auto& [key, member, range] : kLengthKeys) file.WriteDouble(section, key, target.*member);
   file.WriteInt(section, kTargetId, target.m_nTargetId);
   file.WriteInt(section, kType, static_cast<int>(target.m_nType));
   file.WriteInt(section, kPrismType, static_cast<int>(target.m_nPrismType));
@@ -102,7 +129,14 @@ QString CSmartTargetStore::Load() {
 
 void CSmartTargetStore::ReadTargets(CIniFile& file) {
   for (const QString& section : file.GetSectionNames(kTargetSectionPrefix)) {
-    const CSmartTarget target = ReadTarget(file, section);
+    const std::optional<CSmartTarget> read = ReadTarget(file, section);
+    // Its section stays in the file as it is, for the surveyor to correct.
+    if (!read) {
+      const QString name = file.GetString(section, kName, {});
+      if (!m_unreadable.contains(name)) m_unreadable.append(name.isEmpty() ? section : name);
+      continue;
+    }
+    const CSmartTarget& target = *read;
     if (target.m_strName.isEmpty() || NameExists(target.m_strName)) continue;
     // Under any other heading the target would come back as a double once it had been saved.
     const QString ownSection = SectionOf(target.m_strName);

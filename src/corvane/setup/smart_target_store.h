@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <ranges>
+#include <utility>
 #include <vector>
 
 #include "corvane/setup/smart_target.h"
@@ -32,6 +33,8 @@ class CSmartTargetStore {
 
   /// Reads the file, and adds a prism and a reflectorless target if there is none. Gives the backsight target's name.
   QString Load();
+  /// The names of the file's targets that Load could not take, each once, as the surveyor is told of them.
+  [[nodiscard]] QStringList TakeUnreadableTargets() { return std::exchange(m_unreadable, {}); }
   bool Save() const;
   /// For a target that is removed or renamed: saving does not drop sections.
   static bool DeleteTargetSection(const QString& name);
@@ -82,6 +85,7 @@ class CSmartTargetStore {
   std::vector<std::unique_ptr<CSmartTarget>> m_targets;
   CSmartTarget* m_pCurrent = nullptr;
   std::map<TargetTypes, QString> m_lastUsedNames;
+  QStringList m_unreadable;
   bool m_loaded = false;
 };
 

@@ -36,6 +36,7 @@ constexpr int kStoredDate = 2;
 constexpr TextId kLeaveProgram{3110};
 constexpr TextId kLeaveGnssSurvey{7896};
 constexpr TextId kSettingsSetAside{6998};
+constexpr TextId kTargetsNotRead{9645};
 constexpr char kSettingsFile[] = "UserRegistry.json";
 
 class StartUp : public testing::Test {
@@ -357,6 +358,16 @@ TEST_F(StartUp, AMachineSettingsFileThatDoesNotReadIsToldToo) {
   program.ExpectMessage(FormatResourceStringValue(kSettingsSetAside, setAside));
   ASSERT_TRUE(program.Start({job}));
   EXPECT_EQ(test::ReadFile(setAside), good.left(good.size() / 2));
+}
+
+// A target whose height the target file gives as "1,850" was offered with a height of 1 m: the program starts without
+// it and says which target it left out and why.
+TEST_F(StartUp, ATargetThatCannotBeReadIsToldAsTheProgramStarts) {
+  const QString job = MakeJob("Kept");
+  test::WriteFile("SmartTargets_V2.ini", "[Smart Target\\Rod]\r\nName=Rod\r\nHR=1,850\r\nType=0\r\n\r\n");
+  program.ExpectMessage(FormatResourceStringValue(kTargetsNotRead, QString("Rod")));
+  ASSERT_TRUE(program.Start({job}));
+  EXPECT_FALSE(GetJobDocument()->GetCurrentSetup().GetTargetStore().FindByName("Rod"));
 }
 
 }  // namespace

@@ -145,5 +145,29 @@ TEST_F(SmartTargets, ReportsHowATargetHasChanged) {
   EXPECT_FALSE(changed.IsSameAs(*store.GetCurrent(), true));
 }
 
+// A target height of "1,850" read as 1 m, an empty one as no height, and a prism constant of 1e308 mm was taken as it
+// stood: every shot to the target was reduced with it. Such a target is not offered and is named; its section stays
+// in the file for the surveyor to correct, and the values at the target page's limits are taken.
+TEST(SmartTargetFile, ATargetWhoseLengthIsNoNumberATargetCanHaveIsNotOfferedAndIsNamed) {
+  const QByteArray file =
+      "[Smart Target\\Comma]\r\nName=Comma\r\nHR=1,850\r\nType=0\r\n\r\n"
+      "[Smart Target\\Empty]\r\nName=Empty\r\nHR=\r\nType=0\r\n\r\n"
+      "[Smart Target\\Far]\r\nName=Far\r\nHR=1.5\r\nPrism Const.=1e308\r\nType=0\r\n\r\n"
+      "[Smart Target\\Deep]\r\nName=Deep\r\nHR=1.5\r\nOffset=-99.5\r\nType=0\r\n\r\n"
+      "[Smart Target\\Edge]\r\nName=Edge\r\nHR=99\r\nPrism Const.=-1000\r\nOffset=-99\r\nType=0\r\n\r\n";
+  test::WriteFile("SmartTargets_V2.ini", file);
+  {
+    CSmartTargetStore store;
+    store.Load();
+    EXPECT_EQ(NamesOf(store), "Edge,My Reflectorless");
+    EXPECT_EQ(store.GetCurrent()->m_dHeight, 99);
+    EXPECT_EQ(store.GetCurrent()->m_dPrismConstant, -1000);
+    EXPECT_EQ(store.TakeUnreadableTargets(), (QStringList{"Comma", "Empty", "Far", "Deep"})) << "in file order";
+    EXPECT_TRUE(store.TakeUnreadableTargets().isEmpty()) << "told once";
+  }
+  const QByteArray saved = test::ReadFile("SmartTargets_V2.ini");
+  for (const char* kept : {"HR=1,850", "Prism Const.=1e308", "Offset=-99.5"}) EXPECT_TRUE(saved.contains(kept)) << kept;
+}
+
 }  // namespace
 }  // namespace corvane
