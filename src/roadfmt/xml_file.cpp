@@ -196,24 +196,30 @@ bool HasOneTextPart(const pugi::xml_node& element) {
 
 namespace {
 
-void AppendTextOf(const pugi::xml_node& element, QByteArray& text) {
-  text += element.value();
-  for (const pugi::xml_node& part : element.children()) {
-    if (IsText(part)) {
-      text += part.value();
-    } else if (part.type() == pugi::node_element) {
-      AppendTextOf(part, text);
-    }
+/// Gathers the text of the elements and sections below an element in their order, without recursion, as an element
+/// may lie as deep in a damaged file as the file is long.
+class TextGatherer : public pugi::xml_tree_walker {
+ public:
+  explicit TextGatherer(QByteArray& text) : m_text(text) {}
+  bool for_each(pugi::xml_node& node) override {
+    if (IsText(node) || node.type() == pugi::node_element) m_text += node.value();
+    return true;
   }
-}
+
+ private:
+  QByteArray& m_text;
+};
 
 }  // namespace
 
 QString TextOf(const pugi::xml_node& element) {
   if (HasOneTextPart(element)) return QString::fromUtf8(element.text().get());
   // "50<!-- -->00", "<![CDATA[50]]>00" and "50<b>00</b>" are 5000, as XML reads them, never their first part alone.
-  QByteArray text;
-  AppendTextOf(element, text);
+  QByteArray text = element.value();
+  TextGatherer gatherer(text);
+  // The walk goes through the element's descendants, not the element itself.
+  pugi::xml_node walked = element;
+  walked.traverse(gatherer);
   return QString::fromUtf8(text);
 }
 

@@ -459,13 +459,19 @@ TEST_F(ImportWizard, AnExchangeFileIsReadWholeOrRefused) {
     EXPECT_EQ(GetJobDocument()->GetPointDatabase().GetCount(), points);
   }
 
+  // Elements may lie inside it as deep as the file is long.
+  constexpr int kDepth = 200'000;
   QByteArray parted = sound;
   parted.replace("<North>5030.0000</North>", "<North>5030<b>.5</b></North>");
+  parted.replace("<North>5000.0000</North>", "<North>" + QByteArray("<i>").repeated(kDepth) + "4999.5" +
+                                                 QByteArray("</i>").repeated(kDepth) + "</North>");
   for (const char* name : {"1", "2", "3"}) parted.replace(QByteArray("<Name>") + name, QByteArray("<Name>Q") + name);
   test::WriteFile(Folder() + "parted.qwf", parted);
   import("parted.qwf", [&] { program.Expect(kMessages, [&] { program.Cancel(); }); });
   ASSERT_TRUE(Point("Q2"));
   EXPECT_EQ(Point("Q2")->GetNorthing(), 5030.5);
+  ASSERT_TRUE(Point("Q1"));
+  EXPECT_EQ(Point("Q1")->GetNorthing(), 4999.5);
 }
 
 // A job on a card whose point damage parted from its position, or from the record that placed it, or whose position it
