@@ -25,6 +25,12 @@ constexpr TextId kSurfacesNotBuilt{9693};
   return record->GetFilePosition();
 }
 
+/// Whether damage to the job, and not its points, keeps a surface from being built: an imported one always holds the
+/// triangles it is built from, one of the job's points names a layer of the job, and every surface stored has a source.
+bool IsDamageThatKeepsItUnbuilt(const CCorvaneDoc& job, const CSurveyFileRecordDtm& surface) {
+  return surface.m_SourceType != SurfaceSourceType::Layer || !job.GetLayerDatabase().FindLayerById(surface.m_Layer);
+}
+
 }  // namespace
 
 JobSurfaces::JobSurfaces(CCorvaneDoc& job)
@@ -84,14 +90,13 @@ bool JobSurfaces::Load(const CSurveyFileRecordDtm& record) {
 }
 
 void JobSurfaces::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJob*/) {
-  // An imported surface whose stored triangles damage to the job left unbuildable is told once while the job is open:
-  // its record stays, and each recalculation tries it again. One of the job's points is built again as they change.
+  // A surface that damage to the job left unbuildable is told once while the job is open: its record stays, and each
+  // recalculation tries it again. One of the job's points that too few points with an elevation leave unbuilt is the
+  // job's own, and is built again as they change.
   QStringList notBuilt;
   ForEachLiveRecordFrom<CSurveyFileRecordDtm>(m_job.GetRecordIndex(), start, [&](const CSurveyFileRecordDtm& surface) {
     if (Load(surface) || m_database.Find(surface.GetId())) return;
-    const bool heldTriangles = surface.m_SourceType != SurfaceSourceType::Layer &&
-                               (surface.m_TriangleCount > 0 || !surface.m_Triangles.isEmpty());
-    if (heldTriangles && m_toldUnbuilt.insert(surface.GetId().GetNumber()).second)
+    if (IsDamageThatKeepsItUnbuilt(m_job, surface) && m_toldUnbuilt.insert(surface.GetId().GetNumber()).second)
       notBuilt.append(surface.m_SurfaceName);
   });
   if (!notBuilt.isEmpty()) {

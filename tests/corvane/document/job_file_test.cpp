@@ -14,6 +14,7 @@
 #include "corvane/document/job_units_record.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -506,7 +507,12 @@ TEST_F(JobFile, CompactionKeepsHistorySurfacesAndTheCreationTime) {
   CNewKeyinPoint moved(job, "1", {}, {10, 20, 30});
   ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.AddPoint("1", {1, 2, 3}), moved));
   job.AddPoint("2", {4, 5, 6});
-  const CDbId surface = job.Add<CSurveyFileRecordDtm>().GetId();
+  // A surface of the job's points that too few points leave unbuilt, whose record the job keeps.
+  CSurveyFileRecordDtm ground;
+  ground.m_SurfaceName = "Ground";
+  ground.m_SourceType = SurfaceSourceType::Layer;
+  ground.m_Layer = job.GetLayerDatabase().GetDefaultLayerId();
+  const CDbId surface = job.Add(ground).GetId();
   job.Recalculate();
 
   ASSERT_TRUE(JobLifeCycle(job).CompactJob());

@@ -1,6 +1,9 @@
 #include "corvane/surfaces/dtm.h"
 
 #include <cmath>
+#include <functional>
+
+#include <QFile>
 
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
@@ -13,6 +16,10 @@
 #include "corvane/jobdata/ui/jobdata_commands.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/record_codec.h"
+#include "jobfile/records/map_records.h"
+#include "support/job_file_records.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -106,6 +113,53 @@ TEST_F(JobSurfaces, LayerSurfaceInterpolatesItsPlaneAndKeepsThroughReopenAndComp
   job.Reopen();
   EXPECT_EQ(OnlySurface().GetName(), "Ground");
   EXPECT_TRUE(GetDtmDatabase(job).IsLayerUsed(job.GetLayerDatabase().GetDefaultLayerId()));
+}
+
+// A surface of the job's points whose record damage gave a source of no kind, or of another kind without the
+// triangles that such a surface holds, or a layer that the job does not hold, is named as the job opens, where it left
+// the job without a word; its record stays.
+TEST_F(JobSurfaces, ASurfaceThatDamageKeepsUnbuiltIsNamedAsTheJobOpens) {
+  AddGrid();
+  AddLayerSurface("Ground");
+  const std::uint32_t noRecord = 0x7FFFFFFF;
+  const struct {
+    const char* damage;
+    std::function<void(CSurveyFileRecordDtm&)> change;
+  } cases[] = {
+      {"a source of no kind", [](CSurveyFileRecordDtm& dtm) { dtm.m_SourceType = SurfaceSourceType(-1); }},
+      {"no source", [](CSurveyFileRecordDtm& dtm) { dtm.m_SourceType = SurfaceSourceType::None; }},
+      {"a drawing's, without triangles", [](CSurveyFileRecordDtm& dtm) { dtm.m_SourceType = SurfaceSourceType::Dxf; }},
+      {"no layer", [](CSurveyFileRecordDtm& dtm) { dtm.m_Layer = CDbId(); }},
+      {"a layer of no record", [&](CSurveyFileRecordDtm& dtm) { dtm.m_Layer = CDbId(noRecord); }},
+  };
+  const QString path = job.GetJobFilePath();
+  job.DeleteContents();
+  const QByteArray sound = test::ReadFile(path);
+  for (const auto& [damage, change] : cases) {
+    SCOPED_TRACE(damage);
+    QByteArray bytes = sound;
+    for (const qsizetype start : test::RecordStarts(bytes)) {
+      const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(start));
+      if (head->type != RecordType::Dtm) continue;
+      std::unique_ptr<CSurveyFileRecord> record =
+          DecodeRecord(QByteArrayView(bytes).sliced(start, head->GetRecordSize()));
+      ASSERT_TRUE(record);
+      change(static_cast<CSurveyFileRecordDtm&>(*record));
+      const QByteArray damaged = EncodeRecord(*record);
+      ASSERT_EQ(damaged.size(), head->GetRecordSize());
+      bytes.replace(start, damaged.size(), damaged);
+    }
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9693}, "Ground"));
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+    EXPECT_EQ(GetDtmDatabase(job).GetCount(), 0);
+    EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordDtm>().size(), 1U);
+    job.DeleteContents();
+  }
 }
 
 TEST_F(JobSurfaces, MovedOrDeletedPointMarksTheSurfaceOutOfDate) {
