@@ -451,6 +451,21 @@ TEST_F(AspectTest, ADamagedReplyBehindAnotherFrameIsRefusedAllTheSame) {
   EXPECT_TRUE(wire.Received().contains(NikonFrame(QByteArray(1, kNak))));
 }
 
+// A late answer to an angle query, read in one piece with the measurement, lends the shot none of its values: the
+// frame that holds the distance gives them all, where the late frame's 100 degrees were stored beside its distance.
+TEST_F(AspectTest, AFrameBeforeTheMeasurementLendsItNoValues) {
+  AspectWire wire(aspect::kAspect7);
+  for (const QByteArray& late : {Reply("HA 10000000"), Reply("VA 10000000")}) {
+    SCOPED_TRACE(late.toStdString());
+    wire.Answer("$MSR", {late + Reply("SD 1234570 HA 24528100 VA 09015300")});
+    CShotData shot;
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+    EXPECT_NEAR(shot.m_horizontalAngle, Degrees(245, 28, 10), 1e-9);
+    EXPECT_NEAR(shot.m_zenithAngle, Degrees(90, 15, 30), 1e-9);
+  }
+}
+
 TEST_F(AspectTest, SettingTheCircleMarksTheConditionRecord) {
   AspectWire wire(aspect::kAspect4, {}, AngleUnit::Gons);
   wire.Answer("?CND", {Reply("CND 0123456789ABCDEFGHIJKLM")});

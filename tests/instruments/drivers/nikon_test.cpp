@@ -171,6 +171,19 @@ TEST_F(NikonTest, ADamagedFrameBehindAnotherIsRefusedAllTheSame) {
   EXPECT_TRUE(wire.Received().contains(kMeasure + kNakFrame + kAckFrame));
 }
 
+// A late answer to an angle query, read in one piece with the measurement, lends the shot none of its values: the
+// frame that holds the distance gives them all, where the late frame's 100 degrees were stored beside its distance.
+TEST_F(NikonTest, AFrameBeforeTheMeasurementLendsItNoValues) {
+  NikonWire wire;
+  for (const QByteArray& late : {NikonFrame("HA:10000000"), NikonFrame("VA:10000000")}) {
+    SCOPED_TRACE(late.toStdString());
+    wire.On(kMeasure, kOk + late + kShot);
+    CShotData shot;
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    ExpectBenchShot(shot);
+  }
+}
+
 TEST_F(NikonTest, AValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
   const char* values[] = {
       "SD:-01234570 HA:24528100 VA:09015300",  // -123.457 m

@@ -339,12 +339,16 @@ bool CAspect4::ReadReply(QString& reply, const QString& tag, Milliseconds timeou
     return false;
   }
 
-  if (!HasNikonCheckCharacter(reply, at)) {
+  const std::optional<QString> frame = CheckedNikonFrame(reply, at);
+  if (!frame) {
     // What a damaged frame says must not be taken for a value.
     m_damagedReply = std::exchange(reply, QString()).trimmed();
     SendNak();
     return false;
   }
+  // The checked frame alone is the reply: one before it, as a late answer to an angle query, would lend its values to
+  // the places of this one's.
+  reply = *frame;
   PurgePort(*this);
   Clock::Sleep(kSettle);
   SendAck();

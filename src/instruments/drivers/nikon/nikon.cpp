@@ -243,10 +243,14 @@ CNikon::Reply CNikon::ReadNikonReply(QString& reply, const QString& key, std::ch
   }
   if (!done) return Reply::Nothing;
 
-  if (!HasNikonCheckCharacter(reply, at)) {
+  const std::optional<QString> frame = CheckedNikonFrame(reply, at);
+  if (!frame) {
     SendNak();
     return Reply::Rejected;
   }
+  // The checked frame alone is the reply: one before it, as a late answer to an angle query, would lend its values to
+  // the places of this one's.
+  reply = *frame;
   PurgePort(*this);
   Clock::Sleep(kPause);
   SendAck();

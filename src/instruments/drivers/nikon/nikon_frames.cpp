@@ -79,14 +79,15 @@ QByteArray NikonFrame(const QByteArray& command) {
   return QByteArray(1, kSoh) + checked + NikonCheckCharacter(checked) + QByteArray(1, kEot) + "\r\n";
 }
 
-bool HasNikonCheckCharacter(const QString& reply, qsizetype at) {
+std::optional<QString> CheckedNikonFrame(const QString& reply, qsizetype at) {
   // A reply read until its key arrived may hold other frames before the one with the values: that one is checked.
   qsizetype start = reply.lastIndexOf(QChar(kSoh), at);
   if (start < 0) start = reply.indexOf(QChar(kSoh));
   const qsizetype end = reply.indexOf(QChar(kEot), start + 1);
-  if (start < 0 || end < start + 2 || end < at) return false;
+  if (start < 0 || end < start + 2 || end < at) return {};
   const QByteArray checked = reply.mid(start + 1, end - start - 2).toLatin1();
-  return NikonCheckCharacter(checked) == reply[end - 1].toLatin1();
+  if (NikonCheckCharacter(checked) != reply[end - 1].toLatin1()) return {};
+  return reply.mid(start, end - start + 1);
 }
 
 NikonValues ReadNikonValues(const QString& reply) {

@@ -18,9 +18,9 @@ namespace instruments {
 /// The check character over the bytes from "C" through ETX.
 [[nodiscard]] char NikonCheckCharacter(QByteArrayView bytes);
 
-/// Whether the reply frame that holds the text at `at`, from its SOH to its EOT, carries the right check character;
-/// with `at` 0, the first frame of the reply.
-[[nodiscard]] bool HasNikonCheckCharacter(const QString& reply, qsizetype at = 0);
+/// The reply frame that holds the text at `at`, from its SOH to its EOT, when it carries the right check character;
+/// with `at` 0, the first frame of the reply. Nothing for a frame damaged or cut short.
+[[nodiscard]] std::optional<QString> CheckedNikonFrame(const QString& reply, qsizetype at = 0);
 
 /// What stands behind a key in a reply: nothing, a whole number of steps, or a value that is not one, damaged on the
 /// line.
