@@ -45,6 +45,7 @@ class PlaneTriangle {
 
   [[nodiscard]] bool IsSliver() const { return m_doubleArea < kLeastDoubleArea; }
   [[nodiscard]] const std::array<PlanPoint, 3>& Corners() const { return m_corners; }
+  [[nodiscard]] const std::array<double, 3>& Heights() const { return m_heights; }
   [[nodiscard]] const PlanPoint& Min() const { return m_min; }
   [[nodiscard]] const PlanPoint& Max() const { return m_max; }
 
@@ -198,6 +199,20 @@ SurfaceVolumes VolumesBetweenSurfaces(std::span<const DTM_TRIANGLE> first, std::
       const Polygon piece = Intersection(triangle, beneath);
       if (piece.size() >= 3) AddPiece(piece, triangle, beneath, volumes);
     });
+  }
+  return volumes;
+}
+
+SurfaceVolumes VolumesAgainstLevel(std::span<const DTM_TRIANGLE> triangles, double level) {
+  SurfaceVolumes volumes;
+  if (triangles.empty()) return volumes;
+  const DtmVertex& anchor = triangles.front().vertices[0];
+  const PlanPoint origin{anchor.easting, anchor.northing};
+  for (const PlaneTriangle& triangle : PlaneTriangles(triangles, origin)) {
+    const auto corner = [&](std::size_t k) {
+      return CTriVertex{triangle.Corners()[k].x, triangle.Corners()[k].y, triangle.Heights()[k] - level};
+    };
+    TriangleCutFill(corner(0), corner(1), corner(2), volumes.above, volumes.below);
   }
   return volumes;
 }

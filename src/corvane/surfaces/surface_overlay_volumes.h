@@ -14,4 +14,8 @@ namespace corvane {
 [[nodiscard]] SurfaceVolumes VolumesBetweenSurfaces(std::span<const DTM_TRIANGLE> first,
                                                     std::span<const DTM_TRIANGLE> second);
 
+/// The volume of a surface above and below a level, in cubic metres, over its own triangles: each is a plane, cut
+/// exactly where it crosses the level. A wall, whose foot and top stand at one place, keeps both its grounds.
+[[nodiscard]] SurfaceVolumes VolumesAgainstLevel(std::span<const DTM_TRIANGLE> triangles, double level);
+
 }  // namespace corvane

@@ -73,6 +73,23 @@ QStringList Lines(test::Surveyor& surveyor) {
   return lines;
 }
 
+/// The result lines of the volume page, opened from its command, for the surface against the level typed.
+QStringList LevelVolumes(test::Surveyor& surveyor, const QString& surface, const QString& level) {
+  QStringList lines;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose({kFirstSurface, kSurfaceCombo}, surface);
+    surveyor.Type({kLevel, kRowEdit}, level);
+    surveyor.Click(kCompute);
+    lines = Lines(surveyor);
+    surveyor.Cancel();
+  });
+  constexpr ControlId kVolume{33396};
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  commands.Run(kVolume);
+  return lines;
+}
+
 TEST(VolumePage, ComputesCutAndFillAgainstALevelAndAgainstASecondSurface) {
   JobBuilder job;
   const CDtm& ground = AddRamp(job, "Ground", 0);
@@ -481,6 +498,36 @@ TEST(VolumePage, OpensOnTheSurfaceChosenInTheListSinceItsLastComputation) {
   });
   commands.Run(kVolume);
   computeOn("Ground");
+}
+
+// A retaining wall between ground at 100 m to the west and at 105 m to the east, drawn as three faces of four corners:
+// the wall's foot and top stand at one place. Against a level of 102 the east ground holds 300 m³ of cut and the west
+// 200 m³ of fill (10 m by 10 m each, 3 m above and 2 m below); the network the volume was taken over took the wall's
+// foot and top for one corner, and gave 90 m³ of cut and 240 m³ of fill.
+TEST(VolumePage, AWallKeepsBothItsGroundsAgainstALevel) {
+  JobBuilder job;
+  QString drawing = "  0\nSECTION\n  2\nENTITIES\n";
+  using Corner = std::array<double, 3>;
+  for (const std::array<Corner, 4>& face :
+       {std::array<Corner, 4>{{{0, 0, 100}, {10, 0, 100}, {10, 10, 100}, {0, 10, 100}}},
+        {{{10, 0, 100}, {10, 0, 105}, {10, 10, 105}, {10, 10, 100}}},
+        {{{10, 0, 105}, {20, 0, 105}, {20, 10, 105}, {10, 10, 105}}}}) {
+    drawing += "  0\n3DFACE\n  8\nGround\n";
+    for (int corner = 0; corner < 4; ++corner) {
+      for (int axis = 0; axis < 3; ++axis)
+        drawing += QString("%1\n%2\n").arg(10 * (axis + 1) + corner).arg(face[corner][axis]);
+    }
+  }
+  drawing += "  0\nENDSEC\n  0\nEOF\n";
+  auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+  QString error;
+  ASSERT_TRUE(surface->ImportDxf(test::WriteFile("wall.dxf", drawing.toUtf8()), SurfaceFileUnit::Metres, error))
+      << error.toStdString();
+  CurrentSurfaceId() = surface->GetRecordId();
+  ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
+  test::Surveyor surveyor;
+  EXPECT_EQ(LevelVolumes(surveyor, "wall.dxf", "102"),
+            QStringList({"Cut 300.000 m³", "", "Fill 200.000 m³", "", "Cut plus fill 500.000 m³"}));
 }
 
 }  // namespace

@@ -126,11 +126,15 @@ void CDtmVolumeCalc::OnCompute() {
   SurfaceVolumes volumes;
   {
     const CWaitCursor wait;
-    if (m_mode == kLevelMode) {
+    if (m_mode == kLevelMode && first->GetSourceType() == SurfaceSourceType::Layer) {
       CCorvaneDTMTin network;
       network.SetSurface(first);
       std::ignore = network.Reload();
       volumes = network.ComputeLevelVolumes(m_level);
+    } else if (m_mode == kLevelMode) {
+      // An imported surface's triangles are the file's own, walls and all: a network made of them takes the foot and
+      // the top of a wall for one corner, and the ground beside the wall would stand at the other's height.
+      volumes = VolumesAgainstLevel(first->GetTriangles(), m_level);
     } else {
       // Over the triangles of both surfaces, not the first's alone, so that the answer is the same whichever is first.
       volumes = VolumesBetweenSurfaces(first->GetTriangles(), second->GetTriangles());
