@@ -47,6 +47,15 @@ CCoordinateSystemSelect& Database() {
   return CCoordinateSystemSelect::Instance();
 }
 
+/// The projection record in force: the last that is not deleted.
+const CSurveyFileRecordProjection* NewestProjectionRecord(const CCorvaneDoc& job) {
+  const CSurveyFileRecordProjection* newest = nullptr;
+  for (const CSurveyFileRecordProjection* record : job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>()) {
+    if (!record->IsDeleted()) newest = record;
+  }
+  return newest;
+}
+
 bool Within(double first, double second, double tolerance) {
   return std::abs(first - second) <= tolerance;
 }
@@ -260,11 +269,7 @@ bool JobCoordinateSystem::StoreScaleFactor(ScaleMode mode, double factor, double
   // The record that the projection was set from, or else the newest; a job without one gets one from the projection.
   CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
   const CSurveyFileRecordProjection* held = m_job.FindRecord<CSurveyFileRecordProjection>(engine.GetRecordId());
-  if (!held) {
-    for (const CSurveyFileRecordProjection* record : m_job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>()) {
-      if (!record->IsDeleted()) held = record;
-    }
-  }
+  if (!held) held = NewestProjectionRecord(m_job);
   std::unique_ptr<CSurveyFileRecordProjection> record;
   if (held) {
     record = MakeNewVersion(*held);
@@ -370,12 +375,13 @@ void JobCoordinateSystem::SwitchCoordinateSystemDatabase(const QString& path) {
   }
 }
 
+bool JobCoordinateSystem::IsProjectionRefused() const {
+  return m_refusedProjection && NewestProjectionRecord(m_job) == m_refusedProjection;
+}
+
 void JobCoordinateSystem::ApplyProjectionRecord() {
   CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
-  const CSurveyFileRecordProjection* newest = nullptr;
-  for (const CSurveyFileRecordProjection* record : m_job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>()) {
-    if (!record->IsDeleted()) newest = record;
-  }
+  const CSurveyFileRecordProjection* newest = NewestProjectionRecord(m_job);
   engine.ResetRecords();
   if (!newest) {
     StoreDefaultProjectionRecord();

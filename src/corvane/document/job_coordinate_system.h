@@ -94,6 +94,9 @@ class JobCoordinateSystem {
   [[nodiscard]] bool IsStoringEquivalentCalibration() const { return m_storingEquivalentCalibration; }
   /// The job is closing: a record refused in it is no longer told of.
   void JobClosing() { m_refusedProjection = nullptr; }
+  /// Whether the job's newest projection record could not be put in force here, as when its geoid or a grid file is
+  /// missing: the job is worked out without it, and its points stand elsewhere for that alone.
+  [[nodiscard]] bool IsProjectionRefused() const;
 
  private:
   /// Re-expresses the job under the record, puts it in force, writes it as the newest projection record and links the

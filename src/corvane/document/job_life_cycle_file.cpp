@@ -513,7 +513,9 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
     TellOfAveragesOfOtherRecords(m_job);
     told += TellOfPointsOnTheirOwnStation(m_job);
     told += TellOfPointsOfNoName(m_job);
-    TellOfPointsMovedAtOpening(m_job, moved, told);
+    // A job whose coordinate system cannot be used here, as the surveyor was just told, places its points without
+    // it: they stand elsewhere for that alone, and stand where they were once its files are back.
+    if (!m_job.CoordinateSystem().IsProjectionRefused()) TellOfPointsMovedAtOpening(m_job, moved, told);
   }
   // The note of the opening is the job's last work before the surveyor's, once all else has walked the job: storing it
   // takes the way that the next shot takes, through the record index and the file's write to the disk's sync, so that

@@ -223,6 +223,25 @@ TEST_F(JobCoordinateSystem, AJobWhoseGeoidIsMissingIsOpenedWithoutAndKeepsItsRec
   EXPECT_EQ(after.back()->m_zoneType, ZoneType::TransverseMercator);
 }
 
+// A job opened where its geoid's file is missing is worked out without its coordinate system, as the surveyor is
+// told: its points stand elsewhere or nowhere for that alone, and are not named as damage to the job file, there or
+// once the file is back.
+TEST_F(JobCoordinateSystem, AJobWhoseGeoidIsMissingNamesNoPointAsMovedThereOrOnceItIsBack) {
+  StoreZone();
+  job.AddPoint("N", {kEasting, kNorthing, 400 - kSeparation});
+  job.AddGeodeticPoint("G", {ToRadians(50), ToRadians(10), 400});
+  ASSERT_TRUE(RemoveFile(GetGeodataFolder() + "level.ggf"));
+
+  surveyor.ExpectMessage(kGeoidFileMissing);
+  surveyor.ExpectMessage(LoadResourceString(kCannotBeUsed));
+  job.Reopen();
+  EXPECT_FALSE(job.Point("G").HasHorizontal());
+
+  test::WriteGeoidFile("level.ggf", "Level", {.south = 45, .west = 5, .north = 55, .east = 15}, kSeparation);
+  job.Reopen();
+  ExpectPositionsOnTheZone();
+}
+
 TEST_F(JobCoordinateSystem, ARecordThatTheProjectionRefusesChangesNothing) {
   StoreZone();
   const std::size_t before = job.GetRecordIndex().GetCount();
