@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ignore = ParseSokkiaEaReply(reply, kEveryValue);
   if (reply.size() >= 3) std::ignore = HasSokkiaChecksum(reply, 0, reply.size() - 3);
   std::ignore = ReadNikonValues(reply);
-  std::ignore = HasNikonCheckCharacter(reply);
+  std::ignore = CheckedNikonFrame(reply);
   std::ignore = CheckZeissReplyChecksum(reply);
   std::ignore = VerifyNmeaChecksum(reply);
   std::ignore = ParseHexWord(reply);
