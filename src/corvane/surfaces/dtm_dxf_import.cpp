@@ -30,6 +30,7 @@ constexpr TextId kFaceCrossesItself{9733};
 constexpr TextId kFacesOverlap{9641};
 constexpr TextId kFacesLeftOut{9642};
 constexpr TextId kBinaryDrawing{9643};
+constexpr TextId kOnlyFacesLeftOut{9646};
 /// How a drawing in binary DXF begins.
 constexpr QByteArrayView kBinaryDrawingStart("AutoCAD Binary DXF\r\n\x1a");
 constexpr int kEntityStart = 0;
@@ -375,7 +376,8 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
   }
   std::vector<DTM_TRIANGLE> triangles = faces.TakeTriangles();
   if (triangles.empty()) {
-    error = FormatResourceStringValue(kNoFaces, path);
+    error = leftOut > 0 ? FormatResourceStringValue(kOnlyFacesLeftOut, path, leftOut)
+                        : FormatResourceStringValue(kNoFaces, path);
     return false;
   }
   DTM_HEADER header;

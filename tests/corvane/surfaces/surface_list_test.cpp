@@ -711,6 +711,8 @@ TEST_F(SurfaceList, TakesTheFacesOfADrawingsModelOnceAndSaysWhatItLeavesOut) {
        FormatResourceStringValue(TextId{9575}, QString("faces.dxf")), 0},
       {"a polyface mesh and a block of faces", Drawing(square + mesh + insert("TIN") + insert("NORTH"), {}, blocks),
        FormatResourceStringValue(TextId{9642}, path, 2), 2},
+      {"faces in meshes and blocks alone", Drawing(mesh + insert("TIN"), {}, blocks),
+       FormatResourceStringValue(TextId{9646}, path, 2), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
