@@ -26,9 +26,33 @@ struct RefusedReference {
   QString reason;
 };
 
+/// A name may hold letters beyond ASCII, whose UTF-8 bytes all lie at 0x80 and above.
 bool IsNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
-         c == '.' || c == '-';
+         c == '.' || c == '-' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+/// Markup inside which XML reads no reference, so that "&copy;" in a comment or "R&D;" in a CDATA section is as
+/// written.
+struct LiteralSection {
+  QByteArrayView opening;
+  QByteArrayView closing;
+};
+constexpr std::array<LiteralSection, 3> kLiteralSections = {{
+    {"<!--", "-->"},
+    {"<![CDATA[", "]]>"},
+    {"<?", "?>"},
+}};
+
+/// Where the literal section opening at `at` ends, past its closing; `at` itself where none opens there.
+qsizetype PastLiteralSection(QByteArrayView bytes, qsizetype at) {
+  const QByteArrayView rest = bytes.sliced(at);
+  for (const LiteralSection& section : kLiteralSections) {
+    if (!rest.startsWith(section.opening)) continue;
+    const qsizetype closing = bytes.indexOf(section.closing, at + section.opening.size());
+    return closing < 0 ? bytes.size() : closing + section.closing.size();
+  }
+  return at;
 }
 
 /// The first reference, in text of an 8-bit encoding or UTF-8, to the character 0, which XML does not allow and which
@@ -36,7 +60,13 @@ bool IsNameCharacter(char c) {
 std::optional<RefusedReference> FindRefusedReference(QByteArrayView bytes) {
   static constexpr std::array<QByteArrayView, 5> kOwnEntities = {"amp", "lt", "gt", "quot", "apos"};
   const auto lineOf = [&bytes](qsizetype at) { return static_cast<int>(bytes.first(at).count('\n')) + 1; };
-  for (qsizetype at = bytes.indexOf('&'); at >= 0; at = bytes.indexOf('&', at + 1)) {
+  for (qsizetype at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '<') {
+      const qsizetype past = PastLiteralSection(bytes, at);
+      if (past > at) at = past - 1;
+      continue;
+    }
+    if (bytes[at] != '&') continue;
     qsizetype end = at + 1;
     if (end < bytes.size() && bytes[end] == '#') {
       qsizetype digits = end + 1;

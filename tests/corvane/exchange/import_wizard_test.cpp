@@ -426,6 +426,8 @@ TEST_F(ImportWizard, AnExchangeFileIsReadWholeOrRefused) {
   QByteArray entity = sound;
   entity.replace("<JOBFile", "<!DOCTYPE JOBFile [<!ENTITY pin \"Iron pin\">]>\n<JOBFile");
   entity.replace(">Iron pin<", ">&pin;<");
+  QByteArray wide = entity;
+  wide.replace("pin", "p\xc3\xafn");
   const struct {
     const char* file;
     QByteArray bytes;
@@ -435,6 +437,7 @@ TEST_F(ImportWizard, AnExchangeFileIsReadWholeOrRefused) {
       {"twice.qwf", twice, "The QWF file has more than one Reductions element!"},
       {"nul.qwf", nul, "QWF Loading Error line: 18 Reference to the character 0, which XML does not allow"},
       {"entity.qwf", entity, "QWF Loading Error line: 10 Reference to the entity &pin;, which is not read"},
+      {"wide.qwf", wide, "QWF Loading Error line: 10 Reference to the entity &p\xc3\xafn;, which is not read"},
   };
   const auto import = [&](const char* file, const test::Surveyor::Script& after) {
     program.Expect(kChooser, [&] {
@@ -463,6 +466,9 @@ TEST_F(ImportWizard, AnExchangeFileIsReadWholeOrRefused) {
   constexpr int kDepth = 200'000;
   QByteArray parted = sound;
   parted.replace("<North>5030.0000</North>", "<North>5030<b>.5</b></North>");
+  // XML reads no reference inside a comment, a CDATA section or a processing instruction.
+  parted.replace("<JOBFile", "<!-- &copy; Field office --><?note &pin;?>\n<JOBFile");
+  parted.replace(">Iron pin<", "><![CDATA[Pin &pin; ]]>set<");
   parted.replace("<North>5000.0000</North>", "<North>" + QByteArray("<i>").repeated(kDepth) + "4999.5" +
                                                  QByteArray("</i>").repeated(kDepth) + "</North>");
   for (const char* name : {"1", "2", "3"}) parted.replace(QByteArray("<Name>") + name, QByteArray("<Name>Q") + name);
@@ -472,6 +478,7 @@ TEST_F(ImportWizard, AnExchangeFileIsReadWholeOrRefused) {
   EXPECT_EQ(Point("Q2")->GetNorthing(), 5030.5);
   ASSERT_TRUE(Point("Q1"));
   EXPECT_EQ(Point("Q1")->GetNorthing(), 4999.5);
+  EXPECT_EQ(Point("Q1")->GetDescription(), "Pin &pin; set");
 }
 
 // A job on a card whose point damage parted from its position, or from the record that placed it, or whose position it
