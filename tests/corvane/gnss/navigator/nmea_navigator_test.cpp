@@ -4,6 +4,7 @@
 #include "corvane/coordsys/ui/calibration_point_list.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
@@ -276,6 +277,27 @@ TEST_F(NmeaNavigatorControl, AnOldPartnerThatTheJobCannotDeleteIsSaidSoAndStaysP
     EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_GPS");
     EXPECT_TRUE(job.Point("CP1").IsCalibrationHorizontal());
     EXPECT_NEAR(job.Point("CP1_GPS").GetGridLocation().HorizontalDistanceTo(first), 0, 1e-6) << "kept as it was";
+    surveyor.Cancel();
+  });
+}
+
+// A level loop that closes on the partner keeps it: the pair measured again is refused in words.
+TEST_F(NmeaNavigatorControl, AnOldPartnerThatALevelLoopClosesOnStaysPaired) {
+  constexpr TextId kBenchmarkNotReplaced{9968};
+  Navigate(surveyor, [&](CNmeaNavigator&) {
+    MeasureControl("CP1", kSolvedAgain);
+    const CDbId partner = job.Point("CP1_GPS").GetMetaDataId();
+    job.AddPoint("BM1", job.Point("CP1").GetGridLocation().Add({20, 0, 0.5}));
+    JobLevelRecords levels(job);
+    const CDbId loop = levels.StoreLevelOpenLoop("Loop1", job.Point("BM1").GetMetaDataId(), {});
+    ASSERT_TRUE(levels.StoreLevelCloseLoop(loop, job.Point("CP1_GPS"), {}));
+
+    rover->m_position.longitude += 2 / 6378000.0 / std::cos(rover->m_position.latitude);
+    MeasureControl("CP1", kBenchmarkNotReplaced);
+    EXPECT_EQ(job.Point("CP1_GPS").GetMetaDataId(), partner);
+    EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_GPS");
+    EXPECT_TRUE(job.Point("CP1").IsCalibrationHorizontal());
+    EXPECT_TRUE(IsLevelLoopBenchmark(job, partner));
     surveyor.Cancel();
   });
 }

@@ -8,6 +8,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_wrapper.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/frame/command_table.h"
@@ -491,6 +492,40 @@ TEST_F(ControlCollection, AnOldPartnerThatTheJobCannotDeleteIsSaidSoAndKeepsItsP
   });
   EXPECT_NEAR(job.Point("CP1_GNSS").GetLatitude(), kHere.latitude, 1e-9) << "the new measurement, from the base";
   EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_GNSS");
+}
+
+// A level loop closed on the old partner reads it by its records: measuring the pair again in its place is refused in
+// words, as a measurement under a benchmark's name is, and the partner, its pair and the loop stay as they were.
+TEST_F(ControlCollection, AnOldPartnerThatALevelLoopClosesOnIsNotReplaced) {
+  job.AddGeodeticPoint("CP1_GNSS", {0.8999, 0.1499, 40});
+  job.AddPoint("CP1", NearHere(10, 20, 41));
+  job.PairForCalibration("CP1", "CP1_GNSS", true, true);
+  job.AddPoint("BM1", NearHere(30, 20, 41.5));
+  JobLevelRecords levels(job);
+  const CDbId loop = levels.StoreLevelOpenLoop("Loop1", job.Point("BM1").GetMetaDataId(), {});
+  ASSERT_TRUE(levels.StoreLevelCloseLoop(loop, job.Point("CP1_GNSS"), {}));
+  const CDbId partner = job.Point("CP1_GNSS").GetMetaDataId();
+
+  Occupy("CP1", DialogResult::No, [&] {
+    WaitForPosition();
+    surveyor.ExpectMessage(
+        QString("Point CP1_GNSS is a benchmark that a level loop opens or closes on, and a "
+                "measurement cannot take its place: the loop would go on levelling from the point "
+                "replaced. Store the measurement under another name, or key in the benchmark's new "
+                "elevation."));
+    surveyor.Click(kStore);
+  });
+
+  const auto expectKept = [&] {
+    EXPECT_EQ(job.Point("CP1_GNSS").GetMetaDataId(), partner);
+    EXPECT_NEAR(job.Point("CP1_GNSS").GetLatitude(), 0.8999, 1e-9) << "the old measurement stays";
+    EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_GNSS");
+    EXPECT_TRUE(IsLevelLoopBenchmark(job, partner));
+    EXPECT_EQ(PairRecords(), 1);
+  };
+  expectKept();
+  job.Reopen();
+  expectKept();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/angle_format.h"
@@ -256,6 +257,7 @@ bool CNmeaNavigator::PairWithControl(const QString& controlName, const CRtkPosit
   if (const QString partner = control->GetCalibrationPartnerText(); !partner.isEmpty()) {
     // The old partner makes way for the new one; one that stayed would be solved beside it.
     CPointRecord* old = FindJobPoint(document, partner);
+    if (old && RefuseMeasurementOverBenchmark(document, *old)) return false;
     if ((old && !document.DeletePoint(old)) || !JobCalibrationPairs(document).RemoveCalibrationPoint(name)) {
       TellNotStored(kPointNotStored);
       return false;

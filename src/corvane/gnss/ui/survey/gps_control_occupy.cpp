@@ -4,6 +4,7 @@
 #include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
@@ -149,10 +150,11 @@ bool StoreCalibrationPartner(CCorvaneDoc& document, CPointRecord& control, const
     MessageBoxByIdType(why, MessageStyle::Error);
     return false;
   };
-  // An old partner that stays would stand beside the new measurement in the calibration.
-  if (CPointRecord* old = document.GetPointDatabase().FindPointByName(gnssName);
-      old && !averages && !document.DeletePoint(old)) {
-    return refuse(kPointNotStored);
+  // An old partner that stays would stand beside the new measurement in the calibration; one that a level loop
+  // opens or closes on is kept, as by every measurement stored under a benchmark's name.
+  if (CPointRecord* old = document.GetPointDatabase().FindPointByName(gnssName); old && !averages) {
+    if (RefuseMeasurementOverBenchmark(document, *old)) return false;
+    if (!document.DeletePoint(old)) return refuse(kPointNotStored);
   }
   const QString controlName = control.GetName();
   CNewGpsPoint builder(
