@@ -202,6 +202,8 @@ bool CDtm::ReadLandXmlSurface(const CLandXML& document, QString& error, const QS
   };
   // The names that more than one surface bears, each told of once.
   QStringList named;
+  // Whether a surface of the name asked for was passed over as no TIN.
+  bool passedGrid = false;
   try {
     const double factor = MetresPerLinearUnit(document.GetUnits().GetLinearUnit());
     for (const auto& set : document.GetSurfaceSets()) {
@@ -226,6 +228,11 @@ bool CDtm::ReadLandXmlSurface(const CLandXML& document, QString& error, const QS
         }
         if (!surfaceName.isEmpty() && surface->GetName() != surfaceName) continue;
         if (!tin) {
+          // The list offers TIN surfaces alone: one asked for by its name may follow a grid of the same name.
+          if (!surfaceName.isEmpty()) {
+            passedGrid = true;
+            continue;
+          }
           error = LoadResourceString(kNotATin);
           return false;
         }
@@ -253,7 +260,7 @@ bool CDtm::ReadLandXmlSurface(const CLandXML& document, QString& error, const QS
     return false;
   }
   if (listOnly) return true;
-  error = FormatResourceStringValue(kNoSuchSurface, surfaceName);
+  error = passedGrid ? LoadResourceString(kNotATin) : FormatResourceStringValue(kNoSuchSurface, surfaceName);
   return false;
 }
 

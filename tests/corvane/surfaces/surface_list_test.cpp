@@ -761,26 +761,42 @@ TEST_F(SurfaceList, ALandXmlSurfaceWithACornerTheJobCannotKeepIsRefused) {
 }
 
 // Two surfaces of one name were both offered, and picking both took the first twice: the second's ground never came
-// into the job, without a word. The name is offered once, and the surveyor told why the other is not.
-TEST_F(SurfaceList, ASecondSurfaceOfTheSameNameIsNotOfferedAndIsToldOf) {
+// into the job, without a word. The name is offered once, and the surveyor told why the other is not. A grid before
+// a TIN of the same name was no better: the TIN was offered, and picking it took the grid, refused as no TIN.
+TEST_F(SurfaceList, TheSurfaceOfferedUnderANameThatAnotherBearsIsTheOneImported) {
   QByteArray twice(kLandXml);
   twice.replace(R"(<Surface name="Broken">)", R"(<Surface name="Ground">)");
   twice.replace("<F>1 2 9</F>", "<F>1 2 3</F>");
-  const QString xml = test::WriteFile("twice.xml", twice);
-  ManageSurfaces(surveyor, [&] {
-    ChooseFile(xml);
-    surveyor.Expect(kPicker, [&] {
-      EXPECT_EQ(surveyor.Entries(ControlId{1126}), QStringList({"Ground"}));
-      surveyor.ExpectMessage(FormatResourceStringValue(TextId{9644}, QString("Ground")));
-      surveyor.Click(kPickerAccept);
+  QByteArray behind(kLandXml);
+  behind.replace("<Surfaces>",
+                 R"(<Surfaces><Surface name="Ground"><Definition surfType="grid"><Pnts><P id="1">0 0 0</P>)"
+                 R"(<P id="2">0 1 0</P><P id="3">1 0 0</P></Pnts><Faces><F>1 2 3</F></Faces></Definition></Surface>)");
+  const qsizetype broken = behind.indexOf(R"(<Surface name="Broken">)");
+  behind.remove(broken, behind.indexOf("</Surfaces>") - broken);
+  const struct {
+    const char* file;
+    QByteArray bytes;
+    bool toldOfTwoNames;
+  } cases[] = {{"twice.xml", twice, true}, {"behind.xml", behind, false}};
+  for (const auto& [file, bytes, toldOfTwoNames] : cases) {
+    SCOPED_TRACE(file);
+    const int surfaces = GetDtmDatabase(job).GetCount();
+    const QString xml = test::WriteFile(file, bytes);
+    ManageSurfaces(surveyor, [&] {
+      ChooseFile(xml);
+      surveyor.Expect(kPicker, [&] {
+        EXPECT_EQ(surveyor.Entries(ControlId{1126}), QStringList({"Ground"}));
+        if (toldOfTwoNames) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9644}, QString("Ground")));
+        surveyor.Click(kPickerAccept);
+      });
+      surveyor.Click(kImport);
+      surveyor.Cancel();
     });
-    surveyor.Click(kImport);
-    surveyor.Cancel();
-  });
-  ASSERT_EQ(GetDtmDatabase(job).GetCount(), 1);
-  double elevation = 0;
-  ASSERT_TRUE(Surface("twice.xml - Ground").GetElevation({7, 2}, &elevation));
-  EXPECT_NEAR(elevation, 7, 1e-9) << "the first of the two";
+    ASSERT_EQ(GetDtmDatabase(job).GetCount(), surfaces + 1);
+    double elevation = 0;
+    ASSERT_TRUE(Surface(QString(file) + " - Ground").GetElevation({7, 2}, &elevation));
+    EXPECT_NEAR(elevation, 7, 1e-9) << "the first TIN of the name";
+  }
 }
 
 }  // namespace
