@@ -359,20 +359,24 @@ bool StandsWhereStoredGeodetically(const CLocation& stored, const CLocation& now
          KeepsCoordinate(stored.z, now.z);
 }
 
-/// Whether the point's place on the grid hangs on a calibration that the job makes of its pairs as it opens, which the
-/// surveyor's pairs in the point editor change only for the next opening: a GNSS or geodetic point of a job without a
-/// projection that has paired points.
-bool HangsOnPairs(const CCorvaneDoc& document, const CPointRecord& point) {
-  const CSurveyFileRecord* source = document.FindRecord(point.GetHorizontalSourceId());
-  return source && IsGeodeticPositionSource(*source) &&
-         document.GetCurrentSetup().GetProjectionEngine().HasNoProjection() &&
+/// Whether the job's GNSS and geodetic points stand on the grid by a calibration that the job makes of its pairs as it
+/// opens, which the surveyor's pairs in the point editor change only for the next opening: a job without a projection
+/// that has paired points.
+bool IsCalibratedByItsPairs(const CCorvaneDoc& document) {
+  return document.GetCurrentSetup().GetProjectionEngine().HasNoProjection() &&
          !document.GetRecordIndex().FindAll<CSurveyFileRecordGpsControl>().empty();
+}
+
+bool IsPlacedGeodetically(const CCorvaneDoc& document, const CPointRecord& point) {
+  const CSurveyFileRecord* source = document.FindRecord(point.GetHorizontalSourceId());
+  return source && IsGeodeticPositionSource(*source);
 }
 
 /// Whether the job, worked out again from its records, still gives the point stored under that name record where it was
 /// stored: on the grid, or for a point whose grid hangs on the pairs, in latitude, longitude and height. A point that
 /// the job no longer builds gives nothing, unless it was deleted or another point took its name.
-bool GivesStoredPosition(const CCorvaneDoc& document, CDbId id, const StoredPosition& stored) {
+bool GivesStoredPosition(const CCorvaneDoc& document, CDbId id, const StoredPosition& stored,
+                         bool isCalibratedByItsPairs) {
   const CPointRecord* point = document.GetPointDatabase().FindPointById(id);
   if (!point) {
     const auto* name = document.FindRecord<CSurveyFileRecordPointMetaData>(id);
@@ -380,15 +384,17 @@ bool GivesStoredPosition(const CCorvaneDoc& document, CDbId id, const StoredPosi
            !(stored.grid.HasPosition() || stored.grid.HasElevation() || stored.geodetic.HasGeodeticPosition());
   }
   if (point->IsTemporary() || point->IsExternalReference()) return true;
-  return HangsOnPairs(document, *point) ? StandsWhereStoredGeodetically(stored.geodetic, point->GetGeodeticPosition())
-                                        : StandsWhereStored(stored.grid, point->GetGridLocation());
+  return isCalibratedByItsPairs && IsPlacedGeodetically(document, *point)
+             ? StandsWhereStoredGeodetically(stored.geodetic, point->GetGeodeticPosition())
+             : StandsWhereStored(stored.grid, point->GetGridLocation());
 }
 
 /// The stored positions of the job's own points that its records, worked out again, no longer give.
 StoredPositions GetPositionsNoLongerGiven(const CCorvaneDoc& document, const StoredPositions& stored) {
   StoredPositions moved;
+  const bool isCalibratedByItsPairs = IsCalibratedByItsPairs(document);
   for (const auto& [id, position] : stored) {
-    if (!GivesStoredPosition(document, id, position)) moved.emplace(id, position);
+    if (!GivesStoredPosition(document, id, position, isCalibratedByItsPairs)) moved.emplace(id, position);
   }
   return moved;
 }
