@@ -478,14 +478,16 @@ TEST_F(ZeissTest, TheLevelTakesEachUnitFromItsValue) {
   }
   for (const QByteArray& reply :
        {LongLevelReply("Loft ft", "1.23456", "25.000"), LongLevelReply("m", "1.23456 mm", "25.000 m"),
-        LongLevelReply("", "1.23456 m", "25,000 m"), LongLevelReply("", "1.23456x m", "25.000 m")}) {
+        LongLevelReply("", "1.23456 m", "25,000 m"), LongLevelReply("", "1.23456x m", "25.000 m"),
+        LongLevelReply("", " .23456 m", "25.000 m"), LongLevelReply("", "1.23456 m", "-.000 m")}) {
     SCOPED_TRACE(reply.toStdString());
     wire.On("FML\r\n", reply);
     EXPECT_TRUE(RefusesAndLogs(wire, CShotData(), reply));
     EXPECT_EQ(iGetLastError(wire), InstError::ReportedByInstrument);
   }
-  // A staff reading that is no number, or one that a blank or a line end split: 1.2 m for 1.23456 m.
-  for (const char* staff : {"1.2345x", "1.2 456", "1.2\r456"}) {
+  // A staff reading that is no number, or one that a blank or a line end split: 1.2 m for 1.23456 m. So also one that
+  // lost its first digit to a blank, a line end or a sign: 0.23456 m.
+  for (const char* staff : {"1.2345x", "1.2 456", "1.2\r456", " .23456", "\r.23456", "-.23456", "+.23456"}) {
     SCOPED_TRACE(staff);
     QString shortReply(100, ' ');
     shortReply.replace(38, 7, staff);

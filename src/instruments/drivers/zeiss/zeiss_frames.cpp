@@ -60,12 +60,20 @@ std::optional<double> MetresPerLevelUnit(QStringView unit) {
   return {};
 }
 
+/// Whether a level's value begins as the level writes one, with a digit, after its sign if it has one: ".23456" is
+/// 1.23456 that lost its first digit on the line, not a reading of 0.23456 m.
+bool BeginsWithADigit(QStringView reply, qsizetype start) {
+  if (start < reply.size() && (reply[start] == u'+' || reply[start] == u'-')) ++start;
+  return start < reply.size() && reply[start].isDigit();
+}
+
 /// A value of a long level reply, in metres by the unit that follows it in its field.
 /// The number in the reading's column, which starts there or after blanks: a value that begins before its column is
 /// one of a line that lost or gained a byte ahead of it, whose digits from the column on, 0.23456 of 1.23456, are no
 /// reading.
 std::optional<ZeissNumber> ReadLevelColumn(QStringView reply, qsizetype column) {
   if (column > 0 && column <= reply.size() && reply[column - 1] != ' ') return {};
+  if (!BeginsWithADigit(reply, SkipBlanks(reply, column))) return {};
   return ReadZeissNumber(reply, column);
 }
 
