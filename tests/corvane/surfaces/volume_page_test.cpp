@@ -178,13 +178,15 @@ TEST(VolumePage, BetweenTwoSurfacesEachOfThemCountsWhereBothExist) {
   commands.Run(kVolume);
 }
 
-// A straight kerb of 60 m with its points every 10 to 20 m, two of them 0.3 and 1.0 mm off the line between its ends,
-// and a ground point beside it: a flat surface at 100 over their hull, a triangle of 130.915 m² by the shoelace
-// formula, less the sliver of 0.022 m² between the kerb and that line, whose points count as in line with it. So
-// 654.467 m³ above a level of 95, and nothing below it. The surface takes its points from the outside in, the kerb's
-// ends first; a kerb point beside the sliver that then lay along the line once folded a triangle over its neighbours,
-// and the cut came out as 872.710 m³.
-TEST(VolumePage, AStraightKerbWhoseEndsComeFirstGivesTheVolumeOfItsHull) {
+// A straight kerb of 60 m with its points every 10 to 20 m, two of them 0.3 and 1.0 mm off the line between its ends
+// on the side of a ground point beside it: a flat surface at 100. Its hull is a triangle of 130.915 m² by the shoelace
+// formula; the surface leaves out the sliver of 0.009 m² between the kerb's north end, the point 0.3 mm off and its
+// south end, whose points count as in line, and keeps the 0.013 m² between the two points off the line and the south
+// end, so it covers 65.455 + 21.823 + 43.616 + 0.013 = 130.906 m², and holds 654.530 m³ above a level of 95, as above
+// a flat surface at 95 that covers it. The surface takes its points from the outside in, the kerb's ends first; a
+// kerb point beside the sliver that then lay along the line once folded a triangle over its neighbours, and the cut
+// came out as 872.710 m³.
+TEST(VolumePage, AStraightKerbWhoseEndsComeFirstGivesTheVolumeOfItsTriangles) {
   JobBuilder job;
   AddSurface(job, "Kerb",
              {{88.5633, 73.1435, 100},
@@ -192,11 +194,20 @@ TEST(VolumePage, AStraightKerbWhoseEndsComeFirstGivesTheVolumeOfItsHull) {
               {93.0967, 59.0859, 100},
               {93.2209, 49.0732, 100},
               {93.4718, 29.0478, 100}});
+  AddSurface(job, "Under", {{80, 20, 95}, {100, 20, 95}, {100, 100, 95}, {80, 100, 95}});
+  const QStringList expected{"Cut 654.530 m³", "", "Fill 0.000 m³", "", "Cut plus fill 654.530 m³"};
   test::Surveyor surveyor;
   surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose({kFirstSurface, kSurfaceCombo}, "Kerb");
     surveyor.Type({kLevel, kRowEdit}, "95");
     surveyor.Click(kCompute);
-    EXPECT_EQ(Lines(surveyor), QStringList({"Cut 654.467 m³", "", "Fill 0.000 m³", "", "Cut plus fill 654.467 m³"}));
+    EXPECT_EQ(Lines(surveyor), expected);
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Click(kAgainstSurface);
+    surveyor.Choose({kSecondSurface, kSurfaceCombo}, "Under");
+    surveyor.Click(kCompute);
+    surveyor.Choose(kTabs, "Report");
+    EXPECT_EQ(Lines(surveyor), expected);
     surveyor.Cancel();
   });
   constexpr ControlId kVolume{33396};

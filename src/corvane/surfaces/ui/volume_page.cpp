@@ -6,7 +6,6 @@
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
-#include "corvane/surfaces/job_surface_network.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/surface_overlay_volumes.h"
 #include "corvane/surfaces/surface_spread.h"
@@ -126,14 +125,10 @@ void CDtmVolumeCalc::OnCompute() {
   SurfaceVolumes volumes;
   {
     const CWaitCursor wait;
-    if (m_mode == kLevelMode && first->GetSourceType() == SurfaceSourceType::Layer) {
-      CCorvaneDTMTin network;
-      network.SetSurface(first);
-      std::ignore = network.Reload();
-      volumes = network.ComputeLevelVolumes(m_level);
-    } else if (m_mode == kLevelMode) {
-      // An imported surface's triangles are the file's own, walls and all: a network made of them takes the foot and
-      // the top of a wall for one corner, and the ground beside the wall would stand at the other's height.
+    if (m_mode == kLevelMode) {
+      // Over the surface's own triangles, as against a second surface, whether it was built from a layer or imported:
+      // a network made again of them takes the foot and the top of a wall for one corner, so that the ground beside
+      // the wall stands at the other's height, and leaves out a sliver the surface holds beside a near-straight kerb.
       volumes = VolumesAgainstLevel(first->GetTriangles(), m_level);
     } else {
       // Over the triangles of both surfaces, not the first's alone, so that the answer is the same whichever is first.
