@@ -396,13 +396,11 @@ class LoopAdjustment {
       Line(framework::FormatResourceStringValue(kSideshotNotInJob, shot.pointName));
       return 0;
     }
-    // The point hangs on its own setup's height of instrument, which carries that setup's backsight: it takes the
-    // share of the foresight that closes the setup, or that of the sights run up to and with its backsight and its own.
-    const int setup = std::min(m_foresightsSoFar + 1, m_foresightCount);
-    const double ownSight = IsSet(shot.distance) ? shot.distance : 0;
-    const double correction = m_byDistance
-                                  ? (m_backsightsSoFar + m_foresightDistanceSoFar + ownSight) / run * m_misclosure
-                                  : static_cast<double>(setup) / m_foresightCount * m_misclosure;
+    // The point carries the correction of the turning point its height of instrument hangs from: the share of the
+    // last foresight before it, or that of the sights run up to that foresight (the backsights before its own setup's
+    // and every foresight so far).
+    const double correction = m_byDistance ? (m_beforeSetup + m_foresightDistanceSoFar) / run * m_misclosure
+                                           : static_cast<double>(m_foresightsSoFar) / m_foresightCount * m_misclosure;
     const double elevation = shot.height;
     const double adjusted = elevation + correction;
     const QString label = Text(stakeout ? kStakeoutLabel : kSideshotLabel);

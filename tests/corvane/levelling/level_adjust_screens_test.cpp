@@ -104,18 +104,18 @@ class LevelAdjustScreens : public LevelScreensTest {
     EXPECT_NEAR(job.Point("S3").GetElevation(), 99.400, kHeights);
   }
 
-  /// Loop1 adjusted keys S2 in at 99.796; Loop2, opened on S2, levels S3 at 99.296 (backsight 1.000, sideshot 1.500)
-  /// and stays open; BM2 given 100.010 and Loop1 adjusted again key S2 in at 99.806, after Loop2's sights.
+  /// Loop1 adjusted keys S2 in at 99.798; Loop2, opened on S2, levels S3 at 99.298 (backsight 1.000, sideshot 1.500)
+  /// and stays open; BM2 given 100.010 and Loop1 adjusted again key S2 in at 99.803, after Loop2's sights.
   void LevelFromTheSideshotThatTheAdjustmentMovesTwice() {
     ObserveLoop();
     AdjustLoop1();
-    ASSERT_NEAR(job.Point("S2").GetElevation(), 99.796, kHeights);
+    ASSERT_NEAR(job.Point("S2").GetElevation(), 99.798, kHeights);
     ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(Run(), "Loop2", "Kerb line", "S2"));
     ObserveTheOpenLoop([&] {
       ExpectTurn(kSideshot, {{"1.000", "20"}, {"1.500", "10"}}, "S3");
       surveyor.Cancel();
     });
-    ASSERT_NEAR(job.Point("S3").GetElevation(), 99.296, kHeights);
+    ASSERT_NEAR(job.Point("S3").GetElevation(), 99.298, kHeights);
     ChangeElevation("BM2", "100.010", "BM2 is a point of the level loops.");
     AdjustLoop1();
   }
@@ -140,9 +140,9 @@ TEST_F(LevelAdjustScreens, TheMisclosureIsSharedOutAndStored) {
     surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
     surveyor.Finish();
   });
-  // Each setup takes half of the misclosure. The sideshot hangs on setup 2's collimation, which carries both setups'
-  // error, so it takes the whole -0.004 as BM2 does: 99.796.
-  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.796, kHeights);
+  // Each setup takes half of the misclosure. The sideshot hangs from TP1 through setup 2's collimation, so it takes
+  // TP1's -0.002: 99.798.
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.798, kHeights);
   EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);
   EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.000, kHeights);
 }
@@ -186,19 +186,20 @@ TEST_F(LevelAdjustScreens, WithoutAClosedLoopThereIsNothingToAdjust) {
 
 // The opening benchmark is given a new height after the loop was closed: the adjustment works from it at once, as it
 // does once the job is opened again. The closing benchmark keeps its known 100.000.
-//   BM1 100.100, backsight 1.234: collimation 101.334; S1 sideshot 2.000: 99.334; TP1 0.934: 100.400
-//   TP1 backsight 1.512: collimation 101.912; BM2 1.808: 100.104, so known less computed is -0.104.
-// S1 was read from the first setup's collimation, which the first foresight's share of -0.052 corrects: 99.282.
+//   BM1 100.100, backsight 1.234: collimation 101.334; TP1 0.934: 100.400
+//   TP1 backsight 1.512: collimation 101.912; S1 sideshot 2.000: 99.912; BM2 1.808: 100.104, so known less computed
+//   is -0.104.
+// S1 hangs from TP1, whose share of -0.052 corrects it: 99.860.
 TEST_F(LevelAdjustScreens, ANewHeightOfTheOpeningBenchmarkReachesTheAdjustmentAtOnce) {
   OpenLoop();
   ObserveTheOpenLoop([&] {
-    ExpectTurn(kSideshot, {{"1.234", "20"}, {"2.000", "10"}}, "S1");
-    ExpectTurn(kTurnToTurningPoint, {{"0.934", "20"}});
-    ExpectTurn(kTurnToBenchmark, {{"1.512", "20"}, {"1.808", "20"}}, "BM2", true);
+    ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
+    ExpectTurn(kSideshot, {{"1.512", "20"}, {"2.000", "10"}}, "S1");
+    ExpectTurn(kTurnToBenchmark, {{"1.808", "20"}}, "BM2", true);
     surveyor.Cancel();
   });
   ChangeElevation("BM1", "100.100", "BM1 is a point of the level loops.");
-  ASSERT_NEAR(job.Point("S1").GetElevation(), 99.334, kHeights);
+  ASSERT_NEAR(job.Point("S1").GetElevation(), 99.912, kHeights);
 
   AdjustALoop([&] {
     surveyor.Next();
@@ -207,15 +208,14 @@ TEST_F(LevelAdjustScreens, ANewHeightOfTheOpeningBenchmarkReachesTheAdjustmentAt
     surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
     surveyor.Finish();
   });
-  EXPECT_NEAR(job.Point("S1").GetElevation(), 99.282, kHeights);
+  EXPECT_NEAR(job.Point("S1").GetElevation(), 99.860, kHeights);
   EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);
   job.Reopen();
-  EXPECT_NEAR(job.Point("S1").GetElevation(), 99.282, kHeights);
+  EXPECT_NEAR(job.Point("S1").GetElevation(), 99.860, kHeights);
 }
 
 // The closing benchmark is given a new height after the loop was closed, 100.010 where it was 100.000: the loop closes
-// on it, 0.006 above the run's 100.004, and the adjustment keeps it there. The sideshot from the last setup takes the
-// whole 0.006: 99.806.
+// on it, 0.006 above the run's 100.004, and the adjustment keeps it there. The sideshot takes TP1's half: 99.803.
 TEST_F(LevelAdjustScreens, ANewHeightOfTheClosingBenchmarkIsWhatTheLoopIsAdjustedToAndKeeps) {
   ObserveLoop();
   ChangeElevation("BM2", "100.010", "BM2 is a point of the level loops.");
@@ -228,23 +228,23 @@ TEST_F(LevelAdjustScreens, ANewHeightOfTheClosingBenchmarkIsWhatTheLoopIsAdjuste
     surveyor.Finish();
   });
   EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.010, kHeights);
-  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.806, kHeights);
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.803, kHeights);
   job.Reopen();
   EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.010, kHeights);
-  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.806, kHeights);
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.803, kHeights);
 }
 
-// A second loop is opened on S2, which the first loop's adjustment keyed in at 99.796, and levels S3 from it:
-// backsight 1.000 and sideshot 1.500 give 99.296. BM2 is then given 100.010 and the first loop adjusted again, which
-// keys S2 in at 99.806: S3 follows it at once to 99.306, as the reopened job has it. The adjustment writes S2's new
+// A second loop is opened on S2, which the first loop's adjustment keyed in at 99.798, and levels S3 from it:
+// backsight 1.000 and sideshot 1.500 give 99.298. BM2 is then given 100.010 and the first loop adjusted again, which
+// keys S2 in at 99.803: S3 follows it at once to 99.303, as the reopened job has it. The adjustment writes S2's new
 // key-in after Loop2's sights, which a recalculation in the job's order reaches first.
 TEST_F(LevelAdjustScreens, ALevelledPointFollowsTheBenchmarkThatAnAdjustmentMoves) {
   LevelFromTheSideshotThatTheAdjustmentMovesTwice();
-  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.806, kHeights);
-  EXPECT_NEAR(job.Point("S3").GetElevation(), 99.306, kHeights);
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.803, kHeights);
+  EXPECT_NEAR(job.Point("S3").GetElevation(), 99.303, kHeights);
   job.Reopen();
-  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.806, kHeights);
-  EXPECT_NEAR(job.Point("S3").GetElevation(), 99.306, kHeights);
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.803, kHeights);
+  EXPECT_NEAR(job.Point("S3").GetElevation(), 99.303, kHeights);
 }
 
 // S2, whose key-in the second adjustment wrote after Loop2's sights, is then keyed in at 99.900 by hand: S3 follows
@@ -267,7 +267,7 @@ TEST_F(LevelAdjustScreens, ALevelledPointFollowsAnEditOfTheBenchmarkFromTheRawDa
 //   backsight 1.500, collimation 101.500; TP 1.400: 100.100; backsight 1.300, collimation 101.400
 //   sideshot S7 1.900: 99.500; BM1 1.398: 100.002, so known less computed is -0.002 over two setups.
 // Chosen second in the list of closed loops, it is adjusted from its own benchmark: S7, on the second setup, takes the
-// whole -0.002.
+// turning point's -0.001.
 TEST_F(LevelAdjustScreens, ALoopChosenAfterTheFirstIsAdjustedFromItsOwnBenchmark) {
   ObserveLoop();
   ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(Run(), "Loop2", "Back along the kerb", "BM2"));
@@ -288,11 +288,58 @@ TEST_F(LevelAdjustScreens, ALoopChosenAfterTheFirstIsAdjustedFromItsOwnBenchmark
     surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
     surveyor.Finish();
   });
-  EXPECT_NEAR(job.Point("S7").GetElevation(), 99.498, kHeights);
+  EXPECT_NEAR(job.Point("S7").GetElevation(), 99.499, kHeights);
   EXPECT_NEAR(job.Point("S2").GetElevation(), 99.800, kHeights);
   job.Reopen();
-  EXPECT_NEAR(job.Point("S7").GetElevation(), 99.498, kHeights);
+  EXPECT_NEAR(job.Point("S7").GetElevation(), 99.499, kHeights);
 }
+
+// A sideshot read before the first turn and one read after it, adjusted by either method:
+//   BM1 100.000, backsight 1.234 at 30 m: collimation 101.234; S1 1.734 at 10 m: 99.500; TP1 0.934 at 20 m: 100.300
+//   TP1 backsight 1.512 at 10 m: collimation 101.812; S2 2.012 at 10 m: 99.800; BM2 1.808 at 20 m: 100.004
+// BM2 is known at 100.000: -0.004 to share. Each sideshot takes the correction of the point it hangs from: S1 that of
+// BM1, nothing; S2 that of TP1, half by setups, and 50 of 80 m by distance (the backsights before its setup, 30 m, and
+// the foresight to TP1, 20 m): -0.0025.
+struct SideshotShare {
+  bool byDistance;
+  const char* s2Row;
+  double s2;
+};
+
+class LevelAdjustSideshotShares : public LevelAdjustScreens, public testing::WithParamInterface<SideshotShare> {};
+
+TEST_P(LevelAdjustSideshotShares, FollowThePointTheyHangFrom) {
+  constexpr ControlId kEqualShares{3315};
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    ExpectTurn(kSideshot, {{"1.234", "30"}, {"1.734", "10"}}, "S1");
+    ExpectTurn(kTurnToTurningPoint, {{"0.934", "20"}});
+    ExpectTurn(kSideshot, {{"1.512", "10"}, {"2.012", "10"}}, "S2");
+    ExpectTurn(kTurnToBenchmark, {{"1.808", "20"}}, "BM2", true);
+    surveyor.Cancel();
+  });
+  ASSERT_NEAR(job.Point("S1").GetElevation(), 99.500, kHeights);
+  ASSERT_NEAR(job.Point("S2").GetElevation(), 99.800, kHeights);
+  AdjustALoop([&] {
+    surveyor.Click(GetParam().byDistance ? kByDistance : kEqualShares);
+    surveyor.Next();
+    const QStringList rows = ReportRows();
+    EXPECT_TRUE(rows.contains("'S1' 99.5 (Sideshot) 0.0")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(GetParam().s2Row)) << rows.join('\n').toStdString();
+    surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
+    surveyor.Finish();
+  });
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    EXPECT_NEAR(job.Point("S1").GetElevation(), 99.500, kHeights) << reopened;
+    EXPECT_NEAR(job.Point("S2").GetElevation(), GetParam().s2, kHeights) << reopened;
+    EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights) << reopened;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levelling, LevelAdjustSideshotShares,
+                         testing::Values(SideshotShare{false, "'S2' 99.8 (Sideshot) -0.002", 99.798},
+                                         SideshotShare{true, "'S2' 99.8 (Sideshot) -0.0025", 99.7975}));
 
 }  // namespace
 }  // namespace corvane::test_levelling

@@ -89,9 +89,9 @@ class LevelAdjustment : public testing::Test {
   LevelAdjustmentOutcome outcome;
 };
 
-// A sideshot hangs on its setup's height of instrument, which already carries that setup's backsight: by setups it
-// takes the share of the foresight that closes its setup, by distance the share of the sights run up to and with its
-// own backsight.
+// A sideshot carries the correction of the turning point its height of instrument hangs from: by setups the share of
+// the last foresight before it, by distance that of the sights run up to that foresight. One read before the first
+// turn hangs from the start point and keeps its height.
 TEST_F(LevelAdjustment, EqualSharesGiveEachSetupItsPart) {
   Observe({{"BM1", 20, "TP1", 20, {"S0"}},
            {"TP1", 20, "TP2", 20},
@@ -99,12 +99,12 @@ TEST_F(LevelAdjustment, EqualSharesGiveEachSetupItsPart) {
            {"TP3", 20, "BM2", 20, {"S3"}}},
           0.012);
   ASSERT_EQ(Adjust("BM1", LevelAdjustmentMethod::EqualShares), 1) << Report().toStdString();
-  EXPECT_NEAR(Adjusted("S0"), 100.003, 1e-9);  // setup 1 of 4
+  EXPECT_NEAR(Adjusted("S0"), 100.000, 1e-9);  // no foresight before it
   EXPECT_NEAR(Adjusted("TP1"), 100.003, 1e-9);
   EXPECT_NEAR(Adjusted("TP2"), 100.006, 1e-9);
-  EXPECT_NEAR(Adjusted("S1"), 100.009, 1e-9);  // setup 3 of 4
+  EXPECT_NEAR(Adjusted("S1"), 100.006, 1e-9);  // between the second and third foresight: 2 of 4
   EXPECT_NEAR(Adjusted("TP3"), 100.009, 1e-9);
-  EXPECT_NEAR(Adjusted("S3"), 100.012, 1e-9);   // the last setup takes the whole misclosure
+  EXPECT_NEAR(Adjusted("S3"), 100.009, 1e-9);   // hangs from TP3
   EXPECT_NEAR(Adjusted("BM2"), 100.012, 1e-9);  // the run now closes
   EXPECT_TRUE(outcome.notes.isEmpty());         // a preview keeps no notes
   EXPECT_EQ(job.Point("TP1").GetElevation(), 100);
@@ -113,11 +113,10 @@ TEST_F(LevelAdjustment, EqualSharesGiveEachSetupItsPart) {
 TEST_F(LevelAdjustment, SharesBySightDistance) {
   Observe({{"BM1", 60, "TP1", 59, {"S1"}}, {"TP1", 60, "BM2", 59, {"S2"}}}, -0.0238);
   ASSERT_EQ(Adjust("BM1", LevelAdjustmentMethod::ByDistance), 1) << Report().toStdString();
-  // B = 120, F = 118: the run is 238 m.
-  // A sideshot's reading is off by its own sight's share as well: the one after the first backsight is read over 15 m.
-  EXPECT_NEAR(Adjusted("S1"), 100 + 75.0 / 238 * -0.0238, 1e-9);  // 60 + 15
-  EXPECT_NEAR(Adjusted("TP1"), 100 + 119.0 / 238 * -0.0238, 1e-9);
-  EXPECT_NEAR(Adjusted("S2"), 100 + 194.0 / 238 * -0.0238, 1e-9);  // 60 + 59 + 60 + 15
+  // B = 120, F = 118: the run is 238 m. Neither a sideshot's own sight nor its setup's backsight counts.
+  EXPECT_NEAR(Adjusted("S1"), 100.000, 1e-9);                       // 0 + 0
+  EXPECT_NEAR(Adjusted("TP1"), 100 + 119.0 / 238 * -0.0238, 1e-9);  // 60 + 59: -0.0119
+  EXPECT_NEAR(Adjusted("S2"), 99.9881, 1e-9);                       // 60 + 59, as TP1
   EXPECT_NEAR(Adjusted("BM2"), 100 - 0.0238, 1e-9);
 }
 
