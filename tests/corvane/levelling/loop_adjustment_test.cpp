@@ -182,6 +182,28 @@ TEST_F(LevelAdjustment, OpenLoopAndNoLoopAreRefused) {
   EXPECT_EQ(AdjustLevelLoop(job, run, {1, "BM1", "Loop1", LevelAdjustmentMethod::EqualShares}, outcome, false), -3);
 }
 
+// Started on a turning point, a sideshot read before the next backsight has no sight run to share by.
+TEST_F(LevelAdjustment, BySightDistanceASideshotBeforeAnyBacksightIsRefused) {
+  job.AddPoint("BM1", {5000, 2000, 100});
+  CLevelLoopObject* loop = JobLevelRecords(job).CreateLevelLoop(run, "Loop1", {}, "BM1");
+  ASSERT_TRUE(loop);
+  Sight(*loop, LevelSight::Backsight, "BM1", LevelShotType::ControlBenchMark, 20);
+  Sight(*loop, LevelSight::Foresight, "TP1", LevelShotType::TurningPoint, 20);
+  AddPointOnce("TP1", 100);
+  Sight(*loop, LevelSight::Foresight, "S1", LevelShotType::SideShot, 15);
+  AddPointOnce("S1", 100);
+  Sight(*loop, LevelSight::Backsight, "TP1", LevelShotType::TurningPoint, 20);
+  Sight(*loop, LevelSight::Foresight, "BM2", LevelShotType::BenchMark, 20);
+  AddPointOnce("BM2", 100.01);
+  CDbId closeId;
+  ASSERT_EQ(JobLevelRecords(job).CloseLevelLoop(run, "Loop1", {}, closeId), 1);
+  EXPECT_EQ(Adjust("TP1", LevelAdjustmentMethod::ByDistance), -14) << Report().toStdString();
+  EXPECT_TRUE(Report().contains(framework::LoadResourceString(TextId{5564}))) << Report().toStdString();
+  // By setups it takes the start point's share, nothing; BM2 already stands at its known height, so nothing changes.
+  ASSERT_EQ(Adjust("TP1", LevelAdjustmentMethod::EqualShares), 0) << Report().toStdString();
+  EXPECT_NEAR(Adjusted("S1"), 100.000, 1e-9);
+}
+
 TEST_F(LevelAdjustment, CommitWritesElevationsNotesAndTheAdjustment) {
   Observe({{"BM1", 20, "TP1", 20}, {"TP1", 20, "BM2", 20}}, 0.008);
   ASSERT_EQ(Adjust("BM1", LevelAdjustmentMethod::EqualShares, true), 1) << Report().toStdString();
