@@ -273,7 +273,7 @@ TEST_F(DatabaseTest, RefusesAFileWithAZoneThatCannotProject) {
     if (each.parameter == std::string_view("Central Longitude")) projection.head.origin.longitude = each.value;
     zone->GetParameters().SetFromProjection(projection);
     EXPECT_TRUE(CloneOf(zone)) << each.parameter << " " << each.value;
-    EXPECT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), ResultCode::FileNotWritten);
+    EXPECT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), ResultCode::InvalidValue);
     EXPECT_EQ(test::ReadFile(m_path), file);
   }
 }
@@ -351,7 +351,7 @@ TEST_F(DatabaseTest, RefusesAFileWithASiteThatPutsEveryPointInOnePlaceOrAValueTh
     each.apply(*site, each.value);
     EXPECT_TRUE(CloneOf(site)) << each.change;
     const bool saves = each.result == ResultCode::Ok;
-    EXPECT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), saves ? ResultCode::Ok : ResultCode::FileNotWritten)
+    EXPECT_EQ(WorkAreaDatabase().SaveFile(m_path, *database), saves ? ResultCode::Ok : ResultCode::InvalidValue)
         << each.change;
     if (!saves) EXPECT_EQ(test::ReadFile(m_path), file) << each.change;
   }

@@ -70,10 +70,11 @@ ResultCode WorkAreaDatabase::SaveFile(const QString& path, Database& database) c
   RecordArchive archive(RecordArchive::Content::Everything);
   archive.Count(database.m_records.size());
   for (const auto& record : database.m_records) archive.Write(*record);
-  // A record holding what a file may not, as a scale of 0, would leave a file that cannot be opened again.
+  // A record holding what a file may not, as a scale of 0, would leave a file that cannot be opened again. That is a
+  // value out of range, not a file that could not be written: the surveyor must not be sent to look for a full disk.
   if (const auto check = std::make_shared<Database>();
       !ReadRecords(archive.Bytes(), RecordArchive::kCurrentFormat, *check)) {
-    return ResultCode::FileNotWritten;
+    return ResultCode::InvalidValue;
   }
 
   platform::ByteWriter writer;

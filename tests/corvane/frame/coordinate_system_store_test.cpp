@@ -1,5 +1,7 @@
 #include "corvane/frame/coordinate_system_store.h"
 
+#include <limits>
+
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
@@ -250,6 +252,18 @@ TEST_F(StoringTheJobSystem, AReplacementThatCannotBeSavedLeavesTheStoredRecord) 
   ASSERT_EQ(database.SaveDatabase(), ResultCode::Ok);
   EXPECT_TRUE(Holds(Stored("Quarry"), OtherQuarry()));
   EXPECT_DOUBLE_EQ(engine.GetRecord().GetGroundSetup().scale, 1.0004);
+}
+
+// A job whose datum shift damage made no number keeps its coordinate system out of the database, which would not open
+// again, and the surveyor is told that a value cannot be taken, where the message sent them to look for a full disk.
+TEST_F(StoringTheJobSystem, ASystemHoldingNoNumberIsNotStoredAndSaysWhy) {
+  CCvanProjectionRecord site = test::WithSite(test::Utm32OnBessel());
+  site.m_dTranslateX = std::numeric_limits<double>::quiet_NaN();
+  UseInJob(site);
+  surveyor.ExpectMessage(
+      FormatCoordinateSystemError(ProjectionErrorKind::DatabaseNotWritten, ResultCode::InvalidValue));
+  EXPECT_FALSE(SaveJobCoordinateSystem());
+  EXPECT_FALSE(Stored("Quarry").HasRecord());
 }
 
 TEST_F(StoringTheJobSystem, AJobWithoutACoordinateSystemHasNothingToStore) {
