@@ -404,6 +404,9 @@ TEST_P(ZeissDamagedReplyTest, AValueThatIsNotWhollyANumberRefusesTheReply) {
       // So it is where the blank took the place of the digit before the point: 24 degrees, 12 m.
       {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 24 .2810 V1 90.1530 D 123.457\r\n"},
       {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.2810 V1 90.1530 D 12 .457\r\n"},
+      // A value that lost its first digit: 0.457 m of 1.457 m, 0 degrees 15 minutes of 5 degrees 15 minutes.
+      {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245.2810 V1 90.1530 D .457\r\n"},
+      {CZeiss::kSimple, kShotAngles, "FMW\r\n", "Hz .1530 V1 90.1530\r\n"},
       // Or by a carriage return inside the line: 2 degrees, 245 degrees, 12 m.
       {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 2\r45.2810 V1 90.1530 D 123.457\r\n"},
       {CZeiss::kSimple, kShotEverything, "FMS\r\n", "Hz 245\r.2810 V1 90.1530 D 123.457\r\n"},

@@ -60,7 +60,7 @@ std::optional<double> MetresPerLevelUnit(QStringView unit) {
   return {};
 }
 
-/// Whether a level's value begins as the level writes one, with a digit, after its sign if it has one: ".23456" is
+/// Whether a value begins as the instrument writes one, with a digit, after its sign if it has one: ".23456" is
 /// 1.23456 that lost its first digit on the line, not a reading of 0.23456 m.
 bool BeginsWithADigit(QStringView reply, qsizetype start) {
   if (start < reply.size() && (reply[start] == u'+' || reply[start] == u'-')) ++start;
@@ -73,7 +73,6 @@ bool BeginsWithADigit(QStringView reply, qsizetype start) {
 /// reading.
 std::optional<ZeissNumber> ReadLevelColumn(QStringView reply, qsizetype column) {
   if (column > 0 && column <= reply.size() && reply[column - 1] != ' ') return {};
-  if (!BeginsWithADigit(reply, SkipBlanks(reply, column))) return {};
   return ReadZeissNumber(reply, column);
 }
 
@@ -99,6 +98,7 @@ std::optional<double> LevelValueInMetres(QStringView reply, qsizetype from) {
 std::optional<ZeissNumber> ReadZeissNumber(QStringView reply, qsizetype from) {
   if (from < 0 || from >= reply.size()) return {};
   const qsizetype start = SkipBlanks(reply, from);
+  if (!BeginsWithADigit(reply, start)) return {};
   const qsizetype end = FieldEnd(reply, start);
   const std::optional<double> value = ReadWholeDouble(reply.sliced(start, end - start));
   if (!value) return {};
