@@ -1,6 +1,8 @@
 #include "corvane/document/level_replay.h"
 
+#include <cmath>
 #include <deque>
+#include <map>
 #include <optional>
 
 #include "corvane/document/job_document.h"
@@ -14,6 +16,7 @@
 #include "corvane/setup/smart_target.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/records/point_records.h"
 
 namespace corvane {
 namespace {
@@ -24,7 +27,10 @@ using CloseRecord = CSurveyFileRecordLeveling_LC_LevelCloseLoop;
 using ReducedRecord = CSurveyFileRecordLevelingReduced;
 using PegTestRecord = CSurveyFileRecordLeveling_LP_LevelPegTest;
 using ReadingRecord = CSurveyFileRecordLevelingObservation;
+using ElevationKeyin = CSurveyFileRecordVerticalKeyinPoint;
 
+/// Elevations closer than this are the same: a level adjustment tells a changed point by it.
+constexpr double kSameElevation = 1e-11;
 constexpr TextId kLoopExists{4052};
 constexpr TextId kNoSuchLoop{4057};
 constexpr TextId kLoopOpenMissing{4490};
@@ -190,7 +196,8 @@ class LevelReplay {
 
   void Run() {
     const auto& index = m_job.GetRecordIndex();
-    for (const CSurveyFileRecord& record : index.From<OpenRecord, ReducedRecord, CloseRecord, PegTestRecord>({})) {
+    for (const CSurveyFileRecord& record :
+         index.From<OpenRecord, ReducedRecord, CloseRecord, PegTestRecord, ElevationKeyin>({})) {
       if (m_stop) return;
       if (record.IsDeleted()) continue;
       if (const auto* open = RecordCast<OpenRecord>(&record))
@@ -201,6 +208,8 @@ class LevelReplay {
         ReplayLevelLoopClose(*close);
       else if (const auto* test = RecordCast<PegTestRecord>(&record))
         ReplayLevelPegTest(*test);
+      else if (const auto* keyin = RecordCast<ElevationKeyin>(&record))
+        ReplayLevelAdjustment(*keyin);
     }
   }
 
@@ -224,6 +233,25 @@ class LevelReplay {
     return point ? point->GetName() : QString();
   }
 
+  /// Remembers the elevation that the walk has reached for a point of the loops, against which a later level
+  /// adjustment's key-in of the point is told changed or not.
+  void NoteLevelledElevation(const QString& name, double elevation, bool keepEarlier = false) {
+    if (name.isEmpty() || !IsSet(elevation)) return;
+    if (keepEarlier && m_levelledElevations.contains(name.toLower())) return;
+    m_levelledElevations[name.toLower()] = elevation;
+  }
+
+  /// A point that a level adjustment gave a new elevation is marked changed in the loops, as the adjustment marked
+  /// it when it ran; one that it keyed in at the elevation it had stays as it was.
+  void ReplayLevelAdjustment(const ElevationKeyin& keyin) {
+    if (keyin.m_classification != PointClassification::NetworkAdjusted) return;
+    const QString name = PointNameOf(keyin.m_metaData);
+    const auto before = m_levelledElevations.find(name.toLower());
+    if (before == m_levelledElevations.end()) return;
+    if (!(std::abs(keyin.m_Elevation - before->second) < kSameElevation)) m_run.MarkLevelPointChanged(name);
+    before->second = keyin.m_Elevation;
+  }
+
   void ReplayLevelLoopOpen(const OpenRecord& record) {
     const QString& name = record.m_NA_LoopName;
     m_run.m_currentLoopName = name;
@@ -237,6 +265,8 @@ class LevelReplay {
     if (!benchmark->HasElevation()) {
       Push(name, framework::FormatResourceStringValue(kBenchmarkWithoutElevation, benchmarkName, name), false, false);
     }
+    // The job knows only the benchmark's present elevation; one that the walk has levelled keeps that height.
+    NoteLevelledElevation(benchmarkName, benchmark->GetElevation(), /*keepEarlier=*/true);
     if (m_run.FindLevelLoopByName(name)) {
       Push(name, framework::FormatResourceStringValue(kLoopExists, name), true, true);
       return;
@@ -385,6 +415,7 @@ class LevelReplay {
     LevelLoopBook& chain = m_job.GetCurrentSetup().GetLevelLoops();
     chain.AppendLevelObservation(reduced.GetId());
     const bool backsight = reduced.m_eBacksightOrForesight == LevelSight::Backsight;
+    if (!backsight) NoteLevelledElevation(shot->pointName, shot->height);
     switch (reduced.m_eShotType) {
       case LevelShotType::SideShot:
         m_lastCode = 4;
@@ -427,6 +458,8 @@ class LevelReplay {
     if (!MakeLoopSummaryRecord(m_run.Complaints(true, *name), *loop, m_job.GetPointDatabase(), record.GetId())) return;
     loop->m_controlBenchmarks.AddLevelName(closingName);
     loop->m_benchmarks.RemoveLevelName(closingName);
+    // The loop closes on the benchmark's known elevation, which an adjustment keeps.
+    NoteLevelledElevation(closingName, m_job.GetPointDatabase().FindPointByName(closingName)->GetElevation());
     m_run.m_currentLoopName.clear();
     loop->m_replayStadiaFactor = platform::kUnset;
     if (const std::optional<TextId> before = TooLittleBeforeClose()) {
@@ -537,6 +570,7 @@ class LevelReplay {
   bool m_stop = false;
   bool m_pegTestPending = false;
   int m_lastCode = -1;
+  std::map<QString, double> m_levelledElevations;  ///< By lower-case point name.
 };
 
 }  // namespace

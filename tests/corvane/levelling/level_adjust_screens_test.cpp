@@ -1,3 +1,4 @@
+#include "corvane/document/point_uses.h"
 #include "corvane/editors/raw_data/raw_data_tree.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/jobdata/point_record.h"
@@ -329,11 +330,20 @@ TEST_P(LevelAdjustSideshotShares, FollowThePointTheyHangFrom) {
     surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
     surveyor.Finish();
   });
+  // The points list marks the points of the loops; one that the adjustment moved has changed since it was levelled,
+  // in the job that stays open as in the job opened again.
+  const auto inLoops = [&](const char* name) {
+    return GetPointDisplayFlags(job.Point(name)).testFlag(PointUse::LevelLoopPoint);
+  };
   for (const bool reopened : {false, true}) {
     if (reopened) job.Reopen();
     EXPECT_NEAR(job.Point("S1").GetElevation(), 99.500, kHeights) << reopened;
     EXPECT_NEAR(job.Point("S2").GetElevation(), GetParam().s2, kHeights) << reopened;
     EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights) << reopened;
+    EXPECT_TRUE(inLoops("BM1")) << reopened;
+    EXPECT_TRUE(inLoops("S1")) << reopened;
+    EXPECT_FALSE(inLoops("S2")) << reopened;
+    EXPECT_TRUE(inLoops("BM2")) << reopened;
   }
 }
 
