@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -595,6 +597,84 @@ TEST_F(PointEditor, PairsAPointWithItsGnssPartnerForTheCalibration) {
   });
   job.Reopen();
   EXPECT_FALSE(job.Point("C1").IsCalibrationPoint());
+}
+
+// In a job without a projection the pairs are the job's calibration: a pair made, moved or taken out in the editor
+// places the GNSS points on the grid at once, where the job opened again places them.
+TEST_F(PointEditor, WithoutAProjectionAPairChangedInTheEditorMovesTheGnssPointsAtOnce) {
+  constexpr double kLatitude = 0.7;
+  constexpr double kHeight = 50;
+  constexpr double kNorthOfPartner = 2e-5;  // radians of latitude on the partner's meridian
+  constexpr TextId kInUse{6647};
+  ASSERT_TRUE(job.GetCurrentSetup().GetProjectionEngine().HasNoProjection());
+  job.AddPoint("C1", {2000, 5000, 100});
+  job.AddGeodeticPoint("C1_GNSS", {kLatitude, -1.5, kHeight});
+  job.AddGeodeticPoint("G2", {kLatitude + kNorthOfPartner, -1.5, kHeight});
+  ASSERT_FALSE(job.Point("G2").GetGridLocation().HasPosition()) << "no calibration places it yet";
+
+  // One pair: the local site stands at the partner with C1's grid coordinates, a stereographic zone whose scale is
+  // that of the partner's height, so G2 lies north of C1 by the meridian arc scaled up to that height.
+  constexpr double kSemiMajorAxis = 6378137.0;
+  constexpr double kFlattening = 1 / 298.257223563;
+  constexpr double kEccentricitySquared = kFlattening * (2 - kFlattening);
+  const double w = 1 - kEccentricitySquared * std::pow(std::sin(kLatitude), 2);
+  const double meridianRadius = kSemiMajorAxis * (1 - kEccentricitySquared) / std::pow(w, 1.5);
+  const double primeVerticalRadius = kSemiMajorAxis / std::sqrt(w);
+  const double northOfC1 = (primeVerticalRadius + kHeight) / primeVerticalRadius * meridianRadius * kNorthOfPartner;
+  ASSERT_NEAR(northOfC1, 127.24, 0.01);
+  const auto expectG2OnTheGrid = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const CLocation g2 = job.Point("G2").GetGridLocation();
+    ASSERT_TRUE(g2.HasPosition());
+    EXPECT_NEAR(g2.y, 5000 + northOfC1, 0.001);
+    EXPECT_NEAR(g2.x, 2000, 0.001);
+    const CLocation partner = job.Point("C1_GNSS").GetGridLocation();
+    EXPECT_NEAR(partner.y, 5000, 0.001);
+    EXPECT_NEAR(partner.x, 2000, 0.001);
+  };
+
+  Edit(job.Point("C1"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Expect(kCalibrationLayout, [&] {
+      surveyor.Check(kIsCalibration);
+      surveyor.Type(kPartner, "C1_GNSS");
+      surveyor.Ok();
+    });
+    surveyor.Click(kCalibrationButton);
+    surveyor.Ok();
+  });
+  expectG2OnTheGrid("live");
+  job.Reopen();
+  expectG2OnTheGrid("reopened");
+
+  // C1 keyed 10 m further north takes the site, and G2 with it.
+  Edit(job.Point("C1"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Type(kNorthing, "5010");
+    surveyor.ExpectMessage(kInUse, DialogResult::No);
+    surveyor.Ok();
+  });
+  const auto expectG2MovedWithC1 = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_NEAR(job.Point("G2").GetGridLocation().y, 5010 + northOfC1, 0.001);
+  };
+  expectG2MovedWithC1("live");
+  job.Reopen();
+  expectG2MovedWithC1("reopened");
+
+  // Taken out again, the job has no calibration, live as when it is opened again.
+  Edit(job.Point("C1"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Expect(kCalibrationLayout, [&] {
+      surveyor.Check(kIsCalibration, false);
+      surveyor.Ok();
+    });
+    surveyor.Click(kCalibrationButton);
+    surveyor.Ok();
+  });
+  EXPECT_FALSE(job.Point("G2").GetGridLocation().HasPosition());
+  job.Reopen();
+  EXPECT_FALSE(job.Point("G2").GetGridLocation().HasPosition());
 }
 
 // A new point proposed from a selected calibration partner takes its place to start from, and nothing of its pair.

@@ -498,6 +498,7 @@ bool CEditPointDlg::Store(const EditedPoint& edit) {
   if (!ConfirmControlLayerChange(m_job.Document(), m_existing ? &m_point : nullptr, edit)) return false;
 
   bool changed = !m_existing;
+  const bool wasCalibrationPoint = m_existing && m_point.IsCalibrationPoint();
   CCorvaneDoc& document = m_job.Document();
   CPointRecord* stored =
       m_existing ? StoreEditedPoint(document, m_point, edit, changed) : StoreNewPoint(document, &m_point, edit);
@@ -520,6 +521,11 @@ bool CEditPointDlg::Store(const EditedPoint& edit) {
     return false;
   }
   if (changed) ClearSetups(m_job.Setup(), setups);
+  // In a job without a projection its pairs are its calibration, solved again only when the whole job is worked out:
+  // a pair made or taken out, or a calibration point moved, moves the job's GNSS points now, where the job opened again
+  // would place them.
+  const bool calibrationChanged = m_location.m_calibration != m_firstCalibration || (wasCalibrationPoint && changed);
+  if (calibrationChanged && m_job.Setup().GetProjectionEngine().HasNoProjection()) document.ReduceAllRecords();
   if (changed) PlayFeedbackSound(FeedbackSound::PointStored);
   m_storedPoint = stored;
   return true;
