@@ -359,9 +359,8 @@ bool StandsWhereStoredGeodetically(const CLocation& stored, const CLocation& now
          KeepsCoordinate(stored.z, now.z);
 }
 
-/// Whether the job's GNSS and geodetic points stand on the grid by a calibration that the job makes of its pairs as it
-/// opens, which the surveyor's pairs in the point editor change only for the next opening: a job without a projection
-/// that has paired points.
+/// Whether the job's GNSS and geodetic points stand on the grid by a calibration that the job makes of its pairs, so
+/// that any pair moves them there: a job without a projection that has paired points.
 bool IsCalibratedByItsPairs(const CCorvaneDoc& document) {
   return document.GetCurrentSetup().GetProjectionEngine().HasNoProjection() &&
          !document.GetRecordIndex().FindAll<CSurveyFileRecordGpsControl>().empty();
