@@ -126,8 +126,10 @@ bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction
     point->SetHorizontalSourceId(current->m_horizontalSource);
     point->SetVerticalSourceId(current->m_verticalSource);
     TellCompanions([&](JobCompanion& companion) { companion.LayerPointsChanged(point->GetLayerId()); });
+    // A position worked out without the job's coordinate system is not written over the one worked out with it.
+    const bool keepsStored = m_keepsStoredPositions && m_coordinateSystem->IsProjectionRefused();
     // The stored position is only a convenience: if it cannot be written, the next opening derives it again.
-    std::ignore = m_JobFile.WriteRecord(*current);
+    if (!keepsStored) std::ignore = m_JobFile.WriteRecord(*current);
   }
 
   if (newPoint) {

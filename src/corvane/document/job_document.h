@@ -360,6 +360,9 @@ class CCorvaneDoc : public CJobFileDoc {
   void OnPointPositionChanged(const CPointRecord& point, const PositionChange& change);
 
   bool m_bNoJob = true;
+  /// While the job opens: a point that the job works out without its coordinate system, which cannot be put in force
+  /// here, keeps the position stored with it, for the opening that has the system's files again.
+  bool m_keepsStoredPositions = false;
   JobScreens* m_screens = nullptr;
   QString m_lastAddedPointName;
 

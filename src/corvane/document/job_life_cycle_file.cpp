@@ -501,6 +501,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   const StoredPositions stored = GetStoredPositions(m_job);
   m_job.UnitsRecord().ApplyToJob();
   RestoreCurrentSetup();
+  m_job.m_keepsStoredPositions = true;
   m_job.Recalculate();
   // What the records move by themselves, before the calibration that the job's pairs make moves its points.
   const StoredPositions moved = GetPositionsNoLongerGiven(m_job, stored);
@@ -511,6 +512,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   SetUpJob();
   // The calibration pairs are known only now; the points follow the localization made of them.
   if (m_job.CoordinateSystem().RebuildSiteCalibration()) m_job.Recalculate();
+  m_job.m_keepsStoredPositions = false;
   QStringList told = TellOfPointsOffTheEarth(m_job);
   if (!m_toldOfDamage) {
     told += TellOfPointsNotBuilt(m_job);

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
@@ -22,6 +24,7 @@
 #include "rtk/records/datum_messages.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
+#include "support/program/station_job.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -70,7 +73,7 @@ class JobCoordinateSystem : public testing::Test {
   }
 
   test::Surveyor surveyor;
-  JobBuilder job;
+  StationJob job;
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
 };
 
@@ -240,6 +243,43 @@ TEST_F(JobCoordinateSystem, AJobWhoseGeoidIsMissingNamesNoPointAsMovedThereOrOnc
   test::WriteGeoidFile("level.ggf", "Level", {.south = 45, .west = 5, .north = 55, .east = 15}, kSeparation);
   job.Reopen();
   ExpectPositionsOnTheZone();
+}
+
+// An opening without the geoid's file works the shots out without the projection's scale, and keeps the positions
+// that the job stored with it: once the file is back, every point stands where the job with its geoid puts it, and
+// none is named as moved by damage to the job file.
+TEST_F(JobCoordinateSystem, AJobOpenedOnceWithoutItsGeoidStandsWhereItsGeoidPutsItOnceItIsBack) {
+  StoreZone();
+  ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::Projection, kUnset, ToRadians(50), ToRadians(10), 400,
+                                                    /*scaleFlag=*/true));
+  job.AddPoint("N", {kEasting, kNorthing, 400 - kSeparation});
+  job.AddPoint("B", {kEasting, kNorthing + 800, 400 - kSeparation});
+  job.AddGeodeticPoint("G", {ToRadians(50.001), ToRadians(10.002), 410});
+  job.Occupy("N", "B");
+  job.Shoot("S", {kEasting + 600, kNorthing + 500, 360});
+  std::map<QString, CLocation> withGeoid;
+  for (const char* name : {"N", "B", "G", "S"}) withGeoid[name] = job.Point(name).GetGridLocation();
+  const auto expectWhereTheGeoidPutsThem = [&](const char* when) {
+    for (const auto& [name, position] : withGeoid) {
+      const CLocation now = job.Point(name).GetGridLocation();
+      EXPECT_NEAR(now.y, position.y, kMillimetre) << qPrintable(name) << when;
+      EXPECT_NEAR(now.x, position.x, kMillimetre) << qPrintable(name) << when;
+      EXPECT_NEAR(now.z, position.z, kMillimetre) << qPrintable(name) << when;
+    }
+  };
+
+  ASSERT_TRUE(RemoveFile(GetGeodataFolder() + "level.ggf"));
+  surveyor.ExpectMessage(kGeoidFileMissing);
+  surveyor.ExpectMessage(LoadResourceString(kCannotBeUsed));
+  job.Reopen();
+  ASSERT_GT(std::abs(job.Point("S").GetGridLocation().y - withGeoid["S"].y), 10 * kMillimetre)
+      << "the shot is worked out with the projection's scale also without it";
+
+  test::WriteGeoidFile("level.ggf", "Level", {.south = 45, .west = 5, .north = 55, .east = 15}, kSeparation);
+  job.Reopen();
+  expectWhereTheGeoidPutsThem(" once the geoid is back");
+  job.Reopen();
+  expectWhereTheGeoidPutsThem(" reopened");
 }
 
 TEST_F(JobCoordinateSystem, ARecordThatTheProjectionRefusesChangesNothing) {
