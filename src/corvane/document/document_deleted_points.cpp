@@ -97,7 +97,7 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework, KnownPo
   return true;
 }
 
-bool CCorvaneDoc::UndeletePoint(CPointRecord* point, DeletedNamesakes takeFrom) {
+bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   CSurveyFileRecordPointMetaData* metaData = point ? point->GetMetaDataRecord() : nullptr;
   if (!metaData) return false;
   if (!metaData->IsDeleted()) return true;
@@ -106,7 +106,7 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point, DeletedNamesakes takeFrom) 
   const CSurveyFileDelayWriteHelper writes(*this);
   if (auto deleted = m_DeletedPoints.extract(metaData->GetId()))
     GetPointDatabase().AddPoint(std::move(deleted.mapped()));
-  HandBackFromDeletedNamesakes(*point, takeFrom);
+  HandBackFromDeletedSuccessors(*point);
   // The point is back whether or not each of its pictures is: a picture left deleted can be attached again.
   std::ignore = JobPictures(*this).RestorePicturesOfPoint(metaData->GetId());
   // A history note; the point is restored in the job whether or not it is written.
@@ -116,16 +116,16 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point, DeletedNamesakes takeFrom) 
   return true;
 }
 
-void CCorvaneDoc::HandBackFromDeletedNamesakes(const CPointRecord& point, DeletedNamesakes takeFrom) {
+void CCorvaneDoc::HandBackFromDeletedSuccessors(const CPointRecord& point) {
   const CDbId restored = point.GetMetaDataId();
-  DbIdList namesakes;
+  DbIdList successors;
   for (const auto& [id, deleted] : m_DeletedPoints) {
-    const bool taken = takeFrom == DeletedNamesakes::Every ? id != restored : id > restored;
-    if (taken && deleted->GetName().compare(point.GetName(), Qt::CaseInsensitive) == 0) namesakes.push_back(id);
+    if (id > restored && deleted->GetName().compare(point.GetName(), Qt::CaseInsensitive) == 0)
+      successors.push_back(id);
   }
   // The point is back even so; a record that could not be written names the deleted point, as before.
-  for (const CDbId& namesake : namesakes) {
-    if (!JobPointStore(*this).HandOverDerivedRecords(namesake, restored))
+  for (const CDbId& successor : successors) {
+    if (!JobPointStore(*this).HandOverDerivedRecords(successor, restored))
       MessageBoxByIdType(kNotStored, MessageStyle::Error);
   }
 }

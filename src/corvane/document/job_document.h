@@ -78,12 +78,6 @@ struct PositionChange;
 /// spares the point's deletion or replacement a walk through the job's records.
 enum class KnownPointUse { Possible, None };
 
-/// The deleted points of a restored point's name whose records it takes over. `Later` ones were stored in its place
-/// and took what rested on it. A restore that the surveyor asks for, where the job has no point of the name, takes
-/// from `Every` one: an earlier one may have taken those records back when it was restored in the later one's place,
-/// and the job does not record which point handed a record to which.
-enum class DeletedNamesakes { Later, Every };
-
 /// What the screens offer the next point, as the last stores left it. It is kept for the program's run, from one job to
 /// the next; opening a job proposes its next point.
 struct NextPointNames {
@@ -218,9 +212,9 @@ class CCorvaneDoc : public CJobFileDoc {
 
   /// The point object lives on among the deleted points. False for one that is not stored in the job.
   bool DeletePoint(CPointRecord* point, bool refreshLinework = true, KnownPointUse use = KnownPointUse::Possible);
-  /// False also while another point has the name. What the deleted points of its name that `takeFrom` names worked
-  /// out or levelled from is worked out from the point again.
-  bool UndeletePoint(CPointRecord* point, DeletedNamesakes takeFrom = DeletedNamesakes::Later);
+  /// False also while another point has the name. What a later point of its name that took its place, and has been
+  /// deleted since, worked out or levelled from is worked out from the point again.
+  bool UndeletePoint(CPointRecord* point);
   /// Runs `store` with the point of the builder's name deleted, and brings that back if the store fails. Gives the new
   /// point, and notes the outcome in the builder. A benchmark of a level loop is not replaced: the surveyor is told,
   /// and the new point is discarded.
@@ -345,8 +339,8 @@ class CCorvaneDoc : public CJobFileDoc {
   friend class JobLifeCycle;
 
   void RunRecalculationPasses(RecordPosition start);
-  /// Hands the records that name those deleted points of the restored point's name to it.
-  void HandBackFromDeletedNamesakes(const CPointRecord& point, DeletedNamesakes takeFrom);
+  /// Hands the records that name deleted later points of the restored point's name back to it.
+  void HandBackFromDeletedSuccessors(const CPointRecord& point);
   /// The pass of the key-ins and level runs from `start` on, until every loop opens from its benchmark as it stands.
   /// Gives the earliest position walked, none for the whole job.
   [[nodiscard]] RecordPosition ReduceElevationRecords(RecordPosition start);

@@ -5,9 +5,7 @@
 #include "corvane/document/dc_file_import.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
-#include "corvane/exchange/ascii_import.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -426,64 +424,36 @@ TEST(PointListOfAStation, ShowsEachPointsRoleAndAsksBeforeRestoringAShotWithoutI
   });
 }
 
-// A setup on ST1 has measured nothing yet when a CSV file brings ST1 again 1 m further east, over it: the setup goes to
-// the imported point, and is in force again when the job is opened again, where it measures 3. In the points list the
-// imported ST1 is deleted and the job's own restored, which takes the setup back; then the two change places again:
-// the setup goes with the point restored each time, and 3 keeps a position, live and in the job opened again, where
-// the setup stayed on the deleted point and 3 lost its position.
-TEST(PointListOfAStation, TheSetupFollowsEachRestoreOfAStationAndThePointImportedOverIt) {
+// A station deleted with its shots, and another point of its name keyed in elsewhere and deleted in turn: restored,
+// that point is not the station, and the shots stay where the deleted station put them.
+TEST(PointListOfAStation, ARestoredPointTakesNoSetupOfAStationDeletedBeforeItWasStored) {
   const CLocation kMark3{5030, 2040, 101};
-  const CLocation kFromTheImported{kMark3.x + 1, kMark3.y, kMark3.z};
   StationJob job;
-  JobScreens screens;
-  job.SetScreens(&screens);
   job.AddPoint("ST1", {5000, 2000, 100});
   job.AddPoint("2", {5100, 2000, 100});
   job.Occupy("ST1", "2");
-  job.GetCurrentSetup().ClearStationSetup();
-  CPointRecord* own = &job.Point("ST1");
-  const QString csv = test::WriteFile("station.csv", "ST1,2000,5001,100,\n");
-  AsciiImportOptions columns;
-  columns.columnCount = 5;
-  for (int kind = 0; kind < columns.columnCount; ++kind) columns.columns[kind] = kind + 1;
-  const auto overwrite = [](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
-    return ExistingPointReply{ExistingPointAnswer::Overwrite, {}};
-  };
-  ImportCounts counts;
-  ASSERT_TRUE(ImportAsciiPoints(job, csv, columns, job.GetLayerDatabase().GetDefaultLayerId(), overwrite, counts));
-  ASSERT_EQ(counts.overwritten, 1);
-  const CDbId ownId = own->GetMetaDataId();
-  const CDbId importedId = job.Point("ST1").GetMetaDataId();
-  job.Reopen();
-  ASSERT_EQ(job.GetCurrentSetup().GetOccupiedPoint(), &job.Point("ST1"));
   job.Shoot("3", kMark3);
   job.GetCurrentSetup().ClearStationSetup();
-  ASSERT_THAT(job.Point("3").GetGridLocation(), IsAt(kFromTheImported, 0.001));
-  std::vector<CPointRecord*> both{job.FindDeletedPoint(ownId), &job.Point("ST1")};
-  ASSERT_EQ(both.back()->GetMetaDataId(), importedId);
+  ASSERT_TRUE(job.DeletePoint(&job.Point("ST1")));
+  const CLocation before = job.Point("3").GetGridLocation();
+  job.AddPoint("ST1", {5500, 2500, 100});
+  CPointRecord* keyed = &job.Point("ST1");
+  const CDbId keyedId = keyed->GetMetaDataId();
+  ASSERT_TRUE(job.DeletePoint(keyed));
+  std::vector<CPointRecord*> rows{job.FindDeletedPoint(keyedId)};
+  ASSERT_TRUE(rows.front());
 
   test::Surveyor surveyor;
-  PointListScreen screen(Source::Owner, nullptr, &both);
-  // Deletes the point of one row and restores the other's, which no point of the job then holds the name of.
-  const auto swap = [&](int deleted, int restored) {
-    surveyor.ExpectMenu(ControlId{1});
-    surveyor.ExpectMessage("Other points were worked out from ST1.", DialogResult::Yes);
-    surveyor.ExpectMessage(kConfirmDelete, DialogResult::Yes);
-    RightClickRow(surveyor, screen.m_list, deleted);
-    surveyor.ExpectMenu(ControlId{5});
-    RightClickRow(surveyor, screen.m_list, restored);
-  };
+  PointListScreen screen(Source::Owner, nullptr, &rows);
   surveyor.Run(screen, [&] {
-    swap(1, 0);
-    EXPECT_EQ(job.Point("ST1").GetMetaDataId(), ownId);
-    EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(kMark3, 0.001));
-    swap(0, 1);
-    EXPECT_EQ(job.Point("ST1").GetMetaDataId(), importedId);
-    EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(kFromTheImported, 0.001));
+    surveyor.ExpectMenu(ControlId{5});
+    RightClickRow(surveyor, screen.m_list, 0);
     surveyor.Cancel();
   });
+  ASSERT_EQ(job.Point("ST1").GetMetaDataId(), keyedId);
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(before, 0.001));
   job.Reopen();
-  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(kFromTheImported, 0.001));
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(before, 0.001));
 }
 
 }  // namespace

@@ -315,7 +315,7 @@ void CPointListControl::RestorePoint(CPointRecord& point, int row) {
   if (!job->CanUndeletePoint(&point)) return;
   CPointRecord* namesake = job->GetPointDatabase().FindPointByName(point.GetName());
   if (!namesake || namesake == &point) {
-    if (job->UndeletePoint(&point, DeletedNamesakes::Every)) NotifyChanged(-1, &point);
+    if (job->UndeletePoint(&point)) NotifyChanged(-1, &point);
     UpdateItemCount();
     RedrawItems();
     return;
