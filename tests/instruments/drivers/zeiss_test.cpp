@@ -340,6 +340,20 @@ TEST_F(ZeissTest, TheLevelReadsItsStaff) {
   EXPECT_NEAR(shot.m_horizontalDistance, 25, 1e-12);
   EXPECT_NEAR(shot.m_zenithAngle, std::numbers::pi / 2 - std::atan(1.23456 / 25), 1e-12);
 
+  // A staff held upside down to a mark overhead reads below its foot, in either layout.
+  QString overhead = reading;
+  overhead.replace(38, 8, "-1.23456");
+  wire.On("FML\r\n", overhead.toLatin1() + "\r\n");
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_verticalDistance, -1.23456, 1e-12);
+  QString overheadLong(130, ' ');
+  overheadLong.replace(50, 8, "-1.234 m");
+  overheadLong.replace(74, 7, "25.00 m");
+  wire.On("FML\r\n", overheadLong.toLatin1() + "\r\n");
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_verticalDistance, -1.234, 1e-12);
+  EXPECT_NEAR(shot.m_horizontalDistance, 25, 1e-12);
+
   QString unknownUnit(130, ' ');
   unknownUnit.replace(50, 5, "1.234");
   unknownUnit.replace(74, 5, "25.00");
