@@ -148,6 +148,44 @@ TEST(RtdFile, GivesARecordItsDatumWithinTheArea) {
   EXPECT_FALSE(IsSet(record.GetEllipsoidAxes()->semiMajorAxis));
 }
 
+TEST(RtdFile, AGridBlockOverTheAntimeridianLiesInItsArea) {
+  // A network from 178 E to 179 W, whose block of residual heights from 179.5 E to 179 W is given, as RTCM gives every
+  // longitude, west of Greenwich.
+  auto parameters = Parameters();
+  parameters.m_originLongitude = ToRadians(179.5);
+  parameters.m_longitudeExtension = ToRadians(3);
+  auto residuals = Residuals();
+  residuals.m_originLatitude = ToRadians(49.75);
+  residuals.m_originLongitude = ToRadians(180.25 - 360);
+  residuals.m_latitudeSpacing = residuals.m_longitudeSpacing = ToRadians(0.5);
+  residuals.m_heightResiduals.fill(5);
+  CRTDFile withGrid;
+  ASSERT_TRUE(withGrid.CreateFromRtcm(parameters, residuals));
+  ASSERT_TRUE(withGrid.Save());
+  parameters.m_transformationMessages = 0;
+  CRTDFile withoutGrid;
+  ASSERT_TRUE(withoutGrid.CreateFromRtcm(parameters, {}));
+  ASSERT_TRUE(withoutGrid.Save());
+
+  auto job = test::Utm32();
+  job.m_dOriginLng = ToRadians(177);
+  const auto heightThrough = [&job](const QString& rtdName) -> std::optional<double> {
+    auto record = test::RecordsOf(job);
+    EXPECT_EQ(record.SetRtdReference(rtdName), ResultCode::Ok);
+    CProjectionTransformer transformer;
+    EXPECT_EQ(transformer.Initialize(record), ResultCode::Ok);
+    const auto grid =
+        transformer.Convert(CoordinateKind::Wgs84, {ToRadians(49.6), ToRadians(-179.8), 400}, CoordinateKind::Grid);
+    if (!grid) return std::nullopt;
+    return grid->third;
+  };
+  const auto plain = heightThrough(withoutGrid.GetName());
+  const auto shifted = heightThrough(withGrid.GetName());
+  ASSERT_TRUE(plain);
+  ASSERT_TRUE(shifted) << "the block was not where the network put it";
+  EXPECT_NEAR(*shifted - *plain, 5, 1e-6);
+}
+
 TEST(GridFile, ContainsWhicheverWayItsLongitudesAreGiven) {
   const std::tuple<double, double, double, bool> cases[] = {
       {0, 360, -100, true},    {0, 360, 100, true},     {-180, 180, 180, true}, {170, 190, -175, true},

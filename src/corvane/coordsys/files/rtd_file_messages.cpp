@@ -1,6 +1,7 @@
 // Taking the RTCM transformation messages into an RTD file.
 #include "corvane/coordsys/files/rtd_file.h"
 #include "corvane/coordsys/system_tolerances.h"
+#include "geodesy/positions.h"
 #include "rtk/records/datum_messages.h"
 
 namespace corvane {
@@ -156,14 +157,16 @@ bool CRTDFile::MergeResidualGrid(const CDatumRTCMResGrid& residuals, Merge merge
 }
 
 std::optional<std::pair<int, int>> CRTDFile::LocateBlock(const CDatumRTCMResGrid& residuals) const {
-  const auto nearestIndex = [](double blockCentre, double spacing, double areaCentre, double extension) {
-    const double fromEdge = blockCentre - kCentreOfBlock * spacing - (areaCentre - extension / 2);
+  const auto nearestIndex = [](double fromCentre, double spacing, double extension) {
+    const double fromEdge = fromCentre - kCentreOfBlock * spacing + extension / 2;
     return spacing > 0 ? GridIndex(fromEdge / spacing + 0.5) : std::nullopt;
   };
-  const auto row = nearestIndex(residuals.m_originLatitude, residuals.m_latitudeSpacing, m_header.origin.latitude,
+  const auto row = nearestIndex(residuals.m_originLatitude - m_header.origin.latitude, residuals.m_latitudeSpacing,
                                 m_header.extension.latitude);
-  const auto column = nearestIndex(residuals.m_originLongitude, residuals.m_longitudeSpacing, m_header.origin.longitude,
-                                   m_header.extension.longitude);
+  // An area across the 180th meridian holds longitudes of both signs: the block lies the short way from its centre,
+  // as the transformation looks its nodes up.
+  const auto column = nearestIndex(geodesy::FoldLongitude(residuals.m_originLongitude - m_header.origin.longitude),
+                                   residuals.m_longitudeSpacing, m_header.extension.longitude);
   if (!row || !column || std::max(*row, *column) + kBlockSize >= kMaxGridIndex) return std::nullopt;
   return std::pair(*row, *column);
 }
