@@ -61,6 +61,8 @@ struct Ntv2 {
   /// The count of nodes that the header gives, and the latitude spacing, when they are not the grid's own.
   std::int32_t nodeCount = 9;
   std::optional<double> rowStepDegrees;
+  /// The western edge, and the longitude spacing that reaches it in two steps, when they are not the grid's own.
+  std::optional<double> westDegrees;
   QByteArray unit = "SECONDS ";
   /// What follows the nodes.
   QByteArray behind;
@@ -82,9 +84,10 @@ QByteArray Ntv2Bytes(const Ntv2& grid) {
   put(15, southDegrees * 3600);
   put(16, northDegrees * 3600);
   put(17, -5.0 * 3600);
-  put(18, -5.0 * 3600 + 2 * step);
+  const double west = grid.westDegrees ? *grid.westDegrees * 3600 : -5.0 * 3600 + 2 * step;
+  put(18, west);
   put(19, grid.rowStepDegrees ? *grid.rowStepDegrees * 3600 : step);
-  put(20, step);
+  put(20, (west + 5.0 * 3600) / 2);
   put(21, grid.nodeCount);
   for (int node = 0; node < 9; ++node) {
     for (const float value : {1.5F, -2.5F, 0.01F, 0.01F}) {
@@ -111,6 +114,7 @@ TEST(ConvertGrid, WritesASoundGridAndRefusesOneOfNoSpacingExtentOrNumbers) {
       {"an infinite spacing", {.columnSpacing = kInfinity}},
       {"a south of NaN", {.south = kNaN}},
       {"a north past the pole", {.south = 89.75}},
+      {"columns round the earth one and a half times", {.west = -180, .columnSpacing = 270}},
       {"a node of NaN", {.node = std::numeric_limits<float>::quiet_NaN()}},
       {"a node of 3e38", {.node = 3e38F}},
   };
@@ -149,6 +153,7 @@ TEST(ConvertGrid, WritesASoundGridAndRefusesOneOfNoSpacingExtentOrNumbers) {
     Ntv2 grid;
   } ntv2Cases[] = {
       {"a north past the pole", {.south = 89, .north = 91}},
+      {"columns round the earth more than once", {.westDegrees = 360}},
       {"a count of nodes that its corners do not give", {.nodeCount = 8}},
       {"corners two and a half spacings apart", {.rowStepDegrees = 0.4}},
       // 2^32 + 2 rows, which a count of 32 bits took for 3.

@@ -38,10 +38,13 @@ bool HasSoundSpacing(const GridHeader& header) {
          header.south >= -kPole && std::abs(header.west) <= kLongestLongitude;
 }
 
-/// Its north within the pole and its east within a turn, once they are known.
+/// Its north within the pole and its east within a turn, once they are known, and no wider than the earth: a grid that
+/// goes round it more than once gives a place the values of two columns.
 bool LiesOnTheEarth(const GridHeader& header) {
+  constexpr double kTurnTolerance = 1e-9;
   return std::isfinite(header.north) && std::isfinite(header.east) && header.north <= kPole &&
-         header.north > header.south && std::abs(header.east) <= kLongestLongitude;
+         header.north > header.south && std::abs(header.east) <= kLongestLongitude &&
+         header.east - header.west <= kLongestLongitude + kTurnTolerance;
 }
 
 /// Every node a number within the largest value that such a grid holds, or the grid's null value.
