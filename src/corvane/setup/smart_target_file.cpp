@@ -145,6 +145,10 @@ void CSmartTargetStore::ReadTargets(CIniFile& file) {
   }
 }
 
+QString CSmartTargetStore::FileName() {
+  return kFileName;
+}
+
 bool CSmartTargetStore::Save() const {
   CIniFile file(kFileName);
   if (!file.Open()) return false;

@@ -36,6 +36,8 @@ class CSmartTargetStore {
   /// The names of the file's targets that Load could not take, each once, as the surveyor is told of them.
   [[nodiscard]] QStringList TakeUnreadableTargets() { return std::exchange(m_unreadable, {}); }
   bool Save() const;
+  /// The name of the file that keeps the targets between runs, as the surveyor finds it in the program's folder.
+  [[nodiscard]] static QString FileName();
   /// For a target that is removed or renamed: saving does not drop sections.
   static bool DeleteTargetSection(const QString& name);
 

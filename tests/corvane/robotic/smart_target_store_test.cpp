@@ -1,7 +1,11 @@
 #include "corvane/setup/smart_target_store.h"
 
+#include "corvane/robotic/ui/smart_target_manager.h"
+#include "corvane/setup/current_setup.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/program/job_builder.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -167,6 +171,45 @@ TEST(SmartTargetFile, ATargetWhoseLengthIsNoNumberATargetCanHaveIsNotOfferedAndI
   }
   const QByteArray saved = test::ReadFile("SmartTargets_V2.ini");
   for (const char* kept : {"HR=1,850", "Prism Const.=1e308", "Offset=-99.5"}) EXPECT_TRUE(saved.contains(kept)) << kept;
+}
+
+// A target made in the manager while the file of targets could not be written was gone at the next start, without a
+// word, and shots to it were reduced with whatever the file still held.
+TEST(SmartTargetManager, ATargetThatCannotBeSavedIsToldOfAsTheManagerCloses) {
+  const test::ScriptedInstrument instrument;
+  constexpr DialogId kManager{20712};
+  constexpr DialogId kTargetDialog{20710};
+  constexpr ControlId kNew{2956};
+  constexpr ControlId kName{2955};
+  constexpr ControlId kHeight{2956};
+  constexpr TextId kTargetsNotSaved{9861};
+  for (const bool diskFull : {false, true}) {
+    SCOPED_TRACE(diskFull ? "full disk" : "room on the disk");
+    test::WriteFile("SmartTargets_V2.ini", "");
+    JobBuilder job;
+    job.GetCurrentSetup().Initialise();
+    test::Surveyor surveyor;
+    {
+      std::optional<test::FullDisk> full;
+      if (diskFull) full.emplace(0);
+      CSmartTargetManagerDialog manager(JobHandle::OpenJob());
+      surveyor.Run(manager, [&] {
+        surveyor.Expect(kTargetDialog, [&] {
+          surveyor.Type(kName, "Pole 2");
+          surveyor.Type(kHeight, "2.150");
+          surveyor.Ok();
+        });
+        surveyor.Click(kNew);
+        if (diskFull) surveyor.ExpectMessage(kTargetsNotSaved);
+        surveyor.Cancel();
+      });
+      ASSERT_FALSE(surveyor.IsOpen(kManager));
+    }
+    CSmartTargetStore nextStart;
+    nextStart.Load();
+    EXPECT_EQ(nextStart.FindByName("Pole 2") != nullptr, !diskFull);
+    if (!diskFull) EXPECT_EQ(nextStart.FindByName("Pole 2")->m_dHeight, 2.15);
+  }
 }
 
 }  // namespace

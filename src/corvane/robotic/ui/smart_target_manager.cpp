@@ -36,6 +36,7 @@ constexpr TextId kBacksightTargetNotRemovable{7176};
 constexpr TextId kDeleteTarget{5408};
 constexpr TextId kListedPrism{2270};
 constexpr TextId kUnknownType{3585};
+constexpr TextId kTargetsNotSaved{9861};
 
 constexpr IconId kUnusedIcon{15079};
 constexpr IconId kCurrentIcon{1789};
@@ -73,8 +74,21 @@ CSmartTargetManagerDialog::CSmartTargetManagerDialog(const JobHandle& job) : CDi
 }
 
 CSmartTargetManagerDialog::~CSmartTargetManagerDialog() {
-  // The targets in memory serve for this run; the store saves them all again as the next target is chosen.
-  [[maybe_unused]] const bool saved = Store().Save();
+  // Closed by the program rather than by the surveyor, as when it ends: the targets are written without a word.
+  std::ignore = SaveTargets();
+}
+
+void CSmartTargetManagerDialog::OnCancel() {
+  // A target made or changed here that the file does not take serves only this run: without a word it would be gone
+  // at the next start, and the shots to it reduced with the target that the file still holds.
+  if (!SaveTargets())
+    MessageBoxTextType(FormatResourceStringValue(kTargetsNotSaved, CSmartTargetStore::FileName()), MessageStyle::Error);
+  CDialogCE::OnCancel();
+}
+
+bool CSmartTargetManagerDialog::SaveTargets() {
+  if (std::exchange(m_saved, true)) return true;
+  return Store().Save();
 }
 
 CSmartTargetStore& CSmartTargetManagerDialog::Store() const {

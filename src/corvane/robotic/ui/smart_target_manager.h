@@ -11,7 +11,7 @@ class CSmartTarget;
 class CSmartTargetStore;
 
 /// The surveyor's targets with their settings: new, edit, use, sort and delete. The file of targets is written as it
-/// closes.
+/// closes, and the surveyor is told when it cannot be.
 class CSmartTargetManagerDialog : public CDialogCE {
  public:
   /// Works on the targets of the job's setup.
@@ -26,6 +26,7 @@ class CSmartTargetManagerDialog : public CDialogCE {
   void OnInitDialog() override;
   bool PreTranslateMessage(const KeyEvent& key) override;
   bool CanCloseAll(bool opening) override;
+  void OnCancel() override;
 
  private:
   [[nodiscard]] CSmartTargetStore& Store() const;
@@ -37,9 +38,12 @@ class CSmartTargetManagerDialog : public CDialogCE {
   void OnUse();
   void OnSort();
   void OnDelete();
+  /// Writes the file of targets once; false when it could not be written.
+  bool SaveTargets();
 
   JobHandle m_job;
   CEasyListCtrl m_list;
+  bool m_saved = false;
 };
 
 }  // namespace corvane
