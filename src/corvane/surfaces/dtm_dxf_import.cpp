@@ -14,6 +14,7 @@
 #include <QTextStream>
 
 #include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/surface_overlay_volumes.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/paths.h"
 #include "platform/text/numbers.h"
@@ -28,6 +29,7 @@ constexpr TextId kNoEntities{3421};
 constexpr TextId kNoFaces{1657};
 constexpr TextId kFaceCrossesItself{9733};
 constexpr TextId kFacesOverlap{9641};
+constexpr TextId kFacesCoverTheSameGround{9862};
 constexpr TextId kFacesLeftOut{9642};
 constexpr TextId kBinaryDrawing{9643};
 constexpr TextId kOnlyFacesLeftOut{9646};
@@ -378,6 +380,12 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
   if (triangles.empty()) {
     error = leftOut > 0 ? FormatResourceStringValue(kOnlyFacesLeftOut, path, leftOut)
                         : FormatResourceStringValue(kNoFaces, path);
+    return false;
+  }
+  // Faces that share no side may still lie over one another, as two surfaces of one drawing do on their two layers.
+  if (const auto overlap = FindOverlappingTriangles(triangles)) {
+    error = FormatResourceStringValue(kFacesCoverTheSameGround, path, PlaceOf(triangles[overlap->first]),
+                                      PlaceOf(triangles[overlap->second]));
     return false;
   }
   DTM_HEADER header;

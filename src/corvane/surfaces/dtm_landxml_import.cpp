@@ -10,6 +10,7 @@
 #include "corvane/exchange/landxml/landxml_surfaces.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/surface_overlay_volumes.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/xml/xml_reader.h"
@@ -30,6 +31,7 @@ constexpr TextId kPointWithoutElevation{9484};
 constexpr TextId kFaceNamesAPointTwice{9570};
 constexpr TextId kFaceCrossesItself{9734};
 constexpr TextId kFacesOverlap{9956};
+constexpr TextId kFacesCoverTheSameGround{9863};
 constexpr TextId kNameGivenTwice{9644};
 constexpr int kFullScale = 100;
 constexpr int kTriangleCorners = 3;
@@ -108,6 +110,8 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
   const int count = CountFaces(definition);
   std::vector<DTM_TRIANGLE> triangles;
   triangles.reserve(static_cast<std::size_t>(count));
+  // The points of each triangle, to name it by.
+  std::vector<FaceKey> keys;
   std::set<FaceKey> taken;
   TriangleSides sides;
   int walked = 0;
@@ -150,11 +154,18 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
         }
         CDtm::NormaliseTriangle(triangle, header);
         triangles.push_back(triangle);
+        keys.push_back(KeyOfFace(triangleIds));
       }
     }
   }
   if (triangles.empty()) {
     error = LoadResourceString(kNoFaces);
+    return std::nullopt;
+  }
+  // Faces over other points may lie over one another without a side in common, as two surfaces given as one do.
+  if (const auto overlap = FindOverlappingTriangles(triangles)) {
+    error = FormatResourceStringValue(kFacesCoverTheSameGround, surfaceName, NamesOf(keys[overlap->first]),
+                                      NamesOf(keys[overlap->second]));
     return std::nullopt;
   }
   return triangles;

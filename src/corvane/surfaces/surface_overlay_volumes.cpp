@@ -12,6 +12,9 @@ namespace {
 
 /// Twice the plan area below which a triangle or a piece of the overlay is a sliver that holds no volume.
 constexpr double kLeastDoubleArea = 1e-10;
+/// The share of the smaller of two triangles that their common ground must exceed for them to overlap: what the
+/// rounding of a corner that lies on another triangle's side leaves is far less, and holds no volume that counts.
+constexpr double kLeastOverlapShare = 1e-3;
 
 struct PlanPoint {
   double x = 0.0;
@@ -44,6 +47,7 @@ class PlaneTriangle {
   }
 
   [[nodiscard]] bool IsSliver() const { return m_doubleArea < kLeastDoubleArea; }
+  [[nodiscard]] double DoubleArea() const { return m_doubleArea; }
   [[nodiscard]] const std::array<PlanPoint, 3>& Corners() const { return m_corners; }
   [[nodiscard]] const std::array<double, 3>& Heights() const { return m_heights; }
   [[nodiscard]] const PlanPoint& Min() const { return m_min; }
@@ -170,6 +174,13 @@ class TriangleGrid {
   return planes;
 }
 
+/// Twice the area of a convex polygon whose corners run counter-clockwise.
+[[nodiscard]] double DoubleAreaOf(const Polygon& polygon) {
+  double area = 0;
+  for (std::size_t k = 1; k + 1 < polygon.size(); ++k) area += Cross(polygon.front(), polygon[k], polygon[k + 1]);
+  return area;
+}
+
 /// Adds the cut and fill of the difference of the two planes over the piece, a convex counter-clockwise polygon.
 void AddPiece(const Polygon& piece, const PlaneTriangle& first, const PlaneTriangle& second, SurfaceVolumes& volumes) {
   const auto corner = [&](const PlanPoint& point) {
@@ -201,6 +212,33 @@ SurfaceVolumes VolumesBetweenSurfaces(std::span<const DTM_TRIANGLE> first, std::
     });
   }
   return volumes;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingTriangles(std::span<const DTM_TRIANGLE> triangles) {
+  if (triangles.empty()) return std::nullopt;
+  const DtmVertex& anchor = triangles.front().vertices[0];
+  const PlanPoint origin{anchor.easting, anchor.northing};
+  std::vector<PlaneTriangle> planes;
+  std::vector<std::size_t> places;
+  for (std::size_t place = 0; place < triangles.size(); ++place) {
+    const PlaneTriangle plane(triangles[place], origin);
+    if (plane.IsSliver()) continue;
+    planes.push_back(plane);
+    places.push_back(place);
+  }
+  TriangleGrid grid(planes);
+  for (std::size_t index = 0; index < planes.size(); ++index) {
+    const PlaneTriangle& triangle = planes[index];
+    std::optional<std::size_t> earlier;
+    grid.ForEachNear(triangle, index, [&](const PlaneTriangle& near) {
+      const auto nearIndex = static_cast<std::size_t>(&near - planes.data());
+      if (nearIndex >= index || (earlier && *earlier <= nearIndex)) return;
+      const double common = DoubleAreaOf(Intersection(triangle, near));
+      if (common > kLeastOverlapShare * std::min(triangle.DoubleArea(), near.DoubleArea())) earlier = nearIndex;
+    });
+    if (earlier) return std::pair{places[*earlier], places[index]};
+  }
+  return std::nullopt;
 }
 
 SurfaceVolumes VolumesAgainstLevel(std::span<const DTM_TRIANGLE> triangles, double level) {

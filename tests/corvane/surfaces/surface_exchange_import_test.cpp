@@ -411,12 +411,13 @@ TEST(SurfaceLandXmlImport, APointGivenTwiceElsewhereOrWithoutAnElevationRefusesT
 // The ground is the square of 10 rising eastwards, 100 m² in two faces. A face marked invisible is no part of it, one
 // given again (its corners in another order) is the same face, and one whose corners lie in one line covers none of
 // it: each was a triangle of its own, and a doubled face doubled its ground in every volume. A face that names a
-// point twice is no triangle at all, and a face over others across a side they share covers their ground again: the
-// surface cannot be known.
+// point twice is no triangle at all, and a face over others, across a side they share or none, covers their ground
+// again: the surface cannot be known.
 TEST(SurfaceLandXmlImport, TakesTheGroundOfEachVisibleFaceOnceAndRefusesAFaceOfTwoPoints) {
   const QByteArray ground = R"(<Surfaces><Surface name="Ground"><Definition surfType="TIN"><Pnts>
     <P id="1">0 0 0</P><P id="2">0 10 10</P><P id="3">10 10 10</P><P id="4">10 0 0</P><P id="5">5 5 5</P>
-    <P id="6">20 0 90</P></Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface></Surfaces>)";
+    <P id="6">20 0 90</P><P id="7">0 0 1</P><P id="8">10 10 11</P><P id="9">0 10 11</P><P id="11">5 15 15</P>
+    <P id="12">15 15 15</P></Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface></Surfaces>)";
   struct Case {
     QByteArray faces;  ///< Written after the two faces of the square.
     QString message;   ///< Empty: the square alone is taken.
@@ -436,6 +437,12 @@ TEST(SurfaceLandXmlImport, TakesTheGroundOfEachVisibleFaceOnceAndRefusesAFaceOfT
        FormatResourceStringValue(TextId{9956}, QString("Ground"), QString("1 2 3"), QString("1 2 5"))},
       {R"(<F>4 3 5</F>)",
        FormatResourceStringValue(TextId{9956}, QString("Ground"), QString("1 3 4"), QString("3 4 5"))},
+      // Over the square's ground with no side in common, as a second surface a metre higher, or one beside it with a
+      // strip of ground in common: taken, the square's volume and elevations were those of either.
+      {R"(<F>7 9 8</F>)",
+       FormatResourceStringValue(TextId{9863}, QString("Ground"), QString("1 2 3"), QString("7 8 9"))},
+      {R"(<F>5 11 12</F>)",
+       FormatResourceStringValue(TextId{9863}, QString("Ground"), QString("1 2 3"), QString("5 11 12"))},
   };
   for (const Case& test : kCases) {
     QByteArray body = ground;

@@ -644,7 +644,8 @@ QByteArray Drawing(const QString& entities, const QString& tables = {}, const QS
 // and faces held in meshes and inserted blocks were left out without a word. A drawing whose lines end in a carriage
 // return alone was said to have no entities, one joined from two lost the faces of its second entities section, a
 // corner given twice took the later place, a drawing in binary form was said to be damaged, and blank lines after
-// the end of a drawing were taken for damage. The ground is z = easting.
+// the end of a drawing were taken for damage. Two surfaces in one drawing, one over the other or side by side with a
+// strip in common, share no side, and were taken as one of 200 m² over a square of 100. The ground is z = easting.
 TEST_F(SurfaceList, TakesTheFacesOfADrawingsModelOnceAndSaysWhatItLeavesOut) {
   const QString square = DxfSquare();
   const QString mesh = DxfLines({{0, "POLYLINE"}, {8, "Ground"}, {66, "1"}, {70, "64"}, {71, "3"}, {72, "1"}}) +
@@ -672,6 +673,19 @@ TEST_F(SurfaceList, TakesTheFacesOfADrawingsModelOnceAndSaysWhatItLeavesOut) {
   const QString path = QFileInfo(test::WriteFile("faces.dxf", "")).absoluteFilePath();
   const QString endOfSection = DxfLines({{0, "ENDSEC"}});
   const QString lowerHalf = DxfFace({{{0, 0}, {10, 0}, {10, 10}}});
+  const QString lowerPlace("(0.000, 0.000) (10.000, 0.000) (10.000, 10.000)");
+  // The square again a metre higher, as a design drawn over the ground on a layer of its own.
+  QString raisedSquare;
+  for (const auto& corners : {std::array{0, 0, 10, 0, 10, 10}, std::array{0, 0, 10, 10, 0, 10}}) {
+    raisedSquare += DxfLines({{0, "3DFACE"}, {8, "Design"}});
+    for (int corner = 0; corner < 3; ++corner) {
+      const int e = corners[static_cast<std::size_t>(2 * corner)];
+      const int n = corners[static_cast<std::size_t>(2 * corner + 1)];
+      raisedSquare += DxfLines({{10 + corner, QString::number(e)},
+                                {20 + corner, QString::number(n)},
+                                {30 + corner, QString::number(e + 1)}});
+    }
+  }
   QByteArray joined = Drawing(lowerHalf);
   joined.insert(
       joined.lastIndexOf(endOfSection.toUtf8()) + endOfSection.size(),
@@ -709,6 +723,13 @@ TEST_F(SurfaceList, TakesTheFacesOfADrawingsModelOnceAndSaysWhatItLeavesOut) {
                                   {22, "-10"},
                                   {32, "150000"}})),
        FormatResourceStringValue(TextId{9575}, QString("faces.dxf")), 0},
+      {"a second surface a metre over the first", Drawing(square + raisedSquare),
+       FormatResourceStringValue(TextId{9862}, path, lowerPlace, lowerPlace), 0},
+      {"a second surface beside the first with a strip in common",
+       Drawing(square + DxfFace({{{5, 5}, {15, 5}, {15, 15}}}) + DxfFace({{{5, 5}, {15, 15}, {5, 15}}})),
+       FormatResourceStringValue(TextId{9862}, path, lowerPlace,
+                                 QString("(5.000, 5.000) (15.000, 5.000) (15.000, 15.000)")),
+       0},
       {"a polyface mesh and a block of faces", Drawing(square + mesh + insert("TIN") + insert("NORTH"), {}, blocks),
        FormatResourceStringValue(TextId{9642}, path, 2), 2},
       {"faces in meshes and blocks alone", Drawing(mesh + insert("TIN"), {}, blocks),
