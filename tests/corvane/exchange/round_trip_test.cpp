@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <QProcess>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
@@ -149,6 +150,52 @@ TEST_F(RoundTrip, ALandXmlFileHoldsThePointsAndTheLineAndReadsBackTheSame) {
   ExpectTheKeyedPoints();
   // The line is read back under the name that the file gives it, and keeps its own in the description.
   ExpectTheKerbLine();
+}
+
+// The file is in the code page of the program's texts: a letter beyond it was written as "?", and XML reads a tab or a
+// line end inside an attribute as a blank, so the descriptions came back changed without a word.
+TEST_F(RoundTrip, ALandXmlFileKeepsEveryLetterAndBlankOfTheDescriptions) {
+  const struct {
+    const char* name;
+    QString description;
+  } cases[] = {
+      {"201", QStringLiteral("\u0141\u00f3d\u017a kerb")},  // beyond the Western code page but for "ó"
+      {"202", QStringLiteral("\U0001F333 oak")},            // beyond the first 65,536 characters
+      {"203", "Gate\r\nnorth side"},
+      {"204", "Post\tleft"},
+      {"205", QStringLiteral("Caf\u00e9 \u20ac5")},  // both in the code page, written as they stand
+  };
+  for (const auto& [name, description] : cases) {
+    CNewKeyinPoint point(*GetJobDocument(), name, description, {1100.0, 2100.0, 51.0});
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
+  }
+  Export("LandXML file", "letters", [&] { program.Next(); });
+  const QString path = Folder() + "letters.xml";
+  const QByteArray file = test::ReadFile(path);
+  EXPECT_TRUE(file.contains(QByteArray("desc=\"&#x141;\xf3") + "d&#x17A; kerb\"")) << file.toStdString();
+  EXPECT_TRUE(file.contains("desc=\"&#x1F333; oak\"")) << file.toStdString();
+  EXPECT_TRUE(file.contains("desc=\"Gate&#13;&#10;north side\"")) << file.toStdString();
+  EXPECT_TRUE(file.contains(QByteArray("desc=\"Caf\xe9 \x80") + "5\"")) << file.toStdString();
+  EXPECT_EQ(QProcess::execute("xmllint", {"--noout", path}), 0);
+
+  program.StartWithNewJob("Back");
+  program.Expect(kImportChooser, [&] {
+    program.Choose(kMethods, "LandXML file (*.xml)");
+    ChooseFile(path);
+    program.Expect(DialogId{20543}, [&] {
+      program.Next();
+      program.Expect(kImportReport, [&] { program.Cancel(); });
+      program.Finish();
+    });
+    program.Click(kChooseFile);
+  });
+  program.RunCommand(kImport);
+  ExpectTheKeyedPoints();
+  for (const auto& [name, description] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Point(name));
+    EXPECT_EQ(Point(name)->GetDescription(), description);
+  }
 }
 
 }  // namespace
