@@ -82,10 +82,20 @@ std::vector<AsciiField> OutputFields(const AsciiColumns& columns) {
   return fields;
 }
 
+/// A file parted by blanks is read with a run of blanks as one separator, and a line may lack only its last field, so
+/// every empty field but the last is written as an empty pair of quotes, which the import reads as the empty field: a
+/// point without an elevation had its description read as its elevation, and one without a description was skipped.
+void QuoteEmptyFieldsBeforeTheLast(QStringList& texts) {
+  for (qsizetype field = 0; field + 1 < texts.size(); ++field) {
+    if (texts[field].isEmpty()) texts[field] = QString(2, kAsciiQuote);
+  }
+}
+
 QString JoinFields(const AsciiExportOptions& options, const auto& fieldText) {
   QStringList texts;
   for (const AsciiField field : OutputFields(options.columns))
     texts.append(QuoteAsciiField(fieldText(field), options.separator));
+  if (options.separator == u' ') QuoteEmptyFieldsBeforeTheLast(texts);
   return texts.join(options.separator);
 }
 

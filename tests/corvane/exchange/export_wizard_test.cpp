@@ -15,6 +15,7 @@
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/survey_file.h"
+#include "support/program/job_builder.h"
 #include "support/program/running_program.h"
 #include "support/small_volume.h"
 
@@ -230,6 +231,78 @@ TEST_F(ExportWizard, ACsvFileKeepsEveryLetterOfItsDescriptions) {
     ASSERT_TRUE(points.FindPointByName("3"));
     EXPECT_EQ(points.FindPointByName("3")->GetDescription(), description);
     ASSERT_TRUE(GetJobDocument()->DeletePoint(points.FindPointByName("3")));
+  }
+}
+
+// A file parted by blanks is read with a run of blanks as one separator: the empty elevation of a point without one
+// left its description in the elevation's column, where the import took "12.5" as the elevation and skipped "Kerb", and
+// skipped the point without a description too.
+TEST_F(ExportWizard, ATextFilePartedByBlanksReadsBackThePointsWithoutAnElevation) {
+  constexpr ControlId kImport{32851};
+  constexpr DialogId kImportChooser{21381};
+  constexpr DialogId kLayerDialog{2140};
+  constexpr DialogId kImportWizard{215};
+  constexpr DialogId kSummary{21110};
+  constexpr ControlId kMethods{3983};
+  constexpr ControlId kChooseFile{3984};
+  constexpr ControlId kMetres{1351};
+  constexpr ControlId kBlank{1345};
+  const struct {
+    const char* name;
+    CLocation at;
+    const char* description;
+  } points[] = {
+      {"3", {20, 10}, "12.5"},
+      {"4", {21, 11}, "Kerb"},
+      {"5", {22, 12}, ""},
+      {"6", {23, 13, 14.25}, "Pin"},
+  };
+  CPointDatabase& job = GetJobDocument()->GetPointDatabase();
+  for (const auto& point : points) {
+    CNewKeyinPoint keyed(*GetJobDocument(), point.name, point.description, point.at);
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(keyed));
+  }
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Text file");
+    program.Type(kPoints, "3-6");
+    program.Next();
+    program.Check(kBlank);
+    program.Check(kGrid);
+    program.Check(kHeaderLine, false);
+    program.Next();
+    SaveAs("blanks");
+    ExpectExported("The chosen points are", "blanks.txt");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  // An empty description at the end of its line is written as before.
+  EXPECT_EQ(test::ReadFile(JobFolder() + "blanks.txt"),
+            "3 10.000 20.000 \"\" 12.5\r\n4 11.000 21.000 \"\" Kerb\r\n5 12.000 22.000 \"\" \r\n"
+            "6 13.000 23.000 14.250 Pin\r\n");
+
+  for (const auto& point : points) ASSERT_TRUE(GetJobDocument()->DeletePoint(job.FindPointByName(point.name)));
+  program.Expect(kImportChooser, [&] {
+    program.Choose(kMethods, "Text file (*.txt)");
+    SaveAs("blanks.txt");
+    program.Expect(kLayerDialog, [&] { program.Ok(); });
+    program.Expect(kImportWizard, [&] {
+      program.Check(kBlank);
+      program.Check(kMetres);
+      program.Check(kGrid);
+      program.Check(kHeaderLine, false);
+      program.Next();
+      program.Expect(kSummary, [&] { program.Cancel(); });
+      program.Finish();
+    });
+    program.Click(kChooseFile);
+  });
+  program.RunCommand(kImport);
+  for (const auto& point : points) {
+    SCOPED_TRACE(point.name);
+    const CPointRecord* read = job.FindPointByName(point.name);
+    ASSERT_TRUE(read);
+    EXPECT_THAT(read->GetGridLocation(), IsAt(point.at));
+    EXPECT_EQ(read->GetDescription(), point.description);
   }
 }
 
