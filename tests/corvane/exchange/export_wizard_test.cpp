@@ -36,6 +36,15 @@ constexpr ControlId kGrid{1358};
 constexpr ControlId kGeodeticDegrees{1391};
 constexpr ControlId kEastingFirst{1380};
 constexpr ControlId kLatitudeFirst{1381};
+constexpr ControlId kImport{32851};
+constexpr DialogId kImportChooser{21381};
+constexpr DialogId kLayerDialog{2140};
+constexpr DialogId kImportWizard{215};
+constexpr DialogId kSummary{21110};
+constexpr ControlId kMethods{3983};
+constexpr ControlId kChooseFile{3984};
+constexpr ControlId kMetres{1351};
+constexpr ControlId kBlank{1345};
 
 class ExportWizard : public testing::Test {
  protected:
@@ -53,6 +62,27 @@ class ExportWizard : public testing::Test {
   }
 
   QString JobFolder() const { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
+
+  /// Imports the file of the job's folder by the method through the import command, in metres and grid coordinates
+  /// and without a header line; `page` chooses more on the wizard's first page.
+  void ImportTextFile(const QString& method, const QString& file, const test::Surveyor::Script& page = {}) {
+    program.Expect(kImportChooser, [&] {
+      program.Choose(kMethods, method);
+      SaveAs(file);
+      program.Expect(kLayerDialog, [&] { program.Ok(); });
+      program.Expect(kImportWizard, [&] {
+        if (page) page();
+        program.Check(kMetres);
+        program.Check(kGrid);
+        program.Check(kHeaderLine, false);
+        program.Next();
+        program.Expect(kSummary, [&] { program.Cancel(); });
+        program.Finish();
+      });
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+  }
 
   /// The lines 23 and 3N of two points each, named for their ends.
   static void StoreLinesFrom2To3AndFrom3To(const char* last) {
@@ -127,15 +157,6 @@ TEST_F(ExportWizard, ACsvFileHasCommasAndKeepsTheRememberedSeparator) {
 }
 
 TEST_F(ExportWizard, ACsvFileQuotesTheFieldsThatHoldCommasQuotesOrLineBreaksAndTheImportReadsThemBack) {
-  constexpr ControlId kImport{32851};
-  constexpr DialogId kImportChooser{21381};
-  constexpr DialogId kLayerDialog{2140};
-  constexpr DialogId kImportWizard{215};
-  constexpr DialogId kSummary{21110};
-  constexpr ControlId kMethods{3983};
-  constexpr ControlId kChooseFile{3984};
-  constexpr ControlId kMetres{1351};
-  constexpr ControlId kSkipFirstLine{1383};
   const QString fence = R"(Fence, "old" post)";
   const QString gate = "Gate\r\nnorth side";
   CNewKeyinPoint fencePost(*GetJobDocument(), "3", fence, {10, 20, 30});
@@ -159,21 +180,7 @@ TEST_F(ExportWizard, ACsvFileQuotesTheFieldsThatHoldCommasQuotesOrLineBreaksAndT
 
   CPointDatabase& points = GetJobDocument()->GetPointDatabase();
   for (const QString name : {"3", "4"}) ASSERT_TRUE(GetJobDocument()->DeletePoint(points.FindPointByName(name)));
-  program.Expect(kImportChooser, [&] {
-    program.Choose(kMethods, "CSV file (*.csv)");
-    SaveAs("points.csv");
-    program.Expect(kLayerDialog, [&] { program.Ok(); });
-    program.Expect(kImportWizard, [&] {
-      program.Check(kMetres);
-      program.Check(kGrid);
-      program.Check(kSkipFirstLine, false);
-      program.Next();
-      program.Expect(kSummary, [&] { program.Cancel(); });
-      program.Finish();
-    });
-    program.Click(kChooseFile);
-  });
-  program.RunCommand(kImport);
+  ImportTextFile("CSV file (*.csv)", "points.csv");
   ASSERT_TRUE(points.FindPointByName("3"));
   EXPECT_EQ(points.FindPointByName("3")->GetDescription(), fence);
   ASSERT_TRUE(points.FindPointByName("4"));
@@ -184,14 +191,6 @@ TEST_F(ExportWizard, ACsvFileQuotesTheFieldsThatHoldCommasQuotesOrLineBreaksAndT
 // A description with a letter beyond Latin-1, as "€5" or "Łódź", was written to a text or CSV file as "?" without a
 // word: a letter of the code page is written in it, and a file holding any other in UTF-8, which the import reads.
 TEST_F(ExportWizard, ACsvFileKeepsEveryLetterOfItsDescriptions) {
-  constexpr ControlId kImport{32851};
-  constexpr DialogId kImportChooser{21381};
-  constexpr DialogId kLayerDialog{2140};
-  constexpr DialogId kImportWizard{215};
-  constexpr DialogId kSummary{21110};
-  constexpr ControlId kMethods{3983};
-  constexpr ControlId kChooseFile{3984};
-  constexpr ControlId kMetres{1351};
   CPointDatabase& points = GetJobDocument()->GetPointDatabase();
   const std::pair<const char*, QString> files[] = {{"kerb", QString::fromUtf8("Kerb \u20ac5 Z\u00e4un")},
                                                    {"lodz", QString::fromUtf8("\u0141\u00f3d\u017a")}};
@@ -213,21 +212,7 @@ TEST_F(ExportWizard, ACsvFileKeepsEveryLetterOfItsDescriptions) {
     EXPECT_FALSE(test::ReadFile(JobFolder() + file + ".csv").contains('?'));
 
     ASSERT_TRUE(GetJobDocument()->DeletePoint(points.FindPointByName("3")));
-    program.Expect(kImportChooser, [&] {
-      program.Choose(kMethods, "CSV file (*.csv)");
-      SaveAs(QString(file) + ".csv");
-      program.Expect(kLayerDialog, [&] { program.Ok(); });
-      program.Expect(kImportWizard, [&] {
-        program.Check(kMetres);
-        program.Check(kGrid);
-        program.Check(kHeaderLine, false);
-        program.Next();
-        program.Expect(kSummary, [&] { program.Cancel(); });
-        program.Finish();
-      });
-      program.Click(kChooseFile);
-    });
-    program.RunCommand(kImport);
+    ImportTextFile("CSV file (*.csv)", QString(file) + ".csv");
     ASSERT_TRUE(points.FindPointByName("3"));
     EXPECT_EQ(points.FindPointByName("3")->GetDescription(), description);
     ASSERT_TRUE(GetJobDocument()->DeletePoint(points.FindPointByName("3")));
@@ -238,15 +223,6 @@ TEST_F(ExportWizard, ACsvFileKeepsEveryLetterOfItsDescriptions) {
 // left its description in the elevation's column, where the import took "12.5" as the elevation and skipped "Kerb", and
 // skipped the point without a description too.
 TEST_F(ExportWizard, ATextFilePartedByBlanksReadsBackThePointsWithoutAnElevation) {
-  constexpr ControlId kImport{32851};
-  constexpr DialogId kImportChooser{21381};
-  constexpr DialogId kLayerDialog{2140};
-  constexpr DialogId kImportWizard{215};
-  constexpr DialogId kSummary{21110};
-  constexpr ControlId kMethods{3983};
-  constexpr ControlId kChooseFile{3984};
-  constexpr ControlId kMetres{1351};
-  constexpr ControlId kBlank{1345};
   const struct {
     const char* name;
     CLocation at;
@@ -281,22 +257,7 @@ TEST_F(ExportWizard, ATextFilePartedByBlanksReadsBackThePointsWithoutAnElevation
             "6 13.000 23.000 14.250 Pin\r\n");
 
   for (const auto& point : points) ASSERT_TRUE(GetJobDocument()->DeletePoint(job.FindPointByName(point.name)));
-  program.Expect(kImportChooser, [&] {
-    program.Choose(kMethods, "Text file (*.txt)");
-    SaveAs("blanks.txt");
-    program.Expect(kLayerDialog, [&] { program.Ok(); });
-    program.Expect(kImportWizard, [&] {
-      program.Check(kBlank);
-      program.Check(kMetres);
-      program.Check(kGrid);
-      program.Check(kHeaderLine, false);
-      program.Next();
-      program.Expect(kSummary, [&] { program.Cancel(); });
-      program.Finish();
-    });
-    program.Click(kChooseFile);
-  });
-  program.RunCommand(kImport);
+  ImportTextFile("Text file (*.txt)", "blanks.txt", [&] { program.Check(kBlank); });
   for (const auto& point : points) {
     SCOPED_TRACE(point.name);
     const CPointRecord* read = job.FindPointByName(point.name);

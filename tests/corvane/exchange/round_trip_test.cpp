@@ -87,6 +87,22 @@ class RoundTrip : public testing::Test {
     }
   }
 
+  /// Imports the LandXML file into a new job through the import command, with the wizard's choices as it offers them.
+  void ImportLandXmlIntoANewJob(const QString& path) {
+    program.StartWithNewJob("Back");
+    program.Expect(kImportChooser, [&] {
+      program.Choose(kMethods, "LandXML file (*.xml)");
+      ChooseFile(path);
+      program.Expect(DialogId{20543}, [&] {
+        program.Next();
+        program.Expect(kImportReport, [&] { program.Cancel(); });
+        program.Finish();
+      });
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+  }
+
   static void ExpectTheKerbLine() {
     QStringList lines;
     for (const CRecord* record : GetJobDocument()->GetRecordDatabase().Records(RecordKind::Polyline)) {
@@ -135,18 +151,7 @@ TEST_F(RoundTrip, ALandXmlFileHoldsThePointsAndTheLineAndReadsBackTheSame) {
   // Northing, easting and elevation, and the line through the points it joins.
   EXPECT_TRUE(file.contains("1995.250000 1015.500000 49.875000")) << file.toStdString();
   EXPECT_TRUE(file.contains(" length=\"21.180340\"")) << file.toStdString();
-  program.StartWithNewJob("Back");
-  program.Expect(kImportChooser, [&] {
-    program.Choose(kMethods, "LandXML file (*.xml)");
-    ChooseFile(path);
-    program.Expect(DialogId{20543}, [&] {
-      program.Next();
-      program.Expect(kImportReport, [&] { program.Cancel(); });
-      program.Finish();
-    });
-    program.Click(kChooseFile);
-  });
-  program.RunCommand(kImport);
+  ImportLandXmlIntoANewJob(path);
   ExpectTheKeyedPoints();
   // The line is read back under the name that the file gives it, and keeps its own in the description.
   ExpectTheKerbLine();
@@ -178,18 +183,7 @@ TEST_F(RoundTrip, ALandXmlFileKeepsEveryLetterAndBlankOfTheDescriptions) {
   EXPECT_TRUE(file.contains(QByteArray("desc=\"Caf\xe9 \x80") + "5\"")) << file.toStdString();
   EXPECT_EQ(QProcess::execute("xmllint", {"--noout", path}), 0);
 
-  program.StartWithNewJob("Back");
-  program.Expect(kImportChooser, [&] {
-    program.Choose(kMethods, "LandXML file (*.xml)");
-    ChooseFile(path);
-    program.Expect(DialogId{20543}, [&] {
-      program.Next();
-      program.Expect(kImportReport, [&] { program.Cancel(); });
-      program.Finish();
-    });
-    program.Click(kChooseFile);
-  });
-  program.RunCommand(kImport);
+  ImportLandXmlIntoANewJob(path);
   ExpectTheKeyedPoints();
   for (const auto& [name, description] : cases) {
     SCOPED_TRACE(name);
