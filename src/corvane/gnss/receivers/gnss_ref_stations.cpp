@@ -1,5 +1,7 @@
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 
+#include <numbers>
+
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
@@ -7,6 +9,7 @@
 #include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "platform/text/numbers.h"
 #include "rtk/rtk.h"
 
 namespace corvane {
@@ -21,6 +24,14 @@ constexpr auto kHeightKey = "Ht";
 constexpr auto kAntennaTypeKey = "AntennaType";
 constexpr auto kMeasureToKey = "MeasureToMark";
 constexpr auto kAntennaHeightKey = "AntHeight";
+
+/// What a stored station can hold: a latitude within the poles and a longitude within a turn either way, in radians;
+/// a height within 20 km of the ellipsoid and an antenna height within what the antenna height dialog takes, in metres.
+constexpr auto kLatitudeRange = platform::NumberRange::Between(-std::numbers::pi / 2, std::numbers::pi / 2);
+constexpr auto kLongitudeRange = platform::NumberRange::Between(-2 * std::numbers::pi, 2 * std::numbers::pi);
+constexpr auto kHeightRange = platform::NumberRange::Between(-20000, 20000);
+constexpr auto kAntennaHeightRange = platform::NumberRange::Between(-99, 99);
+constexpr std::int64_t kMostMarks = 99;
 
 constexpr TextId kAlreadyStored{7140};
 constexpr TextId kStoreFailed{7141};
@@ -59,6 +70,24 @@ bool IsPassingVirtualBase(const CSurveyFileRecordGpsBase& base) {
 bool SamePlaceAndAntenna(const CGnssRefStnData& one, const CGnssRefStnData& other) {
   return one.GetPosition().IsWithinTolerance(other.GetPosition(), CGnssRefStationManager::kSamePlace) &&
          one.GetAntenna() == other.GetAntenna();
+}
+
+/// A length or angle of a station's section: unset when the key is missing or empty; none when it is not wholly a
+/// number within the range, as "1,85" would read as an antenna height of 1 m and "abc" as a latitude of 0, and a base
+/// started on the station would put every point measured from it off by as much.
+std::optional<double> ReadStationNumber(const CIniFile& file, const QString& section, const char* key,
+                                        const platform::NumberRange& range) {
+  const std::optional<QString> text = file.GetString(section, key);
+  if (!text || text->trimmed().isEmpty()) return platform::kUnset;
+  return platform::ReadNumber(*text, range).value;
+}
+
+/// The mark that the antenna height is measured to: 0 when the key is missing; none when it is no whole number.
+std::optional<int> ReadMark(const CIniFile& file, const QString& section) {
+  const std::optional<QString> text = file.GetString(section, kMeasureToKey);
+  if (!text) return 0;
+  const auto mark = platform::ReadIntegerNumber(*text, -1, kMostMarks).value;
+  return mark ? std::optional(static_cast<int>(*mark)) : std::nullopt;
 }
 
 }  // namespace
@@ -133,7 +162,12 @@ CGnssRefStationManager::~CGnssRefStationManager() {
 void CGnssRefStationManager::LoadStoredStations() {
   for (const QString& name : m_file.GetSectionNames()) {
     auto station = std::make_unique<CGnssRefStnData>();
-    if (ReadStation(name, *station)) m_stations.push_back(std::move(station));
+    if (ReadStation(name, *station)) {
+      m_stations.push_back(std::move(station));
+    } else if (!m_unreadable.contains(name)) {
+      // Its section stays in the file as it is, for the surveyor to correct.
+      m_unreadable.append(name);
+    }
   }
 }
 
@@ -163,12 +197,17 @@ bool CGnssRefStationManager::ReadStation(const QString& name, CGnssRefStnData& s
   station.m_mountPoint = m_file.GetString(name, kMountPointKey, QString());
   // Only the exact word counts.
   station.m_ntrip = m_file.GetString(name, kNtripKey, QString()) == u"true";
-  station.SetPosition(m_file.GetDouble(name, kLatitudeKey, platform::kUnset),
-                      m_file.GetDouble(name, kLongitudeKey, platform::kUnset),
-                      m_file.GetDouble(name, kHeightKey, platform::kUnset));
-  station.SetAntenna(m_file.GetString(name, kAntennaTypeKey, QString()),
-                     m_file.GetDouble(name, kAntennaHeightKey, platform::kUnset),
-                     m_file.GetInt(name, kMeasureToKey, 0));
+  const std::optional<double> latitude = ReadStationNumber(m_file, name, kLatitudeKey, kLatitudeRange);
+  const std::optional<double> longitude = ReadStationNumber(m_file, name, kLongitudeKey, kLongitudeRange);
+  const std::optional<double> height = ReadStationNumber(m_file, name, kHeightKey, kHeightRange);
+  const std::optional<double> antennaHeight = ReadStationNumber(m_file, name, kAntennaHeightKey, kAntennaHeightRange);
+  const std::optional<int> mark = ReadMark(m_file, name);
+  if (!latitude || !longitude || !height || !antennaHeight || !mark) {
+    station.Reset();
+    return false;
+  }
+  station.SetPosition(*latitude, *longitude, *height);
+  station.SetAntenna(m_file.GetString(name, kAntennaTypeKey, QString()), *antennaHeight, *mark);
   return true;
 }
 

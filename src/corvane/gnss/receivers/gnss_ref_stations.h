@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -67,10 +68,14 @@ class CGnssRefStationManager {
   [[nodiscard]] const std::vector<std::unique_ptr<CGnssRefStnData>>& GetStations() const { return m_stations; }
   /// Forgets every station, before a job's records are loaded from the start.
   void Clear() { m_stations.clear(); }
+  /// Appends the stations of the file; a section that ReadStation cannot take is left out and kept to be told of.
   void LoadStoredStations();
+  /// The names of the file's stations that the last load left out, each once, as the surveyor is told of them.
+  [[nodiscard]] QStringList TakeUnreadableStations() { return std::exchange(m_unreadable, {}); }
   [[nodiscard]] static bool IsValidStationName(const QString& name);
   /// Writes the station's resolved values and saves the file.
   bool WriteStation(const QString& name, const CGnssRefStnData& station);
+  /// False when no section has that name, or when a value of it is not wholly a number that a station can have.
   bool ReadStation(const QString& name, CGnssRefStnData& station) const;
   /// Changes the file in memory; saved with the next write or at exit. True when a stored station was renamed.
   bool RenameStation(const QString& oldName, const QString& newName);
@@ -95,6 +100,7 @@ class CGnssRefStationManager {
 
   std::vector<std::unique_ptr<CGnssRefStnData>> m_stations;
   CIniFile m_file;
+  QStringList m_unreadable;
 };
 
 [[nodiscard]] CGnssRefStationManager& GetGnssRefStationManager();

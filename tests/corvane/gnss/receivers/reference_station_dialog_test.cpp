@@ -15,6 +15,7 @@
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -171,6 +172,38 @@ TEST_F(ReferenceStationScreens, AStoredStationIsRenamedInPlaceAndDeleted) {
   CIniFile file("RefStations.ini");
   ASSERT_TRUE(file.Open());
   EXPECT_EQ(file.GetSectionNames(), QStringList{"Valley"}) << "saved at exit";
+}
+
+// A stored station whose antenna height was typed with a comma ("1,85") was offered with an antenna 1 m high, and one
+// whose latitude was no number stood on the equator: a base started on either put every point measured from it off.
+// Such a station is not offered and is named once; its section stays in the file, and the values at the limits of
+// what a station can hold are taken.
+TEST_F(ReferenceStationScreens, AStoredStationWhoseValueIsNoNumberAStationCanHaveIsNotOfferedAndIsNamed) {
+  ReleaseGnssRefStationManager();
+  const QByteArray file =
+      "[Comma]\r\nLat=0.8\r\nLng=0.2\r\nHt=300\r\nAntennaType=Unknown Broadcast\r\nAntHeight=1,85\r\n\r\n"
+      "[Word]\r\nLat=north\r\nLng=0.2\r\nHt=300\r\n\r\n"
+      "[Beyond]\r\nLat=1.6\r\nLng=0.2\r\nHt=300\r\n\r\n"
+      "[Mark]\r\nLat=0.8\r\nLng=0.2\r\nHt=300\r\nMeasureToMark=1a\r\n\r\n"
+      "[Edge]\r\nLat=-1.5707963267948966\r\nLng=6.283185307179586\r\nHt=-20000\r\nAntHeight=99\r\n\r\n";
+  ::test::WriteFile(GetProgramFolder() + "RefStations.ini", file);
+  job.Reopen();
+  for (const bool first : {true, false}) {
+    if (first) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9864}, QString("Comma, Word, Beyond, Mark")));
+    OpenStations([&] {
+      surveyor.Choose(kTabs, 1);
+      EXPECT_EQ(Rows(), QStringList{"Edge"});
+      surveyor.Cancel();
+    });
+  }
+  const CGnssRefStnData* edge = GetGnssRefStationManager().FindStationByName("Edge");
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(edge->GetAntenna().m_measuredHeight, 99);
+  ReleaseGnssRefStationManager();
+  const QByteArray saved = ::test::ReadFile(GetProgramFolder() + "RefStations.ini");
+  for (const char* kept : {"AntHeight=1,85", "Lat=north", "Lat=1.6", "MeasureToMark=1a"}) {
+    EXPECT_TRUE(saved.contains(kept)) << kept;
+  }
 }
 
 // The stations are read from the home of the run: a new start in another home finds none of the last run's.

@@ -46,6 +46,7 @@ constexpr TextId kRenamePrompt{7148};
 constexpr TextId kDeleteStation{7149};
 constexpr TextId kNameRefused{7161};
 constexpr TextId kRenameFailed{7162};
+constexpr TextId kUnreadableStations{9864};
 
 constexpr int kLongestName = 32;
 constexpr QSize kIconSize{24, 24};
@@ -71,14 +72,18 @@ std::unique_ptr<CInfoBar> CGnssRefStnsControl::MakeRow(const CGnssRefStnData& st
 }
 
 void CGnssRefStnsControl::FillStations() {
+  CGnssRefStationManager& stations = GetGnssRefStationManager();
   setUpdatesEnabled(false);
   DestroyAllBars();
   m_rowStations.clear();
-  for (const auto& station : GetGnssRefStationManager().GetStations()) {
+  for (const auto& station : stations.GetStations()) {
     AddBar(MakeRow(*station));
     m_rowStations.push_back(station.get());
   }
   setUpdatesEnabled(true);
+  if (const QStringList unreadable = stations.TakeUnreadableStations(); !unreadable.isEmpty()) {
+    MessageBoxTextType(FormatResourceStringValue(kUnreadableStations, unreadable.join(", ")), MessageStyle::Warning);
+  }
 }
 
 CGnssRefStnData* CGnssRefStnsControl::StationOf(const CInfoBar& bar) const {
