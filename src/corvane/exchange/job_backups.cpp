@@ -160,14 +160,16 @@ RestorePlan PlanRestore(const CBackupArchive& archive, const QString& jobPath) {
 
 /// Why the unpacked job cannot take the place of the open one, or nothing. The packed bytes carry no check of their
 /// own, and a changed bit can decode into other bytes of the right length: only a job that reads to its end without
-/// damage may. Nor may one that a later version of the program made, as a backup brought from another device can be,
-/// which this program would refuse to open only once it had replaced the job.
+/// damage may, and without a change cut off as it was stored, which no backup holds, since a job is backed up only
+/// once its changes are whole: the opening would drop that change and tell of a stop that never was. Nor may one that a
+/// later version of the program made, as a backup brought from another device can be, which this program would refuse
+/// to open only once it had replaced the job.
 QString RefuseRestoredJob(const QString& path, const QString& recordName) {
   CSurveyFile job;
   if (!job.Open(path, JobFileMode::Read)) return FormatResourceStringValue(kCannotUnpack, recordName);
   SurveyFileDatabase records;
   SurveyFileReader reader(job, records);
-  const bool isWhole = reader.Load() == LoadResult::Complete;
+  const bool isWhole = reader.Load() == LoadResult::Complete && !reader.DroppedUnfinishedWrite();
   const bool isLater = job.GetVersion() > CSurveyFile::kCurrentVersion;
   std::ignore = job.Close();  // read only
   // A later version may keep records of kinds that this one reads past as damage: its job is told as a later one's.

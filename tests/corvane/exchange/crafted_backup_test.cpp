@@ -184,6 +184,9 @@ TEST_F(CraftedBackups, ADirectoryThatLiesIsRefusedAndLosesNothing) {
   flippedLibrary[SizeOf(jobRecord) + kRecordHeadBytes + 6] ^= 0x10;
   QByteArray flippedJob = good;
   flippedJob[kRecordHeadBytes + SizeOf(jobRecord) / 2] ^= 0x01;
+  // The job as a stop in the middle of storing its second point leaves it, which no backup holds: the program backs up
+  // only a job whose changes are whole.
+  const QByteArray cutJob = RecordBytes(kJob, Packed(test::ReadFile(job.GetJobFilePath()).chopped(3)), jobName);
 
   const std::vector<Crafted> cases = {
       {"a backup as the program writes it", withEntries(1, {whole}), {kRestores}},
@@ -250,6 +253,9 @@ TEST_F(CraftedBackups, ADirectoryThatLiesIsRefusedAndLosesNothing) {
        {kNotKept}},
       {"a changed byte in the library", withEntries(1, {whole}).left(kHeaderBytes) + flippedLibrary, {kDamaged}},
       {"a changed byte in the job", withEntries(1, {whole}).left(kHeaderBytes) + flippedJob, {kDamaged}},
+      {"a job cut off in the middle of a change",
+       HeaderBytes(1, {{"Cut", kHeaderBytes, SizeOf(cutJob), 1, 0}}) + cutJob,
+       {kDamaged}},
   };
   for (const Crafted& crafted : cases) Attack(crafted);
 }
