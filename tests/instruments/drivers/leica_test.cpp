@@ -848,6 +848,31 @@ TEST_F(LeicaTest, ARetiredModelsPageHidesTheRoboticOptionsAndTheLaserPointerWith
   std::ignore = iShowUserSettings(wire, true, true);
 }
 
+// A reply that a retired model gave after its shot had given up answers no request of the next: that shot reads its
+// own answer, where it took the late one and stored the point with the angles of the shot before.
+class LeicaRetiredLateReply : public LeicaTest, public testing::WithParamInterface<std::pair<int, const char*>> {};
+
+TEST_P(LeicaRetiredLateReply, IsNotTakenForTheNextShot) {
+  const auto [model, request] = GetParam();
+  test::WiredInstrument wire(brand::kLeica, model);
+  wire.On(request, {});
+  CShotData failed(kShotAngles);
+  ASSERT_FALSE(iTakeShot(wire, failed));
+  wire.Send("21.324+10000000 22.324+08000000 \r\n");
+  // In real time, for the late reply to be on the line before the next shot.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  wire.On(request, "21.324+24528100 22.324+09015300 \r\n");
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_NEAR(angles.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(angles.m_zenithAngle, kZenith, 1e-12);
+}
+
+// The letter by which each retired model asks for angles.
+INSTANTIATE_TEST_SUITE_P(Models, LeicaRetiredLateReply,
+                         testing::Values(std::pair{1, "P\r\n"}, std::pair{2, "O\r\n"}, std::pair{3, "O\r\n"},
+                                         std::pair{4, "C\r\n"}));
+
 TEST_F(LeicaTest, AProfileCarriesTheSettingsAndAnOlderOneHasASpareWord) {
   LeicaWire wire({"Protocol1=0", "TurnMotor=1", "HorzRange=30", "TurnType1=0", "LeicaEdmMode=6"});
   const QString path = test::WriteFile("leica.ins", {});

@@ -217,6 +217,9 @@ bool CLeica::ShootTotalStation(CShotData& shot) {
 bool CLeica::ShootRetiredModel(CShotData& shot, std::chrono::milliseconds period) {
   const QString request = RetiredModelRequest(GetInstModel(), shot.Wants(kShotSlopeDistance));
   constexpr int kMostRequests = 5;
+  // These models clear no distance, whose purge would take it: a reply that came after an earlier shot had given up
+  // answers no request of this one.
+  PurgePort(*this);
 
   // A request that never left the port is not waited for, nor sent again for minutes.
   if (!SendCommand(ReadMode::SendOnly, request, 0ms)) return false;
