@@ -508,6 +508,30 @@ TEST_F(RangemarkTest, TrackingModesAreNotTriggered) {
   EXPECT_TRUE(wire.Commands().contains("PV,3=7"));
 }
 
+// A tracking shot sends no trigger, whose exchange would take what waits on the port: values that came after the shot
+// before, as a radio that gives a reply twice or a shot that the surveyor gave up brings them, answer no request of
+// this one, where they were stored for the next point, measured where the prism stood before the surveyor walked on.
+TEST_F(RangemarkTest, ValuesThatCameAfterTheShotBeforeAreNotTakenForTheNextPoint) {
+  // Slower, so that the next shot comes before the status is due to be asked again, whose exchange would take them.
+  const test::FastClock slower{2};
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_TRUE(iSetEdmMode(wire, modes[1]));
+  wire.On(Command("RG"), "7=10.0 8=80.0 9=50.0\x04");
+  CShotData before;
+  ASSERT_TRUE(iTakeShot(wire, before));
+  wire.Send("7=10.0 8=80.0 9=50.0\x04");
+  // In real time, for the late values to be on the line before the next shot.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, Gons(123.45), 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, Gons(98.76), 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, 10.5, 1e-12);
+}
+
 // The label model is sent no settings: its distance meter's mode is the one the program chose, which a cable pulled and
 // plugged back in, or a target of another type, leaves as it was, where it went back to the mode of the settings page
 // and a shot meant to track waited for a triggered measurement.

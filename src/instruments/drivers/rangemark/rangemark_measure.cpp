@@ -362,6 +362,9 @@ bool CRangemark::ShootNow() {
     if (requested && RechecksFaceTwo()) return ShootWithDistance();
     return requested;
   }
+  // Values that came after an earlier shot, such as a reply given twice over the radio or one to a shot that gave up,
+  // answer no request of this one; a tracking mode sends no trigger, whose exchange would take them off the port.
+  PurgePort(*this);
   const int code = m_modeCode;
   if (!IsTrackingMode() && (code == 100 || code == 102 || code == 103) && !TriggerEdm()) {
     Trace("Shoot::Trigger EDM failed\n", LogKind::Out);
