@@ -11,6 +11,7 @@
 #include "corvane/exchange/exchange_values.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/settings.h"
@@ -33,6 +34,7 @@ constexpr TextId kRecordOutOfPlace{2022};
 constexpr TextId kNumberBeforeFirst{3430};
 constexpr TextId kUnreadableCoordinate{7987};
 constexpr TextId kControlInDescription{9573};
+constexpr TextId kNumberOfNoPoint{9447};
 constexpr TextId kTrailingBytes{9652};
 
 constexpr QByteArrayView kLabel = "CVCE";
@@ -452,6 +454,11 @@ bool CCR5File::ImportIntoJob(const QString& path, const CDbId& layer) {
     }
     if (!record->isReadable) {
       ShowError(FormatResourceStringValue(kUnreadableCoordinate, NumberName(record->number), fileName));
+      return StopImport(store);
+    }
+    // A number of zeros alone is no point's name: the point could be neither keyed nor chosen by it.
+    if (!IsValidPointName(NumberName(record->number))) {
+      ShowError(FormatResourceStringValue(kNumberOfNoPoint, fileName));
       return StopImport(store);
     }
     if (HoldsControlCharacter(record->description)) {

@@ -197,6 +197,21 @@ TEST(LegacyCoordinateFile, APointWhoseDescriptionHoldsAControlCharacterStopsTheI
   EXPECT_EQ(job.Point("1").GetDescription(), "Pin\tred");
 }
 
+// A record numbered 0 was stored as the point "0", a name that no point may have: it could be neither keyed nor chosen.
+// The numbers below 0 are names a point may have.
+TEST(LegacyCoordinateFile, APointNumberedZeroStopsTheImportAndIsNamed) {
+  JobBuilder job;
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(
+      "A point of zero.cr5 is numbered 0, which is no point's name, so the file cannot be read. The "
+      "points before it are in the job.");
+  EXPECT_FALSE(Import(test::WriteFile("zero.cr5", Header(3, -1) + Record(-5, 5, 6, 7, "") +
+                                                      Record(std::numeric_limits<std::int32_t>::min(), 5, 6, 7, "") +
+                                                      Record(0, 5, 6, 7, "Pin") + Record(3, 5, 6, 7, "")),
+                      0));
+  EXPECT_EQ(job.PointNames(), "-5 -2147483648");
+}
+
 TEST(LegacyCoordinateFile, ExportThenImportKeepsThePoints) {
   JobBuilder job;
   job.SetUnits({DistanceUnit::UsSurveyFeet});
