@@ -57,6 +57,7 @@ constexpr TextId kJobWasDamaged{7061};
 constexpr TextId kPointsOffTheEarth{9694};
 constexpr TextId kPointsNotBuilt{9794};
 constexpr TextId kLinesNotBuilt{9990};
+constexpr TextId kUnitsOfNoKind{9994};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kPointsMovedAtOpening{9927};
@@ -499,7 +500,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   }
 
   const StoredPositions stored = GetStoredPositions(m_job);
-  m_job.UnitsRecord().ApplyToJob();
+  const bool hasKnownUnits = m_job.UnitsRecord().ApplyToJob();
   RestoreCurrentSetup();
   m_job.m_keepsStoredPositions = true;
   m_job.Recalculate();
@@ -513,6 +514,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   // The calibration pairs are known only now; the points follow the localization made of them.
   if (m_job.CoordinateSystem().RebuildSiteCalibration()) m_job.Recalculate();
   m_job.m_keepsStoredPositions = false;
+  if (!hasKnownUnits) MessageBoxTextType(framework::LoadResourceString(kUnitsOfNoKind), MessageStyle::Warning);
   QStringList told = TellOfPointsOffTheEarth(m_job);
   if (!m_toldOfDamage) {
     told += TellOfPointsNotBuilt(m_job);

@@ -20,6 +20,14 @@ float GetTimeZoneOffset() {
   return static_cast<float>(std::chrono::duration_cast<std::chrono::hours>(offset).count());
 }
 
+bool IsKnownUnit(DistanceUnit unit) {
+  return unit == DistanceUnit::Metres || unit == DistanceUnit::InternationalFeet || unit == DistanceUnit::UsSurveyFeet;
+}
+
+bool IsKnownUnit(AngleUnit unit) {
+  return unit == AngleUnit::Degrees || unit == AngleUnit::Gons;
+}
+
 }  // namespace
 
 void JobUnitsRecord::FillUnitsRecord(CSurveyFileRecordUnits& record) const {
@@ -37,10 +45,14 @@ bool JobUnitsRecord::WriteFirstRecord() {
   return m_job.WriteRecords({&units});
 }
 
-void JobUnitsRecord::ApplyToJob() {
-  if (const auto* units = m_job.FindRecord<CSurveyFileRecordUnits>(m_recordId)) {
-    m_job.SetUnits({units->m_distanceUnit, units->m_angleUnit, m_job.GetUnits().curvature});
-  }
+bool JobUnitsRecord::ApplyToJob() {
+  const auto* units = m_job.FindRecord<CSurveyFileRecordUnits>(m_recordId);
+  if (!units) return true;
+  // Every distance and angle that the job shows is in these units: one of no known kind would be shown as metres
+  // and gons without a word.
+  if (!IsKnownUnit(units->m_distanceUnit) || !IsKnownUnit(units->m_angleUnit)) return false;
+  m_job.SetUnits({units->m_distanceUnit, units->m_angleUnit, m_job.GetUnits().curvature});
+  return true;
 }
 
 UnitsUpdate JobUnitsRecord::UpdateUnitsRecord() {

@@ -43,8 +43,9 @@ class JobUnitsRecord {
   /// Adds a new job's units record, with the present units and weather in degrees Fahrenheit and inches of mercury,
   /// and writes it. False when it could not be written.
   [[nodiscard]] bool WriteFirstRecord();
-  /// Puts the record's distance and angle units in force for the job; the curvature stays as it is.
-  void ApplyToJob();
+  /// Puts the record's distance and angle units in force for the job; the curvature stays as it is. False, with the
+  /// units left as they are, when the record names a unit of no known kind, as only damage to the job file leaves.
+  [[nodiscard]] bool ApplyToJob();
   /// Writes the job's present units and this computer's time zone into its units record; a job that has lost its
   /// record gets a new one.
   [[nodiscard]] UnitsUpdate UpdateUnitsRecord();

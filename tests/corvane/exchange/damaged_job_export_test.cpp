@@ -1284,5 +1284,33 @@ TEST(DamagedJobOfGnss, AGeodeticPointThatNoLongerStandsWhereItWasStoredIsNamedIn
   EXPECT_GT(job.Point("R").GetGridLocation().HorizontalDistanceTo(rover), 1);
 }
 
+// A units record whose distance or angle unit damage made one of no known kind is named as the job opens, and the job
+// keeps the units in force, where it showed every angle in gons, and distances in metres, without a word; every export
+// then refused the job as one without units.
+TEST(DamagedJobOfUnits, AUnitOfNoKnownKindIsNamedAndNotPutInForce) {
+  constexpr qsizetype kDistanceUnit = RecordHead::kSize;
+  constexpr qsizetype kAngleUnit = RecordHead::kSize + 4;
+  for (const qsizetype field : {kDistanceUnit, kAngleUnit}) {
+    SCOPED_TRACE(field);
+    test::Surveyor surveyor;
+    StationJob job;
+    job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+    ASSERT_EQ(job.UnitsRecord().UpdateUnitsRecord(), UnitsUpdate::Written);
+    job.AddPoint("1", {5000, 2000, 100});
+    surveyor.ExpectMessage(TextId{9994});
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      // The newest copy of the record, which the units were set in.
+      qsizetype units = 0;
+      for (const qsizetype start : test::RecordStarts(bytes)) {
+        if (DecodeRecordHead(QByteArrayView(bytes).sliced(start))->type == RecordType::Units) units = start;
+      }
+      ASSERT_GT(units, 0);
+      qToLittleEndian<std::int32_t>(0xFF, bytes.data() + units + field);
+    });
+    EXPECT_EQ(job.GetUnits().distance, DistanceUnit::UsSurveyFeet);
+    EXPECT_EQ(job.GetUnits().angle, AngleUnit::Degrees);
+  }
+}
+
 }  // namespace
 }  // namespace corvane
