@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,7 @@
 #include "platform/files/file.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/control_characters.h"
+#include "platform/text/numbers.h"
 #include "platform/unset.h"
 
 namespace corvane {
@@ -58,6 +60,7 @@ constexpr TextId kPointsOffTheEarth{9694};
 constexpr TextId kPointsNotBuilt{9794};
 constexpr TextId kLinesNotBuilt{9990};
 constexpr TextId kUnitsOfNoKind{9994};
+constexpr TextId kDamagedCodes{9993};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kPointsMovedAtOpening{9927};
@@ -317,6 +320,46 @@ void TellOfLinesNotBuilt(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kLinesNotBuilt, names.join(", ")), MessageStyle::Warning);
 }
 
+/// Whether an attribute value is one that storing a code writes: of a kind the job knows, and where the kind is a
+/// number, empty or wholly a number of that kind.
+bool IsStorableAttribute(const CSurveyFileAttribute& attribute) {
+  const QString& text = attribute.m_attributeValue;
+  switch (attribute.m_attributeType) {
+    case AttributeType::Real:
+      return text.isEmpty() || platform::ReadWholeDouble(text).has_value();
+    case AttributeType::Integer: {
+      if (text.isEmpty()) return true;
+      const std::optional<std::int64_t> number = platform::ReadWholeInteger(text);
+      return number && std::in_range<std::int32_t>(*number);
+    }
+    case AttributeType::Text:
+    case AttributeType::Date:
+    case AttributeType::Time:
+    case AttributeType::List:
+    case AttributeType::File:
+    case AttributeType::Photo:
+      return true;
+  }
+  return false;
+}
+
+/// A code whose point reference damage turned into a record that is no point has left its point, an attribute of no
+/// known kind is shown on no page, and a number attribute that holds what is no number is shown as the digits it begins
+/// with, or 0. The surveyor is told which, once as the job opens, by the point's name and the code. A job told damaged
+/// or cut short has said so already.
+void TellOfDamagedCodes(const CCorvaneDoc& document) {
+  QStringList codes;
+  for (const CSurveyFileRecordFeature* feature : document.GetRecordIndex().FindAll<CSurveyFileRecordFeature>()) {
+    if (feature->IsDeleted()) continue;
+    const auto* point = document.FindRecord<CSurveyFileRecordPointMetaData>(feature->m_pointMetadata);
+    if (point && std::ranges::all_of(feature->m_attributes, IsStorableAttribute)) continue;
+    const QString code = platform::BlankControlCharacters(feature->m_userCodeName);
+    codes.append(point ? platform::BlankControlCharacters(point->m_pointName) + " " + code : code);
+  }
+  if (codes.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kDamagedCodes, codes.join(", ")), MessageStyle::Warning);
+}
+
 /// A point whose name damage turned a letter into one above the code page or a control character is listed, shown
 /// and exported under a name that no point can have: the surveyor is told which, once as the job opens. A job told
 /// damaged or cut short has said so already.
@@ -519,6 +562,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   if (!m_toldOfDamage) {
     told += TellOfPointsNotBuilt(m_job);
     TellOfLinesNotBuilt(m_job);
+    TellOfDamagedCodes(m_job);
     TellOfAveragesOfOtherRecords(m_job);
     told += TellOfPointsOnTheirOwnStation(m_job);
     told += TellOfPointsOfNoName(m_job);

@@ -10,6 +10,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_layers.h"
 #include "corvane/document/job_level_records.h"
@@ -25,6 +26,7 @@
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -1282,6 +1284,90 @@ TEST(DamagedJobOfGnss, AGeodeticPointThatNoLongerStandsWhereItWasStoredIsNamedIn
     bytes.replace(bytes.indexOf(doubleBytes(kLatitude), keyin), sizeof(double), doubleBytes(-kLatitude));
   });
   EXPECT_GT(job.Point("R").GetGridLocation().HorizontalDistanceTo(rover), 1);
+}
+
+/// Stores F1 with a code of every kind of attribute from the job's feature library, as the attribute page enters them.
+void StoreFenceOfEveryAttributeKind(StationJob& job) {
+  QFile library(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
+  ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+  library.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line">
+      <Attribute name="Posts" kind="Integer"/><Attribute name="Height" kind="Real" decimals="2"/>
+      <Attribute name="Note" kind="Text"/><Attribute name="Built" kind="Date"/><Attribute name="At" kind="Time"/>
+      <Attribute name="Kind" kind="List"><Item>Wood</Item><Item>Wire</Item></Attribute>
+      <Attribute name="Plan" kind="File"/><Attribute name="Picture" kind="Photo"/>
+    </Feature></Features></FeatureLibrary>)");
+  library.close();
+  ASSERT_FALSE(job.FeatureRecords().LoadFeatureLibrary("codes.kdl").IsNone());
+  CFeatureCodeInfoItem fence{.definedName = "FENCE", .userCode = "FENCE"};
+  fence.attributes.SetCode("FENCE");
+  fence.attributes.AddInteger("Posts", 12);
+  fence.attributes.AddReal("Height", 1.25, 2);
+  fence.attributes.AddText("Note", "Wire and posts");
+  fence.attributes.AddDate("Built", "12/28/2026");
+  fence.attributes.AddTime("At", "10:15");
+  fence.attributes.AddListItem("Kind", "Wire");
+  fence.attributes.AddFileName("Plan", "plan.pdf");
+  fence.attributes.AddPhoto("Picture", "IMG1.JPG");
+  CNewKeyinPoint point(job, "F1", "fence", {7000, 7000, 10});
+  point.m_attributes = {fence};
+  ASSERT_TRUE(JobPointStore(job).StorePoint(point));
+}
+
+/// What the attribute page shows of F1's code: each value with the label of its kind.
+QStringList AttributesShown(const CCorvaneDoc& job) {
+  CKdlAttributeBuffer buffer;
+  std::vector<std::pair<QString, QString>> texts;
+  std::ignore = job.FeatureRecords().LoadFeatureAttributesForDisplay("F1", "FENCE", buffer, &texts);
+  QStringList shown;
+  for (const auto& [value, label] : texts) shown << label + " " + value;
+  return shown;
+}
+
+// A code whose damage left an attribute of no known kind, a number attribute holding what is no number, or a point
+// reference naming a record that is no point, is named as the job opens, where the attribute page left the value out,
+// showed 1 for a stored "1x25" or 1 for "1Z", or the point lost its code, without a word. A sound code opens silently.
+TEST(DamagedJobOfCodes, ACodeThatCannotBeShownAsStoredIsNamedAsTheJobOpens) {
+  const auto changeFeature = [](const std::function<void(CSurveyFileRecordFeature&)>& change) {
+    return [=](QByteArray& bytes) {
+      const qsizetype start = StartOfRecord(bytes, RecordType::Feature, {});
+      ASSERT_GT(start, 0);
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(QByteArrayView(bytes).sliced(start));
+      ASSERT_TRUE(record);
+      const qsizetype size = EncodeRecord(*record).size();
+      change(static_cast<CSurveyFileRecordFeature&>(*record));
+      bytes.replace(start, size, EncodeRecord(*record));
+    };
+  };
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&)> change;
+    const char* named;
+  } cases[] = {
+      {"the kind of the text attribute out of the table",
+       changeFeature([](CSurveyFileRecordFeature& code) { code.m_attributes[2].m_attributeType = AttributeType{-1}; }),
+       "F1 FENCE"},
+      {"a letter inside the real number",
+       changeFeature([](CSurveyFileRecordFeature& code) { code.m_attributes[1].m_attributeValue = "1x25"; }),
+       "F1 FENCE"},
+      {"a letter inside the whole number",
+       changeFeature([](CSurveyFileRecordFeature& code) { code.m_attributes[0].m_attributeValue = "1Z"; }), "F1 FENCE"},
+      {"the point reference turned into the units record's number",
+       changeFeature([](CSurveyFileRecordFeature& code) { code.m_pointMetadata = CDbId(1); }), "FENCE"},
+  };
+  for (const auto& [damage, change, named] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    StationJob job;
+    StoreFenceOfEveryAttributeKind(job);
+    if (testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordUnits>().front()->GetId(), CDbId(1));
+    job.Reopen();
+    EXPECT_EQ(AttributesShown(job),
+              QStringList({"Whole number 12", "Number 1.25", "Text Wire and posts", "Date 12/28/2026", "Time 10:15",
+                           "List item Wire", "File plan.pdf", "Photo IMG1.JPG"}));
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9993}, named));
+    DamageAndReopen(job, change);
+  }
 }
 
 // A units record whose distance or angle unit damage made one of no known kind is named as the job opens, and the job
