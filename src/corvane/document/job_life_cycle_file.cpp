@@ -416,8 +416,8 @@ bool IsPlacedGeodetically(const CCorvaneDoc& document, const CPointRecord& point
 }
 
 /// Whether the job, worked out again from its records, still gives the point stored under that name record where it was
-/// stored: on the grid, or for a point whose grid hangs on the pairs, in latitude, longitude and height. A point that
-/// the job no longer builds gives nothing, unless it was deleted or another point took its name.
+/// stored: on the grid, or for a point whose grid hangs on the pairs or that has none, in latitude, longitude and
+/// height. A point that the job no longer builds gives nothing, unless it was deleted or another point took its name.
 bool GivesStoredPosition(const CCorvaneDoc& document, CDbId id, const StoredPosition& stored,
                          bool isCalibratedByItsPairs) {
   const CPointRecord* point = document.GetPointDatabase().FindPointById(id);
@@ -427,9 +427,13 @@ bool GivesStoredPosition(const CCorvaneDoc& document, CDbId id, const StoredPosi
            !(stored.grid.HasPosition() || stored.grid.HasElevation() || stored.geodetic.HasGeodeticPosition());
   }
   if (point->IsTemporary() || point->IsExternalReference()) return true;
-  return isCalibratedByItsPairs && IsPlacedGeodetically(document, *point)
-             ? StandsWhereStoredGeodetically(stored.geodetic, point->GetGeodeticPosition())
-             : StandsWhereStored(stored.grid, point->GetGridLocation());
+  if (isCalibratedByItsPairs && IsPlacedGeodetically(document, *point))
+    return StandsWhereStoredGeodetically(stored.geodetic, point->GetGeodeticPosition());
+  // A GNSS or geodetic point of a job without a coordinate system has no place on the grid: it stands where it was
+  // stored in latitude, longitude and height.
+  const bool isPlacedOffTheGrid = !stored.grid.HasPosition() && stored.geodetic.HasGeodeticPosition();
+  if (isPlacedOffTheGrid && !StandsWhereStoredGeodetically(stored.geodetic, point->GetGeodeticPosition())) return false;
+  return StandsWhereStored(stored.grid, point->GetGridLocation());
 }
 
 /// The stored positions of the job's own points that its records, worked out again, no longer give.

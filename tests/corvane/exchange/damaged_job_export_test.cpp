@@ -1286,6 +1286,37 @@ TEST(DamagedJobOfGnss, AGeodeticPointThatNoLongerStandsWhereItWasStoredIsNamedIn
   EXPECT_GT(job.Point("R").GetGridLocation().HorizontalDistanceTo(rover), 1);
 }
 
+// A GNSS point of a job without a coordinate system has no place on the grid, so one whose measurement damage moved
+// it in latitude or longitude is named by where it was stored in latitude, longitude and height, where an average of
+// three that damage moved about 1,700 km south or 600 km west opened without a word.
+TEST(DamagedJobOfGnss, AGnssPointOfAJobWithoutACoordinateSystemThatNoLongerStandsWhereStoredIsNamed) {
+  constexpr double kLatitude = 0.8;
+  constexpr double kLongitude = 0.2;
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  const struct {
+    const char* damage;
+    double sound;
+    double damaged;
+  } cases[] = {
+      {"the first measurement's latitude of 0", kLatitude, 0},
+      {"the first measurement's longitude west", kLongitude, -kLongitude},
+  };
+  for (const auto& [damage, sound, damaged] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    StationJob job;
+    MeasureWithGnss(job, "A", 3, kLatitude);
+    job.Reopen();
+    ASSERT_FALSE(job.Point("A").GetGridLocation().HasPosition()) << "a job without a coordinate system";
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9927}, "A"));
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const qsizetype measurement = StartOfRecord(bytes, RecordType::GpsObservationCoordinate, doubleBytes(sound));
+      ASSERT_GT(measurement, 0);
+      bytes.replace(bytes.indexOf(doubleBytes(sound), measurement), sizeof(double), doubleBytes(damaged));
+    });
+  }
+}
+
 /// Stores F1 with a code of every kind of attribute from the job's feature library, as the attribute page enters them.
 void StoreFenceOfEveryAttributeKind(StationJob& job) {
   QFile library(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
