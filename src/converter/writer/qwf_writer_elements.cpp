@@ -52,7 +52,8 @@ void CQwfJobWriter::WriteLatitudeLongitudeHeight(const Element& parent, double l
                                                  double height) {
   WriteDegrees(parent, "Latitude", latitude, kLatitudeDecimals);
   WriteDegrees(parent, "Longitude", longitude, kLatitudeDecimals);
-  WriteNumber(parent, "Height", OrZero(height), kHeightDecimals);
+  // Empty when unset, as an elevation is: written as 0, it gave a point that has no height one of 0 m where it is read.
+  WriteNumber(parent, "Height", height, kHeightDecimals);
 }
 
 void CQwfJobWriter::WriteEarthCentredXyz(const Element& parent, double latitude, double longitude, double height) {

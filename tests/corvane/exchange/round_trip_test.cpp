@@ -1,6 +1,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
@@ -9,6 +10,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "support/program/coordinate_systems.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -155,6 +157,43 @@ TEST_F(RoundTrip, ALandXmlFileHoldsThePointsAndTheLineAndReadsBackTheSame) {
   ExpectTheKeyedPoints();
   // The line is read back under the name that the file gives it, and keeps its own in the description.
   ExpectTheKerbLine();
+}
+
+// The exchange file wrote the height of a geodetic position that has none as 0, and the import, which takes a point's
+// geodetic position where it has one, stored the point at a height and an elevation of 0 m without a word.
+TEST_F(RoundTrip, AnExchangeXmlJobKeepsAGeodeticPointWithoutAHeightWithoutOne) {
+  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+  const auto project = [] {
+    ASSERT_TRUE(GetJobDocument()->CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  };
+  project();
+  CNewKeyinPoint withHeight(*GetJobDocument(), "G1", "Mark",
+                            {50.0001 * kRadiansPerDegree, 10.0002 * kRadiansPerDegree, 450.125},
+                            CoordinateKind::Geodetic);
+  CNewKeyinPoint withoutHeight(*GetJobDocument(), "G2", "Nail",
+                               {49.9 * kRadiansPerDegree, 9.1 * kRadiansPerDegree, kUnset}, CoordinateKind::Geodetic);
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(withHeight));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(withoutHeight));
+  ASSERT_FALSE(IsSet(Point("G2")->GetGeodeticHeight()));
+  Export("Exchange XML job", "gnss");
+  const QString path = Folder() + "gnss.QWF";
+
+  program.StartWithNewJob("Back");
+  program.Expect(kImportChooser, [&] {
+    program.Choose(kMethods, "Exchange-XML job (*.qwf)");
+    ChooseFile(path);
+    program.ExpectMessage("Take it over for this job?", framework::DialogResult::Yes);
+    program.Expect(kImportReport, [&] { program.Cancel(); });
+    program.Click(kChooseFile);
+  });
+  program.RunCommand(kImport);
+  ExpectTheKeyedPoints();
+  ASSERT_TRUE(Point("G1") && Point("G2"));
+  EXPECT_NEAR(Point("G1")->GetLatitude(), 50.0001 * kRadiansPerDegree, 1e-11);
+  EXPECT_NEAR(Point("G1")->GetGeodeticHeight(), 450.125, 1e-4);
+  EXPECT_FALSE(Point("G2")->HasElevation());
+  EXPECT_FALSE(IsSet(Point("G2")->GetGeodeticHeight()));
+  EXPECT_NEAR(Point("G2")->GetLatitude(), 49.9 * kRadiansPerDegree, 1e-11);
 }
 
 // The file is in the code page of the program's texts: a letter beyond it was written as "?", and XML reads a tab or a
