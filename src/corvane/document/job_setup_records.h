@@ -80,8 +80,10 @@ class JobSetupRecords final : public SetupJob {
  private:
   /// The circle of a setup on multiple backsights is the bearing of its first backsight when it was solved, and the
   /// shots add the direction to that backsight as it is now: where the station or that backsight moved, the circle
-  /// follows, so that the shots turn only by the change of the mean orientation in its corrections.
-  void FollowFirstBacksight(const CLocation& station, CSurveyFileRecordStationSetup& setup) const;
+  /// of the solved version follows, so that the shots turn only by the change of the mean orientation in its
+  /// corrections. A circle turned to azimuths keeps the turn that it was given when the setup was stored.
+  void FollowFirstBacksight(const CLocation& station, const CSurveyFileRecordStationSetup& stored,
+                            CSurveyFileRecordStationSetup& solved) const;
   /// Writes the resected station's point, unpositioned, and the preliminary setup record that positions it.
   [[nodiscard]] CDbId WriteStationPoint(ResectionEngineV2& resection, CNewRecordData& data);
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_setup_records.h"
@@ -91,6 +92,15 @@ bool IsSameResiduals(const Residuals& a, const Residuals& b) {
          near(a.m_finalDeltaC, b.m_finalDeltaC) && std::ranges::equal(a.m_residuals, b.m_residuals, sameEntry);
 }
 
+/// The version of a setup that its setup screen stored, before any solution replaced it.
+const Setup& FirstVersion(const Setup& setup) {
+  const Setup* first = &setup;
+  for (const CSurveyFileRecord* older = setup.GetPreviousVersion(); older; older = older->GetPreviousVersion()) {
+    if (const auto* version = RecordCast<Setup>(older)) first = version;
+  }
+  return *first;
+}
+
 bool IsSameCorrection(double first, double second) {
   if (!IsSet(first) || !IsSet(second)) return IsSet(first) == IsSet(second);
   return std::abs(SignedAngle(first - second)) < kOneArcSecond;
@@ -134,7 +144,7 @@ bool JobSetupRecords::SolveMultipleBacksightSetup(const Setup& setup, Reduction&
       m_job.FindRecord<Reduction>(m_job.FindRecord<CSurveyFileRecordPointMetaData>(setup.m_occupyPoint)->m_reduction);
   CLocation(station).StoreToPointData(&result);
   result.m_horizontalSource = station->m_horizontalSource;
-  FollowFirstBacksight(CLocation(station), *solved);
+  FollowFirstBacksight(CLocation(station), setup, *solved);
 
   const bool isUnchanged = IsSameCorrection(setup.m_face1OrientationCorrection, solved->m_face1OrientationCorrection) &&
                            IsSameCorrection(setup.m_face2OrientationCorrection, solved->m_face2OrientationCorrection) &&
@@ -142,13 +152,27 @@ bool JobSetupRecords::SolveMultipleBacksightSetup(const Setup& setup, Reduction&
   return isUnchanged || m_job.StoreRecord(std::move(solved));
 }
 
-void JobSetupRecords::FollowFirstBacksight(const CLocation& station, Setup& setup) const {
-  // The instrument was set to the true azimuth, so that its circle is not the bearing that it was stored as.
-  if (setup.m_setupFlags.testFlag(SetupFlag::TrueAzimuth) || !setup.m_backsightPoint) return;
-  const auto* backsight = m_job.FindRecord<CSurveyFileRecordPointMetaData>(setup.m_backsightPoint);
+void JobSetupRecords::FollowFirstBacksight(const CLocation& station, const Setup& stored, Setup& solved) const {
+  if (!solved.m_backsightPoint) return;
+  const auto* backsight = m_job.FindRecord<CSurveyFileRecordPointMetaData>(solved.m_backsightPoint);
   const auto* position = backsight ? m_job.FindRecord<Reduction>(backsight->m_reduction) : nullptr;
   const double direction = position ? station.InverseTo(CLocation(position)).direction : kUnset;
-  if (IsSet(direction)) setup.m_instrumentCircle = mod2PI(kHalfPi - direction);
+  if (!IsSet(direction)) return;
+  const double bearing = mod2PI(kHalfPi - direction);
+  if (!solved.m_setupFlags.testFlag(SetupFlag::TrueAzimuth)) {
+    solved.m_instrumentCircle = bearing;
+    return;
+  }
+  // The instrument's circle was turned to read the backsight's azimuth, and the setup stored the circle less the
+  // correction then solved, which every solution since has replaced; the first version keeps both.
+  const Setup& first = FirstVersion(stored);
+  const double azimuth = first.GetCorrectedInstrumentCircle();
+  if (!IsSet(azimuth)) return;
+  const double correction = IsSet(first.m_face1OrientationCorrection) ? first.m_face1OrientationCorrection : 0;
+  // An azimuth from north or from south is a whole number of half turns from the bearing, however far the
+  // backsight has turned since, short of a quarter turn.
+  const double halfTurns = std::round(SignedAngle(azimuth - bearing) / kPi);
+  solved.m_instrumentCircle = mod2PI(bearing + halfTurns * kPi - correction);
 }
 
 }  // namespace corvane

@@ -14,6 +14,7 @@
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -229,6 +230,34 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
       surveyor.CloseWindow();
     });
     EXPECT_TRUE(commands.Run(kSimpleShotCommand));
+  }
+
+  /// Sets up on S through the wizard on several backsights, A, B and C, one set a point on face 1. Unless it reads
+  /// true azimuths, the circle was zeroed on A; with true azimuths it was turned once more, to read the azimuth on A.
+  void SetUpOnMultipleBacksights() {
+    AimAt("A");
+    SetUpFromTheMenu([&] {
+      surveyor.ExpectMenu(kMultipleBacksightsType);
+      surveyor.Click(kSetupType);
+      surveyor.Type(kStation, "S");
+      surveyor.Type(kHeight, "1.5");
+      surveyor.Type(kShotsPerSet, "1");
+      surveyor.Choose(kFaces, 1);
+      surveyor.Next();
+      for (const QString name : {"A", "B", "C"}) {
+        surveyor.Type(kObservedPoint, name);
+        surveyor.Expect(kShotPrompt, [&] {
+          AimAt(name);
+          surveyor.Click(kMeasurePoint);
+        });
+        surveyor.Click(kMeasurePoint);
+        if (name == "A") NoteCircleSetOn("A");
+      }
+      surveyor.Next();
+      surveyor.Finish();
+    });
+    ASSERT_TRUE(setup.IsBacksightKnown()) << "the wizard finished";
+    NoteCircleSetOn("C");
   }
 
   /// Remembers by how much setting the circle on the backsight has turned every reading.
@@ -761,34 +790,53 @@ TEST_P(StationSetupWizardTest, AResectionRefusesAPointThatTheCoordinateSystemCan
 }
 
 TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheCircleEvenWhenItIsTurnedToAzimuths) {
-  AimAt("A");
-  SetUpFromTheMenu([&] {
-    surveyor.ExpectMenu(kMultipleBacksightsType);
-    surveyor.Click(kSetupType);
-    surveyor.Type(kStation, "S");
-    surveyor.Type(kHeight, "1.5");
-    surveyor.Type(kShotsPerSet, "1");
-    surveyor.Choose(kFaces, 1);
-    surveyor.Next();
-    for (const QString name : {"A", "B", "C"}) {
-      surveyor.Type(kObservedPoint, name);
-      surveyor.Expect(kShotPrompt, [&] {
-        AimAt(name);
-        surveyor.Click(kMeasurePoint);
-      });
-      surveyor.Click(kMeasurePoint);
-      if (name == "A") NoteCircleSetOn("A");
-    }
-    surveyor.Next();
-    surveyor.Finish();
-  });
-  ASSERT_TRUE(setup.IsBacksightKnown()) << "the wizard finished";
-  // With true azimuths the circle was turned once more, to read the azimuth on the reference point.
-  NoteCircleSetOn("C");
+  SetUpOnMultipleBacksights();
   ASSERT_TRUE(setup.IsBacksightKnown());
   EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
   EXPECT_THAT(Sideshot("D", "103"), IsAt(job.Point("D").GetGridLocation(), 0.001));
   EXPECT_THAT(Sideshot("E", "104"), IsAt(job.Point("E").GetGridLocation(), 0.001));
+}
+
+// A setup on S oriented on A, B and C measures P, on D; then A, S and B are keyed in again, one after the other. With
+// the circle turned to azimuths or not, P turns about S by the change of the mean orientation alone, as the readings
+// give it from where the points now stand, at each recalculation and after reopening, where with azimuths it also
+// turned by the change of the direction to A.
+TEST_P(StationSetupWizardTest, MultipleBacksightsKeyedAgainTurnTheirShotsByTheChangeOfTheMeanOrientation) {
+  const QStringList backsights{"A", "B", "C"};
+  std::map<QString, double> readings;
+  for (const QString& name : QStringList{"A", "B", "C", "D"})
+    readings[name] = station.Sight(job.Point(name).GetGridLocation()).m_horizontalAngle;
+  const CLocation markOfP = job.Point("D").GetGridLocation();
+  SetUpOnMultipleBacksights();
+  ASSERT_THAT(Sideshot("D", "P"), IsAt(markOfP, 0.001));
+  setup.ClearStationSetup();
+
+  // Clockwise from north: the mean of each backsight's reading less its azimuth from where the station now is.
+  const auto expectedP = [&] {
+    const CLocation stationNow = job.Point("S").GetGridLocation();
+    double orientation = 0;
+    for (const QString& name : backsights) {
+      const CLocation backsight = job.Point(name).GetGridLocation();
+      const double azimuth = std::atan2(backsight.x - stationNow.x, backsight.y - stationNow.y);
+      orientation += std::remainder(readings[name] - azimuth, 2 * kHalfTurn) / backsights.size();
+    }
+    const double azimuth = readings["D"] - orientation;
+    const double distance = std::hypot(markOfP.x - station.mark.x, markOfP.y - station.mark.y);
+    return CLocation{stationNow.x + distance * std::sin(azimuth), stationNow.y + distance * std::cos(azimuth),
+                     markOfP.z + stationNow.z - station.mark.z};
+  };
+  const struct {
+    const char* point;
+    double east;
+    double north;
+  } keyedAgain[] = {{"A", 0.6, -0.4}, {"S", 0.3, 0.5}, {"B", -0.5, 0.2}};
+  for (const auto& [name, east, north] : keyedAgain) {
+    CNewKeyinPoint moved(job, name, {}, job.Point(name).GetGridLocation().AddScaledVector(1, east, north));
+    ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point(name), moved));
+    EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(expectedP(), 1e-6)) << name << " keyed again";
+  }
+  job.Reopen();
+  EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(expectedP(), 1e-6)) << "reopened";
 }
 
 TEST_P(StationSetupWizardTest, ABacksightSetOrientsTheCircleAndIsStoredWithTheSetup) {
