@@ -271,6 +271,8 @@ class LevelReplay {
       Push(name, framework::FormatResourceStringValue(kLoopExists, name), true, true);
       return;
     }
+    // The opening is a new record on the benchmark, as it was when it was stored.
+    m_run.MarkLevelPointChanged(benchmark->GetName());
     auto made = std::make_unique<CLevelLoopObject>();
     made->m_open = std::make_unique<LEV_LL_Loop_Open_Record>(LEV_LL_Loop_Open_Record{
         name, record.m_PN_LoopOpen_CBM_Id, benchmark->GetNorthing(), benchmark->GetEasting(), benchmark->GetElevation(),
@@ -315,6 +317,9 @@ class LevelReplay {
       ReplayPegTestSet(reduced);
       return;
     }
+    // The loops' entries of the point no longer stand for its elevation, as when the set was stored; the set's own
+    // loop takes the name again below.
+    m_run.MarkLevelPointChanged(PointNameOf(reduced.m_PointObserved));
     // Each raw reading finds its loop itself, and the set after them, whatever became of the readings.
     for (const CDbId& id : reduced.m_ObservationList) {
       const auto* reading = m_job.FindRecord<ReadingRecord>(id);

@@ -295,6 +295,27 @@ TEST_F(LevelAdjustScreens, ALoopChosenAfterTheFirstIsAdjustedFromItsOwnBenchmark
   EXPECT_NEAR(job.Point("S7").GetElevation(), 99.499, kHeights);
 }
 
+// Loop2 opens on BM2, where Loop1 closed, and closes on BM1, where Loop1 opened: their new records mean that Loop1's
+// entries of both no longer stand for their elevations, in the job that stays open as in the job opened again.
+TEST_F(LevelAdjustScreens, ALoopOnTheBenchmarksOfAnotherMarksThemChangedThere) {
+  ObserveLoop();
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(Run(), "Loop2", "Back along the kerb", "BM2"));
+  ObserveTheOpenLoop([&] {
+    ExpectTurn(kTurnToBenchmark, {{"1.500", "20"}, {"1.496", "20"}}, "BM1", true);
+    surveyor.Cancel();
+  });
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    const CLevelLoopObject* first = Run().FindLevelLoopByName("Loop1");
+    const CLevelLoopObject* second = Run().FindLevelLoopByName("Loop2");
+    ASSERT_TRUE(first && second) << reopened;
+    for (const char* name : {"BM1", "BM2"}) {
+      EXPECT_FALSE(first->m_controlBenchmarks.HoldsCurrent(name)) << name << " reopened " << reopened;
+      EXPECT_TRUE(second->m_controlBenchmarks.HoldsCurrent(name)) << name << " reopened " << reopened;
+    }
+  }
+}
+
 // A sideshot read before the first turn and one read after it, adjusted by either method:
 //   BM1 100.000, backsight 1.234 at 30 m: collimation 101.234; S1 1.734 at 10 m: 99.500; TP1 0.934 at 20 m: 100.300
 //   TP1 backsight 1.512 at 10 m: collimation 101.812; S2 2.012 at 10 m: 99.800; BM2 1.808 at 20 m: 100.004
