@@ -124,8 +124,22 @@ double DistanceToMetres(double value, int unit) {
   }
 }
 
+namespace {
+
+/// Older collectors, and a copy made in text mode, end a file with the end-of-file mark, which is no part of its last
+/// line: after a point, it read as a control character of its description, and the point was skipped.
+void DropEndOfFileMark(QString& text) {
+  constexpr QChar kEndOfFileMark = u'\x1A';
+  qsizetype end = text.size();
+  while (end > 0 && (text[end - 1] == kEndOfFileMark || text[end - 1] == u'\r' || text[end - 1] == u'\n')) --end;
+  text.replace(end, text.size() - end, text.sliced(end).remove(kEndOfFileMark));
+}
+
+}  // namespace
+
 QString DecodeTextFile(const QByteArray& bytes) {
   QString text = DecodeTextBytes(bytes);
+  DropEndOfFileMark(text);
   // Two files joined in one keep the second's mark at the start of a line, where it would be part of a name.
   for (const QString& lineEnd : {QStringLiteral("\n"), QStringLiteral("\r")}) {
     text.replace(lineEnd + u'\uFEFF', lineEnd);

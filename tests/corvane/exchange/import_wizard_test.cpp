@@ -690,6 +690,20 @@ TEST_F(ImportWizard, ALinePartedAtItsThousandsAfterALineOfAttributesIsSkippedAnd
   EXPECT_NEAR(Point("K12")->GetNorthing(), 5040, 1e-9);
 }
 
+// Older collectors, and a copy made in text mode, end a file with the end-of-file mark: right after the last point it
+// was read as a control character of its description, and the point was skipped; after the last line, as a line of
+// no point.
+TEST_F(ImportWizard, TheEndOfFileMarkOfAnOlderCollectorIsNoPartOfTheLastLine) {
+  for (const QByteArray& end : {QByteArray("\x1A"), QByteArray("\r\n\x1A"), QByteArray("\r\n\x1A\x1A\r\n")}) {
+    SCOPED_TRACE(end.toHex().toStdString());
+    test::WriteFile(Folder() + "old.csv", "E1,5000,6000,100,kerb\r\nE2,5010,6010,101,gate" + end);
+    EXPECT_EQ(ImportGridCsvSummary("old.csv"), QStringList({"File: old.csv", "Points stored: 2"}));
+    ASSERT_TRUE(Point("E2"));
+    EXPECT_EQ(Point("E2")->GetDescription(), "gate");
+    for (const char* name : {"E1", "E2"}) ASSERT_TRUE(GetJobDocument()->DeletePoint(Point(name)));
+  }
+}
+
 // Where most of the first lines carry attributes, a line parted at its thousands without them, or one without its
 // description, holds no more columns than the usual lines and was stored at a north of 5 and an east of 30.5. Read as
 // it stands, such a line puts its elevation where the first lines hold their codes.
