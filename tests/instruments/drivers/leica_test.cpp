@@ -848,6 +848,51 @@ TEST_F(LeicaTest, ARetiredModelsPageHidesTheRoboticOptionsAndTheLaserPointerWith
   std::ignore = iShowUserSettings(wire, true, true);
 }
 
+// A reply that the link gave twice answers one request: the angles shot that follows within the pause in which no
+// distance is cleared again reads its own answer, where it took the copy and stored the point with the angles of the
+// shot before.
+struct TwiceGivenReply {
+  const char* name;
+  QStringList settings;
+  void (*play)(test::WiredInstrument&);
+  const char* request;
+  const char* before;
+  const char* answer;
+};
+
+class LeicaReplyGivenTwice : public LeicaTest, public testing::WithParamInterface<TwiceGivenReply> {};
+
+TEST_P(LeicaReplyGivenTwice, AnswersOnlyItsOwnShot) {
+  const TwiceGivenReply& c = GetParam();
+  // At the speed of the day, so that the next shot surely comes within the pause.
+  const test::FastClock daySpeed{1};
+  LeicaWire wire(c.settings);
+  c.play(wire);
+  wire.On(c.request, QByteArray(c.before) + c.before);
+  CShotData before(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, before));
+  wire.On(c.request, c.answer);
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_NEAR(angles.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(angles.m_zenithAngle, kZenith, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, LeicaReplyGivenTwice,
+                         testing::Values(TwiceGivenReply{"Gsi",
+                                                         {},
+                                                         PlayGsi,
+                                                         "GET/M/WI21/WI22\r\n",
+                                                         "21.324+10000000 22.324+08000000 \r\n",
+                                                         "21.324+24528100 22.324+09015300 \r\n"},
+                                         TwiceGivenReply{"GeoCom",
+                                                         {"Protocol1=0"},
+                                                         PlayGeoCom,
+                                                         "%R1Q,17017:1\r\n",
+                                                         "%R1P,0,0:0,1.745329251994330,1.396263401595464,0.0,1\r\n",
+                                                         "%R1P,0,0:0,4.284250018596858,1.575305094029215,0.0,1\r\n"}),
+                         [](const testing::TestParamInfo<TwiceGivenReply>& info) { return info.param.name; });
+
 // A reply that a retired model gave after its shot had given up answers no request of the next: that shot reads its
 // own answer, where it took the late one and stored the point with the angles of the shot before.
 class LeicaRetiredLateReply : public LeicaTest, public testing::WithParamInterface<std::pair<int, const char*>> {};

@@ -187,6 +187,9 @@ bool CLeica::ShootTotalStation(CShotData& shot) {
   }
 
   if (shot.Wants(kShotAngles | kShotSlopeDistance | kShotNewMeasurement)) ClearDistance();
+  // A clearing within its pause sends nothing and so takes nothing off the port: a reply that the link gave twice, or
+  // one that came after an earlier shot had given up, answers no request of this one.
+  PurgePort(*this);
 
   const int attempts = IsFastMode() ? 3 : 5;
   for (int attempt = 0, last = attempts; attempt < last && !IsCancelled(); ++attempt) {
