@@ -235,6 +235,9 @@ rtkReceiverError rtkLoadGpsAntennaFromRegistry(ReceiverHandle receiver);
 rtkReceiverError rtkWriteGpsAntennaToRegistry(ReceiverHandle receiver);
 /// Completes an antenna from the antenna file; one that the file lacks is left as it is.
 void rtkGetAntennaParameters(CAntenna& antenna);
+/// Whether the antenna file holds an entry of that name that cannot be read, as a value typed with a comma leaves it:
+/// the lookups take it as an antenna that the file does not know.
+[[nodiscard]] bool rtkIsAntennaUnreadable(const QString& name);
 /// The antennas that suit the receiver. Nothing happens without a receiver or a box.
 void rtkLoadAntennaList(ReceiverHandle receiver, framework::CCustomComboBox* box);
 /// An antenna that the antenna file does not know becomes the manual one.

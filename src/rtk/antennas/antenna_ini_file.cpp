@@ -183,6 +183,10 @@ std::optional<CAntennaIniAntenna> CAntennaIniFile::ReadAntenna(const QString& na
   return entry;
 }
 
+bool CAntennaIniFile::IsUnreadable(const QString& name) const {
+  return !name.isEmpty() && SectionExists(name) && !ReadAntenna(name);
+}
+
 rtkReceiverError CAntennaIniFile::GetAntenna(const QString& name, CAntennaIniAntenna& entry) const {
   const auto found = ReadAntenna(name);
   entry = found.value_or(CAntennaIniAntenna());

@@ -54,6 +54,9 @@ class CAntennaIniFile : public CIniFile {
 
   /// Nothing when the entry is missing, incomplete or unreadable.
   [[nodiscard]] std::optional<CAntennaIniAntenna> ReadAntenna(const QString& name) const;
+  /// Whether the file holds an entry of that name that ReadAntenna cannot take, which every lookup then treats as an
+  /// antenna that the file does not know.
+  [[nodiscard]] bool IsUnreadable(const QString& name) const;
   /// As ReadAntenna; a failure leaves the entry empty.
   [[nodiscard]] rtkReceiverError GetAntenna(const QString& name, CAntennaIniAntenna& entry) const;
   /// Completes an antenna from the entry of its name.

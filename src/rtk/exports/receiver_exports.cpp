@@ -293,6 +293,10 @@ void rtkGetAntennaParameters(CAntenna& antenna) {
   }
 }
 
+bool rtkIsAntennaUnreadable(const QString& name) {
+  return ReceiverLibrary().AntennaFile().IsUnreadable(name);
+}
+
 QString rtkGetAntennaMeasureMarkName(const QString& antennaName, int measureToIndex) {
   const std::optional<CAntennaIniAntenna> entry = ReceiverLibrary().AntennaFile().ReadAntenna(antennaName);
   // The marks are numbered from -1, the phase centre.

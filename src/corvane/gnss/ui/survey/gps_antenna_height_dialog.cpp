@@ -1,5 +1,7 @@
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
 
+#include <utility>
+
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/distance_fields.h"
@@ -10,6 +12,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/data_exchange.h"
+#include "framework/ui/message_box.h"
 #include "rtk/rtk.h"
 
 namespace corvane {
@@ -31,6 +34,7 @@ constexpr ControlId kSerialNumber{313};
 constexpr ControlId kNote{986};
 
 constexpr TextId kNoteText{1485};
+constexpr TextId kAntennaUnreadable{9865};
 constexpr TextId kRoverTitle{1989};
 constexpr TextId kLimitedTitle{3185};
 constexpr TextId kLoggingTitle{3184};
@@ -63,7 +67,22 @@ CGpsAntennaHtDlg::CGpsAntennaHtDlg(AntennaHeightMode mode, Window* parent) : CDi
 
 void CGpsAntennaHtDlg::SetAntenna(const CAntenna& antenna) {
   m_antenna = antenna;
-  std::ignore = rtkCheckAndCorrectAntennaIndices(ActiveReceiver(), m_antenna);
+  CorrectAntenna(m_antenna);
+}
+
+void CGpsAntennaHtDlg::CorrectAntenna(CAntenna& antenna) {
+  if (rtkIsAntennaUnreadable(antenna.m_name)) m_unreadableAntenna = antenna.m_name;
+  // None is owed: the correction always succeeds, and the one change it can make, to the manual antenna, is told of
+  // where the entry exists but cannot be read.
+  std::ignore = rtkCheckAndCorrectAntennaIndices(ActiveReceiver(), antenna);
+}
+
+// An antenna whose entry cannot be read becomes the manual one with no offsets: without a word, every height measured
+// to it would be short by the offsets that the entry gives.
+void CGpsAntennaHtDlg::TellOfUnreadableAntenna() {
+  if (m_unreadableAntenna.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kAntennaUnreadable, std::exchange(m_unreadableAntenna, {})),
+                     MessageStyle::Warning);
 }
 
 void CGpsAntennaHtDlg::OnInitDialog() {
@@ -125,7 +144,7 @@ void CGpsAntennaHtDlg::OnInitDialog() {
   ShowDlgItem(kBrandChoice, otherAntenna);
   ShowDlgItem(kBrandText, !otherAntenna);
 
-  std::ignore = rtkCheckAndCorrectAntennaIndices(ActiveReceiver(), m_antenna);
+  CorrectAntenna(m_antenna);
   auto& models = Item<CCustomComboBox>(kModelChoice);
   if (otherAntenna) {
     rtkLoadAntennaIniAntennaList(m_antenna.m_manufacturer, &models);
@@ -142,6 +161,7 @@ void CGpsAntennaHtDlg::OnInitDialog() {
   if (!m_antenna.IsManual() || !m_antenna.IsSet()) CompleteFromAntennaFile();
   ApplySlantAndManualRules();
   LoadControls();
+  TellOfUnreadableAntenna();
 }
 
 // A receiver without a list of antennas, or an antenna that the antenna file lacks, still shows what it has.
@@ -261,12 +281,14 @@ void CGpsAntennaHtDlg::OnMarkChosen() {
 void CGpsAntennaHtDlg::AfterModelChange() {
   m_antenna.m_measureToIndex = IncludesFirstMark() ? CAntenna::kPhaseCentre : 0;
   auto& marks = Item<CCustomComboBox>(kMarkChoice);
+  if (rtkIsAntennaUnreadable(m_antenna.m_name)) m_unreadableAntenna = m_antenna.m_name;
   rtkLoadMeasureToList(&marks, m_antenna, IncludesFirstMark());
   marks.SetCurSel(0);
   ShowDlgItem(kMarkChoice, marks.GetCount() > 0);
   CompleteFromAntennaFile();
   ApplySlantAndManualRules();
   ReloadOffsets();
+  TellOfUnreadableAntenna();
 }
 
 void CGpsAntennaHtDlg::ReloadOffsets() {

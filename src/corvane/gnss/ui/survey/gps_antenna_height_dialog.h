@@ -47,6 +47,10 @@ class CGpsAntennaHtDlg : public CDialogCE {
   void CompleteFromAntennaFile();
   void ApplySlantAndManualRules();
   void ReloadOffsets();
+  /// Makes an antenna that the antenna file does not know the manual one, noting one whose entry cannot be read.
+  void CorrectAntenna(CAntenna& antenna);
+  /// Tells of the antenna noted by CorrectAntenna, once.
+  void TellOfUnreadableAntenna();
   [[nodiscard]] double ShownVerticalOffset() const;
   [[nodiscard]] bool IsChanged() const;
   [[nodiscard]] bool IncludesFirstMark() const { return m_mode == AntennaHeightMode::OtherAntenna; }
@@ -54,6 +58,7 @@ class CGpsAntennaHtDlg : public CDialogCE {
   AntennaHeightMode m_mode;
   CAntenna m_reference;
   double m_shownOffset = kUnset;
+  QString m_unreadableAntenna;
 };
 
 }  // namespace corvane
