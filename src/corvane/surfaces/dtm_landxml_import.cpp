@@ -33,6 +33,9 @@ constexpr TextId kFaceCrossesItself{9734};
 constexpr TextId kFacesOverlap{9956};
 constexpr TextId kFacesCoverTheSameGround{9863};
 constexpr TextId kNameGivenTwice{9644};
+constexpr TextId kPositionUnreadable{9866};
+/// The most of a point's text that a message quotes.
+constexpr int kLongestQuotedText = 60;
 constexpr int kFullScale = 100;
 constexpr int kTriangleCorners = 3;
 
@@ -56,8 +59,14 @@ std::optional<DtmVertex> Corner(const CLandXMLSurfaceDefinition& definition, int
                                 const QString& surfaceName, const QString& path, QString& error) {
   const CLandXMLSurfaceP* point = definition.GetPoints().FindPoint(id);
   const std::optional<CLocation> location = point ? point->GetCoordinates(factor) : std::nullopt;
-  if (!location) {
+  if (!point) {
     error = WhyNotWhole(definition, surfaceName, path);
+    return std::nullopt;
+  }
+  if (!location) {
+    // Said of the point, which the surveyor can find in the file, rather than of the file as cut short.
+    error = FormatResourceStringValue(kPositionUnreadable, QString::number(id), surfaceName,
+                                      point->GetListText().simplified().left(kLongestQuotedText));
     return std::nullopt;
   }
   if (!location->HasElevation()) {

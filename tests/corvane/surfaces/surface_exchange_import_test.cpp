@@ -370,8 +370,9 @@ bool TakeGround(const QByteArray& body, CDtm& surface, QString& error) {
   return surface.ImportLandXmlSurface(document, path, error);
 }
 
-// A point given twice at two places, or one without an elevation, leaves the surface unknown: the first was taken, and
-// a corner without an elevation stood the ground at the value that marks none, -5e27 m in the middle of the square.
+// A point given twice at two places, or one without an elevation or a position that can be read, leaves the surface
+// unknown: the first was taken, and a corner without an elevation stood the ground at the value that marks none,
+// -5e27 m in the middle of the square.
 TEST(SurfaceLandXmlImport, APointGivenTwiceElsewhereOrWithoutAnElevationRefusesTheSurface) {
   const QByteArray ground = R"(<Surfaces><Surface name="Ground"><Definition surfType="TIN"><Pnts>
     <P id="1">0 0 0</P><P id="2">0 10 10</P><P id="3">10 10 10</P><P id="4">10 0 0</P></Pnts>
@@ -389,6 +390,13 @@ TEST(SurfaceLandXmlImport, APointGivenTwiceElsewhereOrWithoutAnElevationRefusesT
       {R"(<P id="4">10 0 0</P>)", R"(<P id="4">10 0</P>)",
        "Point 4 of the surface Ground has no elevation, so the surface cannot be made. Correct the file and read it "
        "again."},
+      // A position that is no three numbers was told as the file cut short or damaged, naming no point.
+      {R"(<P id="4">10 0 0</P>)", R"(<P id="4">10,0,0</P>)",
+       FormatResourceStringValue(TextId{9866}, QString("4"), QString("Ground"), QString("10,0,0"))},
+      {R"(<P id="4">10 0 0</P>)", R"(<P id="4">10 0 0 7</P>)",
+       FormatResourceStringValue(TextId{9866}, QString("4"), QString("Ground"), QString("10 0 0 7"))},
+      {R"(<P id="4">10 0 0</P>)", R"(<P id="4">10 0 nan</P>)",
+       FormatResourceStringValue(TextId{9866}, QString("4"), QString("Ground"), QString("10 0 nan"))},
   };
   for (const Case& test : kCases) {
     QByteArray body = ground;
@@ -515,15 +523,30 @@ TEST(SurfaceLandXmlImport, AFaceOfFourPointsCoversItsWholeGround) {
 }
 
 // A list of faces holding a face of two points was passed over, and the surface taken without its faces. An empty list
-// holds no face, and is passed over still.
+// holds no face, and is passed over still. A surface given by its breaklines and boundaries alone was said to hold a
+// face that names too few points, where it holds none.
 TEST(SurfaceLandXmlImport, ASurfaceWhoseFacesCannotAllBeReadIsNotListedAndIsToldOf) {
   const QByteArray ground = R"(<Surfaces><Surface name="Ground"><Definition surfType="TIN"><Pnts>
     <P id="1">0 0 0</P><P id="2">0 10 10</P><P id="3">10 10 10</P><P id="4">10 0 0</P></Pnts>
     <Faces><F>1 2 3</F></Faces><Faces><F>1 3 4</F></Faces><Faces/></Definition></Surface></Surfaces>)";
-  for (const auto& [from, to] : {std::pair<QByteArray, QByteArray>{"<F>1 3 4</F>", "<F>1 3 4</F><F>1 3</F>"},
-                                 {"<F>1 3 4</F>", "<F>1 3 4 2 1</F>"},
-                                 {"<P id=\"3\">10 10 10</P><P id=\"4\">10 0 0</P>", ""}}) {
+  struct Case {
+    QByteArray from;
+    QByteArray to;
+    TextId text;
+  };
+  const Case kCases[] = {
+      {"<F>1 3 4</F>", "<F>1 3 4</F><F>1 3</F>", TextId{9574}},
+      {"<F>1 3 4</F>", "<F>1 3 4 2 1</F>", TextId{9574}},
+      {"<P id=\"3\">10 10 10</P><P id=\"4\">10 0 0</P>", "", TextId{9574}},
+      {"<Faces><F>1 2 3</F></Faces><Faces><F>1 3 4</F></Faces><Faces/></Definition>",
+       "</Definition><SourceData><Breaklines><Breakline><PntList3D>0 0 0 10 10 10</PntList3D></Breakline></Breaklines>"
+       "<Boundaries><Boundary bndType=\"outer\"><PntList2D>0 0 0 10 10 10 10 0</PntList2D></Boundary></Boundaries>"
+       "</SourceData>",
+       TextId{9867}},
+  };
+  for (const auto& [from, to, text] : kCases) {
     QByteArray body = ground;
+    ASSERT_TRUE(body.contains(from));
     body.replace(from, to);
     const QString path = test::WriteFile("ground.xml", LandXml("meter", body));
     CLandXML document;
@@ -531,7 +554,7 @@ TEST(SurfaceLandXmlImport, ASurfaceWhoseFacesCannotAllBeReadIsNotListedAndIsTold
     QStringList names;
     ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names)) << error.toStdString();
     EXPECT_TRUE(names.isEmpty()) << to.toStdString();
-    EXPECT_EQ(error, FormatResourceStringValue(TextId{9574}, QString("Ground"))) << to.toStdString();
+    EXPECT_EQ(error, FormatResourceStringValue(text, QString("Ground"))) << to.toStdString();
   }
   const QString path = test::WriteFile("ground.xml", LandXml("meter", ground));
   CLandXML document;

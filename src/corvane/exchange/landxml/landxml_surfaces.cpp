@@ -1,5 +1,6 @@
 #include "corvane/exchange/landxml/landxml_surfaces.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,7 @@ constexpr TextId kReadingFaces{5507};
 constexpr TextId kNoPointNumber{9408};
 constexpr TextId kFacesOutside{9409};
 constexpr TextId kSurfaceNotRead{9574};
+constexpr TextId kSurfaceWithoutFaces{9867};
 
 constexpr int kFullScale = 100;
 constexpr int kLeastSurfacePoints = 3;
@@ -44,6 +46,15 @@ bool ReadEach(const std::vector<CXMLElement>& nodes, CLandXML* document, Contain
     }
   }
   return true;
+}
+
+/// Whether the surface's definition gives any face, as a surface made of its breaklines, boundaries or grid alone does
+/// not.
+bool GivesFaces(const CXMLElement& surface) {
+  const CXMLElement definition = surface.SelectSingleElement("Definition");
+  if (!definition) return false;
+  const std::vector<CXMLElement> lists = definition.SelectNodes("Faces");
+  return std::ranges::any_of(lists, [](const CXMLElement& faces) { return bool(faces.SelectSingleElement("F")); });
 }
 
 }  // namespace
@@ -234,7 +245,8 @@ bool CLandXMLSurfaces::Read(const CXMLElement& node, CLandXML* document) {
     }
     if (progress.IsCancelled()) return false;
     // A surface that is not offered is told of, or the surveyor would look for it in vain.
-    if (document) document->AddWarning(FormatResourceStringValue(kSurfaceNotRead, surface->GetName()));
+    const TextId why = GivesFaces(surfaces[k]) ? kSurfaceNotRead : kSurfaceWithoutFaces;
+    if (document) document->AddWarning(FormatResourceStringValue(why, surface->GetName()));
   }
   return !m_surfaces.empty();
 }
