@@ -1,5 +1,6 @@
 // How CSmartTargetStore is kept between runs.
 
+#include <limits>
 #include <optional>
 
 #include <QFileInfo>
@@ -65,18 +66,36 @@ std::optional<double> ReadLength(const CIniFile& file, const QString& section, c
   return platform::ReadNumber(text->trimmed(), range).value;
 }
 
-/// The target of the section; none when one of its lengths cannot be a target's.
+/// A code, identifier or flag of the target: 0 when the key is missing; none when it is not wholly a whole number, as
+/// "1e1" would read as target identifier 1, which a robotic instrument would lock on to, and "0.5" as type 0.
+std::optional<int> ReadCode(const CIniFile& file, const QString& section, const char* key) {
+  const std::optional<QString> text = file.GetString(section, key);
+  if (!text) return 0;
+  const auto code =
+      platform::ReadIntegerNumber(*text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()).value;
+  return code ? std::optional(static_cast<int>(*code)) : std::nullopt;
+}
+
+/// The target of the section; none when one of its lengths cannot be a target's, or a code is no whole number.
 std::optional<CSmartTarget> ReadTarget(const CIniFile& file, const QString& section) {
+  const std::optional<int> type = ReadCode(file, section, kType);
+  const std::optional<int> targetId = ReadCode(file, section, kTargetId);
+  const std::optional<int> prismType = ReadCode(file, section, kPrismType);
+  if (!type || !targetId || !prismType) return std::nullopt;
   CSmartTarget target(file.GetString(section, kName, {}).left(CSmartTarget::kMaxNameLength),
-                      static_cast<TargetTypes>(file.GetInt(section, kType, 0)));
-  target.m_nTargetId = file.GetInt(section, kTargetId, 0);
-  target.m_nPrismType = static_cast<PrismTypes>(file.GetInt(section, kPrismType, 0));
+                      static_cast<TargetTypes>(*type));
+  target.m_nTargetId = *targetId;
+  target.m_nPrismType = static_cast<PrismTypes>(*prismType);
   for (const auto& [key, member, range] : kLengthKeys) {
     const std::optional<double> length = ReadLength(file, section, key, range);
     if (!length) return std::nullopt;
     target.*member = *length;
   }
-  for (const auto& [key, member] : kFlagKeys) target.*member = file.GetInt(section, key, 0) != 0;
+  for (const auto& [key, member] : kFlagKeys) {
+    const std::optional<int> flag = ReadCode(file, section, key);
+    if (!flag) return std::nullopt;
+    target.*member = *flag != 0;
+  }
   return target;
 }
 

@@ -150,15 +150,21 @@ TEST_F(SmartTargets, ReportsHowATargetHasChanged) {
 }
 
 // A target height of "1,850" read as 1 m, an empty one as no height, and a prism constant of 1e308 mm was taken as it
-// stood: every shot to the target was reduced with it. Such a target is not offered and is named; its section stays
-// in the file for the surveyor to correct, and the values at the target page's limits are taken.
+// stood: every shot to the target was reduced with it. A target identifier of "1e1" read as 1, which a robotic
+// instrument would lock on to, and a type of "0.5" as a prism. Such a target is not offered and is named; its section
+// stays in the file for the surveyor to correct, and the values at the target page's limits are taken.
 TEST(SmartTargetFile, ATargetWhoseLengthIsNoNumberATargetCanHaveIsNotOfferedAndIsNamed) {
   const QByteArray file =
       "[Smart Target\\Comma]\r\nName=Comma\r\nHR=1,850\r\nType=0\r\n\r\n"
       "[Smart Target\\Empty]\r\nName=Empty\r\nHR=\r\nType=0\r\n\r\n"
       "[Smart Target\\Far]\r\nName=Far\r\nHR=1.5\r\nPrism Const.=1e308\r\nType=0\r\n\r\n"
       "[Smart Target\\Deep]\r\nName=Deep\r\nHR=1.5\r\nOffset=-99.5\r\nType=0\r\n\r\n"
-      "[Smart Target\\Edge]\r\nName=Edge\r\nHR=99\r\nPrism Const.=-1000\r\nOffset=-99\r\nType=0\r\n\r\n";
+      "[Smart Target\\Tenth]\r\nName=Tenth\r\nHR=1.5\r\nTarget ID=1e1\r\nType=0\r\n\r\n"
+      "[Smart Target\\Half]\r\nName=Half\r\nHR=1.5\r\nType=0.5\r\n\r\n"
+      "[Smart Target\\Kind]\r\nName=Kind\r\nHR=1.5\r\nType=0\r\nPrism Type=2x\r\n\r\n"
+      "[Smart Target\\Word]\r\nName=Word\r\nHR=1.5\r\nType=0\r\nRMT=yes\r\n\r\n"
+      "[Smart Target\\Edge]\r\nName=Edge\r\nHR=99\r\nPrism Const.=-1000\r\nOffset=-99\r\nType=0\r\nTarget ID= 8 "
+      "\r\n\r\n";
   test::WriteFile("SmartTargets_V2.ini", file);
   {
     CSmartTargetStore store;
@@ -166,11 +172,15 @@ TEST(SmartTargetFile, ATargetWhoseLengthIsNoNumberATargetCanHaveIsNotOfferedAndI
     EXPECT_EQ(NamesOf(store), "Edge,My Reflectorless");
     EXPECT_EQ(store.GetCurrent()->m_dHeight, 99);
     EXPECT_EQ(store.GetCurrent()->m_dPrismConstant, -1000);
-    EXPECT_EQ(store.TakeUnreadableTargets(), (QStringList{"Comma", "Empty", "Far", "Deep"})) << "in file order";
+    EXPECT_EQ(store.GetCurrent()->m_nTargetId, 8);
+    EXPECT_EQ(store.TakeUnreadableTargets(),
+              (QStringList{"Comma", "Empty", "Far", "Deep", "Tenth", "Half", "Kind", "Word"}))
+        << "in file order";
     EXPECT_TRUE(store.TakeUnreadableTargets().isEmpty()) << "told once";
   }
   const QByteArray saved = test::ReadFile("SmartTargets_V2.ini");
-  for (const char* kept : {"HR=1,850", "Prism Const.=1e308", "Offset=-99.5"}) EXPECT_TRUE(saved.contains(kept)) << kept;
+  for (const char* kept : {"HR=1,850", "Prism Const.=1e308", "Offset=-99.5", "Target ID=1e1", "RMT=yes"})
+    EXPECT_TRUE(saved.contains(kept)) << kept;
 }
 
 // A target made in the manager while the file of targets could not be written was gone at the next start, without a
