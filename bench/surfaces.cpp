@@ -5,6 +5,7 @@
 
 #include "corvane/surfaces/delaunay_triangulation.h"
 #include "corvane/surfaces/dtm_triangle.h"
+#include "corvane/surfaces/surface_overlay_volumes.h"
 
 namespace corvane {
 namespace {
@@ -50,6 +51,24 @@ void BM_LoadSurfaceNetwork(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(triangles.size());
 }
 BENCHMARK(BM_LoadSurfaceNetwork)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// Long faces about one corner, every one's box over all the others': the search for faces over one another must not
+/// compare each with each.
+std::vector<DTM_TRIANGLE> FanTriangles(int count) {
+  std::vector<DTM_TRIANGLE> triangles;
+  const auto edge = [count](int k) { return DtmVertex{1000.0, 1000.0 * k / count, 10.0}; };
+  for (int k = 0; k < count; ++k) triangles.push_back({{DtmVertex{0, 0, 10}, edge(k), edge(k + 1)}});
+  return triangles;
+}
+
+// The search for faces that lie over one another, as an import runs it, over a grid of 80,000 triangles and a fan of
+// 20,000.
+void BM_FindOverlappingTriangles(benchmark::State& state) {
+  const std::vector<DTM_TRIANGLE> triangles = state.range(0) == 0 ? GridTriangles(200) : FanTriangles(20'000);
+  for (auto _ : state) benchmark::DoNotOptimize(FindOverlappingTriangles(triangles));
+  state.counters["triangles"] = static_cast<double>(triangles.size());
+}
+BENCHMARK(BM_FindOverlappingTriangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace corvane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "corvane/surfaces/triangle_cut_fill.h"
@@ -12,9 +14,11 @@ namespace {
 
 /// Twice the plan area below which a triangle or a piece of the overlay is a sliver that holds no volume.
 constexpr double kLeastDoubleArea = 1e-10;
-/// The share of the smaller of two triangles that their common ground must exceed for them to overlap: what the
-/// rounding of a corner that lies on another triangle's side leaves is far less, and holds no volume that counts.
+/// The share of the smaller of two triangles that their common ground must exceed for them to overlap, and twice the
+/// least common ground, a square millimetre: what the rounding of a corner that lies on another triangle's side
+/// leaves, even beside a sliver, is far less, and holds no volume that counts.
 constexpr double kLeastOverlapShare = 1e-3;
+constexpr double kLeastOverlapDoubleArea = 2e-6;
 
 struct PlanPoint {
   double x = 0.0;
@@ -99,24 +103,84 @@ using Polygon = std::vector<PlanPoint>;
   return piece;
 }
 
+/// Cells of one size over the plan extent of a list of triangles, numbered row by row; a place outside the extent
+/// falls in the nearest cell.
+class CellLayout {
+ public:
+  CellLayout() = default;
+  /// Of `columns` by `rows` cells over the triangles' extent, which must not be empty.
+  static CellLayout Spread(const std::vector<PlaneTriangle>& triangles, int columns, int rows) {
+    CellLayout layout(triangles);
+    layout.m_columns = std::max(columns, 1);
+    layout.m_rows = std::max(rows, 1);
+    layout.m_cellWidth = std::max(layout.Width() / layout.m_columns, kLeastDoubleArea);
+    layout.m_cellHeight = std::max(layout.Height() / layout.m_rows, kLeastDoubleArea);
+    return layout;
+  }
+  /// Of square cells of that side over the triangles' extent, which must not be empty.
+  static CellLayout OfSide(const std::vector<PlaneTriangle>& triangles, double side) {
+    CellLayout layout(triangles);
+    layout.m_cellWidth = layout.m_cellHeight = std::max(side, kLeastDoubleArea);
+    layout.m_columns = static_cast<int>(layout.Width() / layout.m_cellWidth) + 1;
+    layout.m_rows = static_cast<int>(layout.Height() / layout.m_cellHeight) + 1;
+    return layout;
+  }
+
+  [[nodiscard]] double Width() const { return m_max.x - m_min.x; }
+  [[nodiscard]] double Height() const { return m_max.y - m_min.y; }
+  [[nodiscard]] std::size_t CellCount() const {
+    return static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
+  }
+  /// How many cells the triangle's box meets.
+  [[nodiscard]] std::size_t CountCellsOf(const PlaneTriangle& triangle) const {
+    return static_cast<std::size_t>(Row(triangle.Max().y) - Row(triangle.Min().y) + 1) *
+           static_cast<std::size_t>(Column(triangle.Max().x) - Column(triangle.Min().x) + 1);
+  }
+  /// Calls `visit` with the number of each cell that the triangle's box meets.
+  template <typename Visit>
+  void ForEachCellOf(const PlaneTriangle& triangle, Visit visit) const {
+    for (int row = Row(triangle.Min().y); row <= Row(triangle.Max().y); ++row) {
+      for (int column = Column(triangle.Min().x); column <= Column(triangle.Max().x); ++column) {
+        visit(static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column));
+      }
+    }
+  }
+
+ private:
+  explicit CellLayout(const std::vector<PlaneTriangle>& triangles)
+      : m_min(triangles.front().Min()), m_max(triangles.front().Max()) {
+    for (const PlaneTriangle& triangle : triangles) {
+      m_min = {std::min(m_min.x, triangle.Min().x), std::min(m_min.y, triangle.Min().y)};
+      m_max = {std::max(m_max.x, triangle.Max().x), std::max(m_max.y, triangle.Max().y)};
+    }
+  }
+
+  [[nodiscard]] int Column(double x) const {
+    return std::clamp(static_cast<int>(std::floor((x - m_min.x) / m_cellWidth)), 0, m_columns - 1);
+  }
+  [[nodiscard]] int Row(double y) const {
+    return std::clamp(static_cast<int>(std::floor((y - m_min.y) / m_cellHeight)), 0, m_rows - 1);
+  }
+
+  PlanPoint m_min;
+  PlanPoint m_max;
+  int m_columns = 1;
+  double m_cellWidth = 1.0;
+  int m_rows = 1;
+  double m_cellHeight = 1.0;
+};
+
 /// The second surface's triangles in a grid of cells over their extent, so that each triangle of the first meets
 /// only those that lie near it.
 class TriangleGrid {
  public:
   explicit TriangleGrid(const std::vector<PlaneTriangle>& triangles) : m_triangles(triangles) {
     if (triangles.empty()) return;
-    m_min = triangles.front().Min();
-    PlanPoint max = triangles.front().Max();
-    for (const PlaneTriangle& triangle : triangles) {
-      m_min = {std::min(m_min.x, triangle.Min().x), std::min(m_min.y, triangle.Min().y)};
-      max = {std::max(max.x, triangle.Max().x), std::max(max.y, triangle.Max().y)};
-    }
-    m_side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(triangles.size()))));
-    m_cellWidth = std::max((max.x - m_min.x) / m_side, kLeastDoubleArea);
-    m_cellHeight = std::max((max.y - m_min.y) / m_side, kLeastDoubleArea);
-    m_cells.resize(static_cast<std::size_t>(m_side) * static_cast<std::size_t>(m_side));
+    const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(triangles.size()))));
+    m_layout = CellLayout::Spread(triangles, side, side);
+    m_cells.resize(m_layout.CellCount());
     for (std::size_t index = 0; index < triangles.size(); ++index) {
-      ForEachCell(triangles[index], [&](std::vector<std::size_t>& cell) { cell.push_back(index); });
+      m_layout.ForEachCellOf(triangles[index], [&](std::size_t cell) { m_cells[cell].push_back(index); });
     }
     m_seenBy.assign(triangles.size(), kNone);
   }
@@ -125,8 +189,8 @@ class TriangleGrid {
   template <typename Visit>
   void ForEachNear(const PlaneTriangle& triangle, std::size_t query, Visit visit) {
     if (m_cells.empty()) return;
-    ForEachCell(triangle, [&](const std::vector<std::size_t>& cell) {
-      for (const std::size_t index : cell) {
+    m_layout.ForEachCellOf(triangle, [&](std::size_t cell) {
+      for (const std::size_t index : m_cells[cell]) {
         if (m_seenBy[index] == query) continue;
         m_seenBy[index] = query;
         if (m_triangles[index].BoxesOverlap(triangle)) visit(m_triangles[index]);
@@ -137,30 +201,10 @@ class TriangleGrid {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  [[nodiscard]] int Column(double x) const {
-    return std::clamp(static_cast<int>(std::floor((x - m_min.x) / m_cellWidth)), 0, m_side - 1);
-  }
-  [[nodiscard]] int Row(double y) const {
-    return std::clamp(static_cast<int>(std::floor((y - m_min.y) / m_cellHeight)), 0, m_side - 1);
-  }
-
-  template <typename Visit>
-  void ForEachCell(const PlaneTriangle& triangle, Visit visit) {
-    for (int row = Row(triangle.Min().y); row <= Row(triangle.Max().y); ++row) {
-      for (int column = Column(triangle.Min().x); column <= Column(triangle.Max().x); ++column) {
-        visit(m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_side) +
-                      static_cast<std::size_t>(column)]);
-      }
-    }
-  }
-
   const std::vector<PlaneTriangle>& m_triangles;
+  CellLayout m_layout;
   std::vector<std::vector<std::size_t>> m_cells;
   std::vector<std::size_t> m_seenBy;
-  PlanPoint m_min;
-  int m_side = 1;
-  double m_cellWidth = 1.0;
-  double m_cellHeight = 1.0;
 };
 
 [[nodiscard]] std::vector<PlaneTriangle> PlaneTriangles(std::span<const DTM_TRIANGLE> triangles,
@@ -192,6 +236,78 @@ void AddPiece(const Polygon& piece, const PlaneTriangle& first, const PlaneTrian
     TriangleCutFill(apex, corner(piece[k]), corner(piece[k + 1]), volumes.above, volumes.below);
   }
 }
+
+/// The triangles of one surface in cells of about their own size, taken in turn, each compared with those before it
+/// that lie near it. Its work is bounded: triangles that crowd one place, as a fan of thousands about one corner
+/// does, would each meet all the others, and hold the import for minutes and gigabytes.
+class OverlapSearch {
+ public:
+  explicit OverlapSearch(const std::vector<PlaneTriangle>& triangles)
+      : m_triangles(triangles), m_seenBy(triangles.size(), kNone) {
+    if (triangles.empty()) return;
+    std::vector<double> sizes;
+    sizes.reserve(triangles.size());
+    for (const PlaneTriangle& triangle : triangles) {
+      sizes.push_back(std::max(triangle.Max().x - triangle.Min().x, triangle.Max().y - triangle.Min().y));
+    }
+    // A cell of the median triangle's size, or larger where the cells would be many more than the triangles.
+    const auto median = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
+    std::ranges::nth_element(sizes, median);
+    const CellLayout extent = CellLayout::OfSide(triangles, *median);
+    const double mostCells = static_cast<double>(kCellsPerTriangle * triangles.size());
+    m_layout =
+        CellLayout::OfSide(triangles, std::max(*median, std::sqrt(extent.Width() * extent.Height() / mostCells)));
+    m_cells.resize(m_layout.CellCount());
+  }
+
+  /// The first triangle before this one, by its index, that lies over the same ground; none when none does, and
+  /// nothing when the search has done all the work it may.
+  [[nodiscard]] std::optional<std::optional<std::size_t>> EarlierOverlapping(std::size_t index) {
+    if (m_exhausted) return std::nullopt;
+    const PlaneTriangle& triangle = m_triangles[index];
+    std::optional<std::size_t> earlier;
+    m_layout.ForEachCellOf(triangle, [&](std::size_t cell) {
+      for (const std::size_t near : m_cells[cell]) {
+        if (m_exhausted || std::exchange(m_seenBy[near], index) == index) continue;
+        if (++m_pairs > kPairsPerTriangle * m_triangles.size()) m_exhausted = true;
+        if (m_exhausted || (earlier && *earlier <= near)) continue;
+        if (m_triangles[near].BoxesOverlap(triangle) && Overlap(triangle, m_triangles[near])) earlier = near;
+      }
+    });
+    if (m_exhausted) return std::nullopt;
+    return earlier;
+  }
+
+  /// Makes the triangle one of those that the later ones are compared with.
+  void Add(std::size_t index) {
+    const PlaneTriangle& triangle = m_triangles[index];
+    m_entries += m_layout.CountCellsOf(triangle);
+    if (m_entries > kEntriesPerTriangle * m_triangles.size()) m_exhausted = true;
+    if (m_exhausted) return;
+    m_layout.ForEachCellOf(triangle, [&](std::size_t cell) { m_cells[cell].push_back(index); });
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kCellsPerTriangle = 4;
+  static constexpr std::size_t kPairsPerTriangle = 64;
+  static constexpr std::size_t kEntriesPerTriangle = 16;
+
+  /// Whether the two cover common ground of more than a sliver of either.
+  [[nodiscard]] static bool Overlap(const PlaneTriangle& one, const PlaneTriangle& other) {
+    const double common = DoubleAreaOf(Intersection(one, other));
+    return common >
+           std::max(kLeastOverlapDoubleArea, kLeastOverlapShare * std::min(one.DoubleArea(), other.DoubleArea()));
+  }
+
+  const std::vector<PlaneTriangle>& m_triangles;
+  CellLayout m_layout;
+  std::vector<std::vector<std::size_t>> m_cells;
+  std::vector<std::size_t> m_seenBy;
+  std::size_t m_pairs = 0;
+  std::size_t m_entries = 0;
+  bool m_exhausted = false;
+};
 
 }  // namespace
 
@@ -226,17 +342,13 @@ std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingTriangles(std:
     planes.push_back(plane);
     places.push_back(place);
   }
-  TriangleGrid grid(planes);
+  OverlapSearch search(planes);
   for (std::size_t index = 0; index < planes.size(); ++index) {
-    const PlaneTriangle& triangle = planes[index];
-    std::optional<std::size_t> earlier;
-    grid.ForEachNear(triangle, index, [&](const PlaneTriangle& near) {
-      const auto nearIndex = static_cast<std::size_t>(&near - planes.data());
-      if (nearIndex >= index || (earlier && *earlier <= nearIndex)) return;
-      const double common = DoubleAreaOf(Intersection(triangle, near));
-      if (common > kLeastOverlapShare * std::min(triangle.DoubleArea(), near.DoubleArea())) earlier = nearIndex;
-    });
-    if (earlier) return std::pair{places[*earlier], places[index]};
+    const std::optional<std::optional<std::size_t>> earlier = search.EarlierOverlapping(index);
+    // A search that would take too long says nothing, as none was made before there was one.
+    if (!earlier) return std::nullopt;
+    if (*earlier) return std::pair{places[**earlier], places[index]};
+    search.Add(index);
   }
   return std::nullopt;
 }
