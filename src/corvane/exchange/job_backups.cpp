@@ -158,15 +158,33 @@ RestorePlan PlanRestore(const CBackupArchive& archive, const QString& jobPath) {
   return plan;
 }
 
-/// Why the unpacked job cannot take the place of the open one, or nothing. The packed bytes carry no check of their
-/// own, and a changed bit can decode into other bytes of the right length: only a job that reads to its end without
-/// damage may, and without a change cut off as it was stored, which no backup holds, since a job is backed up only
-/// once its changes are whole: the opening would drop that change and tell of a stop that never was. Nor may one that a
-/// later version of the program made, as a backup brought from another device can be, which this program would refuse
-/// to open only once it had replaced the job.
-QString RefuseRestoredJob(const QString& path, const QString& recordName) {
+/// The unpacked job as the restore reads it before it takes the open job's place.
+struct RestoredJob {
+  QString refusal;        ///< Why it cannot take the open job's place; empty when it can.
+  QStringList libraries;  ///< The feature libraries that its records name, each as a plain file name.
+};
+
+/// The feature libraries that the job's records name. A backup holds the job's own library under the name that the
+/// job gives it.
+QStringList LibrariesNamedBy(const SurveyFileDatabase& records) {
+  QStringList names;
+  for (const auto* file : records.FindAll<CSurveyFileRecordExternalFile>()) {
+    if (file->m_type == ExternalFileType::FeatureLibrary && !file->IsDeleted() && !file->m_fileName.isEmpty()) {
+      names.append(PlainFileName(file->m_fileName));
+    }
+  }
+  return names;
+}
+
+/// The job and the libraries it names, or why it cannot take the place of the open one. The packed bytes carry no check
+/// of their own, and a changed bit can decode into other bytes of the right length: only a job that reads to its end
+/// without damage may, and without a change cut off as it was stored, which no backup holds, since a job is backed up
+/// only once its changes are whole: the opening would drop that change and tell of a stop that never was. Nor may one
+/// that a later version of the program made, as a backup brought from another device can be, which this program would
+/// refuse to open only once it had replaced the job.
+RestoredJob ReadRestoredJob(const QString& path, const QString& recordName) {
   CSurveyFile job;
-  if (!job.Open(path, JobFileMode::Read)) return FormatResourceStringValue(kCannotUnpack, recordName);
+  if (!job.Open(path, JobFileMode::Read)) return {FormatResourceStringValue(kCannotUnpack, recordName)};
   SurveyFileDatabase records;
   SurveyFileReader reader(job, records);
   const bool isWhole = reader.Load() == LoadResult::Complete && !reader.DroppedUnfinishedWrite();
@@ -174,10 +192,18 @@ QString RefuseRestoredJob(const QString& path, const QString& recordName) {
   std::ignore = job.Close();  // read only
   // A later version may keep records of kinds that this one reads past as damage: its job is told as a later one's.
   if (isLater) {
-    return FormatResourceStringValue(kJobIsNewer, recordName, branding::CHvnBrandingInfo::Instance()->GetAppName());
+    return {FormatResourceStringValue(kJobIsNewer, recordName, branding::CHvnBrandingInfo::Instance()->GetAppName())};
   }
-  if (!isWhole) return FormatResourceStringValue(kCannotUnpack, recordName);
-  return {};
+  if (!isWhole) return {FormatResourceStringValue(kCannotUnpack, recordName)};
+  return {{}, LibrariesNamedBy(records)};
+}
+
+/// Whether a feature library of the backup is one that its job names. A name that damage changed still has the
+/// library's extension, and would put the library beside the job's own under a name that nothing reads, while the job
+/// went on with the library that the restore was to replace. A job that names none, as one made by hand, takes any.
+bool IsLibraryOfTheJob(const CBackupFileRecord& record, const QString& destination, const QStringList& libraries) {
+  return record.type != BackupRecordType::FeatureLibrary || libraries.isEmpty() ||
+         libraries.contains(FileNameOf(destination), Qt::CaseInsensitive);
 }
 
 /// The file there is now, kept under a second name beside it until the restore has opened, so that a restore that
@@ -325,6 +351,7 @@ std::optional<CBackupArchive> ReadRestorable(CBackupFile& file, const CBackupFil
 
 /// Unpacks every file beside its destination; nothing is put in place here.
 QString UnpackArchive(const RestorePlan& plan, UnpackedFiles& files) {
+  QStringList libraries;
   ProgressScope progress;
   progress.Show(LoadResourceString(kRestoring));
   const int count = static_cast<int>(plan.files.size());
@@ -339,9 +366,13 @@ QString UnpackArchive(const RestorePlan& plan, UnpackedFiles& files) {
         !IsFileOfItsType(*bytes, record->type)) {
       return FormatResourceStringValue(kCannotUnpack, record->name);
     }
+    if (index != 0 && !IsLibraryOfTheJob(*record, destination, libraries))
+      return FormatResourceStringValue(kNotABackupFile, record->name);
     if (!files.Add(*bytes, destination)) return FormatResourceStringValue(kCannotReplace, FileNameOf(destination));
     if (index != 0) continue;
-    if (QString refusal = RefuseRestoredJob(files.LastAdded(), record->name); !refusal.isEmpty()) return refusal;
+    RestoredJob job = ReadRestoredJob(files.LastAdded(), record->name);
+    if (!job.refusal.isEmpty()) return job.refusal;
+    libraries = std::move(job.libraries);
   }
   return {};
 }

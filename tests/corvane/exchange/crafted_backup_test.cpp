@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/exchange/job_backup.h"
@@ -289,6 +290,57 @@ TEST_F(CraftedBackups, ALibraryOrRoadWhoseChangedBitStillUnpacksIsRefused) {
             HeaderBytes(1, {{"Changed", kHeaderBytes, SizeOf(jobRecord + record), 2, 0}}) + jobRecord + record,
             {kDamaged}});
   }
+}
+
+// A backup that the program made of a job and its library, whose library's name a changed byte turned into another of
+// the library's kind ("Codes.kdl" into "Codeť.kdl"), is refused as one that no backup of the job keeps: restored, the
+// library would have gone beside the job's own under a name that nothing reads, and the job kept the library that the
+// surveyor had changed since, while the restore said it was done.
+TEST(BackupOfAJobAndItsLibrary, WhoseLibraryLostItsNameIsRefusedAndLosesNothing) {
+  const QByteArray backedUp =
+      "<FeatureLibrary>\n  <Layers><Layer name=\"Kerbs\" colour=\"A0522D\"/></Layers>\n</FeatureLibrary>\n";
+  const QByteArray editedSince =
+      "<FeatureLibrary>\n  <Layers><Layer name=\"Walls\" colour=\"A0522D\"/></Layers>\n</FeatureLibrary>\n";
+  JobBuilder job;
+  const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
+  test::WriteFile(folder.filePath("Codes.kdl"), backedUp);
+  ASSERT_TRUE(job.FeatureRecords().LoadFeatureLibrary("Codes.kdl"));
+  job.AddPoint("1", {1, 2, 3});
+  ASSERT_EQ(MakeJobBackup(job, "ADJ").error, "");
+  test::WriteFile(folder.filePath("Codes.kdl"), editedSince);
+  job.AddPoint("2", {4, 5, 6});
+
+  const QString backupPath = GetJobBackupPath(job);
+  const QByteArray sound = test::ReadFile(backupPath);
+  const QByteArray name = QByteArray::fromRawData(reinterpret_cast<const char*>(u"Codes.kdl"), 18);
+  const qsizetype nameAt = sound.lastIndexOf(name);
+  ASSERT_GT(nameAt, 0);
+  QByteArray damaged = sound;
+  damaged[nameAt + 7] = '\x01';  // the high byte of the 'e'
+  test::WriteFile(backupPath, damaged);
+  const QByteArray jobBefore = test::ReadFile(job.GetJobFilePath());
+  const QStringList filesBefore = folder.entryList(QDir::Files);
+  {
+    CBackupFile file;
+    ASSERT_TRUE(file.OpenExisting(backupPath));
+    EXPECT_THAT(
+        RestoreJobFromEntry(job, file, 0).toStdString(),
+        testing::StartsWith("The backup holds Cod\xC5\xA5s.kdl, which is not a file that a backup of a job keeps"));
+    ASSERT_TRUE(file.Close());
+  }
+  EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), jobBefore);
+  EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")), editedSince);
+  EXPECT_EQ(folder.entryList(QDir::Files), filesBefore);
+  EXPECT_EQ(test::ReadFile(backupPath), damaged);
+
+  // The backup as the program wrote it gives the job and the library back.
+  test::WriteFile(backupPath, sound);
+  CBackupFile file;
+  ASSERT_TRUE(file.OpenExisting(backupPath));
+  EXPECT_EQ(RestoreJobFromEntry(job, file, 0), "");
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(job.PointNames(), "1");
+  EXPECT_EQ(test::ReadFile(folder.filePath("Codes.kdl")), backedUp);
 }
 
 // A name that holds a path puts its file in the job's folder under its own name, and nowhere else.
