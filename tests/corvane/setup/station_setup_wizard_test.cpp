@@ -260,6 +260,47 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     NoteCircleSetOn("C");
   }
 
+  /// Sets up on several backsights, measures P on D, then keys A, S and B in again, one after the other: P turns about
+  /// S by the change of the mean orientation alone, as the readings give it from where the points now stand, at each
+  /// recalculation and after reopening.
+  void ExpectPToFollowBacksightsKeyedAgain() {
+    const QStringList backsights{"A", "B", "C"};
+    std::map<QString, double> readings;
+    for (const QString& name : QStringList{"A", "B", "C", "D"})
+      readings[name] = station.Sight(job.Point(name).GetGridLocation()).m_horizontalAngle;
+    const CLocation markOfP = job.Point("D").GetGridLocation();
+    SetUpOnMultipleBacksights();
+    ASSERT_THAT(Sideshot("D", "P"), IsAt(markOfP, 0.001));
+    setup.ClearStationSetup();
+
+    // Clockwise from north: the mean of each backsight's reading less its azimuth from where the station now is.
+    const auto expectedP = [&] {
+      const CLocation stationNow = job.Point("S").GetGridLocation();
+      double orientation = 0;
+      for (const QString& name : backsights) {
+        const CLocation backsight = job.Point(name).GetGridLocation();
+        const double azimuth = std::atan2(backsight.x - stationNow.x, backsight.y - stationNow.y);
+        orientation += std::remainder(readings[name] - azimuth, 2 * kHalfTurn) / backsights.size();
+      }
+      const double azimuth = readings["D"] - orientation;
+      const double distance = std::hypot(markOfP.x - station.mark.x, markOfP.y - station.mark.y);
+      return CLocation{stationNow.x + distance * std::sin(azimuth), stationNow.y + distance * std::cos(azimuth),
+                       markOfP.z + stationNow.z - station.mark.z};
+    };
+    const struct {
+      const char* point;
+      double east;
+      double north;
+    } keyedAgain[] = {{"A", 0.6, -0.4}, {"S", 0.3, 0.5}, {"B", -0.5, 0.2}};
+    for (const auto& [name, east, north] : keyedAgain) {
+      CNewKeyinPoint moved(job, name, {}, job.Point(name).GetGridLocation().AddScaledVector(1, east, north));
+      ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point(name), moved));
+      EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(expectedP(), 1e-6)) << name << " keyed again";
+    }
+    job.Reopen();
+    EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(expectedP(), 1e-6)) << "reopened";
+  }
+
   /// Remembers by how much setting the circle on the backsight has turned every reading.
   void NoteCircleSetOn(const QString& backsight) {
     m_circleShift = instrument.State().m_pointing.m_circle -
@@ -802,41 +843,13 @@ TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheCircleEvenWhenItIsTurn
 // give it from where the points now stand, at each recalculation and after reopening, where with azimuths it also
 // turned by the change of the direction to A.
 TEST_P(StationSetupWizardTest, MultipleBacksightsKeyedAgainTurnTheirShotsByTheChangeOfTheMeanOrientation) {
-  const QStringList backsights{"A", "B", "C"};
-  std::map<QString, double> readings;
-  for (const QString& name : QStringList{"A", "B", "C", "D"})
-    readings[name] = station.Sight(job.Point(name).GetGridLocation()).m_horizontalAngle;
-  const CLocation markOfP = job.Point("D").GetGridLocation();
-  SetUpOnMultipleBacksights();
-  ASSERT_THAT(Sideshot("D", "P"), IsAt(markOfP, 0.001));
-  setup.ClearStationSetup();
+  ExpectPToFollowBacksightsKeyedAgain();
+}
 
-  // Clockwise from north: the mean of each backsight's reading less its azimuth from where the station now is.
-  const auto expectedP = [&] {
-    const CLocation stationNow = job.Point("S").GetGridLocation();
-    double orientation = 0;
-    for (const QString& name : backsights) {
-      const CLocation backsight = job.Point(name).GetGridLocation();
-      const double azimuth = std::atan2(backsight.x - stationNow.x, backsight.y - stationNow.y);
-      orientation += std::remainder(readings[name] - azimuth, 2 * kHalfTurn) / backsights.size();
-    }
-    const double azimuth = readings["D"] - orientation;
-    const double distance = std::hypot(markOfP.x - station.mark.x, markOfP.y - station.mark.y);
-    return CLocation{stationNow.x + distance * std::sin(azimuth), stationNow.y + distance * std::cos(azimuth),
-                     markOfP.z + stationNow.z - station.mark.z};
-  };
-  const struct {
-    const char* point;
-    double east;
-    double north;
-  } keyedAgain[] = {{"A", 0.6, -0.4}, {"S", 0.3, 0.5}, {"B", -0.5, 0.2}};
-  for (const auto& [name, east, north] : keyedAgain) {
-    CNewKeyinPoint moved(job, name, {}, job.Point(name).GetGridLocation().AddScaledVector(1, east, north));
-    ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point(name), moved));
-    EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(expectedP(), 1e-6)) << name << " keyed again";
-  }
-  job.Reopen();
-  EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(expectedP(), 1e-6)) << "reopened";
+// The same with azimuths from south, which the circle then reads on A.
+TEST_P(StationSetupWizardTest, MultipleBacksightsKeyedAgainTurnTheirShotsAlsoUnderSouthAzimuths) {
+  ASSERT_TRUE(setup.GetProjectionEngine().SetGridOrientation(true, false, false));
+  ExpectPToFollowBacksightsKeyedAgain();
 }
 
 TEST_P(StationSetupWizardTest, ABacksightSetOrientsTheCircleAndIsStoredWithTheSetup) {
