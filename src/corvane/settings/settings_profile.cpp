@@ -6,6 +6,7 @@
 
 #include "corvane/settings/profile_exchange.h"
 #include "corvane/settings/settings.h"
+#include "jobfile/records/level_records.h"
 
 namespace corvane {
 namespace {
@@ -214,7 +215,8 @@ void Exchange(const ProfileExchange& profile, DataOutSettings& values) {
 void Exchange(const ProfileExchange& profile, LevelSettings& values) {
   const ProfileSection level = profile.Section("Level");
   level.Exchange("Name", values.name);
-  level.Exchange("Method", values.method);
+  // A method that no levelling knows would be stored with every loop of a manual level.
+  level.Exchange("Method", values.method, LevelMethod::ThreeWire, LevelMethod::TrigonometricAlternating);
   level.Exchange("LevelSequence", values.levelSequence);
   level.Exchange("AdjustWeight", values.adjustWeight, 0, 1);
   // As the levelling page bounds them: the readings of a set are taken one by one and averaged.

@@ -145,6 +145,7 @@ TEST(Settings, ANumberThatNoSettingCanBeLeavesItsDefault) {
        64},
       {"DataOut/DataOutTo", [](S s, F) { return static_cast<int>(s.m_dataOut.destination); }, {-1, 2}, 1},
       {"Level/AdjustWeight", [](S s, F) { return s.m_level.adjustWeight; }, {-1, 2}, 1},
+      {"Level/Method", [](S s, F) { return static_cast<int>(s.m_level.method); }, {-1, 5, kMost}, 4},
       {"Level/NumOfSetsEdit", [](S s, F) { return s.m_level.numOfSets; }, {0, -3, 101, kMost}, 100},
       {"Level/StadiaConstantEdit", [](S s, F) { return s.m_level.stadiaConstant; }, {0, -100, 1001}, 1},
       {"Level/Order", [](S s, F) { return s.m_level.fgcsOrder; }, {-1, 3, kMost}, 2},
