@@ -106,6 +106,8 @@ class DrawingWriter {
   [[nodiscard]] const QStringList& LinesLeftOut() const { return m_linesLeftOut; }
   /// The names of the points that it did not draw for a coordinate off the earth.
   [[nodiscard]] const QStringList& PointsLeftOut() const { return m_pointsLeftOut; }
+  /// The names of the points that it did not draw for want of a north and an east.
+  [[nodiscard]] const QStringList& PointsWithoutPlace() const { return m_pointsWithoutPlace; }
 
   [[nodiscard]] DrawingExportResult Write(const QString& path) {
     m_progress.SetTitle(LoadResourceString(kProgressTitle));
@@ -180,8 +182,12 @@ class DrawingWriter {
     }
     for (const CPointRecord* point : m_points) {
       if (!Advance()) return false;
-      // A point with no place on the plan has nowhere to be drawn; one off the earth is named.
-      if (!IsSet(point->GetEasting()) || !IsSet(point->GetNorthing())) continue;
+      // A point with no place on the plan has nowhere to be drawn, and one off the earth none that a drawing can
+      // hold: both are named, where the first was left out without a word.
+      if (!IsSet(point->GetEasting()) || !IsSet(point->GetNorthing())) {
+        m_pointsWithoutPlace.append(point->GetName());
+        continue;
+      }
       if (point->GetGridLocation().IsOffTheEarth()) {
         m_pointsLeftOut.append(point->GetName());
         continue;
@@ -307,17 +313,19 @@ class DrawingWriter {
   bool m_cancelled = false;
   QStringList m_linesLeftOut;
   QStringList m_pointsLeftOut;
+  QStringList m_pointsWithoutPlace;
 };
 
 }  // namespace
 
 DrawingExportResult WriteDrawingFile(const CCorvaneDoc& job, const QString& path, const CSelection& selection,
                                      const DrawingExportOptions& options, QStringList* linesLeftOut,
-                                     QStringList* pointsLeftOut) {
+                                     QStringList* pointsLeftOut, QStringList* pointsWithoutPlace) {
   DrawingWriter writer(job, selection, options);
   const DrawingExportResult result = writer.Write(path);
   if (linesLeftOut) *linesLeftOut = writer.LinesLeftOut();
   if (pointsLeftOut) *pointsLeftOut = writer.PointsLeftOut();
+  if (pointsWithoutPlace) *pointsWithoutPlace = writer.PointsWithoutPlace();
   return result;
 }
 

@@ -32,10 +32,12 @@ inline constexpr QStringView kDescriptionTag = u"DESCRIPTION";
 /// elevation, in the job's distance unit. Lines keep their arcs, and spirals become 20 chords. Progress shows, and the
 /// surveyor may cancel. The file at `path` is replaced only by a complete drawing: after a failure or a cancel it is as
 /// it was. Tells the surveyor nothing: `linesLeftOut` learns the names of the lines that run through a point without a
-/// north and east or off the earth, and `pointsLeftOut` those of the points off the earth, which are not drawn.
+/// north and east or off the earth, `pointsLeftOut` those of the points off the earth and `pointsWithoutPlace` those of
+/// the points without a north and an east, which are not drawn.
 [[nodiscard]] DrawingExportResult WriteDrawingFile(const CCorvaneDoc& job, const QString& path,
                                                    const CSelection& selection, const DrawingExportOptions& options,
                                                    QStringList* linesLeftOut = nullptr,
-                                                   QStringList* pointsLeftOut = nullptr);
+                                                   QStringList* pointsLeftOut = nullptr,
+                                                   QStringList* pointsWithoutPlace = nullptr);
 
 }  // namespace corvane

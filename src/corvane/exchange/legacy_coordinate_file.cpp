@@ -388,10 +388,14 @@ bool CCR5File::WriteFromJob(const QString& path, const CSelection* selection) {
 
   std::vector<const CPointRecord*> points;
   m_pointsLeftOut.clear();
+  m_pointsWithoutPlace.clear();
   for (const CPointRecord* point : m_job.GetPointDatabase().Points()) {
     if (!IsExported(*point, selection)) continue;
     if (point->GetGridLocation().IsOffTheEarth()) {
       m_pointsLeftOut.append(point->GetName());
+    } else if (!point->GetGridLocation().HasPosition()) {
+      // Another collector would read the value for none as a north and an east far off the earth.
+      m_pointsWithoutPlace.append(point->GetName());
     } else {
       points.push_back(point);
     }

@@ -118,6 +118,8 @@ class CCR5File : public CCoordinateDataFile {
   [[nodiscard]] bool WriteFromJob(const QString& path, const CSelection* selection) override;
   /// The points that the last write from the job left out for a coordinate off the earth, as only damage makes one.
   [[nodiscard]] const QStringList& GetPointsLeftOut() const { return m_pointsLeftOut; }
+  /// The points that it left out for want of a north and an east, which every record of the file gives.
+  [[nodiscard]] const QStringList& GetPointsWithoutPlace() const { return m_pointsWithoutPlace; }
   /// Nothing is stored from a file that is not in order, which the surveyor is told of; a cancel stops the import
   /// with false.
   [[nodiscard]] bool ImportIntoJob(const QString& path, const CDbId& layer) override;
@@ -152,6 +154,7 @@ class CCR5File : public CCoordinateDataFile {
   AskAboutExistingPoint m_ask;
   QStringList m_summary;
   QStringList m_pointsLeftOut;
+  QStringList m_pointsWithoutPlace;
 };
 
 }  // namespace corvane

@@ -325,6 +325,26 @@ TEST_F(ExportWizard, WritesALegacyCoordinateFileAndReadsItBack) {
   EXPECT_FALSE(GetJobDocument()->GetPointDatabase().FindPointByName("A"));
 }
 
+// A point of an elevation alone was written to the legacy coordinate file at the value for none, which another
+// collector reads as a north and an east far off the earth, without a word.
+TEST_F(ExportWizard, ALegacyCoordinateFileLeavesOutAndNamesAPointWithoutNorthAndEast) {
+  CNewKeyinPoint level(*GetJobDocument(), "5", {}, {kUnset, kUnset, 12});
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(level));
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Legacy coordinate file");
+    program.Next();
+    SaveAs("points");
+    ExpectExported("The chosen points are", "points.cr5");
+    program.ExpectMessage("Left out of the file, as they have no north and east to place them by: 5.");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QByteArray file = test::ReadFile(JobFolder() + "points.cr5");
+  // Points 1 and 2.
+  ASSERT_EQ(file.size(), 38 + 2 * 45);
+  EXPECT_EQ(file.sliced(30, 8), QByteArray::fromHex("02000000 01000000"));
+}
+
 TEST_F(ExportWizard, WritesTheWholeJobAsExchangeXml) {
   // A new job has a coordinate system, with no projection, from the start.
   program.Expect(kFormatPage, [&] {
@@ -695,6 +715,7 @@ TEST_F(ExportWizard, ADrawingLeavesOutAndNamesALineThroughAPointWithoutNorthAndE
     program.Check(kNameBlocks, false);
     SaveAs("site");
     ExpectExported("The chosen points and their lines are", "site.dxf");
+    program.ExpectMessage("Left out of the file, as they have no north and east to place them by: 5.");
     program.ExpectMessage(
         "Left out of the drawing, as each runs through a point that has no north and east, or a place off the earth: "
         "35.");

@@ -105,6 +105,7 @@ constexpr TextId kCannotCreateFile{3447};
 constexpr TextId kCannotWrite{1523};
 constexpr TextId kPointsWithoutPosition{9596};
 constexpr TextId kPointsOffTheEarth{9690};
+constexpr TextId kPointsWithoutPlace{9448};
 constexpr TextId kLinesOffTheEarth{9691};
 constexpr TextId kLinesWithoutPlace{9597};
 constexpr TextId kLeftOutOfJobFile{9793};
@@ -182,6 +183,11 @@ bool HasOpenLineFeatures(CCorvaneDoc& document) {
 void SayPointsOffTheEarth(const QStringList& names) {
   if (names.isEmpty()) return;
   MessageBoxTextType(FormatResourceStringValue(kPointsOffTheEarth, names.join(", ")), MessageStyle::Information);
+}
+
+void SayPointsWithoutPlace(const QStringList& names) {
+  if (names.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kPointsWithoutPlace, names.join(", ")), MessageStyle::Information);
 }
 
 /// Tells the surveyor what an export wrote, by the file's name, and where, by its folder.
@@ -574,6 +580,7 @@ bool CExportCoordinatesCr5::OnWizardFinish() {
     if (!file.Close()) return false;
     SayExported(kPointsExported, path);
     SayPointsOffTheEarth(file.GetPointsLeftOut());
+    SayPointsWithoutPlace(file.GetPointsWithoutPlace());
     return true;
   }
   MessageBoxTextType(LoadResourceString(kExportFailed), MessageStyle::Error);
@@ -679,11 +686,13 @@ bool CExportCoordinatesDxf::OnWizardFinish() {
   if (path.isEmpty()) return false;
   QStringList linesLeftOut;
   QStringList pointsLeftOut;
+  QStringList pointsWithoutPlace;
   switch (WriteDrawingFile(m_wizard.Job().Document(), path, m_wizard.GetSelection(), m_options, &linesLeftOut,
-                           &pointsLeftOut)) {
+                           &pointsLeftOut, &pointsWithoutPlace)) {
     case DrawingExportResult::Written:
       SayExported(kPointsAndLinesExported, path);
       SayPointsOffTheEarth(pointsLeftOut);
+      SayPointsWithoutPlace(pointsWithoutPlace);
       if (!linesLeftOut.isEmpty()) {
         MessageBoxTextType(FormatResourceStringValue(kLinesWithoutPlace, linesLeftOut.join(", ")),
                            MessageStyle::Information);
