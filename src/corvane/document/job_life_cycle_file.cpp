@@ -43,6 +43,7 @@
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
 #include "platform/files/file.h"
+#include "platform/files/paths.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/control_characters.h"
 #include "platform/text/numbers.h"
@@ -61,6 +62,7 @@ constexpr TextId kPointsNotBuilt{9794};
 constexpr TextId kLinesNotBuilt{9990};
 constexpr TextId kUnitsOfNoKind{9994};
 constexpr TextId kDamagedCodes{9993};
+constexpr TextId kLinkedFilesDamaged{9995};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kPointsMovedAtOpening{9927};
@@ -360,6 +362,27 @@ void TellOfDamagedCodes(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kDamagedCodes, codes.join(", ")), MessageStyle::Warning);
 }
 
+bool IsKnownFileKind(ExternalFileType type) {
+  return type >= ExternalFileType::None && type <= ExternalFileType::ReferenceLink;
+}
+
+/// A linked file whose kind damage turned into one of no known kind is read as nothing, and a picture whose point
+/// reference damage turned into a record that is no point is filed as a picture of the job: the job's feature library,
+/// a base map or a point's picture left it without a word. The surveyor is told which, once as the job opens. A job
+/// told damaged or cut short has said so already.
+void TellOfLinkedFilesDamaged(const CCorvaneDoc& document) {
+  QStringList files;
+  for (const auto* file : document.GetRecordIndex().FindAll<CSurveyFileRecordExternalFile>()) {
+    if (file->IsDeleted()) continue;
+    const bool isPictureOfNoPoint = file->m_type == ExternalFileType::Picture && !file->m_linkedRecord.IsNone() &&
+                                    !document.FindRecord<CSurveyFileRecordPointMetaData>(file->m_linkedRecord);
+    if (IsKnownFileKind(file->m_type) && !isPictureOfNoPoint) continue;
+    files.append(platform::BlankControlCharacters(platform::PlainFileName(file->m_fileName)));
+  }
+  if (files.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kLinkedFilesDamaged, files.join(", ")), MessageStyle::Warning);
+}
+
 /// A point whose name damage turned a letter into one above the code page or a control character is listed, shown
 /// and exported under a name that no point can have: the surveyor is told which, once as the job opens. A job told
 /// damaged or cut short has said so already.
@@ -567,6 +590,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
     told += TellOfPointsNotBuilt(m_job);
     TellOfLinesNotBuilt(m_job);
     TellOfDamagedCodes(m_job);
+    TellOfLinkedFilesDamaged(m_job);
     TellOfAveragesOfOtherRecords(m_job);
     told += TellOfPointsOnTheirOwnStation(m_job);
     told += TellOfPointsOfNoName(m_job);

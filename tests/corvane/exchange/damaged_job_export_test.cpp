@@ -15,6 +15,7 @@
 #include "corvane/document/job_layers.h"
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_pictures.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_units_record.h"
@@ -28,6 +29,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
@@ -1397,6 +1399,53 @@ TEST(DamagedJobOfCodes, ACodeThatCannotBeShownAsStoredIsNamedAsTheJobOpens) {
               QStringList({"Whole number 12", "Number 1.25", "Text Wire and posts", "Date 12/28/2026", "Time 10:15",
                            "List item Wire", "File plan.pdf", "Photo IMG1.JPG"}));
     surveyor.ExpectMessage(FormatResourceStringValue(TextId{9993}, named));
+    DamageAndReopen(job, change);
+  }
+}
+
+// A linked file whose kind damage made one of no known kind, or a point's picture whose point reference names a
+// record that is no point, is named as the job opens, where the job lost its feature library, and every code its
+// attributes, or the point its picture, without a word.
+TEST(DamagedJobOfCodes, ALinkedFileThatDamageUnlinkedIsNamedAsTheJobOpens) {
+  const auto changeFile = [](ExternalFileType type, const std::function<void(CSurveyFileRecordExternalFile&)>& change) {
+    return [=](QByteArray& bytes) {
+      for (const qsizetype start : test::RecordStarts(bytes)) {
+        std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(QByteArrayView(bytes).sliced(start));
+        auto* file = record ? RecordCast<CSurveyFileRecordExternalFile>(record.get()) : nullptr;
+        if (!file || file->m_type != type) continue;
+        const qsizetype size = EncodeRecord(*file).size();
+        change(*file);
+        bytes.replace(start, size, EncodeRecord(*file));
+        return;
+      }
+      FAIL() << "no such file";
+    };
+  };
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&)> change;
+    const char* named;
+  } cases[] = {
+      {"the feature library's kind out of the table",
+       changeFile(ExternalFileType::FeatureLibrary,
+                  [](CSurveyFileRecordExternalFile& file) { file.m_type = ExternalFileType{0x7FFFFFFF}; }),
+       "codes.kdl"},
+      {"the picture's point reference turned into the units record's number",
+       changeFile(ExternalFileType::Picture,
+                  [](CSurveyFileRecordExternalFile& file) { file.m_linkedRecord = CDbId(1); }),
+       "Test_PIC_Hinge.jpg"},
+  };
+  for (const auto& [damage, change, named] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    StationJob job;
+    StoreFenceOfEveryAttributeKind(job);
+    if (testing::Test::HasFatalFailure()) return;
+    const CPicture_Property hinge{PictureNamingKind::JobAndMarker, PictureState::New, "F1", "Hinge", {}};
+    ASSERT_TRUE(JobPictures(job).StorePictureProperty(hinge, "F1", job.Point("F1").GetMetaDataId(), false));
+    job.Reopen();
+    ASSERT_TRUE(job.GetPictureDatabase().Find("Hinge", "F1"));
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9995}, named));
     DamageAndReopen(job, change);
   }
 }
