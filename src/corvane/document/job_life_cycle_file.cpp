@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -35,6 +36,7 @@
 #include "framework/ui/message_box.h"
 #include "framework/version.h"
 #include "framework/xml/xml_writer.h"
+#include "jobfile/record_codec.h"
 #include "jobfile/record_xml.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
@@ -42,6 +44,7 @@
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
+#include "jobfile/records/stakeout_records.h"
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
 #include "platform/text/code_pages.h"
@@ -63,6 +66,7 @@ constexpr TextId kLinesNotBuilt{9990};
 constexpr TextId kUnitsOfNoKind{9994};
 constexpr TextId kDamagedCodes{9993};
 constexpr TextId kLinkedFilesDamaged{9995};
+constexpr TextId kStakesOfNoNumber{9996};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kPointsMovedAtOpening{9927};
@@ -383,6 +387,39 @@ void TellOfLinkedFilesDamaged(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kLinkedFilesDamaged, files.join(", ")), MessageStyle::Warning);
 }
 
+/// Beyond any design, delta, station or offset that a stake can give, as a flipped byte in a double's exponent leaves.
+/// A slope, run over rise, may be as steep as its ground gives, and is held to being a number alone.
+constexpr double kBeyondAnyStakeValue = 1e9;
+
+bool HoldsNoNumberAStakeCanHave(const FieldValue& field) {
+  if (const auto* value = std::get_if<double>(&field.value)) {
+    const bool isSlope = std::string_view(field.name).find("Slope") != std::string_view::npos;
+    return !std::isfinite(*value) || (!isSlope && *value >= kBeyondAnyStakeValue);
+  }
+  const auto* group = std::get_if<FieldValue::List>(&field.value);
+  return group && std::ranges::any_of(*group, HoldsNoNumberAStakeCanHave);
+}
+
+/// A stake whose design, deltas, station or offset damage turned into a value that is no number, or one beyond any
+/// that a stake gives, is shown and exported without it, and the opening takes it for a stake whose coordinates
+/// changed: the surveyor is told which, by the staked point's name, once as the job opens. A job told damaged or cut
+/// short has said so already.
+void TellOfStakesOfNoNumber(const CCorvaneDoc& document) {
+  QStringList stakes;
+  for (const CSurveyFileRecord& record : document.GetRecordIndex()) {
+    if (record.IsDeleted() || !RecordCast<StakeoutRecord>(&record) ||
+        !HoldsNoNumberAStakeCanHave(DescribeRecord(record)))
+      continue;
+    const CSurveyFileRecord* staked = document.FindRecord(RecordCast<StakeoutRecord>(&record)->m_AsStakedObservation);
+    const auto* point =
+        staked ? document.FindRecord<CSurveyFileRecordPointMetaData>(GetSourcePointId(*staked)) : nullptr;
+    stakes.append(point ? platform::BlankControlCharacters(point->m_pointName) : QString());
+  }
+  stakes.removeAll(QString());
+  if (stakes.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kStakesOfNoNumber, stakes.join(", ")), MessageStyle::Warning);
+}
+
 /// A point whose name damage turned a letter into one above the code page or a control character is listed, shown
 /// and exported under a name that no point can have: the surveyor is told which, once as the job opens. A job told
 /// damaged or cut short has said so already.
@@ -591,6 +628,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
     TellOfLinesNotBuilt(m_job);
     TellOfDamagedCodes(m_job);
     TellOfLinkedFilesDamaged(m_job);
+    TellOfStakesOfNoNumber(m_job);
     TellOfAveragesOfOtherRecords(m_job);
     told += TellOfPointsOnTheirOwnStation(m_job);
     told += TellOfPointsOfNoName(m_job);

@@ -27,6 +27,7 @@
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/pictures/picture_database.h"
@@ -398,6 +399,15 @@ qsizetype StartOfRecord(const QByteArray& bytes, RecordType type, const QByteArr
     if (head && head->type == type && bytes.mid(start, head->GetRecordSize()).contains(holding)) return start;
   }
   return -1;
+}
+
+/// Where the newest copy of a record of the type begins, or -1: the copy that a record stored again is read from.
+qsizetype StartOfNewestRecord(const QByteArray& bytes, RecordType type) {
+  qsizetype newest = -1;
+  for (const qsizetype start : test::RecordStarts(bytes)) {
+    if (DecodeRecordHead(QByteArrayView(bytes).sliced(start))->type == type) newest = start;
+  }
+  return newest;
 }
 
 // A keyed-in point whose source damage gave a kind of no meaning, as a flipped byte in the code does, or turned into a
@@ -1450,6 +1460,46 @@ TEST(DamagedJobOfCodes, ALinkedFileThatDamageUnlinkedIsNamedAsTheJobOpens) {
   }
 }
 
+// A stake whose design damage turned into a value that is no number, or one beyond any that a stake gives, is named by
+// its staked point as the job opens, where the exports left the value out and the opening took the stake for one whose
+// coordinates had changed, without a word to the surveyor.
+TEST(DamagedJobOfStakes, AStakeOfAValueThatIsNoNumberIsNamedAsTheJobOpens) {
+  constexpr CLocation kDesign{6010, 6020, 50};
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  const struct {
+    const char* damage;
+    double sound;
+    double damaged;
+  } cases[] = {
+      {"the design north no number", kDesign.y, std::numeric_limits<double>::quiet_NaN()},
+      {"the design east infinite", kDesign.x, std::numeric_limits<double>::infinity()},
+      {"the design elevation of 1e300", kDesign.z, 1e300},
+  };
+  for (const auto& [damage, sound, damaged] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    StationJob job;
+    job.AddPoint("S0", {6000, 6100, 50});
+    job.AddPoint("S1", kDesign);
+    job.Occupy("S0", "S1");
+    CNewStakeoutPoint stake(job, "S1S", "staked", job.Sight({6010.01, 6019.98, 50.005}));
+    stake.m_target = &job.m_target;
+    stake.SetDesignPoint(&job.Point("S1"));
+    stake.m_location = {6010.01, 6019.98, 50.005};
+    stake.m_designLocation = kDesign;
+    ASSERT_TRUE(JobPointStore(job).StorePoint(stake));
+    job.GetCurrentSetup().ClearStationSetup();
+    job.Reopen();
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9996}, "S1S"));
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      // The newest copy of the stake, which its first deltas were stored in.
+      const qsizetype record = StartOfNewestRecord(bytes, RecordType::StakeoutPoint);
+      ASSERT_GT(record, 0);
+      bytes.replace(bytes.indexOf(doubleBytes(sound), record), sizeof(double), doubleBytes(damaged));
+    });
+  }
+}
+
 // A units record whose distance or angle unit damage made one of no known kind is named as the job opens, and the job
 // keeps the units in force, where it showed every angle in gons, and distances in metres, without a word; every export
 // then refused the job as one without units.
@@ -1466,10 +1516,7 @@ TEST(DamagedJobOfUnits, AUnitOfNoKnownKindIsNamedAndNotPutInForce) {
     surveyor.ExpectMessage(TextId{9994});
     DamageAndReopen(job, [&](QByteArray& bytes) {
       // The newest copy of the record, which the units were set in.
-      qsizetype units = 0;
-      for (const qsizetype start : test::RecordStarts(bytes)) {
-        if (DecodeRecordHead(QByteArrayView(bytes).sliced(start))->type == RecordType::Units) units = start;
-      }
+      const qsizetype units = StartOfNewestRecord(bytes, RecordType::Units);
       ASSERT_GT(units, 0);
       qToLittleEndian<std::int32_t>(0xFF, bytes.data() + units + field);
     });
