@@ -71,6 +71,39 @@ std::vector<geodesy::LatLon> CalibrationPlaces(CCorvaneDoc& document, Calibratio
   return places;
 }
 
+/// Where the GNSS points of the navigator's pairs used for the plan were measured, while the navigator's calibration
+/// is in force, but for the pair of `replacedControl`.
+std::vector<geodesy::LatLon> NavigatorCalibrationPlaces(CCorvaneDoc& document, const QString& replacedControl) {
+  std::vector<geodesy::LatLon> places;
+  if (!document.GetCurrentSetup().GetProjectionEngine().HasActiveTransformer()) return places;
+  CHvnLocalizer calibration;
+  calibration.SetPairSource(true);
+  JobCalibrationPairs(document).FillCalibrationPairs(calibration);
+  for (const CCalibrationPoint& pair : calibration.GetPairs()) {
+    if (pair.useHorizontal && pair.name != replacedControl && IsSet(pair.latitude) && IsSet(pair.longitude))
+      places.push_back({pair.latitude, pair.longitude});
+  }
+  return places;
+}
+
+/// The distance from `place` to the nearest of a calibration's places, where it lies beyond the area they were
+/// measured for: more than ten times their extent and more than 10 km from them.
+std::optional<double> FarBeyond(const std::vector<geodesy::LatLon>& calibration, const geodesy::LatLon& place) {
+  if (calibration.empty()) return std::nullopt;
+  const double bound = std::max(kLeastFarMetres, kCalibrationExtentsBeyond * ExtentOf(calibration));
+  const double distance = NearestOf(calibration, place);
+  if (distance <= bound) return std::nullopt;
+  return distance;
+}
+
+/// Asks whether a measurement `distance` metres off is to be paired with the control point all the same; No is the
+/// default, so that such a pair is taken only on purpose.
+bool AskToPairFar(TextId question, const QString& controlName, double distance) {
+  constexpr MessageStyle kNoByDefault = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
+  const QString text = FormatResourceStringValue(question, controlName, FormatDistance(distance, {.withUnit = true}));
+  return MessageBoxTextType(text, kNoByDefault) == DialogResult::Yes;
+}
+
 // A transverse Mercator zone serves a band either side of its central meridian: a UTM zone reaches 3° of longitude,
 // some 334 km at the equator. A surveyor near the edge, or working on in the neighbouring zone, stays well within this;
 // a receiver whose base or zone is of another place lies far beyond it.
@@ -242,27 +275,24 @@ std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const CPoint
 }
 
 std::optional<double> FindFarFromCalibration(CCorvaneDoc& document, const geodesy::LatLon& place, CalibrationUse use) {
-  const std::vector<geodesy::LatLon> calibration = CalibrationPlaces(document, use);
-  if (calibration.empty()) return std::nullopt;
-  const double bound = std::max(kLeastFarMetres, kCalibrationExtentsBeyond * ExtentOf(calibration));
-  const double distance = NearestOf(calibration, place);
-  if (distance <= bound) return std::nullopt;
-  return distance;
+  return FarBeyond(CalibrationPlaces(document, use), place);
 }
 
 bool AcceptFarPairing(CCorvaneDoc& document, const QString& controlName, double fromKnown,
                       const geodesy::LatLon& measured, bool horizontal, bool vertical) {
-  const auto ask = [&](TextId question, double distance) {
-    constexpr MessageStyle kNoByDefault = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
-    const QString text = FormatResourceStringValue(question, controlName, FormatDistance(distance, {.withUnit = true}));
-    return MessageBoxTextType(text, kNoByDefault) == DialogResult::Yes;
-  };
-  if (IsSet(fromKnown) && fromKnown > kFarFromKnownMetres && !ask(kFarFromKnownPosition, fromKnown)) return false;
+  if (IsSet(fromKnown) && fromKnown > kFarFromKnownMetres &&
+      !AskToPairFar(kFarFromKnownPosition, controlName, fromKnown))
+    return false;
   if (!horizontal && !vertical) return true;
   const std::optional<double> fromCalibration =
       FindFarFromCalibration(document, measured, horizontal ? CalibrationUse::Plan : CalibrationUse::Elevation);
-  return !fromCalibration ||
-         ask(horizontal ? kFarFromCalibrationForPlan : kFarFromCalibrationForElevation, *fromCalibration);
+  return !fromCalibration || AskToPairFar(horizontal ? kFarFromCalibrationForPlan : kFarFromCalibrationForElevation,
+                                          controlName, *fromCalibration);
+}
+
+bool AcceptFarNavigatorPairing(CCorvaneDoc& document, const QString& controlName, const geodesy::LatLon& measured) {
+  const std::optional<double> far = FarBeyond(NavigatorCalibrationPlaces(document, controlName), measured);
+  return !far || AskToPairFar(kFarFromCalibrationForPlan, controlName, *far);
 }
 
 namespace {

@@ -54,6 +54,14 @@ enum class CalibrationUse { Plan, Elevation };
 [[nodiscard]] bool AcceptFarPairing(CCorvaneDoc& document, const QString& controlName, double fromKnown,
                                     const geodesy::LatLon& measured, bool horizontal, bool vertical);
 
+/// Asks before a position the navigator averaged, in radians on WGS 1984, is paired with the control point
+/// `controlName`, true to pair them: where it lies far beyond the navigator's calibration in force, which the pair
+/// would stretch over that distance. The navigator's pairs form a calibration of their own, in a job whose grid no
+/// projection places on the earth, so only they tell where its site is; the control point's own pair, which the new
+/// one replaces, is not counted. Enter answers No.
+[[nodiscard]] bool AcceptFarNavigatorPairing(CCorvaneDoc& document, const QString& controlName,
+                                             const geodesy::LatLon& measured);
+
 /// Whether a GNSS point, in a job on a map projection without a site calibration, lies outside the area where the
 /// projection can serve: outside the zone's area of use, far beyond a transverse Mercator zone's band or a conic or
 /// stereographic grid's reach from its origin, or where its grid position does not convert back to where it was

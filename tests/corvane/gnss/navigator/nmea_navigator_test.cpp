@@ -302,6 +302,39 @@ TEST_F(NmeaNavigatorControl, AnOldPartnerThatALevelLoopClosesOnStaysPaired) {
   });
 }
 
+// A pair measured 400 km from the others, a position of another place or a wrong point, would stretch the
+// calibration over the distance: it is asked about, No by default, while one on the site is taken at once.
+TEST_F(NmeaNavigatorControl, APositionFarFromTheNavigatorsPairsIsPairedOnlyWhenTheSurveyorSaysSo) {
+  constexpr TextId kFarFromCalibrationForPlan{9741};
+  Navigate(surveyor, [&](CNmeaNavigator&) {
+    MeasureControl("CP1", kSolvedAgain);
+    job.AddPoint("CP2", job.Point("CP1").GetGridLocation().Add({0, 100, 0}));
+    const double onSite = rover->m_position.latitude + 100 / 6378100.0;
+    rover->m_position.latitude += 400'000 / 6378100.0;
+    MeasureControl(
+        "CP2", kFarFromCalibrationForPlan, [] {}, DialogResult::No);
+    EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP2_GPS"), nullptr);
+    EXPECT_TRUE(job.Point("CP2").GetCalibrationPartnerText().isEmpty());
+
+    surveyor.Expect(kControlPrompt, [&] {
+      surveyor.Type(kPromptPoint, "CP2");
+      surveyor.ExpectMessage(kFarFromCalibrationForPlan, DialogResult::Yes);
+      surveyor.ExpectMessage(kSolvedAgain);
+      surveyor.Ok();
+    });
+    surveyor.Click(kMeasureControl);
+    ASSERT_EQ(job.Point("CP2").GetCalibrationPartnerText(), "CP2_GPS");
+
+    // Measured again on the site, the far pair it replaces does not count against it.
+    rover->m_position.latitude = onSite;
+    MeasureControl("CP2", kSolvedAgain);
+    const CPointRecord* partner = job.GetPointDatabase().FindPointByName(job.Point("CP2").GetCalibrationPartnerText());
+    ASSERT_NE(partner, nullptr);
+    EXPECT_NEAR(partner->GetGridLocation().HorizontalDistanceTo(job.Point("CP2").GetGridLocation()), 0, 1e-3);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(NmeaNavigatorControl, UntickingANavigatorPairInThePromptSolvesWithoutItAndNotesTheChangeOnce) {
   Navigate(surveyor, [&](CNmeaNavigator&) {
     MeasureControl("CP1", kSolvedAgain);

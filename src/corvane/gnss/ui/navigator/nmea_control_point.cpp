@@ -15,6 +15,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/gnss/navigator/nmea_guidance.h"
+#include "corvane/gnss/survey/far_gnss_position.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/navigator/nmea_navigator.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
@@ -254,6 +255,9 @@ bool CNmeaNavigator::PairWithControl(const QString& controlName, const CRtkPosit
     if (!control) return false;
   }
   const QString name = control->GetName();
+  // A position far from the site, of another point or another place, would stretch the calibration over the distance.
+  if (!AcceptFarNavigatorPairing(document, name, {position.m_position.latitude, position.m_position.longitude}))
+    return false;
   if (const QString partner = control->GetCalibrationPartnerText(); !partner.isEmpty()) {
     // The old partner makes way for the new one; one that stayed would be solved beside it.
     CPointRecord* old = FindJobPoint(document, partner);
