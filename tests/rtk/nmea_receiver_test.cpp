@@ -413,6 +413,63 @@ TEST_F(Nmea, APrecisionIsNeverAnEarlierEpochs) {
   rtkCloseCom(handle);
 }
 
+// A point is measured from the fixes that come while its collection runs, as the receiver averages nothing itself: the
+// screens that measure and stake with it were refused with "This receiver does not offer that function".
+TEST_F(Nmea, APointIsMeasuredAsTheMeanOfTheFixesOfItsCollection) {
+  ASSERT_TRUE(rtkCreateNMEADriver(0, kPort, 9600, Parity::None));
+  const ReceiverHandle handle = rtkGetInstrument("The NMEA Receiver");
+  ::test::FakeDevice device(kPort);
+  double marker = 1;
+  device.Stream(Sent("$GPGGA,1,4807.000,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,"));
+  ASSERT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
+  // Sends the sentences once, then a GSA with a PDOP of a count of its own, and waits until it has been read.
+  const auto sendOnce = [&](const QByteArray& sentences) {
+    marker += 1;
+    device.Send(sentences + Sent("$GPGSA,A,3,04,,,,,,,,,,,," + QByteArray::number(marker) + ",1.3,2.1"));
+    CRtkPositionOutputData position;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      std::ignore = rtkReturnGpsPosition(handle, position);
+      return position.m_pdop == marker;
+    }));
+  };
+  std::ignore = PositionAfter(device, handle, {}, marker);
+  device.Stream({});
+  sendOnce({});
+  const auto measured = [&](const QByteArray& fixes) {
+    EXPECT_EQ(rtkStartDataCollection(handle, CRtkInputData{}), rtkReceiverError::Ok);
+    sendOnce(fixes);
+    CRtkRawOutputData raw;
+    CRtkPositionOutputData position;
+    EXPECT_EQ(rtkStopDataCollection(handle, raw, position), rtkReceiverError::Ok);
+    return position;
+  };
+  constexpr double kMinute = kDegree / 60;
+
+  // A float solution before the fix is left out; so is the fix that came before the collection started.
+  CRtkPositionOutputData position = measured(Sent("$GPGGA,2,4807.500,N,01131.500,E,5,08,0.9,560.0,M,46.9,M,,") +
+                                             Sent("$GPGGA,3,4807.002,N,01131.000,E,4,08,0.9,545.6,M,46.9,M,,") +
+                                             Sent("$GPGGA,4,4807.004,N,01131.004,E,4,08,0.9,545.8,M,46.9,M,,"));
+  EXPECT_THAT(position.m_position.latitude, DoubleNear((48 * 60 + 7.003) * kMinute, 1e-12));
+  EXPECT_THAT(position.m_position.longitude, DoubleNear((11 * 60 + 31.002) * kMinute, 1e-12));
+  EXPECT_THAT(position.m_position.height, DoubleNear(592.6, 1e-9));
+  EXPECT_EQ(position.m_solutionType, SolutionType::Fixed);
+  EXPECT_EQ(position.m_pdop, marker) << "the precision of the last fix";
+
+  // Fixes either side of the 180th meridian are averaged on it.
+  position = measured(Sent("$GPGGA,5,4807.000,N,17959.998,E,4,08,0.9,545.4,M,46.9,M,,") +
+                      Sent("$GPGGA,6,4807.000,N,17959.998,W,4,08,0.9,545.4,M,46.9,M,,"));
+  EXPECT_THAT(std::remainder(position.m_position.longitude - std::numbers::pi, 2 * std::numbers::pi),
+
+              DoubleNear(0, 1e-12));
+
+  // With no fix while it ran, the point is where the receiver stands.
+  ASSERT_EQ(rtkStartDataCollection(handle, CRtkInputData{}), rtkReceiverError::Ok);
+  CRtkRawOutputData raw;
+  ASSERT_EQ(rtkStopDataCollection(handle, raw, position), rtkReceiverError::Ok);
+  EXPECT_THAT(position.m_position.longitude, DoubleNear(-(179 * 60 + 59.998) * kMinute, 1e-12));
+  rtkCloseCom(handle);
+}
+
 TEST_F(Nmea, ASilentLineIsNoReceiver) {
   ::test::FastClock fast;
   ::test::FakeDevice device(kPort);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
+#include <utility>
 
 #include "framework/comm/com_provider.h"
 #include "framework/system/tick_count.h"
@@ -160,6 +163,7 @@ void CNMEA::ParseGsvSentence(const NmeaSentence& sentence, NmeaSentenceKind kind
       m_gsaBeginsEpoch = true;
       if (ReadGga(sentence, m_position) == GgaReading::CutShort) break;
       m_position.m_timeStamp = m_positionTick = tick;
+      if (m_position.m_error == rtkReceiverError::Ok) CollectFix();
       break;
     case NmeaSentenceKind::Gsa:
       TakeGsa(sentence);
@@ -223,7 +227,60 @@ int CNMEA::ResetParsedData() {
   m_gsaBeginsEpoch = true;
   m_satellites.clear();
   m_incomingSatellites.clear();
+  // A point being measured goes on with the fixes that come after.
+  m_collection = {.running = m_collection.running};
   return 0;
+}
+
+void CNMEA::CollectFix() {
+  Collection& collection = m_collection;
+  if (!collection.running) return;
+  // A point is measured with one kind of solution: a fix lost and found again starts the mean anew.
+  if (collection.fixes > 0 && collection.last.m_solutionType != m_position.m_solutionType) {
+    collection = {.running = true};
+  }
+  const LatLngHt& place = m_position.m_position;
+  if (collection.fixes == 0) collection.firstLongitude = place.longitude;
+  collection.latitudes += place.latitude;
+  collection.longitudes += std::remainder(place.longitude - collection.firstLongitude, 2 * std::numbers::pi);
+  collection.heights += place.height;
+  collection.last = m_position;
+  ++collection.fixes;
+}
+
+void CNMEA::ReduceToMark(CRtkPositionOutputData& position) const {
+  // The record holds the mark's place, below the antenna's by the reduced antenna height.
+  if (const double antenna = AntennaHeightApc(GetReceiverAntenna());
+      position.m_error == rtkReceiverError::Ok && IsSet(antenna)) {
+    position.m_position.height -= antenna;
+  }
+}
+
+rtkReceiverError CNMEA::StartDataCollection(CRtkInputData /*input*/) {
+  const std::scoped_lock lock(m_parsedLock);
+  m_collection = {.running = true};
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CNMEA::StopDataCollection(CRtkRawOutputData& /*raw*/, CRtkPositionOutputData& position) {
+  Collection collection;
+  CRtkPositionOutputData now;
+  {
+    const std::scoped_lock lock(m_parsedLock);
+    collection = std::exchange(m_collection, {});
+    now = m_position;
+  }
+  if (collection.fixes == 0) return ReturnGpsPosition(position);
+  // The sentences after a fix's GGA complete its epoch: the precision is the one that the last fix's epoch gave.
+  const bool sameRun = now.m_error == rtkReceiverError::Ok && now.m_solutionType == collection.last.m_solutionType;
+  position = sameRun ? now : collection.last;
+  const double fixes = collection.fixes;
+  position.m_position = {
+      collection.latitudes / fixes,
+      std::remainder(collection.firstLongitude + collection.longitudes / fixes, 2 * std::numbers::pi),
+      collection.heights / fixes};
+  ReduceToMark(position);
+  return position.m_error;
 }
 
 rtkReceiverError CNMEA::ReturnGpsPosition(CRtkPositionOutputData& position) {
@@ -233,11 +290,7 @@ rtkReceiverError CNMEA::ReturnGpsPosition(CRtkPositionOutputData& position) {
   if (GetTickCountNoWrap() - m_positionTick > kSilenceLimitMs) {
     return position.m_error = rtkReceiverError::NoResponseCheckConnection;
   }
-  // The sentences give the antenna's place; the record holds the mark's, below it by the reduced antenna height.
-  if (const double antenna = AntennaHeightApc(GetReceiverAntenna());
-      position.m_error == rtkReceiverError::Ok && IsSet(antenna)) {
-    position.m_position.height -= antenna;
-  }
+  ReduceToMark(position);
   NotifySolutionState(static_cast<int>(position.m_solutionType));
   return position.m_error;
 }

@@ -38,6 +38,12 @@ class CNMEA : public CRtkReceiver {
   rtkReceiverError PrepareOpenedPort() override;
   rtkReceiverError PrepareClosePort() override;
 
+  /// A point is measured from the fixes that come while its collection runs: the receiver averages nothing of its own.
+  rtkReceiverError StartDataCollection(CRtkInputData input) override;
+  /// The mean of the collection's latest run of fixes of one solution type, with the precision of that run's last
+  /// epoch; the position of the moment when no fix came while it ran.
+  rtkReceiverError StopDataCollection(CRtkRawOutputData& raw, CRtkPositionOutputData& position) override;
+
   rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override;
   rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override;
   rtkReceiverError ReturnSatInfo(CRtkSvOutputData& satellites) override;
@@ -62,6 +68,10 @@ class CNMEA : public CRtkReceiver {
   void TakeGsa(const NmeaSentence& gsa);
   /// Whether the epoch's GSA sentences use the satellite. Called with the parsed lock held.
   [[nodiscard]] bool IsUsed(const CSvInfo& satellite) const;
+  /// Adds the fix just read to a running collection. Called with the parsed lock held.
+  void CollectFix();
+  /// The position of the antenna's mark: the sentences give the antenna's own place.
+  void ReduceToMark(CRtkPositionOutputData& position) const;
 
   std::jthread m_reader;
   std::atomic<bool> m_readerRunning = false;
@@ -91,6 +101,19 @@ class CNMEA : public CRtkReceiver {
     std::vector<CSvInfo> satellites;
   };
   std::map<QString, IncomingSatellites> m_incomingSatellites;
+
+  /// The fixes of a point being measured: the last of them, and the sums of a run of one solution type. Longitudes
+  /// are summed from the run's first, so that a run across the 180th meridian is not averaged half a world away.
+  struct Collection {
+    bool running = false;
+    int fixes = 0;
+    CRtkPositionOutputData last;
+    double firstLongitude = 0;
+    double latitudes = 0;
+    double longitudes = 0;
+    double heights = 0;
+  };
+  Collection m_collection;
 };
 
 }  // namespace rtk
