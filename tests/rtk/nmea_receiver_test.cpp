@@ -33,12 +33,18 @@ NmeaSentence Parsed(const QString& text) {
   return sentence.value_or(NmeaSentence{});
 }
 
-/// Streams the sentences, then a GSA with a PDOP of a count of its own, and waits until the receiver gives that PDOP:
-/// it reads in order, so every sentence before it has been read. The position as the program then gets it.
+/// Streams the sentences (or sends them once), then a GSA with a PDOP of a count of its own, and waits until the
+/// receiver gives that PDOP: it reads in order, so every sentence before it has been read. The position as the program
+/// then gets it.
 CRtkPositionOutputData PositionAfter(::test::FakeDevice& device, ReceiverHandle handle, const QByteArray& sentences,
-                                     double& marker) {
+                                     double& marker, bool once = false) {
   marker += 1;
-  device.Stream(sentences + Sent("$GPGSA,A,3,04,,,,,,,,,,,," + QByteArray::number(marker) + ",1.3,2.1"));
+  const QByteArray bytes = sentences + Sent("$GPGSA,A,3,04,,,,,,,,,,,," + QByteArray::number(marker) + ",1.3,2.1");
+  if (once) {
+    device.Send(bytes);
+  } else {
+    device.Stream(bytes);
+  }
   CRtkPositionOutputData position;
   EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
     std::ignore = rtkReturnGpsPosition(handle, position);
@@ -422,15 +428,8 @@ TEST_F(Nmea, APointIsMeasuredAsTheMeanOfTheFixesOfItsCollection) {
   double marker = 1;
   device.Stream(Sent("$GPGGA,1,4807.000,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,"));
   ASSERT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
-  // Sends the sentences once, then a GSA with a PDOP of a count of its own, and waits until it has been read.
   const auto sendOnce = [&](const QByteArray& sentences) {
-    marker += 1;
-    device.Send(sentences + Sent("$GPGSA,A,3,04,,,,,,,,,,,," + QByteArray::number(marker) + ",1.3,2.1"));
-    CRtkPositionOutputData position;
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
-      std::ignore = rtkReturnGpsPosition(handle, position);
-      return position.m_pdop == marker;
-    }));
+    std::ignore = PositionAfter(device, handle, sentences, marker, true);
   };
   std::ignore = PositionAfter(device, handle, {}, marker);
   device.Stream({});
