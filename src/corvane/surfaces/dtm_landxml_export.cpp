@@ -155,7 +155,9 @@ QByteArray LandXmlSurfaceText(const CDtm& surface, const SurfaceCorners& corners
   add(0, QStringLiteral("</LandXML>"));
 
   QByteArray bytes;
-  for (const QString& line : lines) bytes += platform::EncodeText(line, codePage) + "\r\n";
+  // A letter of the surface's or the job's name that the code page cannot hold is a reference to its number, where it
+  // was written as "?".
+  for (const QString& line : lines) bytes += framework::EncodeXmlText(line, codePage) + "\r\n";
   return bytes;
 }
 

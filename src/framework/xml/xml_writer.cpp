@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/files/buffered_file.h"
+#include "platform/text/code_pages.h"
 #include "platform/text/format.h"
 
 namespace framework {
@@ -50,6 +51,24 @@ QString XmlEscapeText(const QString& text) {
     }
   }
   return escaped;
+}
+
+QByteArray EncodeXmlText(const QString& text, int codePage) {
+  QByteArray bytes = platform::EncodeText(text, codePage);
+  if (platform::DecodeText(bytes, codePage) == text) return bytes;
+  bytes.clear();
+  for (qsizetype at = 0; at < text.size();) {
+    const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    const QStringView character = QStringView(text).sliced(at, length);
+    const QByteArray encoded = platform::EncodeText(character, codePage);
+    if (platform::DecodeText(encoded, codePage) == character) {
+      bytes += encoded;
+    } else {
+      bytes += platform::Format("&#x%X;", character.toUcs4().value(0)).toLatin1();
+    }
+    at += length;
+  }
+  return bytes;
 }
 
 QString XmlValidName(const QString& text) {

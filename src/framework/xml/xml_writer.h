@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 #include "framework/namespace.h"
@@ -12,6 +13,10 @@ class CFileCE;
 
 /// Escapes the five reserved characters, and turns control characters that XML cannot hold into blanks.
 [[nodiscard]] QString XmlEscapeText(const QString& text);
+/// The text in the code page, where each character that the code page cannot hold is a reference to its number,
+/// which every XML reader takes back, so that no letter of a name or description becomes "?". The text is markup or
+/// content, never a comment.
+[[nodiscard]] QByteArray EncodeXmlText(const QString& text, int codePage);
 /// Makes any text fit to be an element's name: "_" replaces what a name cannot hold, and is put in front of a name that
 /// begins badly or has "xml" at its start.
 [[nodiscard]] QString XmlValidName(const QString& text);

@@ -95,6 +95,23 @@ TEST(SurfaceLandXmlExport, WritesEachCornerOnceInNorthingOrderAndTheFacesThatNam
   EXPECT_NEAR(elevation, -3.35, 1e-9);
 }
 
+// The file is in the code page of the program's texts, where a letter beyond it was written as "?".
+TEST(SurfaceLandXmlExport, KeepsEveryLetterOfTheSurfaceName) {
+  const QString name = QStringLiteral("\u0141\u00f3d\u017a ground");
+  const auto surface = SurfaceOf({{DtmVertex{0, 0, 1}, {0, 10, 2}, {10, 10, 3}}}, name);
+  SurfaceCorners corners;
+  ASSERT_TRUE(CollectVertices(*surface, corners));
+  const QString path = test::WriteFile("Site_Lodz.xml", {});
+  ASSERT_EQ(WriteLandXml(path, *surface, corners, {}), SurfaceFileWrite::Written);
+  EXPECT_TRUE(test::ReadFile(path).contains(QByteArray("<Surface name=\"&#x141;\xf3") + "d&#x17A; ground\">"));
+  EXPECT_TRUE(IsWellFormed(path));
+  CLandXML document;
+  QString error;
+  QStringList names;
+  ASSERT_TRUE(ListLandXmlSurfaces(document, path, error, names)) << error.toStdString();
+  EXPECT_EQ(names, QStringList{name});
+}
+
 TEST(SurfaceLandXmlExport, RefusesCornersThatShareAPositionButNotAnElevation) {
   const auto surface = SurfaceOf(
       {{DtmVertex{0, 0, 1}, {0, 10, 1}, {10, 0, 1}}, {DtmVertex{0, 10, 2}, {10, 10, 1}, {10, 0, 1}}}, "Stepped");

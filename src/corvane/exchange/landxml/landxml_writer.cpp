@@ -171,26 +171,6 @@ QString ReferenceWhiteSpace(QString value) {
       .replace(u'\r', QStringLiteral("&#13;"));
 }
 
-/// The text in the file's code page, where each character that the code page cannot hold is a reference to its
-/// number, which every XML reader takes back: such a letter of a name or description was written as "?".
-QByteArray EncodeXmlText(const QString& text, int codePage) {
-  QByteArray bytes = platform::EncodeText(text, codePage);
-  if (platform::DecodeText(bytes, codePage) == text) return bytes;
-  bytes.clear();
-  for (qsizetype at = 0; at < text.size();) {
-    const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
-    const QStringView character = QStringView(text).sliced(at, length);
-    const QByteArray encoded = platform::EncodeText(character, codePage);
-    if (platform::DecodeText(encoded, codePage) == character) {
-      bytes += encoded;
-    } else {
-      bytes += Format("&#x%X;", character.toUcs4().value(0)).toLatin1();
-    }
-    at += length;
-  }
-  return bytes;
-}
-
 }  // namespace
 
 // Element writing.
@@ -216,7 +196,7 @@ void CVSaveXML::WriteText(const QString& text) {
   if (text.endsWith(u'\n')) lines.removeLast();
   QByteArray bytes;
   const int codePage = m_codePage == 0 ? platform::kCodePageWestern : m_codePage;
-  for (const QString& line : lines) bytes += EncodeXmlText(line, codePage) + "\r\n";
+  for (const QString& line : lines) bytes += framework::EncodeXmlText(line, codePage) + "\r\n";
   if (!m_file.Write(bytes)) m_failed = true;
 }
 
