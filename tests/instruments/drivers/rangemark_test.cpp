@@ -1283,6 +1283,24 @@ TEST_F(RangemarkTest, TurningToAnglesWaitsForTheInstrumentToArrive) {
   EXPECT_TRUE(wire.Commands().contains("PV,7=0.00000#100.00000"));
 }
 
+// Values that came after the shot before, as a radio that gives a reply twice brings them, are no part of a turn's
+// answer: a horizontal angle of 240.1234 gon in them does not report the turn as arrived, where the turn was taken as
+// done while the instrument was still on its way, and the point measured next was measured where it pointed then.
+TEST_F(RangemarkTest, ValuesThatCameAfterTheShotBeforeDoNotEndATurn) {
+  const test::FastClock slower{2};
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const QByteArray values = "7=240.1234 8=98.76 9=10.5\x04";
+  wire.On(Command("RG"), values + values);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  wire.On(Command("PV,7=100.00000#100.00000"), "0\r\n");
+  ASSERT_TRUE(iTurnTo(wire, Gons(100), Gons(100)));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument never said that it arrived";
+}
+
 TEST_F(RangemarkTest, FlippingTurnsToTheOtherFace) {
   RangemarkWire wire;
   ASSERT_TRUE(iCheckOpenCom(wire));

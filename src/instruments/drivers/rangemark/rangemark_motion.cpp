@@ -211,6 +211,9 @@ bool CRangemark::TurnToWithParameters(double horizontalAngle, double zenithAngle
                                             RadiansToGonsOfOneTurn(zenithAngle, kTurnDecimals)));
   // The instrument comes out of a turn with its distance meter reset; a mode is chosen again only if one was chosen.
   const bool modeChosen = EdmModeIndex(m_modeCode) >= 0;
+  // What waits on the port answers no part of this turn: values that came after a shot, as a radio that gives a reply
+  // twice brings them, would end it at once with a "240" among their digits.
+  PurgePort(*this);
   const bool arrived = cmd5600_with_error_handling(command, "0\r\n", kAcknowledgeWait, kTurnTimeout, 0ms) == 0 &&
                        !command.contains("160\r\n240") && command.contains("240");
   if (!arrived) {
