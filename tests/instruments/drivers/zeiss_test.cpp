@@ -1476,6 +1476,30 @@ TEST_F(ZeissTest, AMotorisedInstrumentTurnsToPackedDegreesOrGons) {
   EXPECT_TRUE(wire.Received().contains(line("$MHVA Hz+000.00000 V1+050.00000"))) << wire.Received().toStdString();
 }
 
+// A turn that the instrument refuses, or that it never answers while a line from before still waits on the cable, has
+// not turned the telescope, where any line taken off the cable reported the turn as done.
+TEST_F(ZeissTest, AMotorisedInstrumentThatRefusesATurnOrLeavesItUnansweredHasNotTurned) {
+  const auto line = [](const QString& command) { return ZeissChecksumLine(command).toLatin1(); };
+  const QByteArray turn = line("$MHVA Hz+245.28100 V1+090.15300");
+  ZeissWire wire(CZeiss::kRobotic, {"EnableMotorTurning=1"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "a line from before");
+    if (refused) {
+      wire.On(turn, line("$E05"));
+    } else {
+      wire.On(turn, {});
+      wire.Send(kAngles);
+      // In real time, for the line to be on the cable before the turn.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(iTurnTo(wire, kHorizontal, kZenith));
+    test::FinishAsyncOperation(wire);
+    CShotData turned;
+    EXPECT_FALSE(iGetShotData(wire, turned));
+  }
+}
+
 // A face change or a joystick step that cannot be sent, the cable pulled once the instrument said where it points,
 // did not turn the telescope.
 TEST_F(ZeissTest, AFaceChangeOrMotorStepOverAPortThatClosedFails) {

@@ -24,6 +24,8 @@ constexpr auto kBatteryQueryInterval = 60'000ms;
 constexpr std::uint32_t kTurnRepeatMs = 500;
 constexpr auto kTrackPeriod = 45'000ms;
 constexpr std::array kTurnSteps{2, 4, 5, 8, 10, 15, 20, 40, 50, 90};
+/// The instrument's answer to a turn that has arrived.
+const QString kTurned = "$S00";
 
 enum TrackState { kNotTracking = 0, kLocked = 1, kTracking = 2 };
 enum LevelState { kLevelUnknown = -1, kIsLevel = 0, kOutOfLevel = 2 };
@@ -313,9 +315,12 @@ bool CZeiss::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) 
   for (int attempt = 0; attempt < 3 && !IsCancelled(); ++attempt) {
     Clock::Sleep(500ms);
     if (m_trackState == kLocked) SetTrackState(kTracking);
+    // A line that came before the turn answers no part of it.
+    PurgePort(*this);
     const bool sent = SendCommand("$MHVA Hz" + AngleText(horizontalAngle) + " V1" + AngleText(zenithAngle));
     QString reply;
-    const bool turned = sent && ReceiveReply(reply, 18'000ms, "$S00");
+    // Over the cable any line ends the wait, as a refusal does: only the instrument's success says that it turned.
+    const bool turned = sent && ReceiveReply(reply, 18'000ms, kTurned) && reply.contains(kTurned);
     // A port that has closed, its cable pulled, takes no further attempt: the instrument is gone, not slow.
     if (!turned && !IsPortOpen()) return false;
     Clock::Sleep(500ms);
