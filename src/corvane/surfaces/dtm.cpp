@@ -29,6 +29,8 @@ constexpr double kInternationalFoot = 0.3048;
 constexpr double kUsSurveyFoot = 1200.0 / 3937.0;
 /// A plan area this small beside its corners' spread is rounding only.
 constexpr double kUprightFace = 1e-9;
+/// Across its longest side a face narrower than this in plan, in the file's unit, stands upright to its rounding.
+constexpr double kUprightWidth = 1e-3;
 
 CLocation LocationOf(const DtmVertex& vertex) {
   return {vertex.easting, vertex.northing, vertex.elevation};
@@ -160,6 +162,20 @@ bool CDtm::CoversNoGround(const DTM_TRIANGLE& triangle) {
   const double dN2 = v[2].northing - v[0].northing, dE2 = v[2].easting - v[0].easting;
   const double twiceArea = dE1 * dN2 - dE2 * dN1;
   return std::abs(twiceArea) <= kUprightFace * (std::abs(dE1 * dN2) + std::abs(dE2 * dN1));
+}
+
+bool CDtm::StandsUpright(const DTM_TRIANGLE& triangle) {
+  if (CoversNoGround(triangle)) return true;
+  const auto& v = triangle.vertices;
+  const double twiceArea = std::abs((v[1].easting - v[0].easting) * (v[2].northing - v[0].northing) -
+                                    (v[2].easting - v[0].easting) * (v[1].northing - v[0].northing));
+  double longest = 0;
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    const DtmVertex& from = v[k];
+    const DtmVertex& to = v[(k + 1) % v.size()];
+    longest = std::max(longest, std::hypot(to.easting - from.easting, to.northing - from.northing));
+  }
+  return twiceArea < kUprightWidth * longest;
 }
 
 bool CDtm::GetElevation(const CLocation& location, double* elevation, const DTM_TRIANGLE** found) const {

@@ -157,6 +157,11 @@ class CDtm {
   /// A triangle whose corners lie in one line in plan, or that stands upright: it covers no ground, and no elevation
   /// is found on it.
   [[nodiscard]] static bool CoversNoGround(const DTM_TRIANGLE& triangle);
+  /// A triangle narrower in plan across its longest side than a thousandth of the file's unit, a millimetre in metres,
+  /// as a wall or kerb drawn upright comes out of a drawing's rounding, leaning a hair over its foot: the ground that
+  /// it shares with its neighbours is no more, so the checks for faces that lie over one another pass it over. It
+  /// stays in the surface as it stands.
+  [[nodiscard]] static bool StandsUpright(const DTM_TRIANGLE& triangle);
   /// Every corner of the triangle has a north and east on the earth, and an elevation on the ground: a triangle that a
   /// job holds otherwise is damage to it, and no surface is built of it.
   [[nodiscard]] static bool HasCornersOnTheEarth(const DTM_TRIANGLE& triangle);

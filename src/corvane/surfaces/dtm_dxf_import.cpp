@@ -275,7 +275,8 @@ QString PlaceOf(const DTM_TRIANGLE& triangle) {
 
 /// The 3D faces of a drawing's model as the triangles of a surface. A face given again is the same face, which
 /// counted twice would double its ground in every volume; faces that overlap across a side they share cover their
-/// common ground twice, and the surface cannot be known. An upright face, a wall, covers no ground and overlaps none.
+/// common ground twice, and the surface cannot be known. An upright face, a wall, covers no ground and overlaps none,
+/// also where the drawing's rounding leans it a hair over its foot.
 class DrawingFaces {
  public:
   /// False, with why, for a face that lies over one taken before.
@@ -284,7 +285,7 @@ class DrawingFaces {
       const FaceKey ids = m_corners.Of(triangle);
       const auto [at, added] = m_taken.try_emplace(KeyOfFace(ids), m_triangles.size());
       if (!added) continue;
-      if (!CDtm::CoversNoGround(triangle)) {
+      if (!CDtm::StandsUpright(triangle)) {
         if (const std::optional<FaceKey> under = m_sides.Take(ids, triangle.vertices)) {
           error = FormatResourceStringValue(kFacesOverlap, path, PlaceOf(m_triangles[m_taken.at(*under)]),
                                             PlaceOf(triangle));

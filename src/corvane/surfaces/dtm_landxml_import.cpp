@@ -156,7 +156,8 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
         DTM_TRIANGLE triangle;
         for (std::size_t k = 0; k < triangle.vertices.size(); ++k) triangle.vertices[k] = corners[places[k]];
         if (CDtm::CoversNoGround(triangle)) continue;
-        if (const std::optional<FaceKey> overlapped = sides.Take(triangleIds, triangle.vertices)) {
+        if (const std::optional<FaceKey> overlapped =
+                CDtm::StandsUpright(triangle) ? std::nullopt : sides.Take(triangleIds, triangle.vertices)) {
           error = FormatResourceStringValue(kFacesOverlap, surfaceName, NamesOf(*overlapped),
                                             NamesOf(KeyOfFace(triangleIds)));
           return std::nullopt;

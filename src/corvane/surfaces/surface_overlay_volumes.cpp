@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/triangle_cut_fill.h"
 
 namespace corvane {
@@ -338,7 +339,7 @@ std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingTriangles(std:
   std::vector<std::size_t> places;
   for (std::size_t place = 0; place < triangles.size(); ++place) {
     const PlaneTriangle plane(triangles[place], origin);
-    if (plane.IsSliver()) continue;
+    if (plane.IsSliver() || CDtm::StandsUpright(triangles[place])) continue;
     planes.push_back(plane);
     places.push_back(place);
   }

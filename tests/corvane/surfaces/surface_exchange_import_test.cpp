@@ -471,6 +471,17 @@ TEST(SurfaceLandXmlImport, TakesTheGroundOfEachVisibleFaceOnceAndRefusesAFaceOfT
     EXPECT_FALSE(ElevationAt(surface, 5, 15)) << "no ground beyond the square " << test.faces.toStdString();
   }
 
+  // A wall standing on the square's east side, its top drawn half a millimetre back over the square, as rounding
+  // leaves a wall drawn upright: it lay over the square's face beside it, and the surface was refused.
+  QByteArray walled = ground;
+  walled.replace("</Pnts>", R"(<P id="13">0 9.9995 12</P><P id="14">10 9.9995 12</P></Pnts>)");
+  walled.replace("<F>1 3 4</F>", "<F>1 3 4</F><F>2 3 14</F><F>2 14 13</F>");
+  CDtm wall{CDbId(1)};
+  QString wallError;
+  ASSERT_TRUE(TakeGround(walled, wall, wallError)) << wallError.toStdString();
+  EXPECT_EQ(wall.GetTriangleCount(), 4);
+  EXPECT_NEAR(ElevationAt(wall, 7, 2).value(), 7, 1e-9);
+
   // Faces that are all invisible leave no surface.
   QByteArray hidden = ground;
   hidden.replace("<F>", R"(<F i="1">)");

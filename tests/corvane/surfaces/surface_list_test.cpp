@@ -115,6 +115,18 @@ class SurfaceList : public testing::Test {
     });
   }
 
+  /// Imports the drawing at the path in its own unit through the surface list, expecting the message when one is
+  /// given.
+  void ImportDrawing(const QString& path, const QString& message) {
+    ManageSurfaces(surveyor, [&] {
+      ChooseFile(path);
+      surveyor.Expect(kUnits, [&] { surveyor.Ok(); });
+      if (!message.isEmpty()) surveyor.ExpectMessage(message);
+      surveyor.Click(kImport);
+      surveyor.Cancel();
+    });
+  }
+
   JobBuilder job;
   CDbId topo;
   test::Surveyor surveyor;
@@ -738,13 +750,7 @@ TEST_F(SurfaceList, TakesTheFacesOfADrawingsModelOnceAndSaysWhatItLeavesOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::WriteFile("faces.dxf", c.drawing);
-    ManageSurfaces(surveyor, [&] {
-      ChooseFile(path);
-      surveyor.Expect(kUnits, [&] { surveyor.Ok(); });
-      if (!c.message.isEmpty()) surveyor.ExpectMessage(c.message);
-      surveyor.Click(kImport);
-      surveyor.Cancel();
-    });
+    ImportDrawing(path, c.message);
     const int surfaces = GetDtmDatabase(job).GetCount();
     EXPECT_EQ(surfaces, c.triangles > 0 ? 1 : 0);
     if (surfaces == 1) {
@@ -758,6 +764,59 @@ TEST_F(SurfaceList, TakesTheFacesOfADrawingsModelOnceAndSaysWhatItLeavesOut) {
     }
     const std::vector<CDtm*> imported(GetDtmDatabase(job).Surfaces().begin(), GetDtmDatabase(job).Surfaces().end());
     for (CDtm* surface : imported) ASSERT_TRUE(GetJobSurfaces(job).Delete(*surface));
+  }
+}
+
+// A kerb or wall drawn upright comes out of a drawing's rounding leaning a hair over its foot, by 1e-13 m where its
+// top was worked out apart from it or by a millimetre where the drawing keeps three decimals: such a face lay over the
+// road's beside it, and the drawing was refused as faces that overlap. A face that leans further over is still
+// refused. The road is level to the kerb's foot at easting 10, the footpath 0.15 m higher beyond it.
+TEST_F(SurfaceList, AKerbDrawnUprightIsTakenWhereTheDrawingsRoundingLeansItOverItsFoot) {
+  const auto face = [](std::array<std::array<double, 3>, 3> corners) {
+    QString text = DxfLines({{0, "3DFACE"}, {8, "Design"}});
+    for (int corner = 0; corner < 3; ++corner) {
+      const auto& [e, n, z] = corners[static_cast<std::size_t>(corner)];
+      text += DxfLines({{10 + corner, QString::number(e, 'g', 17)},
+                        {20 + corner, QString::number(n, 'g', 17)},
+                        {30 + corner, QString::number(z, 'g', 17)}});
+    }
+    return text;
+  };
+  // Two faces over the strip from one easting to another, 10 m long.
+  const auto strip = [&](double fromEasting, double fromHeight, double toEasting, double toHeight) {
+    return face({{{fromEasting, 0, fromHeight}, {toEasting, 0, toHeight}, {toEasting, 10, toHeight}}}) +
+           face({{{fromEasting, 0, fromHeight}, {toEasting, 10, toHeight}, {fromEasting, 10, fromHeight}}});
+  };
+  const auto road = [&](double kerbTop, double footOfWall = 10) {
+    return Drawing(strip(0, 0, 10, 0) + strip(footOfWall, 0, kerbTop, 0.15) + strip(kerbTop, 0.15, 12, 0.15));
+  };
+  const QString path = QFileInfo(test::WriteFile("kerb.dxf", "")).absoluteFilePath();
+  const struct {
+    const char* what;
+    QByteArray drawing;
+    QString message;
+  } cases[] = {
+      {"upright", road(10), {}},
+      {"leaning over by 1e-13 m", road(10 - 1e-13), {}},
+      {"leaning over by a millimetre", road(9.999), {}},
+      {"with a foot of its own leaning over by a micrometre", road(10 - 2e-6, 10 - 1e-6), {}},
+      {"leaning over by 2 mm", road(9.998),
+       FormatResourceStringValue(TextId{9641}, path, QString("(0.000, 0.000) (10.000, 0.000) (10.000, 10.000)"),
+                                 QString("(10.000, 0.000) (9.998, 10.000) (10.000, 10.000)"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile("kerb.dxf", c.drawing);
+    ImportDrawing(path, c.message);
+    ASSERT_EQ(GetDtmDatabase(job).GetCount(), c.message.isEmpty() ? 1 : 0);
+    if (!c.message.isEmpty()) continue;
+    CDtm& surface = Surface("kerb.dxf");
+    for (const auto& [easting, elevation] : {std::pair{5.0, 0.0}, std::pair{11.0, 0.15}}) {
+      double found = 0;
+      EXPECT_TRUE(surface.GetElevation({easting, 5}, &found));
+      EXPECT_NEAR(found, elevation, 1e-9);
+    }
+    ASSERT_TRUE(GetJobSurfaces(job).Delete(surface));
   }
 }
 
