@@ -80,6 +80,13 @@ QByteArray EncodeRecord(int number, double northing, double easting, double elev
   return writer.Bytes();
 }
 
+/// Whether the record holds the description as it is: it holds 16 bytes of the code page.
+bool HoldsWholly(const QString& description) {
+  std::array<char, kDescriptionSize> text{};
+  ConvertToCodePage(std::span(text).first(kDescriptionSize - 1), description);
+  return ConvertFromCodePage(QByteArrayView(text.data(), kDescriptionSize)) == description;
+}
+
 QByteArray GapRecord() {
   return EncodeRecord(kCr5EmptyNumber, kGapCoordinate, kGapCoordinate, kGapElevation, {});
 }
@@ -389,6 +396,7 @@ bool CCR5File::WriteFromJob(const QString& path, const CSelection* selection) {
   std::vector<const CPointRecord*> points;
   m_pointsLeftOut.clear();
   m_pointsWithoutPlace.clear();
+  m_shortenedDescriptions.clear();
   for (const CPointRecord* point : m_job.GetPointDatabase().Points()) {
     if (!IsExported(*point, selection)) continue;
     if (point->GetGridLocation().IsOffTheEarth()) {
@@ -398,6 +406,7 @@ bool CCR5File::WriteFromJob(const QString& path, const CSelection* selection) {
       m_pointsWithoutPlace.append(point->GetName());
     } else {
       points.push_back(point);
+      if (!HoldsWholly(point->GetDescription())) m_shortenedDescriptions.append(point->GetName());
     }
   }
   // Beside the destination, which keeps what it holds until the new file is whole.

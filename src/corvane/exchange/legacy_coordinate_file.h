@@ -120,6 +120,9 @@ class CCR5File : public CCoordinateDataFile {
   [[nodiscard]] const QStringList& GetPointsLeftOut() const { return m_pointsLeftOut; }
   /// The points that it left out for want of a north and an east, which every record of the file gives.
   [[nodiscard]] const QStringList& GetPointsWithoutPlace() const { return m_pointsWithoutPlace; }
+  /// The points whose descriptions it wrote cut to what a record holds, or with a "?" for a letter of no form in the
+  /// code page.
+  [[nodiscard]] const QStringList& GetShortenedDescriptions() const { return m_shortenedDescriptions; }
   /// Nothing is stored from a file that is not in order, which the surveyor is told of; a cancel stops the import
   /// with false.
   [[nodiscard]] bool ImportIntoJob(const QString& path, const CDbId& layer) override;
@@ -155,6 +158,7 @@ class CCR5File : public CCoordinateDataFile {
   QStringList m_summary;
   QStringList m_pointsLeftOut;
   QStringList m_pointsWithoutPlace;
+  QStringList m_shortenedDescriptions;
 };
 
 }  // namespace corvane

@@ -345,6 +345,31 @@ TEST_F(ExportWizard, ALegacyCoordinateFileLeavesOutAndNamesAPointWithoutNorthAnd
   EXPECT_EQ(file.sliced(30, 8), QByteArray::fromHex("02000000 01000000"));
 }
 
+// A record holds 16 bytes of a description in the code page: a longer description was cut, and a letter of no form in
+// it written as "?", without a word.
+TEST_F(ExportWizard, ALegacyCoordinateFileNamesThePointsWhoseDescriptionsItCannotHoldWhole) {
+  const std::pair<const char*, QString> points[] = {
+      {"3", "Manhole cover east"}, {"4", QStringLiteral("\u0141\u00f3d\u017a")}, {"5", "Sixteen letters."}};
+  for (const auto& [name, description] : points) {
+    CNewKeyinPoint point(*GetJobDocument(), name, description, {10, 20, 30});
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
+  }
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Legacy coordinate file");
+    program.Next();
+    SaveAs("points");
+    ExpectExported("The chosen points are", "points.cr5");
+    program.ExpectMessage(
+        "the descriptions of these points are cut short there, or have a ? for a letter it lacks: 3, 4.");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QByteArray file = test::ReadFile(JobFolder() + "points.cr5");
+  ASSERT_EQ(file.size(), 38 + 5 * 45);
+  EXPECT_EQ(file.sliced(38 + 2 * 45 + 28, 17), QByteArray("Manhole cover ea\0", 17));
+  EXPECT_EQ(file.sliced(38 + 4 * 45 + 28, 17), QByteArray("Sixteen letters.\0", 17));
+}
+
 TEST_F(ExportWizard, WritesTheWholeJobAsExchangeXml) {
   // A new job has a coordinate system, with no projection, from the start.
   program.Expect(kFormatPage, [&] {

@@ -106,6 +106,7 @@ constexpr TextId kCannotWrite{1523};
 constexpr TextId kPointsWithoutPosition{9596};
 constexpr TextId kPointsOffTheEarth{9690};
 constexpr TextId kPointsWithoutPlace{9448};
+constexpr TextId kShortenedDescriptions{9449};
 constexpr TextId kLinesOffTheEarth{9691};
 constexpr TextId kLinesWithoutPlace{9597};
 constexpr TextId kLeftOutOfJobFile{9793};
@@ -581,6 +582,10 @@ bool CExportCoordinatesCr5::OnWizardFinish() {
     SayExported(kPointsExported, path);
     SayPointsOffTheEarth(file.GetPointsLeftOut());
     SayPointsWithoutPlace(file.GetPointsWithoutPlace());
+    if (!file.GetShortenedDescriptions().isEmpty()) {
+      MessageBoxTextType(FormatResourceStringValue(kShortenedDescriptions, file.GetShortenedDescriptions().join(", ")),
+                         MessageStyle::Information);
+    }
     return true;
   }
   MessageBoxTextType(LoadResourceString(kExportFailed), MessageStyle::Error);
