@@ -21,6 +21,24 @@ class AntennaHeight : public GnssSurvey {
     EXPECT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
     return antenna;
   }
+
+  /// The antenna file holds these lines from now on.
+  static void UseAntennaFile(const QByteArray& lines) {
+    CAntennaIniFile& antennas = rtk::ReceiverLibrary().AntennaFile();
+    std::ignore = antennas.Close();
+    ::test::WriteFile("Antenna.ini", lines);
+    ASSERT_TRUE(antennas.Load());
+  }
+
+  /// The rover's antenna is the file's entry of that name, 1.5 m high.
+  void SetRoverAntenna(const QString& name) const {
+    CAntenna antenna;
+    antenna.m_name = name;
+    antenna.m_measuredHeight = 1.5;
+    rtkGetAntennaParameters(antenna);
+    antenna.m_brand = rtkGetSerialNumber(receiver);
+    ASSERT_EQ(rtkSetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+  }
 };
 
 TEST_F(AntennaHeight, TheRoverModeTellsTheReceiverOnlyOfAChange) {
@@ -70,22 +88,9 @@ MeasMethod1=0.08,0.01,0,"Slant measure mark"
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.what);
-    CAntennaIniFile& antennas = rtk::ReceiverLibrary().AntennaFile();
-    std::ignore = antennas.Close();
-    ::test::WriteFile("Antenna.ini", sound);
-    ASSERT_TRUE(antennas.Load());
-    CAntenna z2;
-    z2.m_name = "Z2";
-    z2.m_measuredHeight = 1.5;
-    rtkGetAntennaParameters(z2);
-    z2.m_brand = rtkGetSerialNumber(receiver);
-    ASSERT_EQ(rtkSetReceiverAntenna(receiver, z2), rtkReceiverError::Ok);
-    if (!test.from.isEmpty()) {
-      std::ignore = antennas.Close();
-      QByteArray damaged = sound;
-      ::test::WriteFile("Antenna.ini", damaged.replace(test.from, test.to));
-      ASSERT_TRUE(antennas.Load());
-    }
+    UseAntennaFile(sound);
+    SetRoverAntenna("Z2");
+    if (!test.from.isEmpty()) UseAntennaFile(QByteArray(sound).replace(test.from, test.to));
     surveyor.Expect(kSolutionDialog, [&] {
       if (!test.from.isEmpty()) surveyor.ExpectMessage(FormatResourceStringValue(kAntennaUnreadable, QString("Z2")));
       surveyor.Expect(kAntennaDialog, [&] { surveyor.Cancel(); });
@@ -94,6 +99,46 @@ MeasMethod1=0.08,0.01,0,"Slant measure mark"
     });
     RunGpsDataCollection(Job());
   }
+}
+
+// A model chosen in the list whose entry cannot be read is told of as the manual antenna that it becomes, and is kept
+// as that antenna with the offset keyed for it, where the screen went on showing the model and the receiver was given
+// an antenna of the model's name that held none of the model's offsets.
+TEST_F(AntennaHeight, AModelChosenWhoseEntryCannotBeReadBecomesTheManualOne) {
+  constexpr TextId kAntennaUnreadable{9865};
+  constexpr ControlId kModel{1131};
+  constexpr ControlId kVerticalOffset{505};
+  const QByteArray group = rtkGetModelName(receiver).toUtf8();
+  const QByteArray entries = R"([Z1]
+Manufacturer=Zephyr
+Type=11
+CharCode=Z1
+PctOffset=0.065
+MeasMethod0=0.0,0.04,0,"Bottom of antenna mount"
+[Z2]
+Manufacturer=Zephyr
+Type=12
+CharCode=Z2
+PctOffset=0,120
+MeasMethod0=0.0,0.03,0,"Bottom of antenna mount"
+)";
+  UseAntennaFile("[AntennaGroup]\nGroup1=" + group + "\n[" + group + "]\nAnt1=Z1\nAnt2=Z2\n" + entries);
+  SetRoverAntenna("Z1");
+
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kAntennaDialog, [&] {
+      surveyor.ExpectMessage(FormatResourceStringValue(kAntennaUnreadable, QString("Z2")));
+      surveyor.Choose(kModel, "Z2");
+      ASSERT_TRUE(surveyor.IsEnabled(kVerticalOffset));
+      surveyor.Type(kVerticalOffset, "0.150");
+      surveyor.Ok();
+    });
+    surveyor.Click(kAntennaButton);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  EXPECT_TRUE(ReceiverAntenna().IsManual()) << ReceiverAntenna().m_name.toStdString();
+  EXPECT_NEAR(ReceiverAntenna().m_verticalOffset, 0.150, kMillimetre);
 }
 
 }  // namespace

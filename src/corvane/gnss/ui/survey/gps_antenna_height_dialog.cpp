@@ -279,9 +279,15 @@ void CGpsAntennaHtDlg::OnMarkChosen() {
 }
 
 void CGpsAntennaHtDlg::AfterModelChange() {
+  // A model whose entry cannot be read becomes the manual antenna, as it does when the dialog opens, and the list shows
+  // it so: left showing the model, OK would give the receiver an antenna of the model's name with none of its offsets.
+  if (rtkIsAntennaUnreadable(m_antenna.m_name)) {
+    CorrectAntenna(m_antenna);
+    OfferCurrentChoices();
+    Item<CCustomComboBox>(kModelChoice).SelectStringExact(-1, m_antenna.m_name);
+  }
   m_antenna.m_measureToIndex = IncludesFirstMark() ? CAntenna::kPhaseCentre : 0;
   auto& marks = Item<CCustomComboBox>(kMarkChoice);
-  if (rtkIsAntennaUnreadable(m_antenna.m_name)) m_unreadableAntenna = m_antenna.m_name;
   rtkLoadMeasureToList(&marks, m_antenna, IncludesFirstMark());
   marks.SetCurSel(0);
   ShowDlgItem(kMarkChoice, marks.GetCount() > 0);
