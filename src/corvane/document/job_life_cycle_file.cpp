@@ -40,6 +40,7 @@
 #include "jobfile/record_xml.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/level_records.h"
 #include "jobfile/records/line_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
@@ -67,6 +68,7 @@ constexpr TextId kUnitsOfNoKind{9994};
 constexpr TextId kDamagedCodes{9993};
 constexpr TextId kLinkedFilesDamaged{9995};
 constexpr TextId kStakesOfNoNumber{9996};
+constexpr TextId kLevelLoopsDamaged{9998};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kPointsMovedAtOpening{9927};
@@ -420,6 +422,42 @@ void TellOfStakesOfNoNumber(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kStakesOfNoNumber, stakes.join(", ")), MessageStyle::Warning);
 }
 
+/// A level loop whose opening or closing record damage turned its benchmark, its closing point or the loop it closes
+/// into a record that is none of these loses its benchmark or its close, and a loop of sights opens as one still open,
+/// without a word: the surveyor is told which loop, once as the job opens, by its name. A closing record that names no
+/// loop is told by the loops that no closing record closes now. A reference to no record at all is not judged. A job
+/// told damaged or cut short has said so already.
+void TellOfLevelLoopsDamaged(const CCorvaneDoc& document) {
+  using LoopOpening = CSurveyFileRecordLeveling_LL_LevelOpenLoop;
+  using LoopClosing = CSurveyFileRecordLeveling_LC_LevelCloseLoop;
+  const auto namesNoPoint = [&](const CDbId& id) {
+    return !id.IsNone() && !document.FindRecord<CSurveyFileRecordPointMetaData>(id);
+  };
+  QStringList loops;
+  std::set<CDbId> closed;
+  bool closesNoLoop = false;
+  for (const LoopClosing* closing : document.GetRecordIndex().FindAll<LoopClosing>()) {
+    if (closing->IsDeleted()) continue;
+    const auto* opening = document.FindRecord<LoopOpening>(closing->m_LoopIdClosed);
+    if (!opening) {
+      closesNoLoop = closesNoLoop || !closing->m_LoopIdClosed.IsNone();
+      continue;
+    }
+    closed.insert(opening->GetId());
+    if (namesNoPoint(closing->m_ClosedOnPoint)) loops.append(opening->m_NA_LoopName);
+  }
+  for (const LoopOpening* opening : document.GetRecordIndex().FindAll<LoopOpening>()) {
+    if (opening->IsDeleted()) continue;
+    if (namesNoPoint(opening->m_PN_LoopOpen_CBM_Id) || (closesNoLoop && !closed.contains(opening->GetId())))
+      loops.append(opening->m_NA_LoopName);
+  }
+  for (QString& loop : loops) loop = platform::BlankControlCharacters(loop);
+  loops.removeAll(QString());
+  loops.removeDuplicates();
+  if (loops.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kLevelLoopsDamaged, loops.join(", ")), MessageStyle::Warning);
+}
+
 /// A point whose name damage turned a letter into one above the code page or a control character is listed, shown
 /// and exported under a name that no point can have: the surveyor is told which, once as the job opens. A job told
 /// damaged or cut short has said so already.
@@ -629,6 +667,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
     TellOfDamagedCodes(m_job);
     TellOfLinkedFilesDamaged(m_job);
     TellOfStakesOfNoNumber(m_job);
+    TellOfLevelLoopsDamaged(m_job);
     TellOfAveragesOfOtherRecords(m_job);
     told += TellOfPointsOnTheirOwnStation(m_job);
     told += TellOfPointsOfNoName(m_job);

@@ -1500,6 +1500,54 @@ TEST(DamagedJobOfStakes, AStakeOfAValueThatIsNoNumberIsNamedAsTheJobOpens) {
   }
 }
 
+// A level loop whose opening or closing record damage turned its benchmark, its closing point or the loop it closes
+// into the number of a record of another kind is named as the job opens, where a closed loop of sights opened as one
+// still open, its close and adjustment gone, without a word.
+TEST(DamagedJobOfLevels, ALoopWhoseOpeningOrCloseNamesWhatItCannotBeIsNamedAsTheJobOpens) {
+  using LoopOpening = CSurveyFileRecordLeveling_LL_LevelOpenLoop;
+  using LoopClosing = CSurveyFileRecordLeveling_LC_LevelCloseLoop;
+  const auto change = [](RecordType type, const std::function<void(CSurveyFileRecord&)>& damage) {
+    return [=](QByteArray& bytes) {
+      const qsizetype start = StartOfNewestRecord(bytes, type);
+      ASSERT_GT(start, 0);
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(QByteArrayView(bytes).sliced(start));
+      ASSERT_TRUE(record);
+      const qsizetype size = EncodeRecord(*record).size();
+      damage(*record);
+      bytes.replace(start, size, EncodeRecord(*record));
+    };
+  };
+  const CDbId units(1);
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&)> change;
+  } cases[] = {
+      {"the loop that the close closes",
+       change(RecordType::LevelCloseLoop,
+              [&](CSurveyFileRecord& record) { static_cast<LoopClosing&>(record).m_LoopIdClosed = units; })},
+      {"the point that the loop closes on",
+       change(RecordType::LevelCloseLoop,
+              [&](CSurveyFileRecord& record) { static_cast<LoopClosing&>(record).m_ClosedOnPoint = units; })},
+      {"the benchmark that the loop opens on",
+       change(RecordType::LevelOpenLoop,
+              [&](CSurveyFileRecord& record) { static_cast<LoopOpening&>(record).m_PN_LoopOpen_CBM_Id = units; })},
+  };
+  for (const auto& [damage, damageBytes] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    StationJob job;
+    ASSERT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordUnits>().front()->GetId(), units);
+    job.AddPoint("BM1", {5000, 2000, 100});
+    JobLevelRecords levels(job);
+    const CDbId loop = levels.StoreLevelOpenLoop("Loop1", job.Point("BM1").GetMetaDataId(), {});
+    ASSERT_TRUE(loop);
+    ASSERT_TRUE(levels.StoreLevelCloseLoop(loop, job.Point("BM1"), {}));
+    job.Reopen();
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9998}, "Loop1"));
+    DamageAndReopen(job, damageBytes);
+  }
+}
+
 // A units record whose distance or angle unit damage made one of no known kind is named as the job opens, and the job
 // keeps the units in force, where it showed every angle in gons, and distances in metres, without a word; every export
 // then refused the job as one without units.
