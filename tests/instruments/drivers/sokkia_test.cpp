@@ -597,6 +597,23 @@ TEST_F(SokkiaTest, TheLaserModuleGivesItsTwoDistancesAndItsErrors) {
   EXPECT_FALSE(iTakeShot(wire, other));
 }
 
+// The zenith and slope of a laser module's reading lay out its two distances again, straight up or down too, where a
+// reading of 2 m straight up, with no horizontal distance, was given a level sight of 2 m.
+TEST_F(SokkiaTest, TheLaserModulesZenithAndSlopeGiveItsTwoDistances) {
+  SokkiaWire wire(CSokkia::kLaserModule);
+  for (const auto& [reply, up, across] : {std::tuple{"LM 1.234,5.678", 1.234, 5.678},
+                                          {"LM -0.750,3.000", -0.75, 3.0},
+                                          {"LM 2.000,0.000", 2.0, 0.0},
+                                          {"LM -1.500,0.000", -1.5, 0.0}}) {
+    SCOPED_TRACE(reply);
+    wire.On("LM\r\n", QByteArray(reply) + "\r\n");
+    CShotData shot;
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    EXPECT_NEAR(shot.m_slopeDistance * std::cos(shot.m_zenithAngle), up, 1e-12);
+    EXPECT_NEAR(shot.m_slopeDistance * std::sin(shot.m_zenithAngle), across, 1e-12);
+  }
+}
+
 TEST_F(SokkiaTest, TheMotorisedModelReadsItsBatteryOnceAMinute) {
   BatterySokkiaWire wire;
   CShotData shot;

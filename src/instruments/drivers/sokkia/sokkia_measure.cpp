@@ -343,7 +343,8 @@ bool CSokkia::MeasureWithLaserModule(CShotData& shot) {
   shot.m_verticalDistance = up;
   shot.m_horizontalDistance = across;
   shot.m_horizontalAngle = 0;
-  shot.m_zenithAngle = across <= 0 ? kHalfPi : kHalfPi - std::atan(up / across);
+  // From the zenith: a reading with no horizontal distance is one straight up or down, not a level one.
+  shot.m_zenithAngle = std::atan2(across, up);
   shot.m_slopeDistance = std::hypot(across, up);
   // The values are in hand; a closed port fails the next command.
   std::ignore = WriteToPort(*this, QString(QChar(kAck)) + "\r\n");
