@@ -13,6 +13,7 @@
 #include "branding/branding_info.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/core/location.h"
+#include "corvane/core/tolerances.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
@@ -29,6 +30,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/known_point_solver.h"
 #include "framework/files/buffered_file.h"
 #include "framework/files/file_operations.h"
 #include "framework/system/main_window.h"
@@ -72,6 +74,7 @@ constexpr TextId kLevelLoopsDamaged{9998};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kPointsMovedAtOpening{9927};
+constexpr TextId kPointsTurnedWithTheirSetup{9983};
 constexpr TextId kAveragesOfOtherRecords{9798};
 constexpr TextId kCreatedNote{7228};
 constexpr TextId kOpenedNote{7229};
@@ -563,6 +566,53 @@ void TellOfPointsMovedAtOpening(const CCorvaneDoc& document, const StoredPositio
   MessageBoxTextType(FormatResourceStringValue(kPointsMovedAtOpening, names.join(", ")), MessageStyle::Warning);
 }
 
+/// The circles of the job's setups on several backsights turned to azimuths that still hold the circle that they were
+/// stored with, by setup. Earlier versions of the program kept that circle when the station or the first backsight was
+/// keyed in again, and so turned the shots by the change of the direction to that backsight as well as by the change
+/// of the mean orientation; the recalculation now turns the circle with that direction.
+std::unordered_map<CDbId, double> CirclesAsFirstStored(const CCorvaneDoc& document) {
+  std::unordered_map<CDbId, double> circles;
+  for (const auto* setup : document.GetRecordIndex().FindAll<CSurveyFileRecordStationSetup>()) {
+    if (setup->IsDeleted() || !setup->m_setupFlags.testFlag(SetupFlag::MultipleBacksights) ||
+        !setup->m_setupFlags.testFlag(SetupFlag::TrueAzimuth) || !IsSet(setup->m_instrumentCircle))
+      continue;
+    const CSurveyFileRecordStationSetup* first = setup;
+    for (const CSurveyFileRecord* older = setup->GetPreviousVersion(); older; older = older->GetPreviousVersion()) {
+      if (const auto* version = RecordCast<CSurveyFileRecordStationSetup>(older)) first = version;
+    }
+    if (IsSet(first->m_instrumentCircle) &&
+        std::abs(SignedAngle(first->m_instrumentCircle - setup->m_instrumentCircle)) < kOneArcSecond)
+      circles.emplace(setup->GetId(), setup->m_instrumentCircle);
+  }
+  return circles;
+}
+
+/// Takes out of `moved` the points measured from a setup of `circles` whose circle the opening's recalculation turned,
+/// where neither its station nor its first backsight moved, and gives their names: they stand where the job's records
+/// now place them, by the setup's mean orientation, and were not moved by damage.
+QStringList TakePointsTurnedWithTheirSetup(const CCorvaneDoc& document,
+                                           const std::unordered_map<CDbId, double>& circles, StoredPositions& moved) {
+  std::set<CDbId> turned;
+  for (const auto& [id, circle] : circles) {
+    const auto* setup = document.FindRecord<CSurveyFileRecordStationSetup>(id);
+    if (!setup || std::abs(SignedAngle(setup->m_instrumentCircle - circle)) < kOneArcSecond) continue;
+    if (!moved.contains(setup->m_occupyPoint) && !moved.contains(setup->m_backsightPoint)) turned.insert(id);
+  }
+  QStringList names;
+  if (turned.empty()) return names;
+  for (auto point = moved.begin(); point != moved.end();) {
+    const CPointRecord* record = document.GetPointDatabase().FindPointById(point->first);
+    const CSurveyFileRecord* source = record ? record->GetHorizontalSourceRecord() : nullptr;
+    if (source && turned.contains(GetShotSetupId(*source))) {
+      names.append(platform::BlankControlCharacters(record->GetName()));
+      point = moved.erase(point);
+    } else {
+      ++point;
+    }
+  }
+  return names;
+}
+
 /// A change that the program was stopped in the middle of storing was never reported as stored, yet the surveyor may
 /// have seen it go in: it is told of, and noted, so that it is not missed.
 void TellOfUnfinishedChange(CCorvaneDoc& document) {
@@ -647,10 +697,12 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   const StoredPositions stored = GetStoredPositions(m_job);
   const bool hasKnownUnits = m_job.UnitsRecord().ApplyToJob();
   RestoreCurrentSetup();
+  const std::unordered_map<CDbId, double> circlesAsFirstStored = CirclesAsFirstStored(m_job);
   m_job.m_keepsStoredPositions = true;
   m_job.Recalculate();
   // What the records move by themselves, before the calibration that the job's pairs make moves its points.
-  const StoredPositions moved = GetPositionsNoLongerGiven(m_job, stored);
+  StoredPositions moved = GetPositionsNoLongerGiven(m_job, stored);
+  QStringList turnedWithTheirSetup = TakePointsTurnedWithTheirSetup(m_job, circlesAsFirstStored, moved);
   m_job.GetLayerDatabase().CreateDefaultLayers();
   m_job.UnitsRecord().SendUnitsToInstruments();
   m_job.m_bNoJob = false;
@@ -660,6 +712,11 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   if (m_job.CoordinateSystem().RebuildSiteCalibration()) m_job.Recalculate();
   m_job.m_keepsStoredPositions = false;
   if (!hasKnownUnits) MessageBoxTextType(framework::LoadResourceString(kUnitsOfNoKind), MessageStyle::Warning);
+  if (!turnedWithTheirSetup.isEmpty()) {
+    turnedWithTheirSetup.sort();
+    MessageBoxTextType(FormatResourceStringValue(kPointsTurnedWithTheirSetup, turnedWithTheirSetup.join(", ")),
+                       MessageStyle::Warning);
+  }
   QStringList told = TellOfPointsOffTheEarth(m_job);
   if (!m_toldOfDamage) {
     told += TellOfPointsNotBuilt(m_job);

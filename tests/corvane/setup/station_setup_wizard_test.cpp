@@ -9,6 +9,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/traverse.h"
@@ -29,6 +30,7 @@
 #include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "instruments/messages.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
@@ -36,6 +38,7 @@
 #include "platform/ui/theme.h"
 #include "support/instruments/event_listener.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/job_file_records.h"
 #include "support/program/coordinate_systems.h"
 #include "support/surveyor.h"
 
@@ -850,6 +853,58 @@ TEST_P(StationSetupWizardTest, MultipleBacksightsKeyedAgainTurnTheirShotsByTheCh
 TEST_P(StationSetupWizardTest, MultipleBacksightsKeyedAgainTurnTheirShotsAlsoUnderSouthAzimuths) {
   ASSERT_TRUE(setup.GetProjectionEngine().SetGridOrientation(true, false, false));
   ExpectPToFollowBacksightsKeyedAgain();
+}
+
+// A job that an earlier version of the program wrote after A was keyed in again: it kept the circle of the setup,
+// turned to azimuths, and P stood turned by the change of the direction to A as well, 825" where the mean orientation
+// turned 275", 0.26 m off at 162 m. Opened now, P stands where the mean orientation puts it, and the surveyor is told
+// that it was worked out again for that, not that damage to the file moved it.
+TEST_P(StationSetupWizardTest, AJobWrittenBeforeTheCircleFollowedTheFirstBacksightOpensWithItsPointsTurnedAndSaysWhy) {
+  if (!GetParam()) GTEST_SKIP() << "a circle set to zero on A follows A as it always did";
+  constexpr TextId kPointsTurnedWithTheirSetup{9983};
+  SetUpOnMultipleBacksights();
+  Sideshot("D", "P");
+  const CDbId setupId = setup.GetStationSetupRecordId();
+  setup.ClearStationSetup();
+  const double storedCircle = job.FindRecord<CSurveyFileRecordStationSetup>(setupId)->m_instrumentCircle;
+  const CLocation stationMark = job.Point("S").GetGridLocation();
+  const CLocation before = job.Point("A").GetGridLocation();
+  CNewKeyinPoint moved(job, "A", {}, before.AddScaledVector(1, 0.6, -0.4));
+  ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point("A"), moved));
+  const CLocation after = job.Point("A").GetGridLocation();
+  const double turnOfA = std::atan2(after.x - stationMark.x, after.y - stationMark.y) -
+                         std::atan2(before.x - stationMark.x, before.y - stationMark.y);
+  ASSERT_NEAR(turnOfA / kSecond, 825.05, 0.01);
+
+  // What the earlier version wrote: the setup's circle as stored, and P turned about S by the turn of A as well.
+  const CLocation meanP = job.Point("P").GetGridLocation();
+  const auto* reduction = job.Point("P").GetReductionRecord();
+  const double east = meanP.x - stationMark.x, north = meanP.y - stationMark.y;
+  const double earlierEast = stationMark.x + east * std::cos(turnOfA) + north * std::sin(turnOfA);
+  const double earlierNorth = stationMark.y - east * std::sin(turnOfA) + north * std::cos(turnOfA);
+  const auto replaceAll = [](QByteArray& bytes, double from, double to) {
+    const QByteArray a(reinterpret_cast<const char*>(&from), sizeof(double));
+    ASSERT_TRUE(bytes.contains(a));
+    bytes.replace(a, QByteArray(reinterpret_cast<const char*>(&to), sizeof(double)));
+  };
+  const double turnedCircle = job.FindRecord<CSurveyFileRecordStationSetup>(setupId)->m_instrumentCircle;
+  const double storedEast = reduction->m_currentEast, storedNorth = reduction->m_currentNorth;
+  const QString path = job.GetJobFilePath();
+  job.DeleteContents();
+  QByteArray bytes = test::ReadFile(path);
+  replaceAll(bytes, turnedCircle, storedCircle);
+  replaceAll(bytes, storedEast, earlierEast);
+  replaceAll(bytes, storedNorth, earlierNorth);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  }
+
+  surveyor.ExpectMessage(framework::FormatResourceStringValue(kPointsTurnedWithTheirSetup, "P"));
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(path));
+  EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(meanP, 1e-6));
+  job.Reopen();
+  EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(meanP, 1e-6)) << "told once";
 }
 
 TEST_P(StationSetupWizardTest, ABacksightSetOrientsTheCircleAndIsStoredWithTheSetup) {
