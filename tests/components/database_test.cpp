@@ -247,6 +247,9 @@ TEST_F(DatabaseTest, RefusesAFileWithAZoneThatCannotProject) {
   };
   const Case cases[] = {{"Scale Factor", 0.9996, 0},
                         {"Scale Factor", 0.9996, -0.9996},
+                        {"Scale Factor", 0.9996, 1e-10},
+                        {"Scale Factor", 0.9996, 1e-300},
+                        {"Scale Factor", 0.9996, 1e300},
                         {"Scale Factor", 0.9996, kNoNumber},
                         {"False Easting", 512345.5, kInfinite},
                         {"Central Longitude", 0.1234567, -kInfinite}};

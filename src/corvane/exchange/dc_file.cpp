@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "components/database/datum_records.h"
+#include "components/database/zone_parameters.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/exchange/exchange_values.h"
 #include "corvane/format/progress_scope.h"
@@ -187,9 +188,10 @@ bool IsLongitude(double degrees) {
   return !IsSet(degrees) || (degrees >= kLowestLongitude && degrees <= kHighestLongitude);
 }
 
-/// A scale that is given is above 0: at 0 every distance vanishes, below it the grid is mirrored.
+/// A scale that is given is one that a job can apply: at 0 every distance vanishes, below it the grid is mirrored, and
+/// one of 1e-10 or 1e300 puts every point on one spot or far off the earth.
 bool IsScale(double scale) {
-  return !IsSet(scale) || scale > 0;
+  return !IsSet(scale) || components::IsUsableScaleFactor(scale);
 }
 
 bool IsSkippedClass(QChar flag) {

@@ -444,6 +444,29 @@ TEST_F(JobCoordinateSystem, ALegacySystemThatCannotBeUsedLeavesTheJobWithoutOneA
   EXPECT_THAT(job.Notes(), Contains("The coordinate system of the legacy job could not be used."));
 }
 
+// A zone's scale of 1e-10 put every point of the job within a hair of one spot, and one of 1e300 far off the earth: no
+// scale field of the program takes them, and they are refused as a scale of 0 is.
+TEST_F(JobCoordinateSystem, ALegacySystemWhoseZoneScaleNoJobCanHaveLeavesTheJobWithoutOne) {
+  const QString legacy = GetProgramFolder() + "scaled.job";
+  for (const double scale : {0.0, 1e-10, 1e-300, 1e300, 0.9996}) {
+    SCOPED_TRACE(scale);
+    CCvanProjectionRecord zone = test::Utm32();
+    zone.m_dScaleFactor = scale;
+    QByteArray block(kProjectionBlockSize, '\0');
+    ASSERT_TRUE(ProjectionRecordToBlock(zone, block));
+    CJobFile file;
+    ASSERT_TRUE(file.Create(legacy) && file.WriteCoordinateSystemBlock(block) && file.Close());
+    const bool sound = scale == 0.9996;
+    if (!sound) {
+      surveyor.ExpectMessage("The coordinate system could not be set from these values.");
+      surveyor.ExpectMessage("The job is left without a coordinate system.");
+    }
+    ASSERT_TRUE(LegacyJobImport(job).Import(legacy, /*intoOpenJob=*/false, legacy));
+    EXPECT_EQ(engine.IsTransformerReady(), sound);
+    job.StartJob(sound ? "Sound" : "Scaled");
+  }
+}
+
 TEST_F(JobCoordinateSystem, ATransformationFromTheReferenceNetworkBecomesTheJobsDatum) {
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
   ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));

@@ -890,6 +890,10 @@ TEST_F(ImportWizard, ADcFileWhoseCoordinateSystemCannotBeIsRefusedNamingItsLine)
       {file(goodZone, goodShift, ellipsoid(6378137, 0.5), {}), 5, "0.5"},
       {file(goodZone, goodShift, ellipsoid(6378137, 0), {}), 5, "0"},
       {file(goodZone, goodShift, goodFigure, groundScale(0)), 6, "0"},
+      // No scale field of the program takes these: every point would lie on one spot or far off the earth.
+      {file(projection(0, 1e-300), goodShift, goodFigure, {}), 2, "1e-300"},
+      {file(goodZone, goodShift, goodFigure, groundScale(1e-10)), 6, "1e-10"},
+      {file(goodZone, goodShift, goodFigure, groundScale(1e300)), 6, "1e+300"},
   };
   CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
   int count = 0;
