@@ -1498,6 +1498,12 @@ TEST_F(ZeissTest, AMotorisedInstrumentThatRefusesATurnOrLeavesItUnansweredHasNot
     CShotData turned;
     EXPECT_FALSE(iGetShotData(wire, turned));
   }
+  // A line before the instrument's success is passed over.
+  wire.On(turn, QByteArray(kAngles) + kAnswer);
+  ASSERT_TRUE(iTurnTo(wire, kHorizontal, kZenith));
+  test::FinishAsyncOperation(wire);
+  CShotData turned;
+  EXPECT_TRUE(iGetShotData(wire, turned));
 }
 
 // A face change or a joystick step that cannot be sent, the cable pulled once the instrument said where it points,

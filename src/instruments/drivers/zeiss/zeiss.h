@@ -116,6 +116,8 @@ class CZeiss : public CInstrument {
   /// Gives the instrument time to act on a command; over sooner when the wait is cancelled or the port has closed, as
   /// a pulled cable closes it.
   void PauseForInstrument(std::chrono::milliseconds time);
+  /// Waits up to the time-out for the instrument to say that a turn has arrived: false on its refusal or silence.
+  bool AnsweredAsTurned(std::chrono::milliseconds timeout);
 
   // Settings and status.
   /// Distance tracking is switched on or off as the shot to follow wants a distance or not.

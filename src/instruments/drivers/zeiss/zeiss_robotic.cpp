@@ -24,8 +24,9 @@ constexpr auto kBatteryQueryInterval = 60'000ms;
 constexpr std::uint32_t kTurnRepeatMs = 500;
 constexpr auto kTrackPeriod = 45'000ms;
 constexpr std::array kTurnSteps{2, 4, 5, 8, 10, 15, 20, 40, 50, 90};
-/// The instrument's answer to a turn that has arrived.
+/// The instrument's answers to a turn that has arrived, and to one that it refuses.
 const QString kTurned = "$S00";
+const QString kRefused = "$E";
 
 enum TrackState { kNotTracking = 0, kLocked = 1, kTracking = 2 };
 enum LevelState { kLevelUnknown = -1, kIsLevel = 0, kOutOfLevel = 2 };
@@ -309,6 +310,20 @@ QString CZeiss::AngleText(double radians) const {
   return Format("%+010.5lf", value);
 }
 
+// Over the cable a reply is any line, which a refusal or another answer is as well: only the instrument's success says
+// that it turned, and a line before it is passed over, as frames are by radio.
+bool CZeiss::AnsweredAsTurned(std::chrono::milliseconds timeout) {
+  const Deadline answer(timeout);
+  while (!IsCancelled()) {
+    QString reply;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(answer.Remaining());
+    if (left <= 0ms || !ReceiveReply(reply, left, kTurned)) return false;
+    if (reply.contains(kTurned)) return true;
+    if (reply.contains(kRefused)) return false;
+  }
+  return false;
+}
+
 bool CZeiss::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) {
   if (!HasMotor()) return false;
   TellChangedUnits();
@@ -318,9 +333,7 @@ bool CZeiss::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) 
     // A line that came before the turn answers no part of it.
     PurgePort(*this);
     const bool sent = SendCommand("$MHVA Hz" + AngleText(horizontalAngle) + " V1" + AngleText(zenithAngle));
-    QString reply;
-    // Over the cable any line ends the wait, as a refusal does: only the instrument's success says that it turned.
-    const bool turned = sent && ReceiveReply(reply, 18'000ms, kTurned) && reply.contains(kTurned);
+    const bool turned = sent && AnsweredAsTurned(18'000ms);
     // A port that has closed, its cable pulled, takes no further attempt: the instrument is gone, not slow.
     if (!turned && !IsPortOpen()) return false;
     Clock::Sleep(500ms);
