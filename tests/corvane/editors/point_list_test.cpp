@@ -296,6 +296,24 @@ TEST_F(PointListScreen, TheControlColumnTellsThePointsOnTheControlLayer) {
   });
 }
 
+// Names longer than those the list was last opened on are shown whole, at either window size.
+TEST_F(PointListScreen, ShowsNamesWholeThatAreLongerThanThoseOfTheListBefore) {
+  for (const QString& name : {"C1", "C2", "C3", "C4"}) job.AddPoint(name, {5000, 2000, 100});
+  const auto look = [&](const QString& picture) {
+    Open(false, [&] {
+      for (const QSize size : {kUsualWindow, kSmallestWindow}) {
+        surveyor.Resize(size);
+        surveyor.Picture(picture + QString::number(size.width()));
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+      }
+      surveyor.Cancel();
+    });
+  };
+  look("point_list_short_names_");
+  for (const QString& name : {"C1_GPS", "C2_GPS", "C3_GPS", "C4_GPS"}) job.AddGeodeticPoint(name, {0.7, -1.5, 50});
+  look("point_list_longer_names_");
+}
+
 TEST_F(PointListScreen, InViewModeOnlyDetailsOpen) {
   job.AddPoint("1", {5000, 2000, 100}, "Fence");
   Open(/*viewOnly=*/true, [&] {

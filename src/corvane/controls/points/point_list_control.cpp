@@ -63,7 +63,8 @@ enum class Command { Delete = 1, DeleteRange = 2, RawData = 3, Map = 4, Restore 
 
 enum Column { kName, kDescription, kFirstCoordinate, kSecondCoordinate, kElevation, kLayer, kControl, kColumns };
 
-/// What the surveyor made of the columns, for the next point list of the run.
+/// What the surveyor made of the columns, for the next point list of the run; empty while the columns fit their
+/// texts, which the next list fits to its own.
 std::vector<int>& RememberedWidths() {
   static std::vector<int> widths;
   return widths;
@@ -183,7 +184,9 @@ int CPointListControl::GetItemImage(int row) const {
 void CPointListControl::OnDestroy() {
   std::vector<int>& remembered = RememberedWidths();
   remembered.clear();
-  for (int column = 0; column < GetColumnCount(); ++column) remembered.push_back(columnWidth(column));
+  if (AreWidthsSetByHand()) {
+    for (int column = 0; column < GetColumnCount(); ++column) remembered.push_back(columnWidth(column));
+  }
   CEasyListCtrl::OnDestroy();
 }
 

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -208,6 +209,10 @@ CEasyListCtrl::CEasyListCtrl() : Window(this), m_model(std::make_unique<Model>(*
           [this](const QModelIndex& cell) { Notify(Notification::DoubleClick, cell.row(), cell.column()); });
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { Notify(Notification::ColumnClick, -1, column); });
+  // A heading's edge dragged: the surveyor has sized the columns.
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) m_sizedBySurveyor = true;
+  });
 }
 
 CEasyListCtrl::~CEasyListCtrl() {
@@ -250,6 +255,7 @@ int CEasyListCtrl::InsertColumn(int index, const QString& heading, ColumnAlign a
 
 void CEasyListCtrl::DeleteAllColumns() {
   m_widthsByHand = false;
+  m_sizedBySurveyor = false;
   Reset([this] { m_columns.clear(); });
 }
 

@@ -56,6 +56,8 @@ class CEasyListCtrl : public QTableView, public Window {
   [[nodiscard]] int GetColumnWidth(int column) const { return columnWidth(column); }
   /// A width of 0 hides the column.
   void SetColumnWidth(int column, int width);
+  /// Whether the widths are the program's or the surveyor's own rather than fitted to the text.
+  [[nodiscard]] bool AreWidthsSetByHand() const { return m_widthsByHand || m_sizedBySurveyor; }
   /// Fits each column to its text. A long list is judged by a sample of its rows.
   virtual void AutoSizeColumns();
   /// Fits that column to its text, and shares the rest of the width out among the others; among all, for -1.
@@ -174,6 +176,7 @@ class CEasyListCtrl : public QTableView, public Window {
   ListStyle m_style = ListStyle::Plain;
   std::optional<int> m_sharedAround;  // The argument of the last FitColumnsToWidth.
   bool m_widthsByHand = false;
+  bool m_sizedBySurveyor = false;
   bool m_fitScheduled = false;
   bool m_programActing = false;
 };
