@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QTest>
 
+#include "corvane/frame/device_selection.h"
 #include "corvane/settings/settings.h"
 #include "framework/ui/dialog.h"
 #include "platform/resources.h"
@@ -376,6 +377,10 @@ TEST_F(GnssReceiverList, TheReceiverMadeActiveByItsConnectionSettingsIsTheOneSel
     EXPECT_EQ(screen.list.GetSelectedText(), "Base B");
     surveyor.Cancel();
   });
+  // A new job, or the next start, makes the recorded receiver the active one again.
+  EXPECT_EQ(GetSettings().GetActiveReceiverName(), "Base B");
+  ASSERT_TRUE(ActivateSavedReceiver());
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "Base B");
 }
 
 }  // namespace

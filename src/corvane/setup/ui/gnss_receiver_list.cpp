@@ -208,9 +208,13 @@ std::unique_ptr<CInfoBar> CGnssReceiversControl::MakeAddRow() {
 }
 
 void CGnssReceiversControl::EditConnection(const QString& name) {
+  const QString activeBefore = rtkGetActiveInstrumentName();
   CGnssCommSettingsDialog dialog(GetParent(), name);
   const DialogResult result = dialog.DoModal();
-  // Setting the port or finding the baud rate makes the receiver the active one, even when the dialog is cancelled.
+  // Setting the port or finding the baud rate makes the receiver the active one, even when the dialog is cancelled;
+  // it is recorded as the one in use, which a new job and the next start make active again.
+  if (const QString active = rtkGetActiveInstrumentName(); !active.isEmpty() && active != activeBefore)
+    GetSettings().SetActiveReceiverName(active);
   SyncActiveSelection();
   // A row that cannot be replaced still shows the receiver by its name, whose settings are stored: no report is owed.
   if (result == DialogResult::Ok) std::ignore = ReplaceRow(name, FindBarByText(name));
