@@ -1,6 +1,7 @@
 #include "corvane/setup/ui/station_setup_wizard.h"
 
 #include <functional>
+#include <map>
 #include <numbers>
 
 #include <QAbstractItemView>
@@ -165,7 +166,10 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
   /// Points the telescope at the point, with the circle as it now reads.
   void AimAt(const QString& name, bool face2 = false) {
     const CShotData sight = station.Sight(job.Point(name).GetGridLocation(), face2);
-    instrument.AimAt({WithinTurn(sight.m_horizontalAngle + m_circleShift), sight.m_zenithAngle, sight.m_slopeDistance});
+    const auto misread = m_misreadings.find(name);
+    const double error = misread == m_misreadings.end() ? 0.0 : misread->second;
+    instrument.AimAt(
+        {WithinTurn(sight.m_horizontalAngle + m_circleShift + error), sight.m_zenithAngle, sight.m_slopeDistance});
   }
 
   /// On the setup type page: a resection of one set a point, on both faces (0) or on face 1 only (1).
@@ -344,6 +348,8 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
   CurrentSetup& setup = job.GetCurrentSetup();
   IdealStation station;
   double m_circleShift = 0;
+  /// What the circle reads too much on a point, while it is sighted.
+  std::map<QString, double> m_misreadings;
 };
 
 TEST_P(StationSetupWizardTest, InAJobInFeetTheStationsCoordinatesNameTheirUnit) {
@@ -839,6 +845,22 @@ TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheCircleEvenWhenItIsTurn
   EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
   EXPECT_THAT(Sideshot("D", "103"), IsAt(job.Point("D").GetGridLocation(), 0.001));
   EXPECT_THAT(Sideshot("E", "104"), IsAt(job.Point("E").GetGridLocation(), 0.001));
+}
+
+// B read 30" too much turns the mean orientation of A, B and C by 10": a shot on D lands 10" anticlockwise of D about
+// S, with the circle turned to azimuths as without, also after reopening, where the azimuths were turned on A alone.
+TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheShotsOnTheirMeanOrientation) {
+  m_misreadings["B"] = 30 * kSecond;
+  SetUpOnMultipleBacksights();
+  m_misreadings.clear();
+  const CLocation mark = job.Point("D").GetGridLocation();
+  const double azimuth = std::atan2(mark.x - station.mark.x, mark.y - station.mark.y) - 10 * kSecond;
+  const double distance = std::hypot(mark.x - station.mark.x, mark.y - station.mark.y);
+  const CLocation expected{station.mark.x + distance * std::sin(azimuth), station.mark.y + distance * std::cos(azimuth),
+                           mark.z};
+  EXPECT_THAT(Sideshot("D", "P"), IsAt(expected, 0.0005));
+  job.Reopen();
+  EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(expected, 0.0005)) << "reopened";
 }
 
 // A setup on S oriented on A, B and C measures P, on D; then A, S and B are keyed in again, one after the other. With

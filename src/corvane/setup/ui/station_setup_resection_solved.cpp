@@ -166,7 +166,14 @@ std::optional<double> CStationSetupResectionSolved::OrientOnTrueAzimuth(const Kn
     return observation.m_point && observation.m_point->GetName() == m_wizard.m_backsightName;
   });
   if (backsight == observations.end() || backsight->m_sets.empty()) return std::nullopt;
-  const double reading = backsight->m_sets.front().m_foresightFace1.m_reducedHorizontalAngle;
+  // Several backsights turn the circle by their mean orientation: the backsight's own reading would orient the
+  // shots on it alone.
+  const CMultiBacksightEngine* backsights = m_wizard.Job().Setup().GetMultiBacksightEngine();
+  const double meanReading = backsights && IsSet(backsights->GetFace1Correction())
+                                 ? backsights->GetReferenceBearing() + backsights->GetFace1Correction()
+                                 : kUnset;
+  const double reading =
+      IsSet(meanReading) ? meanReading : backsight->m_sets.front().m_foresightFace1.m_reducedHorizontalAngle;
   if (!iSetCircle(iGetInstrument(), mod2PI(*circle + azimuth - reading))) {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxById(kCircleNotSet);
