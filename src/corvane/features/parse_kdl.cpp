@@ -179,8 +179,8 @@ class LibraryReader {
     if (!IsKnownEntryMethod(attribute.entryMethod)) {
       m_messages << framework::FormatResourceStringValue(kUnknownEntry, place, attribute.entryMethod);
     }
-    attribute.minimum = ReadNumber(element, QStringLiteral("minimum"), place);
-    attribute.maximum = ReadNumber(element, QStringLiteral("maximum"), place);
+    attribute.minimum = ReadBound(element, QStringLiteral("minimum"), place, attribute.kind);
+    attribute.maximum = ReadBound(element, QStringLiteral("maximum"), place, attribute.kind);
     if (attribute.minimum && attribute.maximum && *attribute.minimum > *attribute.maximum) {
       m_messages << framework::FormatResourceStringValue(kEmptyRange, place);
     }
@@ -222,6 +222,16 @@ class LibraryReader {
     const platform::NumberReading<double> reading = platform::ReadNumber(*text);
     if (!reading) m_messages << framework::FormatResourceStringValue(kNotANumber, name, place, *text);
     return reading.value;
+  }
+
+  /// A bound of an integer attribute is a whole number that an integer value can reach: the range refusals and the
+  /// field's hint write it as one, and a fraction or a bound past the integers would be written as another number.
+  std::optional<double> ReadBound(const CXMLElement& element, const QString& name, const QString& place,
+                                  KdlAttributeKind kind) {
+    if (kind != KdlAttributeKind::Integer) return ReadNumber(element, name, place);
+    const std::optional<QString> text = element.GetAttributeText(name);
+    if (!text) return std::nullopt;
+    return ReadWholeNumber(*text, name, place, kInts);
   }
 
   std::optional<int> ReadInteger(const CXMLElement& element, const QString& name, const QString& place,

@@ -109,6 +109,14 @@ TEST(FeatureLibrary, FaultyFilesGiveMessagesAndAnEmptyLibrary) {
        R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Integer" default="one"/></Feature></Features></FeatureLibrary>)"},
       {"an integer default with a fraction",
        R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Integer" default="1.5"/></Feature></Features></FeatureLibrary>)"},
+      // The field's hint and the range refusal write an integer's bounds as whole numbers: 2.5 was written 2 in the
+      // one and 3 in the other, and 1e300 as -9223372036854775808.
+      {"an integer minimum with a fraction",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Integer" minimum="2.5"/></Feature></Features></FeatureLibrary>)"},
+      {"an integer maximum past the integers",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Integer" maximum="1e300"/></Feature></Features></FeatureLibrary>)"},
+      {"an integer minimum past the integers",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Integer" minimum="-3000000000"/></Feature></Features></FeatureLibrary>)"},
       {"a real default of nan",
        R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Real" default="nan"/></Feature></Features></FeatureLibrary>)"},
       {"one text for two control codes",
