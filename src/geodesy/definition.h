@@ -183,6 +183,15 @@ struct LocalHelmert {
   Result<tGeodeticPosition> Remove(const Ellipsoid& ellipsoid, const tGeodeticPosition& local) const;
 };
 
+/// The scale factors that a zone or a ground can apply: from the least that the coordinate
+/// system manager takes to the most that a job's own scale fields take. A factor of 1e-10 puts every point within a
+/// hair of one spot, and one of 1e300 throws them past the earth.
+inline constexpr double kSmallestScaleFactor = 0.05;
+inline constexpr double kLargestScaleFactor = 1e4;
+[[nodiscard]] constexpr bool IsUsableScaleFactor(double factor) {
+  return factor >= kSmallestScaleFactor && factor <= kLargestScaleFactor;
+}
+
 /// Ground coordinates are P + scale·(grid - P) - offset, where P is the project point, or else the false origin.
 struct GroundSetup {
   double scale = 1;

@@ -313,6 +313,8 @@ TEST_F(DatabaseTest, RefusesAFileWithASiteThatPutsEveryPointInOnePlaceOrAValueTh
   };
   const Case cases[] = {
       {"ground scale 0", ground, 1.0001234, 0},
+      {"ground scale 1e-10", ground, 1.0001234, 1e-10},
+      {"ground scale 1e300", ground, 1.0001234, 1e300},
       {"ground scale 0 computed from the project point",
        [](ZoneBasedSiteRecord& site, double scale) {
          site.SetGroundSetup({scale, {1, 2}, true, geodesy::LatLon{0.1, 0.01}, 300});

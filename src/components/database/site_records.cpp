@@ -20,8 +20,8 @@ std::shared_ptr<GeoidRecord> ZoneBasedSiteRecord::GetGeoid() const {
 }
 
 bool ZoneBasedSiteRecord::HasUsableScales() const {
-  return (m_ground.scaleIsComputed || m_ground.scale > 0) && (!m_horizontal || m_horizontal->scale > 0) &&
-         (!m_llh || m_llh->scale > 0);
+  return (m_ground.scaleIsComputed || geodesy::IsUsableScaleFactor(m_ground.scale)) &&
+         (!m_horizontal || m_horizontal->scale > 0) && (!m_llh || m_llh->scale > 0);
 }
 
 void ZoneBasedSiteRecord::Transfer(RecordArchive& archive) {

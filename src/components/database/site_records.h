@@ -58,8 +58,9 @@ class ZoneBasedSiteRecord : public SiteRecord {
   const std::optional<geodesy::SevenParameters>& GetLlhAdjustment() const { return m_llh; }
   void SetLlhAdjustment(const std::optional<geodesy::SevenParameters>& values) { m_llh = values; }
 
-  /// Whether each scale that the site applies is above 0: one of 0 puts every point in one place, and one below it
-  /// turns the grid inside out. A ground scale that is computed from the project point is not the one stored.
+  /// Whether each scale that the site applies is above 0, and a keyed ground scale one that a scale field takes: one of
+  /// 0 or 1e-10 puts every point in one place, and one below 0 turns the grid inside out. A ground scale that is
+  /// computed from the project point is not the one stored.
   bool HasUsableScales() const;
 
  private:

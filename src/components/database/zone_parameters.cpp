@@ -142,7 +142,7 @@ bool ZoneParameter::CanHold(const Value& value) const {
   const double* number = std::get_if<double>(&value);
   if (!number) return true;
   // A scale of nothing puts every point on the false origin, and one below it turns the grid inside out.
-  return std::isfinite(*number) && (m_name != QLatin1String(kScaleFactor) || IsUsableScaleFactor(*number));
+  return std::isfinite(*number) && (m_name != QLatin1String(kScaleFactor) || geodesy::IsUsableScaleFactor(*number));
 }
 
 ResultCode ZoneParameter::SetValue(Value value) {

@@ -52,15 +52,6 @@ inline constexpr char kCombinedGridFile[] = "Combined Projection Grid File Name"
 
 }  // namespace parameter
 
-/// The scale factors that a zone, a ground or a horizontal adjustment can apply: from the least that the coordinate
-/// system manager takes to the most that a job's own scale fields take. A factor of 1e-10 puts every point within a
-/// hair of one spot, and one of 1e300 throws them past the earth.
-inline constexpr double kSmallestScaleFactor = 0.05;
-inline constexpr double kLargestScaleFactor = 1e4;
-[[nodiscard]] constexpr bool IsUsableScaleFactor(double factor) {
-  return factor >= kSmallestScaleFactor && factor <= kLargestScaleFactor;
-}
-
 /// One named value of a zone: a number, a flag, a code or a text. A getter of another type than the parameter's gives
 /// nothing, and such a setter fails.
 class ZoneParameter {

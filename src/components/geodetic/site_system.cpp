@@ -64,9 +64,10 @@ bool HasPossibleValues(const tCsibDefinition& system) {
   const geodesy::ProjectionHead& head = projection.head;
   const auto parallels = projection.parallels.value_or(geodesy::StandardParallels{});
   return system.ellipsoid.IsValid() && isLatitude(head.origin.latitude) && isDirection(head.origin.longitude) &&
-         isPoint(head.falseOrigin) && isScale(head.scaleFactor) && isLatitude(parallels.first) &&
+         isPoint(head.falseOrigin) && geodesy::IsUsableScaleFactor(head.scaleFactor) && isLatitude(parallels.first) &&
          isLatitude(parallels.second) && isDirection(projection.centralLine.azimuth) &&
-         isDirection(projection.ferroOffset) && isScale(system.ground.scale) && isPoint(system.ground.offset) &&
+         isDirection(projection.ferroOffset) && geodesy::IsUsableScaleFactor(system.ground.scale) &&
+         isPoint(system.ground.offset) &&
          (!system.horizontalAdjustment || isScale(system.horizontalAdjustment->scale)) &&
          (!system.localHelmert ||
           (isScale(system.localHelmert->position.scale) && isScale(system.localHelmert->elevation.scale)));

@@ -191,7 +191,7 @@ bool IsLongitude(double degrees) {
 /// A scale that is given is one that a job can apply: at 0 every distance vanishes, below it the grid is mirrored, and
 /// one of 1e-10 or 1e300 puts every point on one spot or far off the earth.
 bool IsScale(double scale) {
-  return !IsSet(scale) || components::IsUsableScaleFactor(scale);
+  return !IsSet(scale) || geodesy::IsUsableScaleFactor(scale);
 }
 
 bool IsSkippedClass(QChar flag) {

@@ -444,26 +444,50 @@ TEST_F(JobCoordinateSystem, ALegacySystemThatCannotBeUsedLeavesTheJobWithoutOneA
   EXPECT_THAT(job.Notes(), Contains("The coordinate system of the legacy job could not be used."));
 }
 
-// A zone's scale of 1e-10 put every point of the job within a hair of one spot, and one of 1e300 far off the earth: no
-// scale field of the program takes them, and they are refused as a scale of 0 is.
-TEST_F(JobCoordinateSystem, ALegacySystemWhoseZoneScaleNoJobCanHaveLeavesTheJobWithoutOne) {
-  const QString legacy = GetProgramFolder() + "scaled.job";
-  for (const double scale : {0.0, 1e-10, 1e-300, 1e300, 0.9996}) {
-    SCOPED_TRACE(scale);
+// A zone's or a keyed ground scale of 1e-10 put every point of the job within a hair of one spot, and one of 1e300 far
+// off the earth: no scale field of the program takes them, and they are refused as a scale of 0 is.
+TEST_F(JobCoordinateSystem, ALegacySystemWhoseScaleNoJobCanHaveLeavesTheJobWithoutOne) {
+  const auto zoneScale = [](double scale) {
     CCvanProjectionRecord zone = test::Utm32();
     zone.m_dScaleFactor = scale;
+    return zone;
+  };
+  const auto groundScale = [](double scale) {
+    CCvanProjectionRecord site = test::WithSite(test::Utm32());
+    site.m_dGroundScale = scale;
+    return site;
+  };
+  const struct {
+    CCvanProjectionRecord record;
+    const char* refusal;
+  } cases[] = {
+      {zoneScale(0), "The coordinate system could not be set from these values."},
+      {zoneScale(1e-10), "The coordinate system could not be set from these values."},
+      {zoneScale(1e-300), "The coordinate system could not be set from these values."},
+      {zoneScale(1e300), "The coordinate system could not be set from these values."},
+      {zoneScale(0.9996), nullptr},
+      {groundScale(0), "The coordinate system holds a value that is not possible"},
+      {groundScale(1e-10), "The coordinate system holds a value that is not possible"},
+      {groundScale(1e300), "The coordinate system holds a value that is not possible"},
+      {groundScale(1.0004), nullptr},
+  };
+  const QString legacy = GetProgramFolder() + "scaled.job";
+  for (const auto& [record, refusal] : cases) {
+    SCOPED_TRACE(record.m_dScaleFactor);
+    SCOPED_TRACE(record.m_dGroundScale);
     QByteArray block(kProjectionBlockSize, '\0');
-    ASSERT_TRUE(ProjectionRecordToBlock(zone, block));
+    ASSERT_TRUE(ProjectionRecordToBlock(record, block));
     CJobFile file;
     ASSERT_TRUE(file.Create(legacy) && file.WriteCoordinateSystemBlock(block) && file.Close());
-    const bool sound = scale == 0.9996;
-    if (!sound) {
-      surveyor.ExpectMessage("The coordinate system could not be set from these values.");
+    if (refusal) {
+      surveyor.ExpectMessage(refusal);
       surveyor.ExpectMessage("The job is left without a coordinate system.");
+    } else if (record.m_wProjectionRecordType == CSurveyFileRecordProjection::kZoneBasedSite) {
+      surveyor.ExpectMessage("The site has ground coordinates");
     }
     ASSERT_TRUE(LegacyJobImport(job).Import(legacy, /*intoOpenJob=*/false, legacy));
-    EXPECT_EQ(engine.IsTransformerReady(), sound);
-    job.StartJob(sound ? "Sound" : "Scaled");
+    EXPECT_EQ(engine.IsTransformerReady(), !refusal);
+    job.StartJob(refusal ? "Scaled" : "Sound");
   }
 }
 
