@@ -157,6 +157,27 @@ constexpr double kSameGradePerCent = 1e-6;
   return true;
 }
 
+/// A vertical curve's grade out as the file gives it and as its geometry ends may part by the rounding of the two,
+/// never by half a per cent.
+constexpr double kCurveGradeRounding = 0.005;
+
+/// Whether a vertical curve, as the last vertical segment built of it, reaches the end the element gives, at the grade
+/// out the element gives. A curve's end elevation is worked out from its grades: damage to a grade moves the curve's
+/// end, and every design elevation on it, off the profile the elements give, the next element starting at the end
+/// point as given. An end or grade not given is not judged.
+[[nodiscard]] bool IsCurveAtItsEnd(const CPolyRecord& alignment, const CSurveyFileLnxVertAlignSeg& element) {
+  if (element.m_Type == LnxVerticalType::Point || element.m_Type == LnxVerticalType::None) return true;
+  const LnxProfilePoint& end = element.m_EndPoint;
+  const CSegment* built = alignment.GetLastVerticalSegment();
+  if (!built || !IsSet(end.station) || !IsSet(end.elevation)) return true;
+  const std::optional<ProfilePoint> reached = built->ElevationAtStation(built->GetEndStation());
+  if (!reached || !IsSet(reached->elevation)) return true;
+  const double length = std::abs(end.station - StartOf(element).station);
+  if (std::abs(reached->elevation - end.elevation) > kTangentMisclosure + kGradeRounding * length) return false;
+  return !IsSet(element.m_GradeOut) || !IsSet(reached->grade) ||
+         std::abs(reached->grade - element.m_GradeOut / 100) <= kCurveGradeRounding;
+}
+
 struct CurveGrades {
   double in = kUnset;  ///< Ratios.
   double out = kUnset;
@@ -256,6 +277,7 @@ bool CRoadRecord::BuildFromLnxRecord(const CSurveyFileRecordLnxRoad& record, QSt
   double previousElevation = kUnset;
   for (const CSurveyFileLnxVertAlignSeg& element : record.m_verticalElements) {
     if (!AddVerticalElement(previousStation, previousElevation, element, message)) return fail(message);
+    if (!IsCurveAtItsEnd(GetAlignment(), element)) return fail(LoadResourceString(kProfileAtOddsWithGrades));
     previousStation = EndOf(element).station;
     previousElevation = EndOf(element).elevation;
   }

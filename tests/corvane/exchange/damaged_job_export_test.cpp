@@ -1,5 +1,7 @@
+#include <array>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <numbers>
 
 #include <QDir>
@@ -23,7 +25,9 @@
 #include "corvane/exchange/ascii_export.h"
 #include "corvane/exchange/drawing_export.h"
 #include "corvane/exchange/exchange_xml_export.h"
+#include "corvane/exchange/landxml/landxml_import.h"
 #include "corvane/exchange/landxml/landxml_writer.h"
+#include "corvane/exchange/landxml_options.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -343,6 +347,97 @@ TEST_F(DamagedJobExport, ARoadWithATemplateAppliedAtNoStationIsNamedAsNotRead) {
   });
   EXPECT_TRUE(GetJobRoads(*GetJobDocument()).Roads().empty());
   for (const char* name : {"1", "2", "3"}) EXPECT_TRUE(GetJobDocument()->GetPointDatabase().FindPointByName(name));
+}
+
+// Roads imported from a LandXML file with a vertical curve of each kind, +2 % to a PVI at station 100, elevation
+// 102, then -1 %: they open again as they were, and one whose curve's grade out damage turned into another number is
+// named as not read, where the curve was built on to that grade, its end hundreds of metres from the profile's.
+TEST_F(DamagedJobExport, ARoadWhoseVerticalCurveLostItsGradeOutIsNamedAsNotRead) {
+  const std::vector<std::pair<QString, QByteArray>> curves = {
+      {"Para", R"(<ParaCurve length="80">100 102</ParaCurve>)"},
+      {"Unsym", R"(<UnsymParaCurve lengthIn="40" lengthOut="60">100 102</UnsymParaCurve>)"},
+      {"Circ", R"(<CircCurve length="60" radius="2000">100 102</CircCurve>)"},
+  };
+  const auto section = [](const char* station, const char* points) {
+    return QByteArray(R"(<CrossSect sta=")") + station + R"("><CrossSectSurf name="Finished"><PntList2D>)" + points +
+           "</PntList2D></CrossSectSurf></CrossSect>";
+  };
+  QByteArray alignments;
+  for (const auto& [name, curve] : curves) {
+    alignments += "<Alignment name=\"" + name.toUtf8() + R"(" length="200" staStart="0">)" +
+                  R"(<CoordGeom><Line><Start>0 0</Start><End>0 200</End></Line></CoordGeom>)"
+                  R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI>)" +
+                  curve + R"(<PVI>200 101</PVI></ProfAlign></Profile><CrossSects>)" +
+                  section("0", "-3.5 99.93 0 100 3.5 99.93") + section("200", "-3.5 100.93 0 101 3.5 100.93") +
+                  "</CrossSects></Alignment>";
+  }
+  const QByteArray file =
+      R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter" areaUnit="a" )"
+      R"(volumeUnit="v" temperatureUnit="t" pressureUnit="p"/></Units><Alignments name="Roads">)" +
+      alignments + "</Alignments></LandXML>";
+  CVDataFileLoadXML importer(
+      *GetJobDocument(),
+      [](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
+        return ExistingPointReply{ExistingPointAnswer::Cancel};
+      },
+      [](const QString&, const QString&, const QString&) -> std::optional<ValidPointNameReply> {
+        return std::nullopt;
+      });
+  LandXmlReaderOptions options = MakeLandXmlReaderOptions(*GetJobDocument(), XmlImportChoices{});
+  options.skipSections[2] = false;
+  importer.SetReaderOptions(options);
+  program.Expect(DialogId{20549}, [&] { program.Cancel(); });
+  ASSERT_TRUE(importer.Import(test::WriteFile("roads.xml", file), "roads.xml"));
+
+  constexpr std::array kStations{10.0, 65.0, 90.0, 100.0, 115.0, 140.0, 165.0, 190.0};
+  const auto profiles = [&] {
+    std::map<QString, std::vector<double>> elevations;
+    for (const CRoadRecord* road : GetJobRoads(*GetJobDocument()).Roads()) {
+      for (const double station : kStations) {
+        const std::optional<ProfilePoint> point = road->GetAlignment().ElevationAtStation(station);
+        elevations[road->GetName()].push_back(point ? point->elevation : kUnset);
+      }
+    }
+    return elevations;
+  };
+  const std::map<QString, std::vector<double>> imported = profiles();
+  ASSERT_EQ(imported.size(), curves.size());
+  // The PVI's elevation lies above a crest curve and on the tangents outside it.
+  for (const auto& [name, elevations] : imported) {
+    EXPECT_NEAR(elevations.front(), 100.2, 1e-6) << name.toStdString();
+    EXPECT_LT(elevations[3], 102) << name.toStdString();
+    EXPECT_NEAR(elevations.back(), 101.1, 1e-6) << name.toStdString();
+  }
+  Reopen([](QByteArray&) {});
+  EXPECT_EQ(profiles(), imported);
+
+  for (const auto& [name, curve] : curves) {
+    const auto isRoad = [&](const CSurveyFileRecordLnxRoad* road) { return road->m_Name == name; };
+    const auto stored = GetJobDocument()->GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>();
+    const auto found = std::ranges::find_if(stored, isRoad);
+    ASSERT_NE(found, stored.end());
+    const CSurveyFileRecordLnxRoad sound = **found;
+    program.ExpectMessage(FormatResourceStringValue(TextId{9692}, name));
+    Reopen([&](QByteArray& bytes) {
+      CSurveyFileRecordLnxRoad damaged = sound;
+      CSurveyFileLnxVertAlignSeg& element = damaged.m_verticalElements.at(1);
+      ASSERT_NE(element.m_Type, LnxVerticalType::Point);
+      ASSERT_NEAR(element.m_GradeOut, -1, 1e-9);
+      element.m_GradeOut = 28180;
+      const QByteArray before = EncodeRecord(sound);
+      ASSERT_EQ(bytes.count(before), 1);
+      bytes.replace(before, EncodeRecord(damaged));
+    });
+    std::map<QString, std::vector<double>> others = imported;
+    others.erase(name);
+    EXPECT_EQ(profiles(), others) << name.toStdString();
+    Reopen([&](QByteArray& bytes) {
+      CSurveyFileRecordLnxRoad damaged = sound;
+      damaged.m_verticalElements.at(1).m_GradeOut = 28180;
+      bytes.replace(EncodeRecord(damaged), EncodeRecord(sound));
+    });
+    ASSERT_EQ(profiles(), imported);
+  }
 }
 
 // A point whose description damage gave a NUL and other control characters, as flipped bits in its letters do, opens
