@@ -63,11 +63,15 @@ bool CRawWriter::WriteConventionalObservation(const CSurveyFileRecordConventiona
   if (!IsSet(shot.m_slopeDistance)) return true;
 
   const bool isSource = reduction->m_horizontalSource == shot.GetId();
+  // A traverse adjustment gives each point it moves a key-in of its own, which positions the point from then on;
+  // the legs measured to it are the surveyor's observations still, written as observations that position nothing.
+  const bool isAdjustedLeg = shot.m_classification == Classification::Normal && !isSource &&
+                             m_traverseAdjustedKeyins.contains(reduction->m_horizontalSource.GetNumber());
   enum class Form { None, Short, Full, NotesOnly };
   Form form = Form::Short;
   switch (shot.m_classification) {
     case Classification::Normal:
-      form = isSource ? Form::Full : Form::None;
+      form = isSource || isAdjustedLeg ? Form::Full : Form::None;
       break;
     case Classification::Check:
       form = Form::Full;
@@ -93,7 +97,8 @@ bool CRawWriter::WriteConventionalObservation(const CSurveyFileRecordConventiona
   ReduceObservation(reduced, *target, *setup);
   if (form == Form::Full && !WriteHeightsLine(target, setup)) return false;
   const QString prefix = DeletionPrefix(*point);
-  const QString code = shot.m_classification == Classification::Check ? QStringLiteral("OB") : QStringLiteral("SS");
+  const bool isObservedOnly = shot.m_classification == Classification::Check || isAdjustedLeg;
+  const QString code = isObservedOnly ? QStringLiteral("OB") : QStringLiteral("SS");
   const QString line =
       Format("%s%s,OP%s,FP%s,AR%s,ZE%s,SD%s,--", prefix, code, GetRawPointName(station), GetRawPointName(point),
              m_format.FormatAngle(reduced.m_horizontalAngle, 6), m_format.FormatAngle(reduced.m_zenithAngle, 6),

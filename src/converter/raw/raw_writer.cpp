@@ -158,6 +158,10 @@ bool CRawWriter::ScanRecord(const Record& record) {
   } else if (const auto* reduction = RecordCast<CSurveyFileRecordPointReduction>(&record)) {
     if (!reduction->m_horizontalSource.IsNone())
       m_reductionsByHorizontalSource.try_emplace(reduction->m_horizontalSource.GetNumber(), reduction->GetId());
+  } else if (const auto* adjustment = RecordCast<CSurveyFileRecordAdjustments>(&record)) {
+    if (adjustment->m_AdjustType == AdjustmentType::Traverse && !adjustment->IsDeleted()) {
+      for (const CDbId& adjusted : adjustment->m_AdjustedSet) m_traverseAdjustedKeyins.insert(adjusted.GetNumber());
+    }
   } else if (const auto* vertical = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record)) {
     if (!LookupRecord(vertical->m_metaData)) return ReportError("No point metadata for VERTICAL keyin record", record);
   } else if (const auto* offset = RecordCast<CSurveyFileRecordGpsOffset>(&record)) {

@@ -357,6 +357,8 @@ class CRawWriter : public CFileCE {
 
   /// Key-in records to the vertical source of their point.
   std::unordered_map<std::uint32_t, CDbId> m_keyinVerticalSources;
+  /// The key-in records that a traverse adjustment stored for the points it moved.
+  std::unordered_set<std::uint32_t> m_traverseAdjustedKeyins;
   /// The record that computed a point's horizontal position to the point's reduction, the first met.
   std::unordered_map<std::uint32_t, CDbId> m_reductionsByHorizontalSource;
   /// The notes to write with a record; a note on a point is filed under the record that measured it.

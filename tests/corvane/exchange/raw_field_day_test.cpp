@@ -7,9 +7,13 @@
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/routines/traverse_adjustment.h"
+#include "corvane/setup/current_setup.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/station_job.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -103,6 +107,54 @@ TEST(RawFieldDay, AMorningsShotsSetsAndStakeHaveTheirLinesAsWorkedOutByHand) {
                          "SK,OP1,FP4S,AR59.243575,ZE93.010129,SD14.154700,--staked",
                      }));
   EXPECT_EQ(lines.filter("--Record deleted at").size(), 1);
+}
+
+// A traverse R1 – T1 – T2 – E1 from control R1 oriented on B, closed 3 cm off on E1's typed coordinates and adjusted
+// by the compass rule: each point it moved is positioned by its key-in from then on, and each leg measured to it is
+// still in the file, as an observation with the readings of the leg, where the legs were left out.
+TEST(RawFieldDay, ATraverseAdjustedKeepsItsLegsAsObservations) {
+  constexpr TextId kBackupStored{7015};
+  constexpr CLocation kClosing{5300.02, 5100.01, 103.02};
+  StationJob job;
+  job.AddPoint("R1", {5000, 5000, 100});
+  job.AddPoint("B", {5000, 5300, 100});
+  CPolyRecord traverse(PolyStorage::Temporary);
+  ASSERT_TRUE(traverse.AppendPoint(job.Point("R1")));
+  QString backsight = "B";
+  QString station = "R1";
+  for (const auto& [name, at] : {std::pair{"T1", CLocation{5100, 4980, 101}},
+                                 {"T2", CLocation{5200, 5050, 102}},
+                                 {"E1", CLocation{5300, 5100, 103}}}) {
+    job.Occupy(station, backsight);
+    auto foresight = job.Aim(name, at);
+    foresight.m_isSideshot = false;
+    foresight.m_isTraverseForesight = true;
+    ASSERT_TRUE(JobPointStore(job).StorePoint(foresight));
+    ASSERT_TRUE(traverse.AppendPoint(job.Point(name)));
+    backsight = station;
+    station = name;
+  }
+  job.GetCurrentSetup().ClearStationSetup();
+  const QStringList measured = ExportRaw();
+  const QStringList legs = measured.filter(QRegularExpression("^SS,OP(R1,FPT1|T1,FPT2|T2,FPE1),"));
+  ASSERT_EQ(legs.size(), 3) << measured.join('\n').toStdString();
+
+  CTraverseAdjustment adjustment(job);
+  adjustment.m_traverse = &traverse;
+  adjustment.m_adjustByCompass = adjustment.m_adjustElevations = adjustment.m_closeOnKnownLocation = true;
+  adjustment.m_knownClosingLocation = kClosing;
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(kBackupStored);
+  ASSERT_TRUE(adjustment.Store());
+  const QStringList adjusted = ExportRaw();
+  for (const QString& leg : legs) {
+    EXPECT_TRUE(adjusted.contains("OB" + leg.mid(2))) << leg.toStdString() << '\n' << adjusted.join('\n').toStdString();
+  }
+  EXPECT_TRUE(adjusted.filter(QRegularExpression("^SS,")).isEmpty()) << "no leg positions its point";
+  const QStringList keyed = adjusted.filter(QRegularExpression("^SP,PN(T1|T2|E1),"));
+  EXPECT_EQ(keyed.size(), 3) << adjusted.join('\n').toStdString();
+  EXPECT_TRUE(adjusted.contains("SP,PNE1,N 5100.010000,E 5300.020000,EL103.020,--"))
+      << adjusted.join('\n').toStdString();
 }
 
 }  // namespace
