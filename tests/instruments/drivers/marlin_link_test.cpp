@@ -195,6 +195,25 @@ TEST_F(MarlinLinkTest, ACircleSetBeforeTheFirstRecordFailsWhenTheLinkIsLost) {
   EXPECT_EQ(Driver().Settings().m_link.m_circleAdjustment, before);
 }
 
+// The circle is oriented from where the instrument points: a record whose idle angle damage raised beyond the circle
+// holds 0 in its place, which would turn every later shot by the angle that the telescope really pointed at.
+TEST_F(MarlinLinkTest, ACircleIsNotOrientedFromARecordWhoseIdleAngleLiesBeyondTheCircle) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByCable(Driver());
+  const double before = Driver().Settings().m_link.m_circleAdjustment;
+  CompactEvent event;
+  event.m_angles = {1'000'000, 1'000'000, 4'100'000'000, 1'000'000};
+  Driver().OnFIEvent(event.Message());
+  EXPECT_FALSE(iSetCircle(instrument, 1.2345));
+  EXPECT_EQ(Driver().Settings().m_link.m_circleAdjustment, before);
+
+  event.m_angles = {1'000'000, 1'000'000, 1'000'000, 1'000'000};
+  Driver().OnFIEvent(event.Message());
+  ASSERT_TRUE(iSetCircle(instrument, 1.2345));
+  Driver().OnFIEvent(event.Message());
+  EXPECT_NEAR(Driver().GetLatestDataRecord().m_idleHorizontalAngle, 1.2345, 1e-12);
+}
+
 TEST_F(MarlinLinkTest, WhatTheLinkCarriesForAnotherDriverIsLeftAlone) {
   CompactEvent event;
   event.m_angles = {1'000'000, 1'000'000, 0, 0};

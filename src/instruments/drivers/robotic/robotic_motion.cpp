@@ -93,8 +93,13 @@ double RangeToRadians(double range, bool gons) {
 bool CRoboticInstrument::SetCircle(double horizontalAngle) {
   if (!IsConnected()) return false;
   const RoboticDataRecord record = GetLatestDataRecord();
-  // Without a record, its link lost before the instrument sent one, there is no angle to orient.
+  // Without a record, its link lost before the instrument sent one, there is no angle to orient; nor in one whose
+  // idle angle damage raised beyond the circle, which holds 0 in its place.
   if (record.m_noData) return false;
+  if (record.m_idleAnglesDamaged) {
+    RefuseReply(QStringLiteral("SNP data event with an idle angle beyond the full circle"));
+    return false;
+  }
   const double adjustment = GetCircleAdjustment();
   const double raw = mod2PI(record.m_idleHorizontalAngle - adjustment);
   StoreCircleAdjustment(horizontalAngle - raw);
