@@ -1,5 +1,6 @@
 #include "support/instruments/instrument_kit.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -214,9 +215,21 @@ bool HeldUntilLetGo(instruments::InstrumentHandle instrument, const std::functio
   return cancelled;
 }
 
+namespace {
+/// How long a condition is waited for, in real time without a sanitizer.
+constexpr double kEventualSeconds = 10;
+
+/// How many times over a sanitizer slows the program, as CORVANE_TEST_SLOWDOWN says (FastClock runs slower by it).
+double SanitizerSlowdown() {
+  return std::max(1.0, qEnvironmentVariable("CORVANE_TEST_SLOWDOWN", "1").toDouble());
+}
+}  // namespace
+
 bool Eventually(const std::function<bool()>& condition) {
   using RealClock = std::chrono::steady_clock;
-  const auto limit = RealClock::now() + std::chrono::seconds(10);
+  // The clock runs slower under a sanitizer (FastClock), so that the instrument's own time-outs take longer too.
+  const auto limit = RealClock::now() + std::chrono::duration_cast<RealClock::duration>(
+                                            std::chrono::duration<double>(kEventualSeconds * SanitizerSlowdown()));
   bool holds = false;
   WaitServingWorkers([&] {
     holds = condition();
