@@ -20,83 +20,15 @@ bool IsText(const pugi::xml_node& node) {
   return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-/// A reference in the file that the parse would not read as XML means it, and where it lies.
-struct RefusedReference {
-  int line = 0;
-  QString reason;
-};
-
-/// A name may hold letters beyond ASCII, whose UTF-8 bytes all lie at 0x80 and above.
-bool IsNameCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
-         c == '.' || c == '-' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-/// Markup inside which XML reads no reference, so that "&copy;" in a comment or "R&D;" in a CDATA section is as
-/// written.
-struct LiteralSection {
-  QByteArrayView opening;
-  QByteArrayView closing;
-};
-constexpr std::array<LiteralSection, 3> kLiteralSections = {{
-    {"<!--", "-->"},
-    {"<![CDATA[", "]]>"},
-    {"<?", "?>"},
-}};
-
-/// Where the literal section opening at `at` ends, past its closing; `at` itself where none opens there.
-qsizetype PastLiteralSection(QByteArrayView bytes, qsizetype at) {
-  const QByteArrayView rest = bytes.sliced(at);
-  for (const LiteralSection& section : kLiteralSections) {
-    if (!rest.startsWith(section.opening)) continue;
-    const qsizetype closing = bytes.indexOf(section.closing, at + section.opening.size());
-    return closing < 0 ? bytes.size() : closing + section.closing.size();
-  }
-  return at;
-}
-
-/// The first reference, in text of an 8-bit encoding or UTF-8, to the character 0, which XML does not allow and which
-/// the parse would end the text at, or to an entity other than XML's own five, which the parse would keep as its name.
-std::optional<RefusedReference> FindRefusedReference(QByteArrayView bytes) {
-  static constexpr std::array<QByteArrayView, 5> kOwnEntities = {"amp", "lt", "gt", "quot", "apos"};
-  const auto lineOf = [&bytes](qsizetype at) { return static_cast<int>(bytes.first(at).count('\n')) + 1; };
-  for (qsizetype at = 0; at < bytes.size(); ++at) {
-    if (bytes[at] == '<') {
-      const qsizetype past = PastLiteralSection(bytes, at);
-      if (past > at) at = past - 1;
-      continue;
-    }
-    if (bytes[at] != '&') continue;
-    qsizetype end = at + 1;
-    if (end < bytes.size() && bytes[end] == '#') {
-      qsizetype digits = end + 1;
-      if (digits < bytes.size() && (bytes[digits] == 'x' || bytes[digits] == 'X')) ++digits;
-      end = digits;
-      while (end < bytes.size() && bytes[end] == '0') ++end;
-      if (end > digits && end < bytes.size() && bytes[end] == ';') {
-        return RefusedReference{lineOf(at), QStringLiteral("Reference to the character 0, which XML does not allow")};
-      }
-      continue;
-    }
-    while (end < bytes.size() && IsNameCharacter(bytes[end])) ++end;
-    if (end == at + 1 || end >= bytes.size() || bytes[end] != ';') continue;
-    const QByteArrayView name = bytes.sliced(at + 1, end - at - 1);
-    if (std::ranges::find(kOwnEntities, name) != kOwnEntities.end()) continue;
-    return RefusedReference{
-        lineOf(at),
-        QStringLiteral("Reference to the entity &%1;, which is not read").arg(QString::fromUtf8(name.toByteArray()))};
-  }
-  return std::nullopt;
-}
-
 /// The same for bytes of any encoding that the parse detects by itself.
-std::optional<RefusedReference> FindRefusedReference(std::span<const char> bytes, pugi::xml_encoding encoding) {
+std::optional<framework::RefusedReference> FindRefusedReference(std::span<const char> bytes,
+                                                                pugi::xml_encoding encoding) {
   const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  if (encoding == pugi::encoding_utf8) return FindRefusedReference(view);
+  if (encoding == pugi::encoding_utf8) return framework::FindRefusedReference(view);
   const std::optional<QStringConverter::Encoding> wide = QStringConverter::encodingForData(view, u'<');
-  if (!wide || *wide == QStringConverter::Utf8) return FindRefusedReference(view);
+  if (!wide || *wide == QStringConverter::Utf8) return framework::FindRefusedReference(view);
   QStringDecoder decoder(*wide);
-  return FindRefusedReference(QString(decoder(view)).toUtf8());
+  return framework::FindRefusedReference(QString(decoder(view)).toUtf8());
 }
 
 pugi::xml_node SecondRootElement(const pugi::xml_document& document) {
@@ -129,7 +61,7 @@ bool XmlFile::Load(const QString& path) {
   }
   // A point named "1&#0;X" would be the point 1, and a description "&pin;", whose entity the file's own declarations
   // give, would keep that name.
-  if (const std::optional<RefusedReference> refused = FindRefusedReference(*contents, encoding)) {
+  if (const std::optional<framework::RefusedReference> refused = FindRefusedReference(*contents, encoding)) {
     m_error = {.line = refused->line, .reason = refused->reason};
     m_large = {};
     m_contents.clear();

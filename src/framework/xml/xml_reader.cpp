@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <QRegularExpression>
@@ -20,6 +21,35 @@ namespace framework {
 namespace {
 
 constexpr qsizetype kMaxDeclarationSize = 256;
+
+/// A name may hold letters beyond ASCII, whose UTF-8 bytes all lie at 0x80 and above.
+bool IsNameByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+         c == '.' || c == '-' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+/// Markup inside which XML reads no reference, so that "&copy;" in a comment or "R&D;" in a CDATA section is as
+/// written.
+struct LiteralSection {
+  QByteArrayView opening;
+  QByteArrayView closing;
+};
+constexpr std::array<LiteralSection, 3> kLiteralSections = {{
+    {"<!--", "-->"},
+    {"<![CDATA[", "]]>"},
+    {"<?", "?>"},
+}};
+
+/// Where the literal section opening at `at` ends, past its closing; `at` itself where none opens there.
+qsizetype PastLiteralSection(QByteArrayView bytes, qsizetype at) {
+  const QByteArrayView rest = bytes.sliced(at);
+  for (const LiteralSection& section : kLiteralSections) {
+    if (!rest.startsWith(section.opening)) continue;
+    const qsizetype closing = bytes.indexOf(section.closing, at + section.opening.size());
+    return closing < 0 ? bytes.size() : closing + section.closing.size();
+  }
+  return at;
+}
 
 bool IsElement(const pugi::xml_node& node) {
   return node.type() == pugi::node_element;
@@ -244,6 +274,38 @@ CXMLElement CXMLElement::Wrap(const pugi::xml_node& node) const {
   return element;
 }
 
+std::optional<RefusedReference> FindRefusedReference(QByteArrayView bytes) {
+  static constexpr std::array<QByteArrayView, 5> kOwnEntities = {"amp", "lt", "gt", "quot", "apos"};
+  const auto lineOf = [&bytes](qsizetype at) { return static_cast<int>(bytes.first(at).count('\n')) + 1; };
+  for (qsizetype at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '<') {
+      const qsizetype past = PastLiteralSection(bytes, at);
+      if (past > at) at = past - 1;
+      continue;
+    }
+    if (bytes[at] != '&') continue;
+    qsizetype end = at + 1;
+    if (end < bytes.size() && bytes[end] == '#') {
+      qsizetype digits = end + 1;
+      if (digits < bytes.size() && (bytes[digits] == 'x' || bytes[digits] == 'X')) ++digits;
+      end = digits;
+      while (end < bytes.size() && bytes[end] == '0') ++end;
+      if (end > digits && end < bytes.size() && bytes[end] == ';') {
+        return RefusedReference{lineOf(at), QStringLiteral("Reference to the character 0, which XML does not allow")};
+      }
+      continue;
+    }
+    while (end < bytes.size() && IsNameByte(bytes[end])) ++end;
+    if (end == at + 1 || end >= bytes.size() || bytes[end] != ';') continue;
+    const QByteArrayView name = bytes.sliced(at + 1, end - at - 1);
+    if (std::ranges::find(kOwnEntities, name) != kOwnEntities.end()) continue;
+    return RefusedReference{
+        lineOf(at),
+        QStringLiteral("Reference to the entity &%1;, which is not read").arg(QString::fromUtf8(name.toByteArray()))};
+  }
+  return std::nullopt;
+}
+
 bool XmlDocument::Load(const QString& path, WhiteSpace whiteSpace) {
   if (const auto contents = ReadWholeFile(path)) return Parse(*contents, whiteSpace);
   m_error = {.line = 0, .reason = GetLastErrorText()};
@@ -256,6 +318,12 @@ bool XmlDocument::Parse(const QByteArray& contents, WhiteSpace whiteSpace) {
   const auto utf8 = XmlToUtf8(contents);
   if (!utf8) {
     m_error = {.line = 1, .reason = "Unknown encoding " + QString::fromLatin1(DeclaredXmlEncoding(contents))};
+    return false;
+  }
+
+  // A code "A&#0;B" would be read as "A", and "&tree;", whose entity the file's own declarations give, as its name.
+  if (const std::optional<RefusedReference> refused = FindRefusedReference(*utf8)) {
+    m_error = {.line = refused->line, .reason = refused->reason};
     return false;
   }
 

@@ -119,6 +119,16 @@ struct RepeatedAttribute {
 };
 [[nodiscard]] std::optional<RepeatedAttribute> FindRepeatedAttribute(const pugi::xml_node& root);
 
+/// A reference in the file that the parse would not read as XML means it, and where it lies.
+struct RefusedReference {
+  int line = 0;
+  QString reason;
+};
+/// The first reference, in XML bytes of an 8-bit encoding or UTF-8, to the character 0, which XML does not allow and
+/// which the parse would end the text at, or to an entity other than XML's own five, which the parse would keep as
+/// its name; none when there is neither. Comments, CDATA sections and processing instructions hold no reference.
+[[nodiscard]] std::optional<RefusedReference> FindRefusedReference(QByteArrayView bytes);
+
 /// Loads XML in UTF-8, UTF-16 or the encoding that it declares. Entities from outside the file are never fetched.
 class XmlDocument {
  public:

@@ -117,6 +117,11 @@ TEST(FeatureLibrary, FaultyFilesGiveMessagesAndAnEmptyLibrary) {
        R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Integer" maximum="1e300"/></Feature></Features></FeatureLibrary>)"},
       {"an integer minimum past the integers",
        R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Integer" minimum="-3000000000"/></Feature></Features></FeatureLibrary>)"},
+      // The reader ended the code at the character 0, "A", and kept the entity's name, "&tree;", as the code.
+      {"a reference to the character 0",
+       R"(<FeatureLibrary><Features><Feature code="A&#0;B"/></Features></FeatureLibrary>)"},
+      {"an entity that the file declares",
+       R"(<!DOCTYPE FeatureLibrary [<!ENTITY tree "TREE">]><FeatureLibrary><Features><Feature code="&tree;"/></Features></FeatureLibrary>)"},
       {"a real default of nan",
        R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Real" default="nan"/></Feature></Features></FeatureLibrary>)"},
       {"one text for two control codes",
