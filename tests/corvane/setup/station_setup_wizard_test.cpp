@@ -849,18 +849,24 @@ TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheCircleEvenWhenItIsTurn
 
 // B read 30" too much turns the mean orientation of A, B and C by 10": a shot on D lands 10" anticlockwise of D about
 // S, with the circle turned to azimuths as without, also after reopening, where the azimuths were turned on A alone.
+// Azimuths from south turn the circle half a turn and the shots not at all.
 TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheShotsOnTheirMeanOrientation) {
-  m_misreadings["B"] = 30 * kSecond;
-  SetUpOnMultipleBacksights();
-  m_misreadings.clear();
-  const CLocation mark = job.Point("D").GetGridLocation();
-  const double azimuth = std::atan2(mark.x - station.mark.x, mark.y - station.mark.y) - 10 * kSecond;
-  const double distance = std::hypot(mark.x - station.mark.x, mark.y - station.mark.y);
-  const CLocation expected{station.mark.x + distance * std::sin(azimuth), station.mark.y + distance * std::cos(azimuth),
-                           mark.z};
-  EXPECT_THAT(Sideshot("D", "P"), IsAt(expected, 0.0005));
-  job.Reopen();
-  EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(expected, 0.0005)) << "reopened";
+  for (const bool fromSouth : {false, true}) {
+    SCOPED_TRACE(fromSouth ? "from south" : "from north");
+    ASSERT_TRUE(setup.GetProjectionEngine().SetGridOrientation(fromSouth, false, false));
+    m_misreadings["B"] = 30 * kSecond;
+    SetUpOnMultipleBacksights();
+    m_misreadings.clear();
+    const CLocation mark = job.Point("D").GetGridLocation();
+    const double azimuth = std::atan2(mark.x - station.mark.x, mark.y - station.mark.y) - 10 * kSecond;
+    const double distance = std::hypot(mark.x - station.mark.x, mark.y - station.mark.y);
+    const CLocation expected{station.mark.x + distance * std::sin(azimuth),
+                             station.mark.y + distance * std::cos(azimuth), mark.z};
+    const QString shot = fromSouth ? "Q" : "P";
+    EXPECT_THAT(Sideshot("D", shot), IsAt(expected, 0.0005));
+    job.Reopen();
+    EXPECT_THAT(job.Point(shot).GetGridLocation(), IsAt(expected, 0.0005)) << "reopened";
+  }
 }
 
 // A setup on S oriented on A, B and C measures P, on D; then A, S and B are keyed in again, one after the other. With
