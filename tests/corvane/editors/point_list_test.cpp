@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QTest>
 
 #include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/editor_commands.h"
@@ -21,6 +23,9 @@ constexpr ControlId kEditPointsCommand{32821};
 constexpr ControlId kViewPointsCommand{32945};
 constexpr DialogId kPointListLayout{1883};
 constexpr ControlId kList{539};
+constexpr int kNameColumn = 0;
+/// How far the surveyor drags a heading's edge, in pixels.
+constexpr int kDrag = 60;
 constexpr ControlId kFilter{3944};
 constexpr ControlId kFind{700};
 constexpr ControlId kFindNext{701};
@@ -312,6 +317,28 @@ TEST_F(PointListScreen, ShowsNamesWholeThatAreLongerThanThoseOfTheListBefore) {
   look("point_list_short_names_");
   for (const QString& name : {"C1_GPS", "C2_GPS", "C3_GPS", "C4_GPS"}) job.AddGeodeticPoint(name, {0.7, -1.5, 50});
   look("point_list_longer_names_");
+}
+
+// A column the surveyor widened by dragging its heading's edge is as wide in the next list, whatever its names.
+TEST_F(PointListScreen, KeepsTheWidthTheSurveyorDraggedForTheNextList) {
+  job.AddPoint("C1", {5000, 2000, 100});
+  int dragged = 0;
+  Open(false, [&] {
+    QHeaderView& header = *List().horizontalHeader();
+    const int edge = header.sectionViewportPosition(kNameColumn) + header.sectionSize(kNameColumn) - 1;
+    const int row = header.height() / 2;
+    QTest::mousePress(header.viewport(), Qt::LeftButton, {}, {edge, row});
+    QTest::mouseMove(header.viewport(), {edge + kDrag, row});
+    QTest::mouseRelease(header.viewport(), Qt::LeftButton, {}, {edge + kDrag, row});
+    dragged = header.sectionSize(kNameColumn);
+    surveyor.Cancel();
+  });
+  ASSERT_GT(dragged, kDrag) << "the heading's edge moved";
+  job.AddPoint("C1_GPS_CHECK_SHOT", {5010, 2000, 100});
+  Open(false, [&] {
+    EXPECT_EQ(List().GetColumnWidth(kNameColumn), dragged);
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(PointListScreen, InViewModeOnlyDetailsOpen) {
