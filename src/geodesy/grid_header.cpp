@@ -36,7 +36,9 @@ bool Spans(double low, double high, double spacing, std::int32_t count) {
 bool DescribesGrid(const GridHeader& header) {
   return Spans(header.south, header.north, header.rowSpacing, header.rows) &&
          Spans(header.west, header.east, header.columnSpacing, header.columns) &&
-         (!header.Has(GridHeader::kDivided) || std::isnormal(header.divisor));
+         (!header.Has(GridHeader::kDivided) || std::isnormal(header.divisor)) &&
+         // A null value that is no number marks no node, and the gaps' values would be taken as the grid's.
+         (!header.Has(GridHeader::kHasNulls) || std::isfinite(header.nullValue));
 }
 
 }  // namespace

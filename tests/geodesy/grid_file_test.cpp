@@ -1,5 +1,7 @@
 #include "geodesy/grid_file.h"
 
+#include <limits>
+
 #include "platform/files/bytes.h"
 #include "support/geodesy/geodesy_kit.h"
 
@@ -83,6 +85,9 @@ TEST(GridFile, RefusesTruncatedAndImpossibleFiles) {
   EXPECT_EQ(statusOf(limitAt(56, 10.4)), Status::NotAGridFile) << "a north limit 0.4 spacings from the south";
   EXPECT_EQ(statusOf(limitAt(72, 184)), Status::NotAGridFile) << "an east limit 0.4 spacings from the west";
   EXPECT_EQ(statusOf(limitAt(56, 10.6)), Status::Ok) << "a north limit nearer its second row than its first";
+  // The gap's node of -99 would be read as a value of -99 m.
+  EXPECT_EQ(statusOf(limitAt(120, std::numeric_limits<double>::quiet_NaN())), Status::NotAGridFile)
+      << "a null value that is no number";
 }
 
 /// A file may hold more rows and columns than its limits take in: the rows of a grid stored from the north are
