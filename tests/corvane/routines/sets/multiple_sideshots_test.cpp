@@ -166,6 +166,18 @@ TEST_F(MultipleSideshots, TheSetCountIsThatOfTheBacksight) {
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
 }
 
+TEST_F(MultipleSideshots, TheTargetHeightIsShownInTheJobsUnit) {
+  constexpr ControlId kTarget{2953};
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  CSmartTarget* target = job.GetCurrentSetup().GetCurrentTarget();
+  target->m_dHeight = 5 * 1200.0 / 3937;
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kTarget), target->m_strName + "  5.000 usft");
+    surveyor.Cancel();
+  });
+  RunRoutine(kMultipleSideshotsCommand, "3");
+}
+
 TEST_F(MultipleSideshots, BacksightSetsOfAnotherSetupAreDropped) {
   MeasureBacksightSets(2);
   job.GetCurrentSetup().GetBacksightSets().setupId = CDbId{999999};

@@ -164,7 +164,8 @@ void CMultipleSideshots::RefreshSetupText() {
 
 void CMultipleSideshots::ShowTarget() {
   const CSmartTarget* target = m_job.Setup().GetCurrentTarget();
-  SetDlgItemText(kTarget, target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString());
+  SetDlgItemText(kTarget,
+                 target ? target->m_strName + "  " + FormatDistance3Decimals(target->m_dHeight, kWithUnit) : QString());
 }
 
 void CMultipleSideshots::RedrawTraverse() {
