@@ -33,6 +33,11 @@ double SquaredPlanLength(const CTriVertex& from, const CTriVertex& to) {
   return dx * dx + dy * dy;
 }
 
+/// Twice the signed plan area of A, B, C, with no tolerance.
+double ExactOrientation(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c) {
+  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
 bool BoxesOverlap(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c, const CTriVertex& d) {
   return std::max(a.x, b.x) >= std::min(c.x, d.x) && std::max(c.x, d.x) >= std::min(a.x, b.x) &&
          std::max(a.y, b.y) >= std::min(c.y, d.y) && std::max(c.y, d.y) >= std::min(a.y, b.y);
@@ -135,17 +140,28 @@ bool CDelaunayClass::InsertIntoNetwork(int vertex) {
   }
   if (triangle >= 0) {
     m_located = triangle;
-    return SplitTriangle(triangle, vertex);
+    const TriangulationError lastError = m_lastError;
+    if (SplitTriangle(triangle, vertex)) return true;
+    // The triangle of a hull edge that the point lies close to need not be the one that holds it.
+    const int holding = m_bounded ? -1 : LocateTriangle(vertex);
+    if (holding < 0 || holding == triangle) return false;
+    m_located = holding;
+    m_lastError = lastError;
+    return SplitTriangle(holding, vertex);
   }
   if (m_bounded) return Refuse(TriangulationError::OutsideBoundary);
   return InsertOutsideHull(vertex);
 }
 
 int CDelaunayClass::LocateTriangle(int vertex) const {
+  // The triangle that holds the point exactly comes before one that holds it only within the coincidence: beside a
+  // long edge a point may lie that close to a triangle it is beyond.
   const int count = GetTriangleCount();
-  for (int k = 0; k < count; ++k) {
-    const int triangle = (k + m_located) % count;
-    if (!m_triangles[triangle].outside && IsPointInTriangle(vertex, triangle)) return triangle;
+  for (const bool exactly : {true, false}) {
+    for (int k = 0; k < count; ++k) {
+      const int triangle = (k + m_located) % count;
+      if (!m_triangles[triangle].outside && IsPointInTriangle(vertex, triangle, exactly)) return triangle;
+    }
   }
   return -1;
 }
@@ -318,14 +334,34 @@ bool CDelaunayClass::IsPointOnSegment(const CTriVertex& p, int a, int b) const {
   return IsOnSegment(p, m_vertices[a], m_vertices[b]);
 }
 
-bool CDelaunayClass::IsPointInTriangle(int vertex, int triangle) const {
+bool CDelaunayClass::IsPointInTriangle(int vertex, int triangle, bool exactly) const {
   const CTriVertex& p = m_vertices[vertex];
   const CTriangle& t = m_triangles[triangle];
   if (p.x < t.minX || p.x > t.maxX || p.y < t.minY || p.y > t.maxY) return false;
   for (const int start : {2, 0, 1}) {
-    if (Orientation(t.Vertex(start), t.Vertex(start + 1), vertex) < 0.0) return false;
+    const int from = t.Vertex(start);
+    const int to = t.Vertex(start + 1);
+    if ((exactly ? ExactTurn(from, to, vertex) : Orientation(from, to, vertex)) < 0.0) return false;
   }
   return true;
+}
+
+double CDelaunayClass::ExactTurn(int a, int b, int c) const {
+  return ExactOrientation(m_vertices[a], m_vertices[b], m_vertices[c]) * m_orientationSign;
+}
+
+bool CDelaunayClass::EdgeSplitKeepsTurn(const CTriangle& triangle, int index, int edge, int vertex) const {
+  const int beyond = triangle.Neighbour(edge);
+  if (beyond < 0 || m_triangles[beyond].outside) return false;
+  const CTriangle& other = m_triangles[beyond];
+  const int back = other.EdgeToward(index);
+  if (back < 0) return false;
+  const int from = triangle.Vertex(edge);
+  const int to = triangle.Vertex(edge + 1);
+  const int opposite = triangle.Vertex(edge + 2);
+  const int across = other.Vertex(back + 2);
+  return ExactTurn(to, opposite, vertex) > 0.0 && ExactTurn(opposite, from, vertex) > 0.0 &&
+         ExactTurn(vertex, from, across) > 0.0 && ExactTurn(across, to, vertex) > 0.0;
 }
 
 std::pair<bool, int> CDelaunayClass::IsInsideHull(int vertex) const {
@@ -402,7 +438,9 @@ bool CDelaunayClass::SplitTriangle(int triangle, int vertex) {
     // that edge would fold a triangle over its neighbour.
     if (!IsPointOnSegment(point, old.Vertex(k), old.Vertex(k + 1))) continue;
     if (old.Neighbour(k) >= 0) {
-      splitEdge = k;
+      // The point may lie just beyond the edge, in the triangle across it: the edge is split, its two triangles into
+      // four, where all four then turn the right way.
+      if (splitEdge < 0 && EdgeSplitKeepsTurn(old, triangle, k, vertex)) splitEdge = k;
       continue;
     }
     if (m_bounded) return Refuse(TriangulationError::OutsideBoundary);
@@ -416,6 +454,12 @@ bool CDelaunayClass::SplitTriangle(int triangle, int vertex) {
   }
 
   const auto slot = [&places](int k) { return places[static_cast<std::size_t>(CTriangle::Wrap(k))]; };
+  // No triangle may be made turned over, lying on the ground of its neighbour: the one on a split edge is flipped away.
+  for (int k = 0; k < 3; ++k) {
+    if (slot(k) != kNone && k != splitEdge && !(ExactTurn(old.Vertex(k), old.Vertex(k + 1), vertex) > 0.0)) {
+      return Refuse(TriangulationError::NoTriangulation);
+    }
+  }
   m_triangles.SetSize(count + (std::ranges::count(places, kNone) == 0 ? 2 : 1));
   for (int k = 0; k < 3; ++k) {
     const int made = slot(k);
@@ -433,9 +477,11 @@ bool CDelaunayClass::SplitTriangle(int triangle, int vertex) {
     if (k != splitEdge) QueueEdge(made, outer);
   }
   if (splitEdge >= 0) {
-    // The triangle on the split edge has no area: flip it away at once.
-    QueueEdge(slot(splitEdge), old.Neighbour(splitEdge));
-    CheckEdge(m_flipQueue.GetSize() - 1, true);
+    // The triangle on the split edge has no area: flip it away at once, whatever the angles.
+    const int onEdge = slot(splitEdge);
+    const int beyond = old.Neighbour(splitEdge);
+    FlipEdge(onEdge, 0, beyond, m_triangles[beyond].EdgeToward(onEdge));
+    QueueEdgesAfterFlip(onEdge, beyond);
   }
   return true;
 }
@@ -544,6 +590,12 @@ void CDelaunayClass::CheckEdge(int entry, bool convexityKnown) {
     m_flipQueue.RemoveAt(entry);
     return;
   }
+  // Only a strictly convex quadrilateral flips: otherwise one of the new triangles would turn over.
+  if (!(ExactTurn(oppositeOfA, ta.Vertex(i), oppositeOfB) > 0.0 &&
+        ExactTurn(oppositeOfB, tb.Vertex(j), oppositeOfA) > 0.0)) {
+    m_flipQueue.RemoveAt(entry);
+    return;
+  }
   const double present = std::max(TriangleQuality(ta.Vertex(0), ta.Vertex(1), ta.Vertex(2)),
                                   TriangleQuality(tb.Vertex(0), tb.Vertex(1), tb.Vertex(2)));
   const double flipped = std::max(TriangleQuality(oppositeOfA, ta.Vertex(i), oppositeOfB),
@@ -553,6 +605,10 @@ void CDelaunayClass::CheckEdge(int entry, bool convexityKnown) {
     return;
   }
   FlipEdge(a, i, b, j);
+  QueueEdgesAfterFlip(a, b);
+}
+
+void CDelaunayClass::QueueEdgesAfterFlip(int a, int b) {
   for (const int triangle : {a, b}) {
     for (const int edge : {0, 1}) {
       if (const int neighbour = m_triangles[triangle].neighbours[static_cast<std::size_t>(edge)]; neighbour >= 0) {

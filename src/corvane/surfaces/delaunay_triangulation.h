@@ -187,8 +187,10 @@ class CDelaunayClass {
   [[nodiscard]] bool IsCollinear(int a, int b, int c) const;
   [[nodiscard]] bool SegmentsCross(int a, int b, int c, int d, bool touching) const;
   [[nodiscard]] bool IsPointOnSegment(const CTriVertex& p, int a, int b) const;
-  /// Points on an edge count as inside.
-  [[nodiscard]] bool IsPointInTriangle(int vertex, int triangle) const;
+  /// Points on an edge count as inside: within the coincidence, or only exactly on it with `exactly`.
+  [[nodiscard]] bool IsPointInTriangle(int vertex, int triangle, bool exactly = false) const;
+  /// Twice the signed plan area of the three vertices times the sign, with no tolerance.
+  [[nodiscard]] double ExactTurn(int a, int b, int c) const;
   /// Whether the vertex lies inside the hull, and the hull triangle when it lies on a hull edge (else -1).
   [[nodiscard]] std::pair<bool, int> IsInsideHull(int vertex) const;
   /// Appends the triangle, turned the positive way; -1 for three collinear vertices.
@@ -201,6 +203,8 @@ class CDelaunayClass {
   /// Tests the queued edge `entry` and flips it when that makes the smallest angle larger.
   void CheckEdge(int entry, bool convexityKnown);
   void FlipEdge(int a, int edgeOfA, int b, int edgeOfB);
+  /// Queues the outer edges of two triangles just flipped.
+  void QueueEdgesAfterFlip(int a, int b);
   void ProcessFlipQueue();
   void RebuildHull();
   /// Marks a triangle deleted; its callers first unlink its neighbours.
@@ -226,6 +230,9 @@ class CDelaunayClass {
   [[nodiscard]] int LocateTriangle(int vertex) const;
   bool InsertIntoNetwork(int vertex);
   bool SplitTriangle(int triangle, int vertex);
+  /// Splitting the edge of `triangle` (stored at `index`) at the vertex, its two triangles into four, turns all four
+  /// the positive way.
+  [[nodiscard]] bool EdgeSplitKeepsTurn(const CTriangle& triangle, int index, int edge, int vertex) const;
   bool InsertOutsideHull(int vertex);
   void FanFromPoint(int vertex, const std::vector<CHullVertex>& chain);
   [[nodiscard]] double TriangleQuality(int a, int b, int c) const;

@@ -1,7 +1,9 @@
 #include "corvane/surfaces/dtm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include <QFile>
 
@@ -16,6 +18,7 @@
 #include "corvane/jobdata/ui/jobdata_commands.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "corvane/surfaces/surface_overlay_volumes.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/record_codec.h"
 #include "jobfile/records/map_records.h"
@@ -314,6 +317,99 @@ TEST_F(JobSurfaces, AKerbOfTwoPointsIsFollowedAsTheFirstBreakline) {
 
 // A surface is made from its layer's points, so the layer stays while the surface does, even once its points have
 // gone elsewhere: the surveyor may bring them back.
+struct Hull {
+  double area = 0;
+  double perimeter = 0;
+};
+
+/// The plan area and perimeter of the convex hull of the positions, in metres.
+Hull ConvexHullOf(std::vector<std::pair<double, double>> points) {
+  std::ranges::sort(points);
+  const auto turn = [](const auto& o, const auto& a, const auto& b) {
+    return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+  };
+  std::vector<std::pair<double, double>> hull;
+  // The lower half of the hull, then the upper.
+  for (int half = 0; half < 2; ++half) {
+    const std::size_t start = hull.size();
+    for (const auto& point : points) {
+      while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), point) <= 0) hull.pop_back();
+      hull.push_back(point);
+    }
+    hull.pop_back();
+    std::ranges::reverse(points);
+  }
+  Hull result;
+  for (std::size_t i = 0; i < hull.size(); ++i) {
+    const auto& [x1, y1] = hull[i];
+    const auto& [x2, y2] = hull[(i + 1) % hull.size()];
+    result.area += (x1 * y2 - x2 * y1) / 2;
+    result.perimeter += std::hypot(x2 - x1, y2 - y1);
+  }
+  return result;
+}
+
+double PlanArea(const DTM_TRIANGLE& triangle) {
+  const auto& v = triangle.vertices;
+  return std::abs((v[1].easting - v[0].easting) * (v[2].northing - v[0].northing) -
+                  (v[2].easting - v[0].easting) * (v[1].northing - v[0].northing)) /
+         2;
+}
+
+std::vector<std::pair<double, double>> RoadLines(std::mt19937& random) {
+  std::uniform_real_distribution<double> noise(-0.002, 0.002);
+  std::vector<std::pair<double, double>> road;
+  // A kerb's foot and top 0.15 m apart on either side, lines 500 m long with a point every 5 m.
+  for (const double line : {0.0, 0.15, 3.5, 7.0, 10.5, 13.85, 14.0}) {
+    for (double along = 0; along <= 500; along += 5) road.emplace_back(along + noise(random), line + noise(random));
+  }
+  return road;
+}
+
+std::vector<std::pair<double, double>> ScatteredSquareKilometre(std::mt19937& random) {
+  std::uniform_real_distribution<double> across(0, 1000);
+  std::vector<std::pair<double, double>> site(30000);
+  for (auto& [east, north] : site) {
+    east = across(random);
+    north = across(random);
+  }
+  return site;
+}
+
+struct SurveyedSite {
+  const char* name;
+  std::vector<std::pair<double, double>> (*positions)(std::mt19937&);
+  unsigned seed;
+};
+
+class SurveyedSites : public JobSurfaces, public testing::WithParamInterface<SurveyedSite> {};
+
+// Points a few millimetres off their lines, beside edges metres long, were taken into a triangle they lay just beyond:
+// faces turned over and lay on their neighbours, so the ground under them counted twice in every volume.
+TEST_P(SurveyedSites, GiveFacesThatCoverTheSiteOnceEach) {
+  std::mt19937 random(GetParam().seed);
+  const auto positions = GetParam().positions(random);
+  int number = 0;
+  for (const auto& [east, north] : positions) {
+    job.AddPoint(QString("S%1").arg(++number), {5000 + east, 2000 + north, Plane(5000 + east, 2000 + north)});
+  }
+  CDtm& surface = AddLayerSurface("Ground");
+  double area = 0;
+  for (const DTM_TRIANGLE& triangle : surface.GetTriangles()) area += PlanArea(triangle);
+  // Faces that lie on one another cover more than the hull. A point within a millimetre of a hull edge lies on it, so
+  // the faces may leave a strip up to that wide along the hull.
+  constexpr double kCoincidence = 0.001;
+  const Hull hull = ConvexHullOf(positions);
+  EXPECT_LT(area, hull.area + 1e-4);
+  EXPECT_GT(area, hull.area - kCoincidence * hull.perimeter);
+  EXPECT_EQ(FindOverlappingTriangles(surface.GetTriangles()), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobSurfaces, SurveyedSites,
+                         testing::Values(SurveyedSite{"Road", RoadLines, 1}, SurveyedSite{"RoadAgain", RoadLines, 7},
+                                         SurveyedSite{"Scattered", ScatteredSquareKilometre, 5}),
+                         [](const testing::TestParamInfo<SurveyedSite>& site) { return std::string(site.param.name); });
+
 TEST_F(JobSurfaces, TheLayerOfASurfaceCannotBeDeletedWhileTheSurfaceIsKept) {
   constexpr ControlId kLayersCommand{32925};
   constexpr DialogId kLayerManager{2610};
