@@ -361,7 +361,10 @@ std::vector<std::pair<double, double>> RoadLines(std::mt19937& random) {
   std::vector<std::pair<double, double>> road;
   // A kerb's foot and top 0.15 m apart on either side, lines 500 m long with a point every 5 m.
   for (const double line : {0.0, 0.15, 3.5, 7.0, 10.5, 13.85, 14.0}) {
-    for (double along = 0; along <= 500; along += 5) road.emplace_back(along + noise(random), line + noise(random));
+    for (double along = 0; along <= 500; along += 5) {
+      const double north = line + noise(random);
+      road.emplace_back(along + noise(random), north);
+    }
   }
   return road;
 }
