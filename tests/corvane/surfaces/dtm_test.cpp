@@ -379,6 +379,25 @@ std::vector<std::pair<double, double>> ScatteredSquareKilometre(std::mt19937& ra
   return site;
 }
 
+std::vector<std::pair<double, double>> CrowdedHullAndTwins(std::mt19937& random) {
+  std::uniform_real_distribution<double> across(1, 99);
+  std::vector<std::pair<double, double>> site{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  for (int k = 0; k < 200; ++k) {
+    const double along = across(random);
+    // Exactly on one edge of the square, within the coincidence inside a second, and just beyond it outside a third.
+    site.emplace_back(along, 0.0);
+    site.emplace_back(100.0 - 0.0004, along);
+    site.emplace_back(along, 100.0 + 0.0015);
+    // A point, its twin within the coincidence and another just beyond it.
+    const double east = across(random);
+    const double north = across(random);
+    site.emplace_back(east, north);
+    site.emplace_back(east + 0.0004, north);
+    site.emplace_back(east, north + 0.0015);
+  }
+  return site;
+}
+
 struct SurveyedSite {
   const char* name;
   std::vector<std::pair<double, double>> (*positions)(std::mt19937&);
@@ -410,7 +429,8 @@ TEST_P(SurveyedSites, GiveFacesThatCoverTheSiteOnceEach) {
 
 INSTANTIATE_TEST_SUITE_P(JobSurfaces, SurveyedSites,
                          testing::Values(SurveyedSite{"Road", RoadLines, 1}, SurveyedSite{"RoadAgain", RoadLines, 7},
-                                         SurveyedSite{"Scattered", ScatteredSquareKilometre, 5}),
+                                         SurveyedSite{"Scattered", ScatteredSquareKilometre, 5},
+                                         SurveyedSite{"CrowdedHull", CrowdedHullAndTwins, 3}),
                          [](const testing::TestParamInfo<SurveyedSite>& site) { return std::string(site.param.name); });
 
 TEST_F(JobSurfaces, TheLayerOfASurfaceCannotBeDeletedWhileTheSurfaceIsKept) {
