@@ -5,6 +5,7 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/exchange/exchange_xml_export.h"
+#include "corvane/exchange/traverse_legs.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -119,22 +120,8 @@ TEST(RawFieldDay, ATraverseAdjustedKeepsItsLegsAsObservations) {
   job.AddPoint("R1", {5000, 5000, 100});
   job.AddPoint("B", {5000, 5300, 100});
   CPolyRecord traverse(PolyStorage::Temporary);
-  ASSERT_TRUE(traverse.AppendPoint(job.Point("R1")));
-  QString backsight = "B";
-  QString station = "R1";
-  for (const auto& [name, at] : {std::pair{"T1", CLocation{5100, 4980, 101}},
-                                 {"T2", CLocation{5200, 5050, 102}},
-                                 {"E1", CLocation{5300, 5100, 103}}}) {
-    job.Occupy(station, backsight);
-    auto foresight = job.Aim(name, at);
-    foresight.m_isSideshot = false;
-    foresight.m_isTraverseForesight = true;
-    ASSERT_TRUE(JobPointStore(job).StorePoint(foresight));
-    ASSERT_TRUE(traverse.AppendPoint(job.Point(name)));
-    backsight = station;
-    station = name;
-  }
-  job.GetCurrentSetup().ClearStationSetup();
+  ASSERT_NO_FATAL_FAILURE(test_jobs::StoreTraverseLegs(
+      job, traverse, "R1", "B", {{"T1", {5100, 4980, 101}}, {"T2", {5200, 5050, 102}}, {"E1", {5300, 5100, 103}}}));
   const QStringList measured = ExportRaw();
   const QStringList legs = measured.filter(QRegularExpression("^SS,OP(R1,FPT1|T1,FPT2|T2,FPE1),"));
   ASSERT_EQ(legs.size(), 3) << measured.join('\n').toStdString();

@@ -29,6 +29,7 @@
 #include "corvane/exchange/job_backups.h"
 #include "corvane/exchange/job_contents.h"
 #include "corvane/exchange/landxml/landxml_writer.h"
+#include "corvane/exchange/traverse_legs.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -265,22 +266,9 @@ void OpenTraverseOntoKeyedControl(StationJob& job) {
   job.AddPoint("101", {5000, 5300, 100});
   job.AddPoint("110", kClosingControl);
   CPolyRecord traverse(PolyStorage::Temporary);
-  ASSERT_TRUE(traverse.AppendPoint(job.Point("100")));
-  QString backsight = "101";
-  QString station = "100";
-  for (const auto& [name, at] : {std::pair{"300", CLocation{5100, 4980, 101}},
-                                 {"301", CLocation{5200, 5050, 102}},
-                                 {"302", CLocation{5300, 5100, 103}}}) {
-    job.Occupy(station, backsight);
-    auto foresight = job.Aim(name, at);
-    foresight.m_isSideshot = false;
-    foresight.m_isTraverseForesight = true;
-    ASSERT_TRUE(JobPointStore(job).StorePoint(foresight));
-    ASSERT_TRUE(traverse.AppendPoint(job.Point(name)));
-    backsight = station;
-    station = name;
-  }
-  job.GetCurrentSetup().ClearStationSetup();
+  ASSERT_NO_FATAL_FAILURE(test_jobs::StoreTraverseLegs(
+      job, traverse, "100", "101",
+      {{"300", {5100, 4980, 101}}, {"301", {5200, 5050, 102}}, {"302", {5300, 5100, 103}}}));
 
   CTraverseAdjustment adjustment(job);
   adjustment.m_traverse = &traverse;
