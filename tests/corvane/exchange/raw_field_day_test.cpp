@@ -9,12 +9,10 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
-#include "corvane/routines/traverse_adjustment.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/station_job.h"
-#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -114,7 +112,6 @@ TEST(RawFieldDay, AMorningsShotsSetsAndStakeHaveTheirLinesAsWorkedOutByHand) {
 // by the compass rule: each point it moved is positioned by its key-in from then on, and each leg measured to it is
 // still in the file, as an observation with the readings of the leg, where the legs were left out.
 TEST(RawFieldDay, ATraverseAdjustedKeepsItsLegsAsObservations) {
-  constexpr TextId kBackupStored{7015};
   constexpr CLocation kClosing{5300.02, 5100.01, 103.02};
   StationJob job;
   job.AddPoint("R1", {5000, 5000, 100});
@@ -126,13 +123,7 @@ TEST(RawFieldDay, ATraverseAdjustedKeepsItsLegsAsObservations) {
   const QStringList legs = measured.filter(QRegularExpression("^SS,OP(R1,FPT1|T1,FPT2|T2,FPE1),"));
   ASSERT_EQ(legs.size(), 3) << measured.join('\n').toStdString();
 
-  CTraverseAdjustment adjustment(job);
-  adjustment.m_traverse = &traverse;
-  adjustment.m_adjustByCompass = adjustment.m_adjustElevations = adjustment.m_closeOnKnownLocation = true;
-  adjustment.m_knownClosingLocation = kClosing;
-  test::Surveyor surveyor;
-  surveyor.ExpectMessage(kBackupStored);
-  ASSERT_TRUE(adjustment.Store());
+  ASSERT_NO_FATAL_FAILURE(test_jobs::StoreCompassAdjustmentOnto(job, traverse, kClosing));
   const QStringList adjusted = ExportRaw();
   for (const QString& leg : legs) {
     EXPECT_TRUE(adjusted.contains("OB" + leg.mid(2))) << leg.toStdString() << '\n' << adjusted.join('\n').toStdString();

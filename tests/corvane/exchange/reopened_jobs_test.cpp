@@ -41,7 +41,6 @@
 #include "corvane/roads/road_xml_files.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
-#include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/setup/current_setup.h"
@@ -260,7 +259,6 @@ void TraverseAdjustedAndStored(StationJob& job) {
 /// whose last station closes 3 cm away from control point 110, keyed in; adjusted by the compass rule onto 110, with
 /// its elevations, and stored.
 void OpenTraverseOntoKeyedControl(StationJob& job) {
-  constexpr TextId kBackupStored{7015};
   constexpr CLocation kClosingControl{5300.02, 5100.01, 103.02};
   job.AddPoint("100", {5000, 5000, 100});
   job.AddPoint("101", {5000, 5300, 100});
@@ -270,13 +268,7 @@ void OpenTraverseOntoKeyedControl(StationJob& job) {
       job, traverse, "100", "101",
       {{"300", {5100, 4980, 101}}, {"301", {5200, 5050, 102}}, {"302", {5300, 5100, 103}}}));
 
-  CTraverseAdjustment adjustment(job);
-  adjustment.m_traverse = &traverse;
-  adjustment.m_adjustByCompass = adjustment.m_adjustElevations = adjustment.m_closeOnKnownLocation = true;
-  adjustment.m_knownClosingLocation = kClosingControl;
-  test::Surveyor surveyor;
-  surveyor.ExpectMessage(kBackupStored);
-  ASSERT_TRUE(adjustment.Store());
+  ASSERT_NO_FATAL_FAILURE(test_jobs::StoreCompassAdjustmentOnto(job, traverse, kClosingControl));
   EXPECT_THAT(job.Point("302").GetGridLocation(), IsAt(kClosingControl));
 }
 

@@ -12,8 +12,10 @@
 #include "corvane/core/location.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/routines/traverse_adjustment.h"
 #include "corvane/setup/current_setup.h"
 #include "support/program/station_job.h"
+#include "support/surveyor.h"
 
 namespace corvane::test_jobs {
 
@@ -33,6 +35,19 @@ inline void StoreTraverseLegs(StationJob& job, CPolyRecord& traverse, QString st
     backsight = std::exchange(station, name);
   }
   job.GetCurrentSetup().ClearStationSetup();
+}
+
+/// Adjusts the traverse by the compass rule, with its elevations, onto the known position of its last point, and
+/// stores the adjustment, which backs the job up first.
+inline void StoreCompassAdjustmentOnto(StationJob& job, CPolyRecord& traverse, const CLocation& closing) {
+  constexpr TextId kBackupStored{7015};
+  CTraverseAdjustment adjustment(job);
+  adjustment.m_traverse = &traverse;
+  adjustment.m_adjustByCompass = adjustment.m_adjustElevations = adjustment.m_closeOnKnownLocation = true;
+  adjustment.m_knownClosingLocation = closing;
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(kBackupStored);
+  ASSERT_TRUE(adjustment.Store());
 }
 
 }  // namespace corvane::test_jobs
