@@ -57,8 +57,10 @@ QString AdoptedName(const QString& recordName, const QString& siteName) {
   return siteName.left(kNameBeforeSuffix) + kSameNameSuffix;
 }
 
-/// The engine's error text, ending in a sentence, with what the surveyor is left with.
+/// The engine's error text, ending in a sentence, with what the surveyor is left with. The text may end in the blank
+/// that comes before a list of grid files, even when no file is listed.
 QString WithConsequence(QString text, TextId consequence) {
+  text = text.trimmed();
   if (!text.isEmpty()) text += text.endsWith('.') ? " " : ". ";
   return text + LoadResourceString(consequence);
 }

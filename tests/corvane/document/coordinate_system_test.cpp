@@ -457,6 +457,10 @@ TEST_F(JobCoordinateSystem, ALegacySystemWhoseScaleNoJobCanHaveLeavesTheJobWitho
     site.m_dGroundScale = scale;
     return site;
   };
+  // One sentence, then what the job is left with.
+  constexpr auto kBlockRefused =
+      "The coordinate system holds a value that is not possible, or needs a file that is not in the geodata folder. The "
+      "job is left without a coordinate system.";
   const struct {
     CCvanProjectionRecord record;
     const char* refusal;
@@ -466,9 +470,9 @@ TEST_F(JobCoordinateSystem, ALegacySystemWhoseScaleNoJobCanHaveLeavesTheJobWitho
       {zoneScale(1e-300), "The coordinate system could not be set from these values."},
       {zoneScale(1e300), "The coordinate system could not be set from these values."},
       {zoneScale(0.9996), nullptr},
-      {groundScale(0), "The coordinate system holds a value that is not possible"},
-      {groundScale(1e-10), "The coordinate system holds a value that is not possible"},
-      {groundScale(1e300), "The coordinate system holds a value that is not possible"},
+      {groundScale(0), kBlockRefused},
+      {groundScale(1e-10), kBlockRefused},
+      {groundScale(1e300), kBlockRefused},
       {groundScale(1.0004), nullptr},
   };
   const QString legacy = GetProgramFolder() + "scaled.job";
