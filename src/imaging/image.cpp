@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "framework/text/string_tokenizer.h"
 #include "imaging/jpeg/jpeg_file.h"
@@ -50,7 +51,12 @@ double MetersPerUnit(LINEAR_UNITS units) {
 }
 
 /// Every number of every line, in file order; a piece that is not wholly a number ("-0.5m", "1e400") ends its line.
-std::vector<double> ReadWorldFileNumbers(const QByteArray& contents) {
+/// A text editor's UTF-8 mark is no part of the first line, which would otherwise be lost and leave a seventh number to
+/// take its place; a lone carriage return ends a line as a line feed does.
+std::vector<double> ReadWorldFileNumbers(QByteArray contents) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  if (contents.startsWith(QByteArrayView(kUtf8Mark))) contents.remove(0, qsizetype(kUtf8Mark.size()));
+  contents.replace('\r', '\n');
   std::vector<double> numbers;
   for (const QByteArray& line : contents.split('\n')) {
     framework::CStringTokenizer pieces(QString::fromLatin1(line).trimmed(), QStringLiteral(","));

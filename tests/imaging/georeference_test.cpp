@@ -157,6 +157,18 @@ const WorldFile kWorldFiles[] = {
     {"scale_beyond_any_map", "tfw", "1e300\n0\n0\n-1e300\n1000\n2000\n", false},
     {"far_corner_beyond_any_map", "tfw", "1e11\n0\n0\n-0.5\n1000\n2000\n", false},
     {"none", "txt", "0.5\n0\n0\n-0.5\n1000\n2000\n", false},
+    // A line of text adds nothing, so the six numbers after it are the file's.
+    {"a_text_line_first", "tfw", "site plan, sheet 2\n0.5\n0\n0\n-0.5\n1000\n2000\n", true},
+    // A text editor's mark took the first number with it: a seventh line then gave six numbers, each one place on.
+    {"a_mark_before_six_lines", "tfw",
+     "\xEF\xBB\xBF"
+     "0.5\n0\n0\n-0.5\n1000\n2000\n",
+     true},
+    {"a_mark_and_seven_lines", "tfw",
+     "\xEF\xBB\xBF"
+     "2\n0.5\n0\n0\n-0.5\n1000\n2000\n",
+     false},
+    {"lone_carriage_returns", "tfw", "0.5\r0\r0\r-0.5\r1000\r2000\r", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Georeference, WorldFiles, testing::ValuesIn(kWorldFiles),
