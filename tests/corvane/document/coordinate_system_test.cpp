@@ -460,8 +460,7 @@ TEST_F(JobCoordinateSystem, ALegacySystemWhoseScaleNoJobCanHaveLeavesTheJobWitho
   // One sentence, then what the job is left with.
   constexpr auto kBlockRefused =
       "The coordinate system holds a value that is not possible, or needs a file that is not in the geodata folder. "
-      "The "
-      "job is left without a coordinate system.";
+      "The job is left without a coordinate system.";
   const struct {
     CCvanProjectionRecord record;
     const char* refusal;
