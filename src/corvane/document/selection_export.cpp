@@ -64,6 +64,13 @@ enum class CopyResult { Written, Incomplete, Failed };
   return isWritten ? CopyResult::Written : CopyResult::Failed;
 }
 
+/// Whether the point has a latitude and longitude of its own but no grid position.
+bool IsKnownOnlyGeodetically(const CSurveyFileRecordPointReduction& reduction) {
+  const bool hasGrid = IsSet(reduction.m_currentNorth) && IsSet(reduction.m_currentEast);
+  return !hasGrid && reduction.m_pointFlags.testFlag(PointFlag::HasGeodetic) && IsSet(reduction.m_currentLatitude) &&
+         IsSet(reduction.m_currentLongitude);
+}
+
 /// Copies what a selection needs into another job file, each point and layer once.
 class SelectionCopy {
  public:
@@ -91,21 +98,27 @@ CopyResult SelectionCopy::CopyPointToJobFile(const CDbId& metaDataId) {
   if (!current) return CopyResult::Incomplete;
   if (!CopyLayerToJobFile(current->m_layer)) return CopyResult::Failed;
 
+  // A point known by its latitude and longitude alone, as a GNSS point of a job without a coordinate system is, is
+  // keyed in by them: a key-in of its grid position would hold no position at all.
+  const bool isKeyedByLatitude = IsKnownOnlyGeodetically(*current);
   CSurveyFileRecordKeyinPoint keyin;
   keyin.SetId(current->m_horizontalSource);
   keyin.NumberIfNew();
-  keyin.m_sourceType = KeyinSourceType::Grid;
+  keyin.m_sourceType = isKeyedByLatitude ? KeyinSourceType::Wgs84 : KeyinSourceType::Grid;
   keyin.m_classification = PointClassification::Normal;
   keyin.m_metaData = metaDataId;
   keyin.SetGridPosition(current->m_currentNorth, current->m_currentEast, current->m_currentElevation);
+  keyin.SetGeodeticPosition(current->m_currentLatitude, current->m_currentLongitude, current->m_currentHeight);
 
   CSurveyFileRecordPointReduction reduction = *current;
   reduction.SetFilePosition(0);
   reduction.SetPreviousVersion(nullptr);
   reduction.m_horizontalSource = keyin.GetId();
   reduction.m_verticalSource = {};
-  reduction.m_currentLatitude = reduction.m_currentLongitude = reduction.m_currentHeight = kUnset;
-  reduction.m_pointFlags &= ~PointFlags(PointFlag::HasGeodetic | PointFlag::GeodeticSource);
+  if (!isKeyedByLatitude) {
+    reduction.m_currentLatitude = reduction.m_currentLongitude = reduction.m_currentHeight = kUnset;
+    reduction.m_pointFlags &= ~PointFlags(PointFlag::HasGeodetic | PointFlag::GeodeticSource);
+  }
   if (!m_file.WriteRecord(reduction) || !WriteCopy(m_file, *metaData) || !m_file.WriteRecord(keyin))
     return CopyResult::Failed;
   m_copiedPoints.insert(metaDataId);

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_layers.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
@@ -12,10 +14,12 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/selection.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/line_records.h"
 #include "jobfile/records/point_records.h"
+#include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -88,8 +92,12 @@ TEST_F(JobExport, WritesEachPointOnceAsAKeyInWithTheIdsOfTheJob) {
 }
 
 TEST_F(JobExport, AGeodeticPointLeavesAsAGridPointWithoutItsGeodeticPosition) {
+  job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   selection.SetSelected(job.Point("2"), true);
   const CLocation grid = job.Point("2").GetGridLocation();
+  ASSERT_TRUE(grid.HasPosition());
   ASSERT_TRUE(SelectionExport(job).ToJobFile(target, selection));
 
   job.StartJob("Other");

@@ -89,6 +89,20 @@ class RoundTrip : public testing::Test {
     }
   }
 
+  /// Imports the job file or exchange-XML job into a new job through the import command, answering as `answers` does
+  /// before the import's report.
+  void ImportJobIntoANewJob(const QString& method, const QString& path, const test::Surveyor::Script& answers = {}) {
+    program.StartWithNewJob("Back");
+    program.Expect(kImportChooser, [&] {
+      program.Choose(kMethods, method);
+      ChooseFile(path);
+      if (answers) answers();
+      program.Expect(kImportReport, [&] { program.Cancel(); });
+      program.Click(kChooseFile);
+    });
+    program.RunCommand(kImport);
+  }
+
   /// Imports the LandXML file into a new job through the import command, with the wizard's choices as it offers them.
   void ImportLandXmlIntoANewJob(const QString& path) {
     program.StartWithNewJob("Back");
@@ -130,14 +144,7 @@ TEST_F(RoundTrip, AnExchangeXmlJobHoldsThePointsAndReadsBackTheSame) {
   EXPECT_TRUE(file.contains("<East>1015.5000</East>")) << file.toStdString();
   EXPECT_TRUE(file.contains("<Description1 Name=\"Description\">MH</Description1>")) << file.toStdString();
 
-  program.StartWithNewJob("Back");
-  program.Expect(kImportChooser, [&] {
-    program.Choose(kMethods, "Exchange-XML job (*.qwf)");
-    ChooseFile(path);
-    program.Expect(kImportReport, [&] { program.Cancel(); });
-    program.Click(kChooseFile);
-  });
-  program.RunCommand(kImport);
+  ImportJobIntoANewJob("Exchange-XML job (*.qwf)", path);
   ExpectTheKeyedPoints();
 }
 
@@ -178,15 +185,8 @@ TEST_F(RoundTrip, AnExchangeXmlJobKeepsAGeodeticPointWithoutAHeightWithoutOne) {
   Export("Exchange XML job", "gnss");
   const QString path = Folder() + "gnss.QWF";
 
-  program.StartWithNewJob("Back");
-  program.Expect(kImportChooser, [&] {
-    program.Choose(kMethods, "Exchange-XML job (*.qwf)");
-    ChooseFile(path);
-    program.ExpectMessage("Take it over for this job?", framework::DialogResult::Yes);
-    program.Expect(kImportReport, [&] { program.Cancel(); });
-    program.Click(kChooseFile);
-  });
-  program.RunCommand(kImport);
+  ImportJobIntoANewJob("Exchange-XML job (*.qwf)", path,
+                       [&] { program.ExpectMessage("Take it over for this job?", framework::DialogResult::Yes); });
   ExpectTheKeyedPoints();
   ASSERT_TRUE(Point("G1") && Point("G2"));
   EXPECT_NEAR(Point("G1")->GetLatitude(), 50.0001 * kRadiansPerDegree, 1e-11);
@@ -194,6 +194,43 @@ TEST_F(RoundTrip, AnExchangeXmlJobKeepsAGeodeticPointWithoutAHeightWithoutOne) {
   EXPECT_FALSE(Point("G2")->HasElevation());
   EXPECT_FALSE(IsSet(Point("G2")->GetGeodeticHeight()));
   EXPECT_NEAR(Point("G2")->GetLatitude(), 49.9 * kRadiansPerDegree, 1e-11);
+}
+
+// A job without a coordinate system knows its GNSS and keyed-in geodetic points by latitude and longitude alone. The
+// job file export wrote each point as a key-in of its grid position, which such a point lacks, so the points came into
+// the other job with no position at all, without a word.
+TEST_F(RoundTrip, AJobFileKeepsThePointsThatHaveALatitudeAndLongitudeAlone) {
+  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+  const struct {
+    const char* name;
+    CLocation position;
+  } cases[] = {
+      {"G1", {50.0001 * kRadiansPerDegree, 10.0002 * kRadiansPerDegree, 450.125}},
+      {"G2", {-33.9 * kRadiansPerDegree, -70.6 * kRadiansPerDegree, kUnset}},
+  };
+  for (const auto& [name, position] : cases) {
+    CNewKeyinPoint point(*GetJobDocument(), name, "Mark", position, CoordinateKind::Geodetic);
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
+    ASSERT_FALSE(Point(name)->GetGridLocation().HasPosition()) << "a job without a coordinate system";
+  }
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Job file");
+    ChooseFile("card");
+    program.ExpectMessage("exported to card.survey");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  ImportJobIntoANewJob("Job (*.survey)", Folder() + "card.survey");
+  ExpectTheKeyedPoints();
+  for (const auto& [name, position] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Point(name));
+    EXPECT_EQ(Point(name)->GetDescription(), "Mark");
+    EXPECT_NEAR(Point(name)->GetLatitude(), position.x, 1e-11);
+    EXPECT_NEAR(Point(name)->GetLongitude(), position.y, 1e-11);
+    EXPECT_EQ(IsSet(Point(name)->GetGeodeticHeight()), IsSet(position.z));
+    if (IsSet(position.z)) EXPECT_NEAR(Point(name)->GetGeodeticHeight(), position.z, 1e-4);
+  }
 }
 
 // The file is in the code page of the program's texts: a letter beyond it was written as "?", and XML reads a tab or a
