@@ -6,25 +6,30 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
-#include "framework/files/buffered_file.h"
+#include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "platform/files/file.h"
+#include "platform/text/code_pages.h"
 
 namespace corvane {
 namespace {
 
 constexpr TextId kCannotOpenFile{5623};
 
-/// The file's lines without the blanks around them; nothing when there is no such file.
+/// The file's lines without the blanks around them; nothing when there is no such file. Its text is of the code page or
+/// UTF-8, as an editor or the description list saves it, each letter as the file holds it.
 std::optional<QStringList> ReadDescriptionFile(const QString& path) {
   if (path.isEmpty()) return std::nullopt;
-  CFileCE file;
-  if (!file.Open(path, OpenMode::Read)) {
+  const std::optional<QByteArray> bytes = platform::ReadWholeFile(path);
+  if (!bytes) {
     MessageBoxText(FormatResourceStringValue(kCannotOpenFile, path));
     return std::nullopt;
   }
   QStringList lines;
-  for (QString line; file.ReadString(line);) lines.append(line.trimmed());
+  for (const QString& line : platform::DecodeUtf8OrCodePage(*bytes, framework::GetCodePage()).split(u'\n'))
+    lines.append(line.trimmed());
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();  // after the last line end
   return lines;
 }
 

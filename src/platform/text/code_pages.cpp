@@ -112,6 +112,12 @@ QByteArray EncodeText(QStringView text, int codePage) {
   return bytes.replace(kSubstitute, '?');
 }
 
+QByteArray EncodeTextWhole(QStringView text, int codePage) {
+  QByteArray bytes = EncodeText(text, codePage);
+  if (DecodeText(bytes, codePage) == text) return bytes;
+  return kUtf8Mark.toByteArray() + text.toUtf8();
+}
+
 QString DecodeText(QByteArrayView bytes, int codePage) {
   if (codePage == kCodePageUtf8) return QString::fromUtf8(bytes);
   if (std::ranges::all_of(bytes, [](unsigned char c) { return c < kFirstBeyondAscii; }))

@@ -81,6 +81,31 @@ TEST_F(DescriptionList, ChangesAddsDeletesAndSaves) {
   EXPECT_EQ(test::ReadFile(GetSettings().m_descriptions.listFile), "Fence\r\nManhole\r\n");
 }
 
+// A letter that the code page lacks was saved as "?" and came back so at the next opening.
+TEST_F(DescriptionList, SavesEveryLetterAndReadsItBack) {
+  const std::pair<QString, QByteArray> cases[] = {
+      {"Café", "Caf\xE9\r\nFence\r\nHydrant\r\nTree\r\n"},
+      {"Łódź",
+       "\xEF\xBB\xBF"
+       "Fence\r\nHydrant\r\nTree\r\n\xC5\x81\xC3\xB3"
+       "d\xC5\xBA\r\n"},
+  };
+  for (const auto& [text, bytes] : cases) {
+    job.GetDescriptionDatabase().AddDescription(text);
+    OpenTheList(surveyor, [&] {
+      surveyor.Click(kSave);
+      surveyor.Cancel();
+    });
+    const QString path = GetSettings().m_descriptions.listFile;
+    EXPECT_EQ(test::ReadFile(path), bytes);
+    job.GetDescriptionDatabase().Remove(text);
+    job.RebuildDescriptionDatabase();
+    ASSERT_TRUE(job.LoadDescriptionList(path));
+    EXPECT_TRUE(Texts().contains(text)) << Texts().join(u'|').toStdString();
+    job.GetDescriptionDatabase().Remove(text);
+  }
+}
+
 TEST_F(DescriptionList, SaysSoWhenTheFileCannotBeWritten) {
   GetSettings().m_descriptions.listFile = "/no/such/folder/Descriptions.txt";
   OpenTheList(surveyor, [&] {

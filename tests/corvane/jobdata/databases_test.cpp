@@ -459,6 +459,28 @@ TEST_F(JobDatabases, ReadDescriptionFiles) {
     EXPECT_EQ(job.GetDescriptionDatabase().LookupCodedDescription(code, "?"), expected);
   }
 
+  // Files of other editors: each letter as its file holds it, in the code page, in UTF-8 with its mark or without.
+  const std::pair<QByteArray, QString> lists[] = {
+      {"Caf\xE9\r\nStra\xDF"
+       "e\r\n",
+       "Café|Straße"},
+      {"\xEF\xBB\xBF\xC3\x89glise\r\nStra\xC3\x9F"
+       "e\r\n",
+       "Straße|Église"},
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA\n",
+       "Łódź"},
+  };
+  for (const auto& [bytes, expected] : lists) {
+    job.RebuildDescriptionDatabase();
+    ASSERT_TRUE(job.LoadDescriptionList(test::WriteFile("letters.txt", bytes)));
+    EXPECT_EQ(Descriptions(), expected) << bytes.toStdString();
+  }
+  ASSERT_TRUE(job.LoadCodedDescriptions(test::WriteFile("coded.txt",
+                                                        "\xEF\xBB\xBFKS\tKo\xC5\x9B"
+                                                        "ci\xC3\xB3\xC5\x82\n")));
+  EXPECT_EQ(job.GetDescriptionDatabase().LookupCodedDescription("KS", "?"), "Kościół");
+
   test::Surveyor surveyor;
   EXPECT_FALSE(job.LoadDescriptionList(""));
   surveyor.ExpectMessage("missing.txt");
