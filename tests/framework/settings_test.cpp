@@ -128,6 +128,30 @@ TEST(IniFile, AMarkBeforeTextOfTheCodePageKeepsItsLetters) {
   EXPECT_EQ(file.GetString("A", "k"), QStringLiteral("v\u00E9"));
 }
 
+// A value with a letter that the code page lacks was saved with a "?" for it. Such a file is saved in UTF-8 with its
+// mark, and stays so; one that the code page holds whole is saved in it, as before.
+TEST(IniFile, KeepsEveryLetterOfAValue) {
+  const std::pair<QString, QByteArray> cases[] = {
+      {QStringLiteral("Caf\u00E9"), "[A]\r\nk=Caf\xE9\r\n\r\n"},
+      {QStringLiteral("\u0141\u00F3"
+                      "d\u017A"),
+       "\xEF\xBB\xBF[A]\r\nk=\xC5\x81\xC3\xB3"
+       "d\xC5\xBA\r\n\r\n"},
+  };
+  for (const auto& [value, bytes] : cases) {
+    const QString path = test::WriteFile("Test.ini", "");
+    CIniFile file;
+    file.SetCodePage(platform::kCodePageWestern);
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_TRUE(file.WriteString("A", "k", value));
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(test::ReadFile(path), bytes);
+    ASSERT_TRUE(file.Open());
+    EXPECT_EQ(file.GetString("A", "k"), value);
+    ASSERT_TRUE(file.Close());
+  }
+}
+
 TEST(IniFile, WritesInOrderWhateverTheLocale) {
   const test::DecimalCommaLocale locale;
   CIniFile file = Opened("[Z]\r\nkept=é\r\n");

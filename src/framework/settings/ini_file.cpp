@@ -425,7 +425,9 @@ bool CIniFile::WriteLines(const QStringList& lines) const {
                            unicode->byteOrderMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
     return ReplaceFile(m_path, QByteArray(encoder.encode(text)));
   }
-  return ReplaceFile(m_path, EncodeText(text, CodePage()));
+  // A letter that the code page lacks, as of a code or a name, would be saved as "?": such a file is saved in UTF-8
+  // with its mark, which it keeps from then on.
+  return ReplaceFile(m_path, platform::EncodeTextWhole(text, CodePage()));
 }
 
 }  // namespace framework

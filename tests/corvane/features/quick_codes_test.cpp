@@ -101,6 +101,23 @@ TEST_F(QuickCodes, DescriptionCodesAreTheirPointsDescriptionsAndKeysCanBeChanged
   EXPECT_EQ(LoadQuickCodePage(false).at(1), "KERB");
 }
 
+// A code with a letter that the settings' code page lacks was saved with a "?" for it.
+TEST_F(QuickCodes, AKeyKeepsEveryLetterOfItsCode) {
+  Sight({5010, 5020, 100});
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose(kMode, "Descriptions");
+    surveyor.Click(kEdit);
+    surveyor.Expect(CPrompter::kLayout, [&] {
+      surveyor.Type(CPrompter::kValue, "ŠACHTA Łódź");
+      surveyor.Ok();
+    });
+    surveyor.Click(kSecondCode);
+    surveyor.Cancel();
+  });
+  RunRoutine(kQuickCodesCommand, "10");
+  EXPECT_EQ(LoadQuickCodePage(false).at(1), "ŠACHTA Łódź");
+}
+
 TEST_F(QuickCodes, AKeyThatCannotBeSavedIsSaidSo) {
   Sight({5010, 5020, 100});
   surveyor.Expect(kSolutionDialog, [&] {
