@@ -227,8 +227,10 @@ bool ExtendedKermit::SendHeader(char type) {
 }
 
 std::optional<QString> ExtendedKermit::IncomingPath(const QString& name) const {
-  if (m_remoteFolder) return m_remoteFolder->Resolve(name);
-  return QDir::cleanPath(QDir(m_run.folder).absoluteFilePath(name));
+  const std::optional<QString> path =
+      m_remoteFolder ? m_remoteFolder->Resolve(name) : QDir::cleanPath(QDir(m_run.folder).absoluteFilePath(name));
+  if (!path) return std::nullopt;
+  return IncomingFilePath(*path);
 }
 
 ExtendedKermit::Incoming ExtendedKermit::OpenIncoming(bool askAtTheEnd) {

@@ -1,5 +1,7 @@
 #include "kermit/incoming_names.h"
 
+#include "platform/files/paths.h"
+
 namespace kermit {
 namespace {
 
@@ -17,6 +19,10 @@ std::optional<QString> PlainIncomingName(const QString& peerName) {
   if (name.isEmpty() || name == u"." || name == u"..") return std::nullopt;
   if (!std::ranges::all_of(name, IsAcceptable)) return std::nullopt;
   return name;
+}
+
+QString IncomingFilePath(const QString& path) {
+  return platform::ResolvePath(path);
 }
 
 QString FilePartOf(const QString& path) {

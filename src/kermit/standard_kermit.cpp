@@ -472,7 +472,7 @@ bool StandardKermit::OpenIncoming(const QByteArray& headerData) {
 }
 
 std::optional<QString> StandardKermit::ChooseIncomingPath(const QString& name) const {
-  const QString path = QDir::cleanPath(QDir(m_run.folder).absoluteFilePath(name));
+  const QString path = IncomingFilePath(QDir::cleanPath(QDir(m_run.folder).absoluteFilePath(name)));
   const QFileInfo info(path);
   if (!info.exists() || m_run.quietOverwrite) return path;
   if (!info.isWritable() || !m_run.askNewName) return std::nullopt;

@@ -157,6 +157,31 @@ TEST_F(ExtendedTransferTest, AReceivedFileWhoseNameIsTakenGoesWhereTheSurveyorSa
   EXPECT_EQ(QDir(card).entryList(QDir::Files | QDir::Hidden), QStringList{"ROAD2.XML"});
 }
 
+// The peer sends the name in capitals: "TOPO.KDL" was stored beside the folder's "topo.kdl" without a question, and the
+// job went on with the library it had.
+TEST_F(ExtendedTransferTest, AFileOfTheNameInOtherCapitalsIsTheOneTheSurveyorIsAskedAbout) {
+  const test::FastClock clock(10.0);
+  const QString path = test::WriteFile("sent/topo.kdl", "the new library");
+  test::WriteFile("received/topo.kdl", "the old library");
+  test::LinkedPorts cable(kSenderPort, kReceiverPort);
+  End sender(kSenderPort, m_sent);
+  End receiver(kReceiverPort, m_received);
+  QString proposed;
+  receiver.run.askNewName = [&](const QString& name) -> std::optional<QString> {
+    proposed = name;
+    return name;  // replaced, as the file dialog does once the surveyor agrees
+  };
+  TransferCode received = TransferCode::Failed;
+  std::thread receiving([&] { received = ExtendedKermit(receiver.run).ReceiveFile({}); });
+  EXPECT_EQ(ExtendedKermit(sender.run).SendFile(path, {}), TransferCode::Success);
+  receiving.join();
+
+  EXPECT_EQ(received, TransferCode::Success);
+  EXPECT_EQ(proposed, m_received + "/topo.kdl");
+  EXPECT_EQ(QDir(m_received).entryList(QDir::Files | QDir::Hidden), QStringList{"topo.kdl"});
+  EXPECT_EQ(test::ReadFile(m_received + "/topo.kdl"), "the new library");
+}
+
 TEST_F(ExtendedTransferTest, AFileThatCannotBeOpenedFailsBothEnds) {
   const test::FastClock clock(10.0);
   test::LinkedPorts cable(kSenderPort, kReceiverPort);

@@ -177,23 +177,33 @@ TEST_F(GkermitTransferTest, SendsCoordinateFileAsCommaSeparatedLines) {
             "2,-3.5000000000,7.0000000000,-99999.9999000000,\n");
 }
 
+// The name comes in capitals: a file of the folder whose name has other capitals is the one that exists, where the
+// file was stored beside it without a question.
 TEST_F(GkermitTransferTest, AReceivedFileThatExistsIsStoredUnderTheNameTheSurveyorChooses) {
-  Write(m_ours + "/SITE.TXT", "kept");
-  Write(m_theirs + "/site.txt", "arrived\n");
-  test::Surveyor surveyor;
-  surveyor.Expect(platform::DialogId{15000}, [&] {
-    surveyor.Type(platform::ControlId{15003}, "SITE2.TXT");
-    surveyor.Ok();
-  });
-  std::thread starter([this] {
-    std::this_thread::sleep_for(kPeerDelay);
-    m_peer.Start(m_theirs, kPeerOptions + QStringList{"-s", "site.txt"});
-  });
+  for (const QString existing : {"SITE.TXT", "site.txt"}) {
+    SCOPED_TRACE(existing.toStdString());
+    Write(m_ours + '/' + existing, "kept");
+    Write(m_theirs + "/site.txt", "arrived\n");
+    test::Surveyor surveyor;
+    surveyor.Expect(platform::DialogId{15000}, [&] {
+      EXPECT_EQ(surveyor.Text(platform::ControlId{15003}), existing);
+      surveyor.Type(platform::ControlId{15003}, "SITE2.TXT");
+      surveyor.Ok();
+    });
+    std::thread starter([this] {
+      std::this_thread::sleep_for(kPeerDelay);
+      m_peer.Start(m_theirs, kPeerOptions + QStringList{"-s", "site.txt"});
+    });
 
-  EXPECT_TRUE(TransferReceive({}));
-  starter.join();
-  EXPECT_EQ(test::ReadFile(m_ours + "/SITE.TXT"), "kept");
-  EXPECT_EQ(test::ReadFile(m_ours + "/SITE2.TXT"), "arrived\n");
+    EXPECT_TRUE(TransferReceive({}));
+    starter.join();
+    EXPECT_EQ(m_peer.Wait(), 0);
+    EXPECT_EQ(test::ReadFile(m_ours + '/' + existing), "kept");
+    EXPECT_EQ(test::ReadFile(m_ours + "/SITE2.TXT"), "arrived\n");
+    EXPECT_EQ(QDir(m_ours).entryList(QDir::Files), (QStringList{existing, "SITE2.TXT"}));
+    QDir(m_ours).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(m_ours));
+  }
 }
 
 TEST_F(GkermitTransferTest, ReceivedCoordinateLinesBecomeRecordsWithTheLargestNumberInTheHeader) {
