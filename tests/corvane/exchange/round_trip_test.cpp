@@ -10,6 +10,9 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/running_program.h"
 
@@ -26,6 +29,7 @@ constexpr ControlId kFileName{15003};
 constexpr ControlId kFormat{3989};
 constexpr ControlId kMethods{3983};
 constexpr ControlId kChooseFile{3984};
+constexpr ControlId kReportLines{539};
 
 struct KeyedPoint {
   const char* name;
@@ -104,19 +108,25 @@ class RoundTrip : public testing::Test {
   }
 
   /// Imports the LandXML file into a new job through the import command, with the wizard's choices as it offers them.
-  void ImportLandXmlIntoANewJob(const QString& path) {
+  /// Answers the lines of the import's report.
+  QStringList ImportLandXmlIntoANewJob(const QString& path) {
+    QStringList report;
     program.StartWithNewJob("Back");
     program.Expect(kImportChooser, [&] {
       program.Choose(kMethods, "LandXML file (*.xml)");
       ChooseFile(path);
       program.Expect(DialogId{20543}, [&] {
         program.Next();
-        program.Expect(kImportReport, [&] { program.Cancel(); });
+        program.Expect(kImportReport, [&] {
+          report = program.Entries(kReportLines);
+          program.Cancel();
+        });
         program.Finish();
       });
       program.Click(kChooseFile);
     });
     program.RunCommand(kImport);
+    return report;
   }
 
   static void ExpectTheKerbLine() {
@@ -231,6 +241,45 @@ TEST_F(RoundTrip, AJobFileKeepsThePointsThatHaveALatitudeAndLongitudeAlone) {
     EXPECT_EQ(IsSet(Point(name)->GetGeodeticHeight()), IsSet(position.z));
     if (IsSet(position.z)) EXPECT_NEAR(Point(name)->GetGeodeticHeight(), position.z, 1e-4);
   }
+}
+
+// The export wrote the type of a transition of either cubic parabola empty, which no reader takes: this program refused
+// the whole file, its points too, as one whose spiral type cannot be taken. Both are written as LandXML's cubic
+// parabola, which the import takes over as a straight line between the transition's ends, and says so.
+TEST_F(RoundTrip, ALandXmlFileOfCubicParabolaTransitionsReadsBack) {
+  constexpr double kPi = 3.14159265358979323846;
+  // North along a straight, into a transition of 80 m to a curve of R 250 turning right, and along the curve.
+  for (const SpiralKind kind : {SpiralKind::NSWCubicParabola, SpiralKind::KoreanCubicParabola}) {
+    CPolyRecord bypass(PolyKind::Alignment);
+    bypass.SetName(QString("Bypass %1").arg(static_cast<int>(kind)));
+    bypass.SetLayerId(GetJobDocument()->GetLayerDatabase().GetDefaultLayerId());
+    bypass.SetStartLocation({1000, 1900, 50});
+    bypass.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation(1000, 1900), CLocation(1000, 2000)));
+    bypass.AppendAlignmentSegment(std::make_unique<CCvSpiralSegment>(kind, CLocation(1000, 2000), kPi / 2, 80.0, 250.0,
+                                                                     SpiralSense::Entry, Turn::Right, true));
+    const CSegment& transition = *bypass.GetLastSegment();
+    bypass.AppendAlignmentSegment(std::make_unique<CArcSegment>(transition.GetEndLocation(),
+                                                                transition.GetEndDirection(), 250.0, 0.3, Turn::Right));
+    ASSERT_TRUE(GetJobDocument()->Polylines().SavePolyline(bypass));
+  }
+  Export("LandXML file", "bypass", [&] { program.Next(); });
+  const QString path = Folder() + "bypass.xml";
+  const QByteArray file = test::ReadFile(path);
+  EXPECT_EQ(file.count("spiType=\"cubicParabola\""), 2) << file.toStdString();
+
+  const QStringList report = ImportLandXmlIntoANewJob(path);
+  EXPECT_EQ(report.filter("a straight line between its ends takes its place").size(), 2)
+      << report.join('\n').toStdString();
+  ExpectTheKeyedPoints();
+  int alignments = 0;
+  for (const CRecord* record : GetJobDocument()->GetRecordDatabase().Records(RecordKind::Polyline)) {
+    const auto* line = dynamic_cast<const CPolyRecord*>(record);
+    if (!line || !line->IsAlignmentRecord()) continue;
+    ++alignments;
+    // The straight, the transition's chord and the curve.
+    EXPECT_NEAR(line->GetLength(), 100 + 80 + 250 * 0.3, 0.5);
+  }
+  EXPECT_EQ(alignments, 2);
 }
 
 // The file is in the code page of the program's texts: a letter beyond it was written as "?", and XML reads a tab or a

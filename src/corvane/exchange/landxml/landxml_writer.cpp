@@ -107,6 +107,8 @@ bool IsFromBasemap(const CPolyRecord& polyline) {
   return polyline.IsTemporaryRecord() && polyline.GetOwnerKind() == PolyOwnerKind::Basemap;
 }
 
+/// The file's name of the spiral's kind. The cubic parabolas of either kind are LandXML's cubic parabola: an empty
+/// type, which no spiral may have, made the whole file one that no reader takes, this program's own included.
 QString SpiralType(SpiralKind kind) {
   switch (kind) {
     case SpiralKind::Clothoid:
@@ -115,9 +117,11 @@ QString SpiralType(SpiralKind kind) {
       return QStringLiteral("cubic");
     case SpiralKind::Bloss:
       return QStringLiteral("bloss");
-    default:
-      return {};
+    case SpiralKind::KoreanCubicParabola:
+    case SpiralKind::NSWCubicParabola:
+      return QStringLiteral("cubicParabola");
   }
+  return {};
 }
 
 /// Whether an attribute of the code may be left empty: it is unless the library says otherwise.
