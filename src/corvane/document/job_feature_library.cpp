@@ -159,7 +159,8 @@ bool JobFeatureRecords::ReadFeatureLibraryFile(const QString& fileName) {
   m_job.Features().SetLibrary(nullptr);
   m_job.m_featureLibraryFileName.clear();
   if (fileName.isEmpty()) return true;
-  const QFileInfo file(QFileInfo(m_job.GetJobFilePath()).dir(), fileName);
+  // As the folder spells it: a job from a device whose names have no case may name "Codes.kdl" as "CODES.KDL".
+  const QFileInfo file(platform::ResolvePath(QFileInfo(QFileInfo(m_job.GetJobFilePath()).dir(), fileName).filePath()));
   if (!file.isFile()) return false;
 
   m_job.Features().SetLibrary(std::make_unique<CKdlData>());
@@ -513,7 +514,7 @@ void JobFeatureRecords::LoadJobFeatureLibrary() {
   QString name = GetFeatureLibraryFileName();
   if (name.isEmpty()) {
     const QString forNewJobs = QFileInfo(m_job.Settings().m_features.kdlFile).fileName();
-    if (!forNewJobs.isEmpty() && QFileInfo(QFileInfo(m_job.GetJobFilePath()).dir(), forNewJobs).isFile())
+    if (!forNewJobs.isEmpty() && platform::FileExists(QFileInfo(m_job.GetJobFilePath()).dir().filePath(forNewJobs)))
       name = forNewJobs;
   }
   std::ignore = LoadFeatureLibrary(name);  // which tells of a mark that it could not write

@@ -390,7 +390,9 @@ QString NoteRestore(CCorvaneDoc& document, const QString& entryName) {
 std::vector<JobBackupSource> GetJobBackupSources(const CCorvaneDoc& document) {
   const QString jobPath = document.GetJobFilePath();
   std::vector<JobBackupSource> sources{{jobPath, BackupRecordType::Job}};
-  const QFileInfo library(QFileInfo(jobPath).dir(), PlainFileName(document.m_featureLibraryFileName));
+  // As the folder spells it, which is how the job reads it.
+  const QFileInfo library(
+      ResolvePath(QFileInfo(QFileInfo(jobPath).dir(), PlainFileName(document.m_featureLibraryFileName)).filePath()));
   // A file's type in a backup follows its extension, and a restore takes a file back only under a name of its type:
   // a library that the settings name otherwise, as "Codes.xml", would make the whole backup one that no restore takes.
   const std::optional<BackupRecordType> type = BackupRecordTypeOf(library.fileName());

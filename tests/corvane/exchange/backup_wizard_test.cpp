@@ -1,4 +1,5 @@
 #include <QAbstractScrollArea>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -8,6 +9,7 @@
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/exchange/backup_file.h"
@@ -134,6 +136,37 @@ TEST_F(BackupWizard, RestoresAJobWhoseLibraryHasAnotherExtension) {
     program.Finish();
   });
   EXPECT_EQ(PointNames(), "1");
+}
+
+// A job from a device whose file names have no case names its library "Codes.kdl" where the folder holds
+// "CODES.KDL": the job opened without its library and its backups left the library out, without a word.
+TEST_F(BackupWizard, AJobsLibraryNamedInOtherCapitalsIsReadBackedUpAndRestored) {
+  const QString job = GetJobDocument()->GetJobFilePath();
+  const QString folder = QFileInfo(job).path() + '/';
+  test::WriteFile(folder + "Codes.kdl",
+                  R"(<FeatureLibrary><Features><Feature code="TREE"/></Features></FeatureLibrary>)");
+  ASSERT_TRUE(GetJobDocument()->FeatureRecords().LoadFeatureLibrary("Codes.kdl"));
+  ASSERT_TRUE(QFile::rename(folder + "Codes.kdl", folder + "CODES.KDL"));
+  ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenJob(job));
+  EXPECT_TRUE(GetJobDocument()->HasFeatureLibrary());
+
+  BackUpAndMeasureOn();
+  test::WriteFile(folder + "CODES.KDL",
+                  R"(<FeatureLibrary><Features><Feature code="CHANGED"/></Features></FeatureLibrary>)");
+  RunWizard([&] {
+    program.Expect(kBackupContents, [&] {
+      EXPECT_EQ(program.Entries(ControlId{1712}).size(), 2);
+      program.Cancel();
+    });
+    program.Click(kEntryContents);
+    program.Check(kRestoreMode);
+    program.Next();
+    program.Finish();
+  });
+  EXPECT_EQ(PointNames(), "1");
+  EXPECT_TRUE(GetJobDocument()->HasFeatureLibrary());
+  EXPECT_TRUE(test::ReadFile(folder + "CODES.KDL").contains("TREE"));
+  EXPECT_EQ(QDir(folder).entryList({"*.kdl"}, QDir::Files), QStringList{"CODES.KDL"});
 }
 
 // The job file as records: each record's bytes, in the order of the file.
