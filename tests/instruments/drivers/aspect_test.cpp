@@ -64,6 +64,11 @@ class AspectWire : public test::WiredInstrument {
     const std::scoped_lock lock(m_mutex);
     m_replies[command] = replies;
   }
+  /// The next time the command comes it is answered with this reply frame, and then as before.
+  void AnswerOnce(const QByteArray& command, const QByteArray& reply) {
+    const std::scoped_lock lock(m_mutex);
+    m_once[command] = reply;
+  }
   void Silence(const QByteArray& command) {
     const std::scoped_lock lock(m_mutex);
     m_silent[command] = true;
@@ -101,7 +106,10 @@ class AspectWire : public test::WiredInstrument {
     const auto found =
         std::ranges::find_if(m_replies, [&](const auto& entry) { return payload.startsWith(entry.first); });
     m_pending.clear();
-    if (found != m_replies.end() && !found->second.isEmpty()) {
+    if (const auto once = m_once.find(payload); once != m_once.end()) {
+      reply += once->second;
+      m_once.erase(once);
+    } else if (found != m_replies.end() && !found->second.isEmpty()) {
       reply += found->second.front();
       m_pending = found->second.mid(1);
     }
@@ -110,6 +118,7 @@ class AspectWire : public test::WiredInstrument {
 
   std::mutex m_mutex;
   std::map<QByteArray, QList<QByteArray>> m_replies;
+  std::map<QByteArray, QByteArray> m_once;
   std::map<QByteArray, bool> m_silent;
   std::map<QByteArray, bool> m_refused;
   QList<QByteArray> m_pending;
@@ -463,6 +472,27 @@ TEST_F(AspectTest, AFrameBeforeTheMeasurementLendsItNoValues) {
     EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
     EXPECT_NEAR(shot.m_horizontalAngle, Degrees(245, 28, 10), 1e-9);
     EXPECT_NEAR(shot.m_zenithAngle, Degrees(90, 15, 30), 1e-9);
+  }
+}
+
+// A measurement's frame that comes late, or again, ahead of an angle query's answer gives the shot none of its angles:
+// the query is asked again, where the frame's 100 degrees were stored for the point's horizontal angle, or its 80
+// degrees for the zenith.
+TEST_F(AspectTest, AMeasurementFrameBeforeAnAnglesAnswerLendsItNoAngle) {
+  const QByteArray late = Reply("SD 0050000 HA 10000000 VA 08000000");
+  AspectWire wire(aspect::kAspect4);
+  for (const char* query : {"?HAN", "?VAN"}) {
+    SCOPED_TRACE(query);
+    const QByteArray answer = query == std::string("?HAN") ? Reply("HA 24528100") : Reply("VA 09015300");
+    wire.Answer("?HAN", {Reply("HA 24528100")});
+    wire.Answer("?VAN", {Reply("VA 09015300")});
+    wire.AnswerOnce(query, late + answer);
+    wire.ClearReceived();
+    CShotData shot(kShotAngles);
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    EXPECT_NEAR(shot.m_horizontalAngle, Degrees(245, 28, 10), 1e-9);
+    EXPECT_NEAR(shot.m_zenithAngle, Degrees(90, 15, 30), 1e-9);
+    EXPECT_EQ(wire.Commands().count(query), 2) << "the query is asked again";
   }
 }
 

@@ -184,6 +184,24 @@ TEST_F(NikonTest, AFrameBeforeTheMeasurementLendsItNoValues) {
   }
 }
 
+// A measurement's frame that comes late, or again, ahead of an angle query's answer gives the shot none of its angles:
+// the query is asked again, where the frame's 100 degrees were stored for the point's horizontal angle beside the
+// zenith of its own answer, or its 80 degrees for the zenith.
+TEST_F(NikonTest, AMeasurementFrameBeforeAnAnglesAnswerLendsItNoAngle) {
+  const QByteArray late = NikonFrame("SD:000500000 HA:10000000 VA:08000000");
+  NikonWire wire;
+  for (const auto& [ask, answer] : {std::pair(kAskHorizontal, kHorizontalReply), std::pair(kAskZenith, kZenithReply)}) {
+    SCOPED_TRACE(answer.toStdString());
+    wire.ClearReceived();
+    wire.Once(ask, kOk + late + answer);
+    CShotData shot(kShotAngles);
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+    EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+    EXPECT_EQ(wire.Received().count(ask), 2) << "the query is asked again";
+  }
+}
+
 TEST_F(NikonTest, AValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
   const char* values[] = {
       "SD:-01234570 HA:24528100 VA:09015300",  // -123.457 m

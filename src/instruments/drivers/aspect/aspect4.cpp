@@ -550,7 +550,14 @@ bool CAspect4::MeasureAngle(std::uint32_t bit, const char* query, const char* ta
   QString reply;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     if (!SendWithinShot(query)) return false;
-    if (ReadReply(reply, tag, kAngleReplyTimeout) || reply.contains(tag)) break;
+    const bool read = ReadReply(reply, tag, kAngleReplyTimeout);
+    if (read && IsMeasurementFrame(reply)) {
+      LogCommTraffic(IsCommLogging(), Format("Reply to a measurement passed over: %1\n", reply.trimmed()),
+                     LogKind::Note);
+      reply.clear();
+      continue;
+    }
+    if (read || reply.contains(tag)) break;
   }
   std::uint32_t only = bit;
   if (!ParseReply(reply, only, shot)) return false;

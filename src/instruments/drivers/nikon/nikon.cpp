@@ -349,6 +349,11 @@ bool CNikon::AskAngle(const QByteArray& request, const QString& key, CShotData& 
   std::optional<QString> reply;
   for (int attempt = 0; attempt < 2 && !reply && !IsCancelled(); ++attempt) {
     if (SendNikonCommand(request)) reply = ReadGoodReply({}, kAngleTimeout);
+    if (reply && IsMeasurementFrame(*reply)) {
+      LogCommTraffic(IsCommLogging(), Format("Reply to a measurement passed over: %1\n", reply->trimmed()),
+                     LogKind::Note);
+      reply.reset();
+    }
   }
   const std::uint32_t angle = key == "HA" ? kShotHorizontalAngle : kShotZenithAngle;
   std::uint32_t asked = wanted & angle;

@@ -90,6 +90,10 @@ std::optional<QString> CheckedNikonFrame(const QString& reply, qsizetype at) {
   return reply.mid(start, end - start + 1);
 }
 
+bool IsMeasurementFrame(const QString& frame) {
+  return frame.contains(QStringLiteral("SD"));
+}
+
 NikonValues ReadNikonValues(const QString& reply) {
   const bool metres = GetLibrarySettings().m_distanceUnit == DistanceUnit::Metres;
   constexpr double kTenthsOfMillimetres = 10'000;

@@ -22,6 +22,11 @@ namespace instruments {
 /// with `at` 0, the first frame of the reply. Nothing for a frame damaged or cut short.
 [[nodiscard]] std::optional<QString> CheckedNikonFrame(const QString& reply, qsizetype at = 0);
 
+/// Whether a reply frame carries a slope distance: it answers a measurement, never an angle query, though it holds the
+/// angles too. One that came late, or again, ahead of an angle query's answer would lend that query the angles of an
+/// earlier point.
+[[nodiscard]] bool IsMeasurementFrame(const QString& frame);
+
 /// What stands behind a key in a reply: nothing, a whole number of steps, or a value that is not one, damaged on the
 /// line.
 struct NikonField {
