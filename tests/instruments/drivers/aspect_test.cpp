@@ -979,6 +979,18 @@ TEST_F(AspectTest, TheTrackingModeTakesTheSecondReply) {
   EXPECT_EQ(iGetEdmMode(wire)->m_fast, true);
 }
 
+// The first reply of a tracking measurement, given twice as a radio gives it, is no second reply: the shot takes the
+// distance that the instrument measured next, where the first reply's copy gave the point its 50 m for 12.345 m.
+TEST_F(AspectTest, ATrackingShotTakesNoCopyOfItsFirstReplyForTheSecond) {
+  const QByteArray first = QByteArray("7=10.0000 8=80.0000 9=50.000") + kEot;
+  Aspect10Wire wire({"EdmMode=1"});
+  wire.Labels(kBenchLabels);
+  wire.Once("RG\r\n", first + first);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchLabels(shot);
+}
+
 TEST_F(AspectTest, TurningInStepsGoesOnFromWhereItStarted) {
   Aspect10Wire wire;
   wire.Labels("7=10.0000 8=80.0000");

@@ -54,8 +54,10 @@ bool MeasureWithLabels(CInstrument& instrument, bool distance, LabelEdmMode mode
     if (exchange.m_getResults(reply, distance ? 8000ms : 4000ms) && !instrument.IsCancelled() &&
         exchange.m_parse(reply)) {
       if (triggered || !distance || mode != LabelEdmMode::Tracking) return true;
-      // A tracking distance is only good from the second reply on.
+      // A tracking distance is only good from the second reply on. A copy of the first, as a radio that gives a reply
+      // twice brings it, is no second reply: its distance was measured before the first was asked for.
       Clock::Sleep(kTrackingPause);
+      PurgePort(instrument);
       SetPortTimeout(instrument, kPortTimeout);
       if (!WriteToPort(instrument, "RG\r\n")) return false;
       Clock::Sleep(kTrackingPause);
