@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 #include <QDateTime>
 
@@ -33,10 +34,19 @@ constexpr TextId kRestsOnDeletedPoint{7310};
 constexpr TextId kRestoreWithoutPosition{8947};
 constexpr TextId kNotStored{8984};
 
-QString ChangeNote(const QString& change) {
+constexpr QStringView kDeleted = u"deleted";
+constexpr QStringView kUndeleted = u"undeleted";
+
+/// The history note of a change to a point's deleted mark.
+QString ChangeNote(QStringView change) {
   const QDateTime now = QDateTime::currentDateTime();
-  return Format("Record %s at %02d:%02d:%02d on %d/%d/%d", change, now.time().hour(), now.time().minute(),
+  return Format("Record %s at %02d:%02d:%02d on %d/%d/%d", change.toString(), now.time().hour(), now.time().minute(),
                 now.time().second(), now.date().month(), now.date().day(), now.date().year());
+}
+
+/// Whether the note tells of that change, whenever it was made.
+bool TellsOfChange(const CSurveyFileRecordNote& note, QStringView change) {
+  return note.m_type == NoteType::Program && note.m_text.startsWith(QString("Record %1 at ").arg(change));
 }
 
 DbIdList GetKnownPoints(const CSurveyFileRecord& record) {
@@ -91,7 +101,7 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework, KnownPo
   if (refreshLinework && m_features->OpenLines().LineworkPointListContains(id)) m_featureRecords->RefreshLinework();
   TellCompanions([&](JobCompanion& companion) { companion.LayerPointsChanged(layer); });
   // A history note; the point is deleted in the job whether or not it is written.
-  std::ignore = AddNote(NoteType::Program, ChangeNote("deleted"), id);
+  std::ignore = AddNote(NoteType::Program, ChangeNote(kDeleted), id);
   if (use == KnownPointUse::Possible && (IsAnythingComputedFrom(m_RecordIndex, id) || IsLevelLoopBenchmark(*this, id)))
     Recalculate(m_RecordIndex.GetFirstPosition());
   return true;
@@ -110,7 +120,7 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   // The point is back whether or not each of its pictures is: a picture left deleted can be attached again.
   std::ignore = JobPictures(*this).RestorePicturesOfPoint(metaData->GetId());
   // A history note; the point is restored in the job whether or not it is written.
-  std::ignore = AddNote(NoteType::Program, ChangeNote("undeleted"), metaData->GetId());
+  std::ignore = AddNote(NoteType::Program, ChangeNote(kUndeleted), metaData->GetId());
   Recalculate(m_RecordIndex.GetFirstPosition());
   m_featureRecords->RefreshLinework();
   return true;
@@ -170,6 +180,22 @@ std::unordered_set<CDbId> CCorvaneDoc::CollectKnownPoints() const {
 CPointRecord* CCorvaneDoc::FindDeletedPoint(const CDbId& metaDataId) const {
   const auto found = m_DeletedPoints.find(metaDataId);
   return found == m_DeletedPoints.end() ? nullptr : found->second.get();
+}
+
+std::vector<const CSurveyFileRecordPointMetaData*> CCorvaneDoc::FindDeletionMarksAgainstTheirNotes() const {
+  // Each deletion and each restoring of a point is followed by its note; the last one written tells the mark.
+  std::unordered_map<CDbId, bool> notedAsDeleted;
+  for (const CSurveyFileRecordNote* note : m_RecordIndex.FindAll<CSurveyFileRecordNote>()) {
+    if (TellsOfChange(*note, kDeleted)) notedAsDeleted[note->m_linkedRecord] = true;
+    if (TellsOfChange(*note, kUndeleted)) notedAsDeleted[note->m_linkedRecord] = false;
+  }
+  std::vector<const CSurveyFileRecordPointMetaData*> against;
+  for (const CSurveyFileRecordPointMetaData* name : m_RecordIndex.FindAll<CSurveyFileRecordPointMetaData>()) {
+    const auto noted = notedAsDeleted.find(name->GetId());
+    const bool isNotedAsDeleted = noted != notedAsDeleted.end() && noted->second;
+    if (name->IsDeleted() != isNotedAsDeleted) against.push_back(name);
+  }
+  return against;
 }
 
 std::vector<CPointRecord*> CCorvaneDoc::GetDeletedPoints() const {

@@ -223,6 +223,10 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool CanUndeletePoint(const CPointRecord* point) const;
   [[nodiscard]] CPointRecord* FindDeletedPoint(const CDbId& metaDataId) const;
   [[nodiscard]] std::vector<CPointRecord*> GetDeletedPoints() const;
+  /// The name records whose deleted mark is not the one that the last note of their deletion or restoring gives: a
+  /// record marked deleted that no such note says was deleted, or one not marked that a note says was, as damage to
+  /// the mark leaves it.
+  [[nodiscard]] std::vector<const CSurveyFileRecordPointMetaData*> FindDeletionMarksAgainstTheirNotes() const;
   /// Whether all that the point's position rests on still exists; tells the surveyor what does not.
   [[nodiscard]] bool CanCopyPoint(const CPointRecord* point) const;
   /// The name of a deleted point that a setup or a base uses, or "Unknown" for a missing record; nothing if all is

@@ -71,6 +71,7 @@ constexpr TextId kDamagedCodes{9993};
 constexpr TextId kLinkedFilesDamaged{9995};
 constexpr TextId kStakesOfNoNumber{9996};
 constexpr TextId kLevelLoopsDamaged{9998};
+constexpr TextId kDeletionMarksDamaged{9991};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kPointsMovedAtOpening{9927};
@@ -461,6 +462,24 @@ void TellOfLevelLoopsDamaged(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kLevelLoopsDamaged, loops.join(", ")), MessageStyle::Warning);
 }
 
+/// A point whose deleted mark damage to the job file set or cleared, against the job's own notes of each deletion and
+/// restoring of it, would have left the job, or come back into it, without a word: the surveyor is told which, once
+/// as the job opens. A point that damage brought back, where a later point of its name stands in the job, leaves what
+/// the job shows as it was. A job told damaged or cut short has said so already.
+QStringList TellOfDeletionMarksDamaged(const CCorvaneDoc& document) {
+  QStringList names;
+  for (const CSurveyFileRecordPointMetaData* name : document.FindDeletionMarksAgainstTheirNotes()) {
+    const bool isShownAsMarked = name->IsDeleted()
+                                     ? document.FindDeletedPoint(name->GetId()) != nullptr
+                                     : document.GetPointDatabase().FindPointById(name->GetId()) != nullptr;
+    if (isShownAsMarked) names.append(platform::BlankControlCharacters(name->m_pointName));
+  }
+  if (names.isEmpty()) return names;
+  names.removeDuplicates();
+  MessageBoxTextType(FormatResourceStringValue(kDeletionMarksDamaged, names.join(", ")), MessageStyle::Warning);
+  return names;
+}
+
 /// A point whose name damage turned a letter into one above the code page or a control character is listed, shown
 /// and exported under a name that no point can have: the surveyor is told which, once as the job opens. A job told
 /// damaged or cut short has said so already.
@@ -728,6 +747,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
     TellOfAveragesOfOtherRecords(m_job);
     told += TellOfPointsOnTheirOwnStation(m_job);
     told += TellOfPointsOfNoName(m_job);
+    told += TellOfDeletionMarksDamaged(m_job);
     // A job whose coordinate system cannot be used here, as the surveyor was just told, places its points without
     // it: they stand elsewhere for that alone, and stand where they were once its files are back.
     if (!m_job.CoordinateSystem().IsProjectionRefused()) TellOfPointsMovedAtOpening(m_job, moved, told);

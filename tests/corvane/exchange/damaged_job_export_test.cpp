@@ -1643,6 +1643,83 @@ TEST(DamagedJobOfLevels, ALoopWhoseOpeningOrCloseNamesWhatItCannotBeIsNamedAsThe
   }
 }
 
+/// Where the name record of the point of that name begins, the first of them or the last, or -1.
+qsizetype StartOfNameRecord(const QByteArray& bytes, const QString& name, bool last = false) {
+  const QByteArray named = QByteArray(reinterpret_cast<const char*>(name.utf16()), name.size() * 2) + QByteArray(2, 0);
+  qsizetype found = -1;
+  for (const qsizetype start : test::RecordStarts(bytes)) {
+    const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(start));
+    if (head->type != RecordType::PointMetaData || !bytes.mid(start, head->GetRecordSize()).contains(named)) continue;
+    found = start;
+    if (!last) break;
+  }
+  return found;
+}
+
+// A point's deleted mark that damage set or cleared, against the job's notes of each deletion and restoring, is named
+// as the job opens, where a keyed point, a shot, a point restored after its deletion or the later of two points of one
+// name left the job, or a deleted point came back into it, without a word. A job of points deleted, restored and made
+// again under their names opens as it was, without a word.
+TEST(DamagedJobOfDeletions, APointWhoseDeletedMarkDamageChangedIsNamedAsTheJobOpens) {
+  constexpr auto kDeletedMark = static_cast<char>(RecordFlag::Deleted);
+  const struct {
+    const char* damage;
+    const char* point;
+    bool last = false;
+  } cases[] = {
+      {"a keyed point marked deleted", "KERB"},
+      {"a shot marked deleted", "TREE"},
+      {"a point restored after its deletion marked deleted", "GATE"},
+      {"the later of two points of one name marked deleted", "POST", true},
+      {"a deleted point's mark cleared", "WALL"},
+  };
+  const auto build = [](StationJob& job) {
+    AddStationAndBacksight(job);
+    job.AddPoint("KERB", {5010, 2010, 100});
+    job.Occupy("1", "2");
+    job.Shoot("TREE", {5030, 2040, 101});
+    job.AddPoint("GATE", {5020, 2005, 100});
+    ASSERT_TRUE(job.DeletePoint(&job.Point("GATE")));
+    ASSERT_TRUE(job.UndeletePoint(job.GetDeletedPoints().front()));
+    job.AddPoint("POST", {5040, 2005, 100});
+    ASSERT_TRUE(job.DeletePoint(&job.Point("POST")));
+    job.AddPoint("POST", {5041, 2006, 100.5});
+    job.AddPoint("WALL", {5050, 2005, 100});
+    ASSERT_TRUE(job.DeletePoint(&job.Point("WALL")));
+  };
+  const auto shown = [](const StationJob& job) {
+    QStringList points;
+    for (const CPointRecord* point : job.GetPointDatabase().Points()) {
+      const CLocation at = point->GetGridLocation();
+      points.append(QString("%1 %2 %3 %4").arg(point->GetName()).arg(at.x).arg(at.y).arg(at.z));
+    }
+    return points;
+  };
+  QStringList sound;
+  {
+    test::Surveyor surveyor;
+    StationJob job;
+    build(job);
+    if (testing::Test::HasFatalFailure()) return;
+    sound = shown(job);
+    DamageAndReopen(job, [](QByteArray&) {});
+    EXPECT_EQ(shown(job), sound) << "the sound job";
+  }
+  for (const auto& [damage, point, last] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    StationJob job;
+    build(job);
+    if (testing::Test::HasFatalFailure()) return;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9991}, point));
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const qsizetype name = StartOfNameRecord(bytes, point, last);
+      ASSERT_GT(name, 0);
+      bytes[name + RecordHead::kFlagsOffset] = char(bytes[name + RecordHead::kFlagsOffset] ^ kDeletedMark);
+    });
+  }
+}
+
 // A units record whose distance or angle unit damage made one of no known kind is named as the job opens, and the job
 // keeps the units in force, where it showed every angle in gons, and distances in metres, without a word; every export
 // then refused the job as one without units.
