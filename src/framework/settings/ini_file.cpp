@@ -357,21 +357,23 @@ struct UnicodeForm {
 };
 
 /// The form of a file saved in Unicode, as its first bytes say: by its byte-order mark, or for UTF-16 without one by
-/// the zero byte beside its first character, a bracket, a letter or a line's end, which no code page's text holds. None
-/// for another file, whose text is in the code page.
-std::optional<UnicodeForm> UnicodeFormOf(QByteArrayView bytes) {
+/// the zero byte beside its first character, a bracket, a letter or a line's end, which no code page's text holds; or
+/// UTF-8 without its mark, as an editor saves "Łódź" by default, which read in a Western code page would be "ÅÃ³dÅº".
+/// None for another file, whose text is in the code page.
+std::optional<UnicodeForm> UnicodeFormOf(QByteArrayView bytes, int codePage) {
   if (bytes.startsWith(kUtf8Mark)) return UnicodeForm{QStringConverter::Utf8, true};
   if (bytes.startsWith("\xFF\xFE")) return UnicodeForm{QStringConverter::Utf16LE, true};
   if (bytes.startsWith("\xFE\xFF")) return UnicodeForm{QStringConverter::Utf16BE, true};
   if (bytes.size() < 2) return std::nullopt;
   if (bytes[0] != '\0' && bytes[1] == '\0') return UnicodeForm{QStringConverter::Utf16LE, false};
   if (bytes[0] == '\0' && bytes[1] != '\0') return UnicodeForm{QStringConverter::Utf16BE, false};
+  if (platform::IsUtf8BeyondAscii(bytes, codePage)) return UnicodeForm{QStringConverter::Utf8, false};
   return std::nullopt;
 }
 
-std::optional<UnicodeForm> UnicodeFormOfFile(const QString& path) {
+std::optional<UnicodeForm> UnicodeFormOfFile(const QString& path, int codePage) {
   const std::optional<QByteArray> bytes = platform::ReadWholeFile(path);
-  return bytes ? UnicodeFormOf(*bytes) : std::nullopt;
+  return bytes ? UnicodeFormOf(*bytes, codePage) : std::nullopt;
 }
 
 /// The text of a file saved in Unicode; none where it is not whole text of its form.
@@ -395,7 +397,7 @@ std::optional<QStringList> CIniFile::ReadLines() const {
   // saving would put the program's defaults in place of all it holds.
   // Nor are the letters of one saved as UTF-8 with its mark those of the code page: "Köln" would read "KÃ¶ln".
   if (const std::optional<QByteArray> bytes = platform::ReadWholeFile(m_path)) {
-    if (const std::optional<UnicodeForm> unicode = UnicodeFormOf(*bytes)) {
+    if (const std::optional<UnicodeForm> unicode = UnicodeFormOf(*bytes, CodePage())) {
       const std::optional<QString> text = UnicodeText(*bytes, *unicode);
       if (text) return LinesOf(*text);
       // Text of the code page behind the mark is read in the code page, as it was before.
@@ -420,7 +422,7 @@ std::optional<QStringList> CIniFile::ReadLines() const {
 bool CIniFile::WriteLines(const QStringList& lines) const {
   const QString text = lines.isEmpty() ? QString() : lines.join(u"\r\n") + "\r\n";
   // A file saved in Unicode stays so, as its editor saved it.
-  if (const std::optional<UnicodeForm> unicode = UnicodeFormOfFile(m_path)) {
+  if (const std::optional<UnicodeForm> unicode = UnicodeFormOfFile(m_path, CodePage())) {
     QStringEncoder encoder(unicode->encoding,
                            unicode->byteOrderMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
     return ReplaceFile(m_path, QByteArray(encoder.encode(text)));

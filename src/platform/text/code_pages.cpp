@@ -126,6 +126,12 @@ QString DecodeText(QByteArrayView bytes, int codePage) {
   return decoder.decode(bytes);
 }
 
+bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage) {
+  if (codePage == kCodePageUtf8 || IsDoubleByteCodePage(codePage)) return false;
+  if (std::ranges::all_of(bytes, [](unsigned char c) { return c < kFirstBeyondAscii; })) return false;
+  return DecodeWholeUtf8(bytes).has_value();
+}
+
 QString DecodeUtf8OrCodePage(QByteArrayView bytes, int codePage) {
   if (std::optional<QString> whole = DecodeWholeUtf8(bytes)) return *std::move(whole);
   QString text;

@@ -4,8 +4,10 @@
 #include "corvane/document/gnss_observation.h"
 #include "corvane/features/quick_code_pages.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "gnss_survey_fixture.h"
+#include "platform/files/file.h"
 
 namespace corvane {
 namespace {
@@ -140,6 +142,26 @@ TEST_F(GnssQuickCodes, WithOccupationSwitchedOnTheCodeIsOccupied) {
   });
   RunFromTheMenu(kGnssQuickCodes, "10");
   EXPECT_EQ(job.Point("10").GetDescription(), "TREE");
+}
+
+// A code list saved by an editor in UTF-8 without its mark showed "ÅÃ³dÅº" on its key and measured the point so.
+TEST_F(GnssQuickCodes, ACodeListSavedInUtf8KeepsEveryLetter) {
+  const QString kLodz = QString::fromUtf8("\u0141\u00f3d\u017a");
+  const QString list = framework::GetProgramFolder() + "QuickCodes.ini";
+  const QByteArray handEdited =
+      "[Codes\\Site]\r\nCode0=K\xC3\xB6ln\r\nCode1=\xC5\x81\xC3\xB3"
+      "d\xC5\xBA\r\n";
+  ASSERT_TRUE(platform::ReplaceFile(list, handEdited));
+  surveyor.ExpectMessage(kDescriptionsHint);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kFirstCode), QString::fromUtf8("K\u00f6ln"));
+    EXPECT_EQ(surveyor.Text(kSecondCode), kLodz);
+    surveyor.Click(kSecondCode);
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssQuickCodes, "10");
+  EXPECT_EQ(job.Point("10").GetDescription(), kLodz);
+  EXPECT_EQ(platform::ReadWholeFile(list), handEdited) << "the list is read, not written";
 }
 
 }  // namespace
