@@ -29,6 +29,7 @@ constexpr TextId kOutsideProjection{9601};
 constexpr TextId kFarFromKnownPosition{9491};
 constexpr TextId kFarFromCalibrationForPlan{9741};
 constexpr TextId kFarFromCalibrationForElevation{9742};
+constexpr TextId kNoGridPosition{9847};
 
 // A position is far only beyond this: the parts of one site lie closer, while a receiver whose base, datum or zone is
 // of another place puts its positions tens to thousands of kilometres off.
@@ -308,13 +309,25 @@ QString FarFromSiteText(CCorvaneDoc& document, const CPointRecord& point, const 
                                    engine.GetZoneGroupName());
 }
 
+/// Whether the coordinate system in force gives a GNSS point no grid position, as where a grid of its geoid or datum
+/// has no value for the place measured.
+bool HasNoGridPosition(CCorvaneDoc& document, const CPointRecord& point) {
+  return point.HasGeodeticPosition() && !point.HasHorizontal() &&
+         document.GetCurrentSetup().GetProjectionEngine().IsTransformerReady();
+}
+
 }  // namespace
 
 void TellIfFarFromSite(CCorvaneDoc& document, const QString& pointName) {
-  GnssSetup& gnss = document.GetCurrentSetup().GetGnssSetup();
-  if (gnss.m_toldFarFromSite) return;
   const CPointRecord* point = document.GetPointDatabase().FindPointByName(pointName);
   if (!point) return;
+  // Each such point lacks what every later step needs of it, so each is told.
+  if (HasNoGridPosition(document, *point)) {
+    MessageBoxTextType(FormatResourceStringValue(kNoGridPosition, pointName), MessageStyle::Warning);
+    return;
+  }
+  GnssSetup& gnss = document.GetCurrentSetup().GetGnssSetup();
+  if (gnss.m_toldFarFromSite) return;
   const QString told = FarFromSiteText(document, *point, pointName);
   if (told.isEmpty()) return;
   gnss.m_toldFarFromSite = true;

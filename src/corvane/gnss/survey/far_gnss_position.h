@@ -70,7 +70,8 @@ enum class CalibrationUse { Plan, Elevation };
 
 /// Tells the surveyor, once a survey, that a GNSS point just stored lies far from the site calibration in force, with
 /// the distance, or without a calibration outside the area of the job's projection, with its latitude and longitude;
-/// the point stays as measured, as the surveyor may mean it.
+/// the point stays as measured, as the surveyor may mean it. A point that the coordinate system in force gives no grid
+/// position, as outside its geoid grid, is told each time.
 void TellIfFarFromSite(CCorvaneDoc& document, const QString& pointName);
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "gnss_survey_fixture.h"
+#include "jobfile/records/projection_record.h"
 #include "platform/files/file.h"
 
 namespace corvane {
@@ -162,6 +163,42 @@ TEST_F(GnssQuickCodes, ACodeListSavedInUtf8KeepsEveryLetter) {
   RunFromTheMenu(kGnssQuickCodes, "10");
   EXPECT_EQ(job.Point("10").GetDescription(), kLodz);
   EXPECT_EQ(platform::ReadWholeFile(list), handEdited) << "the list is read, not written";
+}
+
+// Where the job's geoid grid has no value, a tapped code stored its point with the receiver's position but without
+// any grid coordinates, and nothing but the result list's dashes said so.
+TEST_F(GnssQuickCodes, APointWhereTheGeoidGridHasNoValueIsToldAsItIsStored) {
+  constexpr TextId kNoGridPosition{9847};
+  constexpr double kSeparation = 40;
+  const auto measureOver = [&](const geodesy::Extent& area, const QString& told = {}) {
+    ::test::WriteGeoidFile("flat.ggf", "Flat", area, kSeparation);
+    CMorwickProjectionRecord zone = ::test::RecordsOf(::test::Utm32());
+    EXPECT_EQ(zone.SetGeoid("Flat", "flat.ggf"), ResultCode::Ok);
+    EXPECT_TRUE(job.CoordinateSystem().StoreProjection(zone, {}));
+    QString name;
+    surveyor.ExpectMessage(kDescriptionsHint);
+    surveyor.Expect(kSolutionDialog, [&] {
+      name = surveyor.Text(kPointName);
+      if (!told.isEmpty()) surveyor.ExpectMessage(told);
+      surveyor.Click(kFirstCode);
+      surveyor.Cancel();
+    });
+    RunFromTheMenu(kGnssQuickCodes, "10");
+    return name;
+  };
+  const CPointRecord& covered = job.Point(measureOver({45, 5, 55, 15}));
+  EXPECT_NEAR(covered.GetElevation(), covered.GetGeodeticHeight() - kSeparation, 1e-3);
+
+  const QString name = measureOver({40, 0, 45, 5}, FormatResourceStringValue(kNoGridPosition, "11"));
+  ASSERT_EQ(name, "11");
+  EXPECT_EQ(job.Point(name).GetDescription(), "FENCE");
+  EXPECT_TRUE(job.Point(name).HasGeodeticPosition());
+  EXPECT_FALSE(job.Point(name).HasHorizontal());
+
+  // With a grid that covers it, the point takes its place from its measurement.
+  ::test::WriteGeoidFile("flat.ggf", "Flat", {45, 5, 55, 15}, kSeparation);
+  job.Reopen();
+  EXPECT_NEAR(job.Point(name).GetElevation(), job.Point(name).GetGeodeticHeight() - kSeparation, 1e-3);
 }
 
 }  // namespace
