@@ -91,8 +91,7 @@ std::optional<double> ReadAngleForm(const QString& text, AngleForm form) {
     return direction ? std::optional(mod2PI(DirectionToAzimuthRadians(*direction))) : std::nullopt;
   }
   if (form == AngleForm::Dms) {
-    const auto packed = NormalizeDmsText(text);
-    const auto value = packed ? platform::ReadWholeDouble(*packed) : std::nullopt;
+    const auto value = ParsePackedDegrees(text);
     return value ? std::optional(SignedDmsToDegrees(*value) / kDegreesPerRadian) : std::nullopt;
   }
   const auto value = platform::ReadWholeDouble(text.trimmed());

@@ -26,8 +26,14 @@ constexpr char16_t kDegreeSign = u'°';
 constexpr double kDegreesPerHalfTurn = 180;
 constexpr double kGradsPerHalfTurn = 200;
 
-/// A right angle in grads; bearings in degrees are allowed as much.
-constexpr double kLargestBearing = 100;
+/// A bearing lies within a right angle of its meridian, in grads or in packed degrees: "S91.0000E" names no bearing,
+/// and turned from the south it would point a degree past east, as N89°E.
+constexpr double kLargestBearingGrads = 100;
+constexpr double kLargestBearingDegrees = 90;
+
+/// Minutes and seconds of packed degrees are two digits each, below 60.
+constexpr qsizetype kPackedDigits = 4;
+constexpr int kSixty = 60;
 
 /// A hair under one second, so that 359°59'59" itself is kept.
 constexpr double kFullTurnTolerance = kOneArcSecond * 0.999999;
@@ -77,6 +83,15 @@ std::optional<double> ParseAngleWithUnit(const QString& text) {
   return RadiansToDisplayAngleSigned(*number * kPi / perHalfTurn);
 }
 
+/// Whether packed degrees hold minutes and seconds below 60: "12.6045" and "12 75" name no angle, and read as numbers
+/// they would carry into the next degree or minute, as 13°00'45" and 13°15'.
+bool HasMinutesAndSecondsBelowSixty(QStringView packed) {
+  const qsizetype point = packed.indexOf(u'.');
+  if (point < 0) return true;
+  const QString digits = packed.sliced(point + 1).left(kPackedDigits).toString().leftJustified(kPackedDigits, u'0');
+  return digits.first(2).toInt() < kSixty && digits.sliced(2).toInt() < kSixty;
+}
+
 double BearingToDirection(bool north, double angle, bool east) {
   const double meridian = north ? kHalfPi : 3 * kHalfPi;
   return north == east ? meridian - angle : meridian + angle;
@@ -96,8 +111,15 @@ std::optional<QString> NormalizeDmsText(const QString& text) {
 }
 
 std::optional<double> ParseDisplayAngle(const QString& text) {
+  if (!IsGradsJob()) return ParsePackedDegrees(text);
   const std::optional<QString> packed = NormalizeDmsText(text);
   return packed ? ParseRealRaw(*packed) : std::nullopt;
+}
+
+std::optional<double> ParsePackedDegrees(const QString& text) {
+  const std::optional<QString> packed = NormalizeDmsText(text);
+  if (!packed || !HasMinutesAndSecondsBelowSixty(*packed)) return std::nullopt;
+  return ParseRealRaw(*packed);
 }
 
 bool IsKeyword(const QString& text) {
@@ -139,7 +161,7 @@ std::optional<double> ParseBearingLetters(const QString& text) {
   static const QRegularExpression kBearing(QRegularExpression::anchoredPattern("([NS])(.+)([EW])"));
   const QRegularExpressionMatch match = kBearing.match(text.trimmed().toUpper());
   const std::optional<double> angle = ParseDisplayAngle(match.captured(2));
-  if (!angle || *angle > kLargestBearing) return {};
+  if (!angle || *angle > (IsGradsJob() ? kLargestBearingGrads : kLargestBearingDegrees)) return {};
 
   const double direction =
       BearingToDirection(match.captured(1) == u'N', DisplayAngleToRadians(*angle), match.captured(3) == u'E');

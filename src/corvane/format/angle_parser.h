@@ -25,6 +25,9 @@ enum class AngleKind {
 
 /// The number that NormalizeDmsText makes of the text: packed degrees, or grads.
 [[nodiscard]] std::optional<double> ParseDisplayAngle(const QString& text);
+/// Packed degrees, minutes and seconds, whatever the job's unit, as latitudes are typed; none where the minutes or the
+/// seconds reach 60.
+[[nodiscard]] std::optional<double> ParsePackedDegrees(const QString& text);
 
 /// Whether the text is one of the words for an angle unit.
 [[nodiscard]] bool IsKeyword(const QString& text);

@@ -139,5 +139,43 @@ TEST_F(PointInDirectionPage, ANameTypedAfterATapIntoTheProposedNameReplacesIt) {
   EXPECT_TRUE(job.GetPointDatabase().FindPointByName("S10"));
 }
 
+// Minutes or seconds of 60 or more, and a bearing beyond a right angle, name no direction: "12.6045" was taken as
+// 13°00'45", "1 95" as 2°35' and "S91.0000E" as N89°E, each without a word.
+TEST_F(PointInDirectionPage, AnAzimuthIsTakenAsTypedOrRefused) {
+  constexpr TextId kNotAValue{1321};
+  const struct {
+    const char* typed;
+    const char* azimuth;  // none where the field refuses it
+  } cases[] = {
+      {"12.3045", "12°30'45\""},
+      {"12°30'45\"", "12°30'45\""},
+      {"12 30 45", "12°30'45\""},
+      {"12 30 59.9", "12°31'00\""},
+      {"S45.3000E", "134°30'00\""},
+      {"2 45.3000", "134°30'00\""},
+      {"N90.0000W", "270°00'00\""},
+      {"12.6045", nullptr},
+      {"12.3075", nullptr},
+      {"12 75", nullptr},
+      {"75'", nullptr},
+      {"0.0060", nullptr},
+      {"S91.0000E", nullptr},
+      {"N45.6000E", nullptr},
+      {"1 95", nullptr},
+  };
+  for (const auto& [typed, azimuth] : cases) {
+    SCOPED_TRACE(typed);
+    Run(kPointInDirection, [&] {
+      surveyor.Type({kFrom, kRowEdit}, "A");
+      surveyor.Type({kDirection, kRowEdit}, QString::fromUtf8(typed));
+      surveyor.Type({kDistance, kRowEdit}, "100");
+      if (!azimuth) surveyor.ExpectMessage(kNotAValue);
+      surveyor.Click(kSolve);
+      if (azimuth) EXPECT_THAT(Results(), HasSubstr(std::string("Azimuth ") + azimuth));
+      surveyor.Cancel();
+    });
+  }
+}
+
 }  // namespace
 }  // namespace corvane

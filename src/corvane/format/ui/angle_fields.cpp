@@ -82,7 +82,7 @@ std::optional<double> ParseWithHemisphere(const QString& typed, Hemispheres hemi
   QString text = typed.trimmed();
   const bool negative = !TakeLetter(text, hemispheres.positive) && TakeLetter(text, hemispheres.negative);
   text = text.trimmed();
-  const std::optional<double> packed = ParseDisplayAngle(text);
+  const std::optional<double> packed = ParsePackedDegrees(text);
   return packed && negative ? -*packed : packed;
 }
 
@@ -103,7 +103,7 @@ void ExchangeDegrees(CDataExchange& dx, ControlId id, double& angle, int decimal
 
   const QString text = field.GetText();
   const double packed =
-      field.Require(hemispheres ? ParseWithHemisphere(text, *hemispheres) : ParseDisplayAngle(text), kNotANumber);
+      field.Require(hemispheres ? ParseWithHemisphere(text, *hemispheres) : ParsePackedDegrees(text), kNotANumber);
   checkRange(dx, packed);
   angle = DmsToRadiansUnreduced(packed);
 }
