@@ -114,10 +114,13 @@ QString CProjectionEngine::GetErrorText() const {
                                               wrappable(names.vertical.value_or("")), folder);
       break;
     }
-    case ProjectionErrorKind::BlockRefused:
-      text += ' ';
-      for (const QString& name : ListGridFiles()) text += kGridFileSeparator + name;
+    case ProjectionErrorKind::BlockRefused: {
+      // The blank leads the list, and without a file would stand alone before whatever follows the text.
+      const QStringList names = ListGridFiles();
+      if (!names.isEmpty()) text += ' ';
+      for (const QString& name : names) text += kGridFileSeparator + name;
       break;
+    }
     default:
       break;
   }

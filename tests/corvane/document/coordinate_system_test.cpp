@@ -20,6 +20,7 @@
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
+#include "platform/files/file.h"
 #include "platform/files/paths.h"
 #include "rtk/records/datum_messages.h"
 #include "support/program/coordinate_systems.h"
@@ -89,6 +90,33 @@ TEST_F(JobCoordinateSystem, PointsConvertBothWaysThroughTheZoneAlsoAfterReopenin
   EXPECT_TRUE(engine.HasMapProjection());
   EXPECT_EQ(engine.GetGeoidFileName(), "level.ggf");
   ExpectPositionsOnTheZone();
+}
+
+// A geoid grid cut short or whose area is turned about says so in one sentence before what the job is left with,
+// where a stray blank stood between them; a GNSS point keeps its measured place, as the grid is mended elsewhere.
+TEST_F(JobCoordinateSystem, AJobWhoseGeoidGridIsDamagedSaysSoAsItOpens) {
+  StoreZone();
+  job.AddGeodeticPoint("G", {ToRadians(50), ToRadians(10), 400});
+  const QString grid = GetGeodataFolder() + "level.ggf";
+  const QByteArray sound = test::ReadFile(grid);
+  QByteArray southOfItsNorth = sound;
+  constexpr qsizetype kSouthAt = 72;
+  const double beyondTheNorth = 60;
+  southOfItsNorth.replace(kSouthAt, sizeof beyondTheNorth,
+                          QByteArray::fromRawData(reinterpret_cast<const char*>(&beyondTheNorth), 8));
+  for (const QByteArray& damaged : {sound.chopped(4), southOfItsNorth}) {
+    ASSERT_TRUE(platform::ReplaceFile(grid, damaged));
+    surveyor.ExpectMessage(
+        "The coordinate system holds a value that is not possible, or needs a file that is not in the geodata folder. "
+        "The coordinate system could not be set up, so the job has none for now.");
+    job.Reopen();
+    EXPECT_FALSE(engine.IsTransformerReady());
+    EXPECT_NEAR(job.Point("G").GetGeodeticHeight(), 400, kMillimetre);
+  }
+  ASSERT_TRUE(platform::ReplaceFile(grid, sound));
+  job.Reopen();
+  EXPECT_NEAR(job.Point("G").GetGridLocation().y, kNorthing, kMillimetre);
+  EXPECT_NEAR(job.Point("G").GetGridLocation().z, 400 - kSeparation, kMillimetre);
 }
 
 TEST_F(JobCoordinateSystem, GivesTheProjectionsFactorsAtAPointOfEitherKind) {
