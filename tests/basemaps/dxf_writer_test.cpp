@@ -97,6 +97,54 @@ TEST(DxfWriter, WritesWhatTheReaderFinds) {
   }
 }
 
+// A release 12 drawing is in the code page that its header names: a letter of it is its byte there, and any other
+// letter the drawing format's "\U+hhhh", which the reader gives back as the letter, in a name as in a text.
+TEST(DxfWriter, KeepsEveryLetterInTheCodePageThatItsHeaderNames) {
+  const QString layer = QStringLiteral("\u0141\u00f3d\u017a B\u00f6schung");
+  const QString label = QStringLiteral("\u00dc1 \U0001F333");
+  for (const int codePage : {1252, 1250, 65001}) {
+    SCOPED_TRACE(codePage);
+    const QString path = test::WriteFile("letters.dxf", {});
+    CDxfFile file;
+    file.SetCodePage(codePage);
+    ASSERT_TRUE(file.Open(path, CDxfFile::kModeWrite, true));
+    CDxfInsert insert({300, 400, 12.5}, "POINTNAMEBLOCK", true);
+    insert.SetLayer(layer);
+    CDxfAttrib name({301, 399, 12.5}, 2, "POINT_NUMBER", label);
+    name.SetLayer(layer);
+    ASSERT_TRUE(file.WriteHeader() && file.WriteBeginLayerSection() && file.WriteDefaultLayer() &&
+                file.WriteLayer({layer, 7}) && file.WriteEndLayerSection() && file.WriteBeginBlocksSection() &&
+                file.WriteBeginBlock({{0, 0, 0}, "POINTNAMEBLOCK", "POINTNAMEBLOCK", 0}) &&
+                file.WriteBlockEntity(CDxfPoint(0, 0, 0)) &&
+                file.WriteBlockAttribDef({{0, 0, 0}, 5.0, "POINT_NUMBER", "1", "POINT_NUMBER"}) &&
+                file.WriteEndBlock() && file.WriteEndBlocksSection() && file.WriteBeginEntities() &&
+                file.WriteInsertEntity(insert) && file.WriteInsertAttrib(name) && file.WriteEndInsert(layer) &&
+                file.WriteEndEntities() && file.WriteEndFile() && file.Close());
+    const QByteArray text = test::ReadFile(path);
+    const bool isCentralEuropean = codePage == 1250;
+    EXPECT_TRUE(
+        text.contains(isCentralEuropean ? "$DWGCODEPAGE\r\n3\r\nANSI_1250\r\n" : "$DWGCODEPAGE\r\n3\r\nANSI_1252\r\n"));
+    EXPECT_TRUE(text.contains(isCentralEuropean ? "\xa3\xf3"
+                                                  "d\x9f"
+                                                : "\\U+0141\xf3"
+                                                  "d\\U+017A"))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains("\xdc"
+                      "1 \\U+D83C\\U+DF33"))
+        << text.toStdString();
+
+    Drawing drawing;
+    VectorError error;
+    ASSERT_TRUE(ReadDxfFile(path, drawing, error));
+    ASSERT_EQ(drawing.size(), 1u);
+    EXPECT_EQ(drawing[0]->GetLayerName(), layer);
+    const auto& named = dynamic_cast<const geometry::CCADBlock&>(*drawing[0]);
+    ASSERT_EQ(named.GetNumElements(), 2);
+    EXPECT_EQ(named.GetElement(1)->GetText(), label);
+  }
+}
+
 TEST(DxfWriter, RefusesWritesOutOfPlaceAndKeepsTheOldFileUntilTheEnd) {
   const QString path = test::WriteFile("export.dxf", "old");
   CDxfFile file;

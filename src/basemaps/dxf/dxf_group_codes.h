@@ -10,6 +10,7 @@ enum DxfGroupCode : int {
   kMoreText = 3,  // a paragraph text's value, in pieces of 250 characters before the last
   kName = 2,
   kSecondName = 3,
+  kHeaderName = 3,  // a header variable's value that names something, as the drawing's code page
   kLineType = 6,
   kLayer = 8,
   kVariable = 9,

@@ -98,6 +98,7 @@ std::optional<std::vector<Group>> ReadGroups(const QByteArray& bytes) {
     if (!code || *code < 0 || *code > 1071) return std::nullopt;
     QString value = lines[i + 1];
     if (value.endsWith(u'\r')) value.chop(1);
+    if (*code == kName || *code == kLayer) value = PlainName(value);
     groups.push_back({static_cast<int>(*code), value});
   }
   // A line left over can only be the empty remainder after the last line break.

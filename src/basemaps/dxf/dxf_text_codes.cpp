@@ -71,13 +71,12 @@ std::optional<SpecialCharacter> Special(QStringView value) {
   return PercentCode(value);
 }
 
-}  // namespace
-
-QString PlainText(const QString& value) {
+/// The value with each special character that `find` finds where it stands given as the character it stands for.
+QString WithSpecialCharacters(const QString& value, std::optional<SpecialCharacter> (*find)(QStringView)) {
   QString text;
   text.reserve(value.size());
   for (qsizetype i = 0; i < value.size(); ++i) {
-    if (const std::optional<SpecialCharacter> special = Special(QStringView(value).sliced(i))) {
+    if (const std::optional<SpecialCharacter> special = find(QStringView(value).sliced(i))) {
       text += special->text;
       i += special->length - 1;
     } else {
@@ -85,6 +84,16 @@ QString PlainText(const QString& value) {
     }
   }
   return text;
+}
+
+}  // namespace
+
+QString PlainText(const QString& value) {
+  return WithSpecialCharacters(value, Special);
+}
+
+QString PlainName(const QString& value) {
+  return value.contains(u"\\U+") ? WithSpecialCharacters(value, UnicodeEscape) : value;
 }
 
 QString PlainParagraphText(const QString& value) {

@@ -10,17 +10,50 @@
 #include "basemaps/dxf/dxf_group_codes.h"
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
+#include "platform/text/code_pages.h"
 #include "platform/unset.h"
 
 namespace basemaps {
 
+namespace {
+
+constexpr char16_t kFirstNonAscii = 0x80;
+
+/// The value in the drawing's code page, with each character that the code page lacks as "\U+hhhh", as readers of a
+/// release 12 drawing take it: UTF-8 bytes there were read as letters of the code page, "Ü1" as "Ãœ1".
+QByteArray EncodeValue(QStringView value, int codePage) {
+  QByteArray bytes;
+  for (qsizetype at = 0; at < value.size();) {
+    const bool isPair = value[at].isHighSurrogate() && at + 1 < value.size() && value[at + 1].isLowSurrogate();
+    const QStringView character = value.sliced(at, isPair ? 2 : 1);
+    at += character.size();
+    if (character[0].unicode() < kFirstNonAscii) {
+      bytes += static_cast<char>(character[0].unicode());
+      continue;
+    }
+    const QByteArray encoded = platform::EncodeText(character, codePage);
+    if (platform::DecodeText(encoded, codePage) == character) {
+      bytes += encoded;
+      continue;
+    }
+    for (const QChar unit : character) {
+      bytes += "\\U+" + QByteArray::number(unit.unicode(), 16).toUpper().rightJustified(4, '0');
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
 /// Group codes and values, a line each, in the file's text. Numbers are written the same in every locale.
 class DxfText {
  public:
+  explicit DxfText(int codePage) : m_codePage(codePage) {}
+
   void Group(int code, const QString& value) {
     QString line = value;
     line.replace(u'\r', u' ').replace(u'\n', u' ');  // a value is one line
-    m_bytes += QByteArray::number(code) + "\r\n" + line.toUtf8() + "\r\n";
+    m_bytes += QByteArray::number(code) + "\r\n" + EncodeValue(line, m_codePage) + "\r\n";
   }
   void Group(int code, const char* value) { Group(code, QString::fromLatin1(value)); }
   void Integer(int code, int value) {
@@ -38,6 +71,7 @@ class DxfText {
   [[nodiscard]] const QByteArray& Bytes() const { return m_bytes; }
 
  private:
+  int m_codePage;
   QByteArray m_bytes;
 };
 
@@ -173,6 +207,14 @@ QString CDxfFile::CleanLayerName(const QString& name) {
   return clean.isEmpty() ? QStringLiteral("0") : clean;
 }
 
+void CDxfFile::SetCodePage(int codePage) {
+  constexpr int kThai = 874;
+  constexpr int kFirstWindows = 1250;
+  constexpr int kLastWindows = 1258;
+  const bool isOfOneByte = codePage == kThai || (codePage >= kFirstWindows && codePage <= kLastWindows);
+  m_codePage = isOfOneByte ? codePage : platform::kCodePageWestern;
+}
+
 bool CDxfFile::Open(const QString& path, int mode, bool replace) {
   Abandon();
   const QFileInfo target(platform::ResolvePath(path));
@@ -180,7 +222,7 @@ bool CDxfFile::Open(const QString& path, int mode, bool replace) {
   const QFileInfo folder(target.absolutePath());
   if (!folder.isDir() || !folder.isWritable() || (target.exists() && !target.isWritable())) return false;
   m_path = target.absoluteFilePath();
-  m_text = std::make_unique<DxfText>();
+  m_text = std::make_unique<DxfText>(m_codePage);
   m_place = Place::Start;
   return true;
 }
@@ -211,13 +253,15 @@ bool CDxfFile::WriteHeader() {
   Section(*m_text, "HEADER");
   m_text->Group(kVariable, "$ACADVER");
   m_text->Group(kText, "AC1009");
+  m_text->Group(kVariable, "$DWGCODEPAGE");
+  m_text->Group(kHeaderName, QStringLiteral("ANSI_%1").arg(m_codePage));
   EndSection(*m_text);
   return true;
 }
 
 bool CDxfFile::WriteBeginLayerSection() {
   if (!Step(Place::Header, Place::Layers)) return false;
-  m_layers = std::make_unique<DxfText>();
+  m_layers = std::make_unique<DxfText>(m_codePage);
   m_layerCount = 0;
   return true;
 }

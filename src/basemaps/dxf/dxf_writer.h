@@ -8,11 +8,13 @@
 
 #include "geometry/points.h"
 #include "platform/color.h"
+#include "platform/text/code_pages.h"
 
 // Writes a text drawing exchange file, release 12: a header, the layer table, blocks with attribute definitions, and
 // points, block inserts with their attributes and polylines. The drawing is gathered in memory and written beside the
 // target, which it replaces only when it is complete, so a failed or abandoned export leaves the old file as it was.
-// Numbers never follow the locale; an unset elevation is written as 0.
+// Numbers never follow the locale; an unset elevation is written as 0. Texts are in the code page that the header
+// names, a character that it lacks as "\U+hhhh".
 namespace basemaps {
 
 class DxfText;
@@ -159,6 +161,9 @@ class CDxfFile {
   CDxfFile(const CDxfFile&) = delete;
   CDxfFile& operator=(const CDxfFile&) = delete;
 
+  /// The Windows code page of the drawing's texts, which its header names; Western unless set before Open. Any other
+  /// than one of a byte a letter, as UTF-8, writes Western.
+  void SetCodePage(int codePage);
   /// False when the folder cannot take the file. `replace` must be set: an existing file is always replaced.
   [[nodiscard]] bool Open(const QString& path, int mode, bool replace);
   /// Writes the drawing in place of the file at the path; false, and the old file kept, when that fails or the
@@ -209,6 +214,7 @@ class CDxfFile {
   [[nodiscard]] bool At(Place place) const { return m_place == place; }
 
   QString m_path;
+  int m_codePage = platform::kCodePageWestern;
   Place m_place = Place::Closed;
   std::unique_ptr<DxfText> m_text;
   std::unique_ptr<DxfText> m_layers;

@@ -15,6 +15,7 @@
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/selection.h"
+#include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/record.h"
 
@@ -112,6 +113,7 @@ class DrawingWriter {
   [[nodiscard]] DrawingExportResult Write(const QString& path) {
     m_progress.SetTitle(LoadResourceString(kProgressTitle));
     m_progress.ShowById(kProgressText);
+    m_file.SetCodePage(framework::GetCodePage());
     if (!m_file.Open(path, CDxfFile::kModeWrite, true)) return DrawingExportResult::CannotOpen;
     const bool written = WriteAll();
     if (m_cancelled) {

@@ -1,8 +1,11 @@
 #include <functional>
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/exchange/ascii_file.h"
@@ -724,6 +727,52 @@ TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
   });
   program.RunCommand(kExport);
   EXPECT_EQ(test::ReadFile(JobFolder() + "full.dxf"), "old");
+}
+
+// A release 12 drawing holds its texts in the code page its header names, Western where it names none: the drawing was
+// written in UTF-8, which another reader takes letter by letter, so that "Ü1" on "Böschung" was labelled "Ãœ1" on
+// "BÃ¶schung". A letter beyond the code page is written as the drawing format gives it.
+TEST_F(ExportWizard, ADrawingKeepsEveryLetterOfItsNamesAndLayers) {
+  const struct {
+    const char* name;
+    QString layer;
+  } cases[] = {{"\u00dc1", "B\u00f6schung"}, {"\u00c71", "\u0141\u00f3d\u017a"}};
+  for (const auto& [name, layer] : cases) {
+    CNewKeyinPoint point(*GetJobDocument(), QString::fromUtf8(name), {}, {2000, 3000, 10});
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
+    const CDbId layerId = JobLayers(*GetJobDocument()).AddLayer(layer);
+    ASSERT_TRUE(
+        JobPointStore(*GetJobDocument())
+            .SetPointLayer(*GetJobDocument()->GetPointDatabase().FindPointByName(QString::fromUtf8(name)), layerId));
+  }
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "DXF drawing");
+    program.Next();
+    program.Check(kNameBlocks);
+    program.Type(ControlId{3835}, "2.5");
+    program.Type(ControlId{3008}, "1");
+    SaveAs("letters");
+    ExpectExported("The chosen points and their lines are", "letters.dxf");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QString path = JobFolder() + "letters.dxf";
+  const QByteArray drawing = test::ReadFile(path);
+  EXPECT_TRUE(drawing.contains("$DWGCODEPAGE\r\n3\r\nANSI_1252\r\n")) << drawing.left(200).toStdString();
+  EXPECT_TRUE(
+      drawing.contains("\r\n\\U+0141\xf3"
+                       "d\\U+017A\r\n"));
+
+  const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
+  if (ogrinfo.isEmpty()) GTEST_SKIP() << "ogrinfo is not installed";
+  QProcess process;
+  process.start(ogrinfo, {"-ro", "-q", "-al", path});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  const QString report = QString::fromUtf8(process.readAllStandardOutput());
+  for (const auto& [name, layer] : cases) {
+    EXPECT_TRUE(report.contains("Text (String) = " + QString::fromUtf8(name))) << report.toStdString();
+  }
+  EXPECT_TRUE(report.contains(QString::fromUtf8("Layer (String) = B\u00f6schung"))) << report.toStdString();
 }
 
 // A line through a point that has no north and east, as one whose setup a damaged job lost, cannot be drawn: it is
