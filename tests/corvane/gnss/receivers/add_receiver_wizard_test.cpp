@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "corvane/frame/device_selection.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/settings_screen.h"
 #include "corvane/setup/ui/gnss_receiver_list.h"
@@ -170,6 +171,12 @@ TEST_F(AddReceiverWizardTest, ACableReceiverIsIdentifiedSetUpAndNamed) {
         EXPECT_TRUE(list.FindBarByText("New rover")) << "the page lists the receiver added";
       });
   EXPECT_EQ(rtkGetInstrument(kTemporary), nullptr);
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "New rover");
+  // The next start, or a new job, makes the receiver in use the active one again: the receiver added, not the one
+  // before it.
+  EXPECT_EQ(GetSettings().GetActiveReceiverName(), "New rover");
+  ASSERT_NE(rtkSetActiveInstrument("Old rover"), nullptr);
+  ASSERT_TRUE(ActivateSavedReceiver());
   EXPECT_EQ(rtkGetActiveInstrumentName(), "New rover");
   const CInstHeader* header = rtkGetInstrumentHeader("New rover");
   ASSERT_NE(header, nullptr);

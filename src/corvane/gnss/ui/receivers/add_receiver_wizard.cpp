@@ -3,6 +3,7 @@
 #include "corvane/format/shared_serial_link.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/gnss/receivers/receiver_scan.h"
+#include "corvane/settings/settings.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -343,7 +344,9 @@ bool CAddReceiverWizardManualPage3::OnWizardFinish() {
     MessageBoxByIdType(kNotSaved, MessageStyle::Error);
     return false;
   }
-  std::ignore = ActivateReceiver(m_name);  // the list of receivers shows the active one
+  // The renamed registration is the active receiver already, which the activation leaves as it is: it is recorded as
+  // the receiver in use, which the next start and a new job make active again. The list shows the active one.
+  if (ActivateReceiver(m_name)) GetSettings().SetActiveReceiverName(m_name);
   PlayFeedbackSound(FeedbackSound::Success);
   m_wizard.m_block.m_name = m_name;
   return true;
