@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <vector>
 
 #include "corvane/surfaces/delaunay_triangulation.h"
@@ -69,6 +71,38 @@ void BM_FindOverlappingTriangles(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(triangles.size());
 }
 BENCHMARK(BM_FindOverlappingTriangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// A road measured line after line, as a surveyor walks it: 30 lines 0.5 m apart, 1,000 points 1 m apart on each,
+/// a few millimetres off their lines; or the same points in a random order.
+std::vector<CTriVertex> SurveyedRoad(bool shuffled) {
+  std::mt19937 random(30'000);
+  std::uniform_real_distribution<double> noise(-0.002, 0.002);
+  std::vector<CTriVertex> points;
+  for (int line = 0; line < 30; ++line) {
+    for (int along = 0; along < 1'000; ++along) {
+      points.push_back({along + noise(random), line * 0.5 + noise(random), 100 + along * 0.01});
+    }
+  }
+  if (shuffled) std::ranges::shuffle(points, random);
+  return points;
+}
+
+// 30,000 points added to a network one at a time, as a surface grows while the survey goes on, line after line or in
+// a random order, and the network settled after.
+void BM_AddPointsOneAtATime(benchmark::State& state) {
+  const std::vector<CTriVertex> points = SurveyedRoad(state.range(0) != 0);
+  int kept = 0;
+  for (auto _ : state) {
+    CDelaunayClass network;
+    network.SetOrientation(true);
+    for (const CTriVertex& point : points) benchmark::DoNotOptimize(network.AddPoint(point.x, point.y, point.z));
+    benchmark::DoNotOptimize(network.Optimize());
+    kept = network.GetVertexCount();
+  }
+  state.counters["points"] = static_cast<double>(points.size());
+  state.counters["kept"] = kept;
+}
+BENCHMARK(BM_AddPointsOneAtATime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace corvane

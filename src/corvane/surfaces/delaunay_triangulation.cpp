@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <unordered_map>
 
 #include "corvane/core/location.h"
@@ -33,9 +35,24 @@ double SquaredPlanLength(const CTriVertex& from, const CTriVertex& to) {
   return dx * dx + dy * dy;
 }
 
-/// Twice the signed plan area of A, B, C, with no tolerance.
+/// Twice the signed plan area of A, B, C, with no tolerance; exactly 0 where the rounding of the products could have
+/// given its sign (the bound of Shewchuk's orientation filter, "Adaptive precision floating-point arithmetic", 1997),
+/// so that any other result has the sign of the exact area.
 double ExactOrientation(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c) {
-  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  constexpr double kRoundingBound = 3.3306690738754716e-16;
+  const double left = (b.x - a.x) * (c.y - a.y);
+  const double right = (c.x - a.x) * (b.y - a.y);
+  const double orientation = left - right;
+  return std::abs(orientation) <= kRoundingBound * (std::abs(left) + std::abs(right)) ? 0.0 : orientation;
+}
+
+/// The squared plan distance from P to the nearest point of the segment AB.
+double SquaredDistanceToSegment(const CTriVertex& p, const CTriVertex& a, const CTriVertex& b) {
+  const double length = SquaredPlanLength(a, b);
+  const double along =
+      length > 0.0 ? std::clamp(((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / length, 0.0, 1.0) : 0.0;
+  const CTriVertex nearest{a.x + along * (b.x - a.x), a.y + along * (b.y - a.y), 0.0};
+  return SquaredPlanLength(p, nearest);
 }
 
 bool BoxesOverlap(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c, const CTriVertex& d) {
@@ -121,7 +138,55 @@ int CDelaunayClass::AddPoint(double x, double y, double z) {
     return -1;
   }
   RebuildHull();
+  if (!m_bounded) JoinSidesSeenBeside(vertex);
   return vertex;
+}
+
+void CDelaunayClass::JoinSidesSeenBeside(int vertex) {
+  // A point put on a hull side within the coincidence, but just beyond it, turns the hull inward at that side's ends:
+  // the sides beyond them that it sees are joined to it, so that the hull stays convex and a point added later outside
+  // it sees every side it faces.
+  for (bool joined = true; joined;) {
+    joined = false;
+    const int count = m_hull.GetSize();
+    int at = -1;
+    for (int i = 0; i < count && at < 0; ++i) {
+      if (m_hull[i].vertex == vertex) at = i;
+    }
+    if (at < 0 || count < 4) return;
+    const CHullVertex& own = m_hull[at];
+    const CHullVertex& next = m_hull[(at + 1) % count];
+    const CHullVertex& before = m_hull[(at + count - 1) % count];
+    const CHullVertex& farBefore = m_hull[(at + count - 2) % count];
+    const int following = m_hull[(at + 2) % count].vertex;
+    if (ExactTurn(next.vertex, following, vertex) < 0.0 && FanTriangleIsClear(vertex, following, next.vertex)) {
+      // The triangle of the point, the side's far end and its near end, beside the point's own hull side.
+      AddJoiningTriangle({vertex, following, next.vertex}, {-1, next.triangle, own.triangle},
+                         {-1, next.edge, own.edge});
+      joined = true;
+    } else if (ExactTurn(farBefore.vertex, before.vertex, vertex) < 0.0 &&
+               FanTriangleIsClear(vertex, before.vertex, farBefore.vertex)) {
+      AddJoiningTriangle({vertex, before.vertex, farBefore.vertex}, {before.triangle, farBefore.triangle, -1},
+                         {before.edge, farBefore.edge, -1});
+      joined = true;
+    }
+    if (joined) RebuildHull();
+  }
+}
+
+void CDelaunayClass::AddJoiningTriangle(std::array<int, 3> corners, std::array<int, 3> beyond,
+                                        std::array<int, 3> beyondEdges) {
+  CTriangle triangle;
+  triangle.vertices = corners;
+  triangle.neighbours = beyond;
+  const int made = m_triangles.Add(triangle);
+  UpdateTriangleBounds(made);
+  for (std::size_t k = 0; k < beyond.size(); ++k) {
+    if (beyond[k] < 0) continue;
+    m_triangles[beyond[k]].NeighbourAt(beyondEdges[k]) = made;
+    QueueEdge(made, beyond[k]);
+  }
+  m_hullStart = made;
 }
 
 bool CDelaunayClass::InsertIntoNetwork(int vertex) {
@@ -138,26 +203,39 @@ bool CDelaunayClass::InsertIntoNetwork(int vertex) {
   } else if (inside && m_bounded) {
     triangle = -1;  // on a boundary edge
   }
+  const TriangulationError lastError = m_lastError;
   if (triangle >= 0) {
     m_located = triangle;
-    const TriangulationError lastError = m_lastError;
     if (SplitTriangle(triangle, vertex)) return true;
+    if (m_bounded) return false;
     // The triangle of a hull edge that the point lies close to need not be the one that holds it.
-    const int holding = m_bounded ? -1 : LocateTriangle(vertex);
-    if (holding < 0 || holding == triangle) return false;
-    m_located = holding;
-    m_lastError = lastError;
-    return SplitTriangle(holding, vertex);
+    if (const int holding = LocateTriangle(vertex); holding >= 0 && holding != triangle) {
+      m_located = holding;
+      m_lastError = lastError;
+      if (SplitTriangle(holding, vertex)) return true;
+    }
   }
   if (m_bounded) return Refuse(TriangulationError::OutsideBoundary);
+  m_lastError = lastError;
+  // Among points closer together than the coincidence every side lies within it of the point, and no split by the
+  // coincidence turns every new triangle the right way: the triangle that holds the point exactly is split as it is.
+  if (const int holding = inside ? LocateTriangle(vertex, Closeness::Exact) : -1;
+      holding >= 0 && SplitTriangle(holding, vertex, Closeness::Exact)) {
+    m_located = holding;
+    m_lastError = lastError;
+    return true;
+  }
+  // Nor need any triangle hold it: a point just beyond a hull edge, near its end, is joined to the sides it sees.
+  m_lastError = lastError;
   return InsertOutsideHull(vertex);
 }
 
-int CDelaunayClass::LocateTriangle(int vertex) const {
+int CDelaunayClass::LocateTriangle(int vertex, Closeness closeness) const {
   // The triangle that holds the point exactly comes before one that holds it only within the coincidence: beside a
   // long edge a point may lie that close to a triangle it is beyond.
   const int count = GetTriangleCount();
   for (const bool exactly : {true, false}) {
+    if (!exactly && closeness == Closeness::Exact) break;
     for (int k = 0; k < count; ++k) {
       const int triangle = (k + m_located) % count;
       if (!m_triangles[triangle].outside && IsPointInTriangle(vertex, triangle, exactly)) return triangle;
@@ -260,6 +338,32 @@ bool CDelaunayClass::AddTriangles(std::span<const DTM_TRIANGLE> triangles) {
   return allAdded;
 }
 
+void CDelaunayClass::LinkTriangles() {
+  // Each side by its corners in the order its triangle runs them; a shared side runs the other way in the triangle
+  // beyond. A side that two triangles run the same way, or that more than two hold, links nothing.
+  std::map<std::pair<int, int>, CHullVertex> sides;
+  std::set<std::pair<int, int>> unlinkable;
+  for (int t = 0; t < GetTriangleCount(); ++t) {
+    const CTriangle& triangle = m_triangles[t];
+    for (int edge = 0; edge < 3; ++edge) {
+      const std::pair side{triangle.Vertex(edge), triangle.Vertex(edge + 1)};
+      if (!sides.try_emplace(side, CHullVertex{side.first, edge, t}).second) unlinkable.insert(side);
+    }
+  }
+  for (const auto& [side, entry] : sides) {
+    const std::pair back{side.second, side.first};
+    if (side > back || unlinkable.contains(side) || unlinkable.contains(back)) continue;
+    const auto beyond = sides.find(back);
+    if (beyond == sides.end()) continue;
+    CTriangle& one = m_triangles[entry.triangle];
+    CTriangle& other = m_triangles[beyond->second.triangle];
+    if (one.Neighbour(entry.edge) >= 0 || other.Neighbour(beyond->second.edge) >= 0) continue;
+    one.NeighbourAt(entry.edge) = beyond->second.triangle;
+    other.NeighbourAt(beyond->second.edge) = entry.triangle;
+  }
+  RebuildHull();
+}
+
 int CDelaunayClass::FindVertex(double x, double y) const {
   for (int i = 0; i < m_vertices.GetSize(); ++i) {
     const CTriVertex& vertex = m_vertices[i];
@@ -347,7 +451,14 @@ bool CDelaunayClass::IsPointInTriangle(int vertex, int triangle, bool exactly) c
 }
 
 double CDelaunayClass::ExactTurn(int a, int b, int c) const {
-  return ExactOrientation(m_vertices[a], m_vertices[b], m_vertices[c]) * m_orientationSign;
+  // Worked out from the same corner in the same order however the three are given, so that the two triangles of a
+  // side, and every test of a point against that side, agree on which side of it the point lies, down to the rounding.
+  bool reversed = false;
+  if (a > b) std::swap(a, b), reversed = !reversed;
+  if (b > c) std::swap(b, c), reversed = !reversed;
+  if (a > b) std::swap(a, b), reversed = !reversed;
+  const double turn = ExactOrientation(m_vertices[a], m_vertices[b], m_vertices[c]) * m_orientationSign;
+  return reversed ? -turn : turn;
 }
 
 bool CDelaunayClass::EdgeSplitKeepsTurn(const CTriangle& triangle, int index, int edge, int vertex) const {
@@ -424,7 +535,7 @@ bool CDelaunayClass::IsBreaklineEdge(int vertex1, int vertex2) const {
   return false;
 }
 
-bool CDelaunayClass::SplitTriangle(int triangle, int vertex) {
+bool CDelaunayClass::SplitTriangle(int triangle, int vertex, Closeness closeness) {
   const CTriangle old = m_triangles[triangle];
   constexpr int kNone = -1;
   const int count = GetTriangleCount();
@@ -436,7 +547,9 @@ bool CDelaunayClass::SplitTriangle(int triangle, int vertex) {
     // On the edge itself, between its ends. The collinearity test measures against the longest side of the three, so
     // in a sliver a point on the line of a short edge well beyond its end counts as in line with it: splitting
     // that edge would fold a triangle over its neighbour.
-    if (!IsPointOnSegment(point, old.Vertex(k), old.Vertex(k + 1))) continue;
+    const bool onEdge = closeness == Closeness::Exact ? ExactTurn(old.Vertex(k), old.Vertex(k + 1), vertex) == 0.0
+                                                      : IsPointOnSegment(point, old.Vertex(k), old.Vertex(k + 1));
+    if (!onEdge) continue;
     if (old.Neighbour(k) >= 0) {
       // The point may lie just beyond the edge, in the triangle across it: the edge is split, its two triangles into
       // four, where all four then turn the right way.
@@ -444,6 +557,9 @@ bool CDelaunayClass::SplitTriangle(int triangle, int vertex) {
       continue;
     }
     if (m_bounded) return Refuse(TriangulationError::OutsideBoundary);
+    // A point a hair inside a hull edge keeps the thin triangle between the two: left out, it would turn the hull
+    // inward there, and a point added later outside the hull would not see the sides beyond that notch.
+    if (ExactTurn(old.Vertex(k), old.Vertex(k + 1), vertex) > 0.0) continue;
     // The point lies on a hull edge: that edge gets no triangle, and only one new triangle is made.
     if (++hullEdges > 1) return Refuse(TriangulationError::NoTriangulation);
     constexpr std::array<std::array<int, 3>, 3> kShifted{{{kNone, 0, 1}, {0, kNone, 1}, {0, 1, kNone}}};
@@ -489,49 +605,71 @@ bool CDelaunayClass::SplitTriangle(int triangle, int vertex) {
 bool CDelaunayClass::InsertOutsideHull(int vertex) {
   const int count = m_hull.GetSize();
   if (count == 0) return Refuse(TriangulationError::NoTriangulation);
-  const auto hullVertex = [this, count](int i) { return m_hull[((i % count) + count) % count].vertex; };
+  const auto wrap = [count](int i) { return ((i % count) + count) % count; };
+  const auto hullVertex = [this, &wrap](int i) { return m_hull[wrap(i)].vertex; };
+  // A side is seen when the point lies strictly beyond its line, with no tolerance: every triangle joining the point
+  // to such a side then turns the right way, however thin. A side seen only within the coincidence is left, as the
+  // point lies on its line. Round a hull that is not convex, as a loaded surface's may be, a seen side may lie behind
+  // another part of the network: it is joined only where its triangle stays clear of every hull side.
+  const auto joins = [this, vertex, &hullVertex](int side) {
+    return ExactTurn(hullVertex(side), hullVertex(side + 1), vertex) < 0.0 &&
+           FanTriangleIsClear(vertex, hullVertex(side + 1), hullVertex(side));
+  };
 
+  // The seen side nearest the point starts the run; the sides seen beside it, either way round the hull, join it.
   const CTriVertex& p = m_vertices[vertex];
-  int nearest = -1;
-  double nearestDistance = 0.0;
+  std::vector<std::pair<double, int>> seen;
+  for (int side = 0; side < count; ++side) {
+    if (ExactTurn(hullVertex(side), hullVertex(side + 1), vertex) < 0.0) {
+      seen.emplace_back(SquaredDistanceToSegment(p, m_vertices[hullVertex(side)], m_vertices[hullVertex(side + 1)]),
+                        side);
+    }
+  }
+  std::ranges::stable_sort(seen, {}, &std::pair<double, int>::first);
+  const auto start = std::ranges::find_if(seen, [&joins](const auto& side) { return joins(side.second); });
+  if (start == seen.end()) return Refuse(TriangulationError::NoTriangulation);
+  int first = start->second;
+  int last = first;
+  for (int run = 1; run < count && joins(first - 1); ++run) first = wrap(first - 1);
+  for (int run = wrap(last - first) + 1; run < count && joins(last + 1); ++run) last = wrap(last + 1);
+
+  // The run's vertices against the hull order, each with the old hull triangle beyond the side that starts at it.
+  const int sides = wrap(last - first) + 1;
+  std::vector<CHullVertex> chain;
+  chain.reserve(static_cast<std::size_t>(sides) + 1);
+  for (int k = 0; k <= sides; ++k) {
+    CHullVertex entry{hullVertex(last + 1 - k), -1, -1};
+    if (k < sides) {
+      const CHullVertex& side = m_hull[wrap(last - k)];
+      entry.triangle = side.triangle;
+      entry.edge = side.edge;
+    }
+    chain.push_back(entry);
+  }
+  FanFromPoint(vertex, chain);
+  return true;
+}
+
+bool CDelaunayClass::FanTriangleIsClear(int vertex, int a, int b) const {
+  const auto strictlyCross = [this](int from, int to, int c, int d) {
+    return ExactTurn(from, to, c) * ExactTurn(from, to, d) < 0.0 && ExactTurn(c, d, from) * ExactTurn(c, d, to) < 0.0;
+  };
+  const CTriVertex& p = m_vertices[vertex];
+  const CTriVertex& pa = m_vertices[a];
+  const CTriVertex& pb = m_vertices[b];
+  const CTriVertex least{std::min({p.x, pa.x, pb.x}), std::min({p.y, pa.y, pb.y}), 0.0};
+  const CTriVertex most{std::max({p.x, pa.x, pb.x}), std::max({p.y, pa.y, pb.y}), 0.0};
+  const int count = m_hull.GetSize();
   for (int i = 0; i < count; ++i) {
-    const bool hidden = Orientation(vertex, hullVertex(i), hullVertex(i + 1)) >= 0.0 &&
-                        Orientation(vertex, hullVertex(i), hullVertex(i - 1)) <= 0.0;
-    if (hidden) continue;
-    const double distance = SquaredPlanLength(p, m_vertices[hullVertex(i)]);
-    if (nearest < 0 || distance < nearestDistance) {
-      nearest = i;
-      nearestDistance = distance;
-    }
+    const int from = m_hull[i].vertex;
+    const int to = m_hull[(i + 1) % count].vertex;
+    // Only a side that reaches into the box round the triangle can lie in it.
+    if (!BoxesOverlap(least, most, m_vertices[from], m_vertices[to])) continue;
+    const bool corner = from == vertex || from == a || from == b;
+    const bool inside = !corner && ExactTurn(vertex, a, from) >= 0.0 && ExactTurn(a, b, from) >= 0.0 &&
+                        ExactTurn(b, vertex, from) >= 0.0;
+    if (inside || strictlyCross(vertex, a, from, to) || strictlyCross(vertex, b, from, to)) return false;
   }
-  if (nearest < 0) return Refuse(TriangulationError::NoTriangulation);
-
-  // The hull entries whose edges the point sees, against the hull order.
-  std::vector<int> chain{nearest};
-  for (int f = nearest;
-       static_cast<int>(chain.size()) < count && Orientation(vertex, hullVertex(f), hullVertex(f - 1)) > 0.0;) {
-    f = (f - 1 + count) % count;
-    chain.push_back(f);
-  }
-  for (int l = nearest;
-       static_cast<int>(chain.size()) < count && Orientation(vertex, hullVertex(l + 1), hullVertex(l)) > 0.0;) {
-    l = (l + 1) % count;
-    chain.insert(chain.begin(), l);
-  }
-
-  // Each chain vertex with the old hull triangle beyond the chain edge that starts at it.
-  std::vector<CHullVertex> fan;
-  fan.reserve(chain.size());
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    CHullVertex entry{m_hull[chain[i]].vertex, -1, -1};
-    if (i + 1 < chain.size()) {
-      const CHullVertex& edgeEntry = m_hull[chain[i + 1]];
-      entry.triangle = edgeEntry.triangle;
-      entry.edge = edgeEntry.edge;
-    }
-    fan.push_back(entry);
-  }
-  FanFromPoint(vertex, fan);
   return true;
 }
 
@@ -539,11 +677,11 @@ void CDelaunayClass::FanFromPoint(int vertex, const std::vector<CHullVertex>& ch
   int previous = -1;
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
     const CHullVertex& from = chain[i];
-    const int made = CreateTriangle(vertex, from.vertex, chain[i + 1].vertex);
-    if (made < 0) {
-      previous = -1;
-      continue;
-    }
+    // The point sees the side strictly, so the triangle turns the positive way exactly, thin or not.
+    CTriangle triangle;
+    triangle.vertices = {vertex, from.vertex, chain[i + 1].vertex};
+    const int made = m_triangles.Add(triangle);
+    UpdateTriangleBounds(made);
     m_triangles[from.triangle].NeighbourAt(from.edge) = made;
     m_triangles[made].neighbours[1] = from.triangle;
     QueueEdge(made, from.triangle);

@@ -135,6 +135,9 @@ class CDelaunayClass {
   /// Adds the triangles in order, each as AddTriangle would, finding the corners they share through a grid rather
   /// than a search of every vertex, so that a large surface loads in linear time. False when any was refused.
   bool AddTriangles(std::span<const DTM_TRIANGLE> triangles);
+  /// Links the loaded triangles that share a side and finds the hull round them, so that points can be added to a
+  /// ready-made network as to one built point by point.
+  void LinkTriangles();
   /// The first vertex within a millimetre of (x, y) in both directions, or -1.
   [[nodiscard]] int FindVertex(double x, double y) const;
   /// Tests every queued edge, then rebuilds the hull.
@@ -189,7 +192,8 @@ class CDelaunayClass {
   [[nodiscard]] bool IsPointOnSegment(const CTriVertex& p, int a, int b) const;
   /// Points on an edge count as inside: within the coincidence, or only exactly on it with `exactly`.
   [[nodiscard]] bool IsPointInTriangle(int vertex, int triangle, bool exactly = false) const;
-  /// Twice the signed plan area of the three vertices times the sign, with no tolerance.
+  /// Twice the signed plan area of the three vertices times the sign, with no tolerance; 0 where rounding could have
+  /// decided its sign, and the same whichever order the three are given in.
   [[nodiscard]] double ExactTurn(int a, int b, int c) const;
   /// Whether the vertex lies inside the hull, and the hull triangle when it lies on a hull edge (else -1).
   [[nodiscard]] std::pair<bool, int> IsInsideHull(int vertex) const;
@@ -227,14 +231,24 @@ class CDelaunayClass {
   TriangulationError m_lastError = TriangulationError::BreaklineRecorded;
 
  private:
-  [[nodiscard]] int LocateTriangle(int vertex) const;
+  /// Whether a point counts as on a side when within the coincidence of it, or only when exactly on it.
+  enum class Closeness { Tolerant, Exact };
+  /// The triangle that holds the vertex exactly or, by default, else within the coincidence; -1 for none.
+  [[nodiscard]] int LocateTriangle(int vertex, Closeness closeness = Closeness::Tolerant) const;
   bool InsertIntoNetwork(int vertex);
-  bool SplitTriangle(int triangle, int vertex);
+  bool SplitTriangle(int triangle, int vertex, Closeness closeness = Closeness::Tolerant);
   /// Splitting the edge of `triangle` (stored at `index`) at the vertex, its two triangles into four, turns all four
   /// the positive way.
   [[nodiscard]] bool EdgeSplitKeepsTurn(const CTriangle& triangle, int index, int edge, int vertex) const;
   bool InsertOutsideHull(int vertex);
+  /// Joins the hull vertex to the sides beyond its hull neighbours that it sees.
+  void JoinSidesSeenBeside(int vertex);
+  /// Appends the triangle, turned the positive way, linked across each side to the given triangle's given edge.
+  void AddJoiningTriangle(std::array<int, 3> corners, std::array<int, 3> beyond, std::array<int, 3> beyondEdges);
   void FanFromPoint(int vertex, const std::vector<CHullVertex>& chain);
+  /// The triangle of the vertex and the hull side from `b` to `a` holds no other hull vertex and no hull side crosses
+  /// it.
+  [[nodiscard]] bool FanTriangleIsClear(int vertex, int a, int b) const;
   [[nodiscard]] double TriangleQuality(int a, int b, int c) const;
   bool Refuse(TriangulationError error);
   [[nodiscard]] bool IsAllowedBreakline(int a, int b) const;

@@ -9,6 +9,7 @@
 
 #include "corvane/core/location.h"
 #include "corvane/surfaces/dtm_triangle.h"
+#include "corvane/surfaces/surface_overlay_volumes.h"
 #include "network_checks.h"
 #include "support/test_kit.h"
 
@@ -193,6 +194,166 @@ TEST(DelaunayTriangulation, PointOutsideTheHullFansOverEveryEdgeItSees) {
   std::set<int> hullVertices;
   for (int i = 0; i < tin.GetHull().GetSize(); ++i) hullVertices.insert(tin.GetHull()[i].vertex);
   EXPECT_EQ(hullVertices, (std::set{0, 1, 4, 5, 3}));
+}
+
+/// Every point lies on this plane, so that any network over the same ground holds the same volume.
+double SurveyPlane(double x, double y) {
+  return 100 + 0.02 * x - 0.05 * y;
+}
+
+/// A road's kerbs and lane lines, 500 m long, a point every 5 m, each a few millimetres off its line, taken line after
+/// line as a surveyor walks them.
+std::vector<Point> KerbLines(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> noise(-0.002, 0.002);
+  std::vector<Point> road;
+  for (const double line : {0.0, 0.15, 3.5, 7.0, 10.5, 13.85, 14.0}) {
+    for (double along = 0; along <= 500; along += 5) road.push_back({along + noise(random), line + noise(random)});
+  }
+  return road;
+}
+
+std::vector<Point> Shuffled(std::vector<Point> points, unsigned seed) {
+  std::mt19937 random(seed);
+  std::ranges::shuffle(points, random);
+  return points;
+}
+
+/// The road taken station by station, across it from one kerb to the other.
+std::vector<Point> ByStation(std::vector<Point> points) {
+  std::ranges::stable_sort(points, {}, [](const Point& p) { return std::round(p.x / 5); });
+  return points;
+}
+
+/// The first kerb, straight within a millimetre and a half, then the rest of the road in a random order: for a long
+/// time the network is a strip a few millimetres wide.
+std::vector<Point> LongThinFirstLine() {
+  std::vector<Point> road = KerbLines(5);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> noise(-0.0007, 0.0007);
+  for (int k = 0; k <= 100; ++k) road[static_cast<std::size_t>(k)] = {k * 5.0, noise(random)};
+  std::shuffle(road.begin() + 101, road.end(), random);
+  return road;
+}
+
+/// A square, then points a hair either side of its sides (within the coincidence and just beyond it), in a random
+/// order, each of them outside or inside the hull of the ones before.
+std::vector<Point> NearlyOnTheHullSides() {
+  std::vector<Point> points{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> along(1, 99);
+  std::uniform_real_distribution<double> aside(-0.0014, 0.0014);
+  for (int k = 0; k < 400; ++k) {
+    const double a = along(random);
+    const double off = aside(random);
+    const std::array<Point, 4> sides{Point{a, off}, {100 + off, a}, {a, 100 + off}, {off, a}};
+    points.push_back(sides[static_cast<std::size_t>(k % 4)]);
+  }
+  return Shuffled(points, 12);
+}
+
+/// Points on whole metres, so that many lie exactly in line, each with a twin `east` metres east, and one 1.1 mm north
+/// and one 1.1 mm south-east, which are points of their own. A twin within 1 mm is the same point (at 1 mm exactly the
+/// rounding of the coordinates decides).
+std::vector<Point> TwinsAtAMillimetre(double east) {
+  std::vector<Point> points{{0, 0}, {60, 0}, {30, 50}};
+  std::mt19937 random(13);
+  std::uniform_int_distribution<int> metre(1, 59);
+  std::set<std::pair<int, int>> taken;
+  while (taken.size() < 100) {
+    const int column = metre(random);
+    const int row = metre(random);
+    if (!taken.insert({column, row}).second) continue;
+    const double x = column;
+    const double y = row / 2.0;
+    for (const Point& point : {Point{x, y}, {x + east, y}, {x, y + 0.0011}, {x + 0.0011, y - 0.0011}}) {
+      points.push_back(point);
+    }
+  }
+  return points;
+}
+
+/// Points on whole metres east and half metres north, each with one 1.05 mm east and one 1.1 mm north, taken last
+/// first: corners of three and more in line, where the rounding of a turn decides which side a point lies.
+std::vector<Point> WholeMetresInLine(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> metre(0, 40);
+  std::vector<Point> points;
+  for (int k = 0; k < 150; ++k) {
+    const double x = metre(random);
+    const double y = metre(random) * 0.5;
+    for (const Point& point : {Point{x, y}, {x + 0.00105, y}, {x, y + 0.0011}}) points.push_back(point);
+  }
+  std::ranges::reverse(points);
+  return points;
+}
+
+struct SurveyOrder {
+  const char* name;
+  std::vector<Point> points;
+  int distinct;
+};
+
+// Points added one at a time outside a long thin network were dropped, and the fans over what they saw lay over the
+// network's own faces: a road's kerb lines added line after line kept 679 of 707 points under 9,486 m² of faces over a
+// hull of 7,002 m².
+TEST(DelaunayTriangulation, PointsAddedInSurveyOrderAreAllKeptUnderFacesThatCoverTheHullOnce) {
+  const std::vector<Point> road = KerbLines(1);
+  std::vector<Point> walkedBack = KerbLines(7);
+  std::ranges::reverse(walkedBack);
+  std::vector<Point> twinsFirst = TwinsAtAMillimetre(0.00105);
+  std::ranges::reverse(twinsFirst);
+  const std::vector<SurveyOrder> orders{
+      {"line after line", road, 707},
+      {"every line walked back", walkedBack, 707},
+      {"random, seed 1", Shuffled(road, 1), 707},
+      {"random, seed 2", Shuffled(road, 2), 707},
+      {"random, seed 3", Shuffled(road, 3), 707},
+      {"station by station", ByStation(road), 707},
+      {"a long thin first line", LongThinFirstLine(), 707},
+      {"nearly on the hull's sides", NearlyOnTheHullSides(), 404},
+      {"twins 0.9 mm and 1.1 mm apart", TwinsAtAMillimetre(0.0009), 303},
+      {"twins 1.05 mm and 1.1 mm apart, each point after its twins", twinsFirst, 403},
+      // Three points for each of the 145, 144 and 143 places drawn.
+      {"whole metres in line, walked back, seed 26", WholeMetresInLine(26), 435},
+      {"whole metres in line, walked back, seed 28", WholeMetresInLine(28), 432},
+      {"whole metres in line, walked back, seed 18", WholeMetresInLine(18), 429},
+  };
+  constexpr double kCoincidence = 0.001;
+  constexpr double kLevel = 90;
+  for (const SurveyOrder& order : orders) {
+    SCOPED_TRACE(order.name);
+    CDelaunayClass tin;
+    tin.SetOrientation(true);
+    // A point in line with the first two starts nothing; it is offered again once there is a triangle, as the
+    // surfaces do.
+    std::vector<Point> waiting;
+    for (const Point& point : order.points) {
+      if (tin.AddPoint(point.x, point.y, SurveyPlane(point.x, point.y)) < 0 && tin.GetTriangleCount() == 0) {
+        waiting.push_back(point);
+      }
+    }
+    for (const Point& point : waiting) std::ignore = tin.AddPoint(point.x, point.y, SurveyPlane(point.x, point.y));
+    tin.Optimize();
+    EXPECT_EQ(tin.GetVertexCount(), order.distinct);
+    ExpectSoundNetwork(tin);
+
+    std::vector<std::pair<double, double>> positions;
+    for (const Point& point : order.points) positions.emplace_back(point.x, point.y);
+    const Hull hull = ConvexHullOf(positions);
+    const std::vector<DTM_TRIANGLE> faces = FacesOf(tin);
+    double area = 0;
+    for (const DTM_TRIANGLE& face : faces) area += PlanArea(face);
+    // The faces may leave a strip as wide as the coincidence along the hull, where a point lies on a hull side.
+    const double strip = kCoincidence * hull.perimeter;
+    EXPECT_LT(area, hull.area + 1e-6);
+    EXPECT_GT(area, hull.area - strip);
+    EXPECT_EQ(FindOverlappingTriangles(faces), std::nullopt);
+    // Over a plane the volume is the hull's area times the plane's height above the level at the hull's centroid.
+    const double volume = VolumesAgainstLevel(faces, kLevel).above;
+    const double expected = hull.area * (SurveyPlane(hull.centroidX, hull.centroidY) - kLevel);
+    EXPECT_NEAR(volume, expected, strip * (SurveyPlane(500, 0) - kLevel));
+  }
 }
 
 TEST(DelaunayTriangulation, LoadedTrianglesNeedANonCollinearStart) {

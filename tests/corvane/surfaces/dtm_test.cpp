@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <set>
 
 #include <QFile>
 
@@ -22,6 +23,7 @@
 #include "framework/text/resource_strings.h"
 #include "jobfile/record_codec.h"
 #include "jobfile/records/map_records.h"
+#include "network_checks.h"
 #include "support/job_file_records.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -315,47 +317,6 @@ TEST_F(JobSurfaces, AKerbOfTwoPointsIsFollowedAsTheFirstBreakline) {
   for (const double e : {5005.0, 5010.0, 5015.0}) EXPECT_NEAR(ElevationAt(surface, e, 2000), 100, 1e-9) << e;
 }
 
-// A surface is made from its layer's points, so the layer stays while the surface does, even once its points have
-// gone elsewhere: the surveyor may bring them back.
-struct Hull {
-  double area = 0;
-  double perimeter = 0;
-};
-
-/// The plan area and perimeter of the convex hull of the positions, in metres.
-Hull ConvexHullOf(std::vector<std::pair<double, double>> points) {
-  std::ranges::sort(points);
-  const auto turn = [](const auto& o, const auto& a, const auto& b) {
-    return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
-  };
-  std::vector<std::pair<double, double>> hull;
-  // The lower half of the hull, then the upper.
-  for (int half = 0; half < 2; ++half) {
-    const std::size_t start = hull.size();
-    for (const auto& point : points) {
-      while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), point) <= 0) hull.pop_back();
-      hull.push_back(point);
-    }
-    hull.pop_back();
-    std::ranges::reverse(points);
-  }
-  Hull result;
-  for (std::size_t i = 0; i < hull.size(); ++i) {
-    const auto& [x1, y1] = hull[i];
-    const auto& [x2, y2] = hull[(i + 1) % hull.size()];
-    result.area += (x1 * y2 - x2 * y1) / 2;
-    result.perimeter += std::hypot(x2 - x1, y2 - y1);
-  }
-  return result;
-}
-
-double PlanArea(const DTM_TRIANGLE& triangle) {
-  const auto& v = triangle.vertices;
-  return std::abs((v[1].easting - v[0].easting) * (v[2].northing - v[0].northing) -
-                  (v[2].easting - v[0].easting) * (v[1].northing - v[0].northing)) /
-         2;
-}
-
 std::vector<std::pair<double, double>> RoadLines(std::mt19937& random) {
   std::uniform_real_distribution<double> noise(-0.002, 0.002);
   std::vector<std::pair<double, double>> road;
@@ -433,6 +394,80 @@ INSTANTIATE_TEST_SUITE_P(JobSurfaces, SurveyedSites,
                                          SurveyedSite{"CrowdedHull", CrowdedHullAndTwins, 3}),
                          [](const testing::TestParamInfo<SurveyedSite>& site) { return std::string(site.param.name); });
 
+/// A road surveyed line after line, walking back along every other: its kerbs and lane lines, 500 m long with a point
+/// every 5 m a few millimetres off its line, each line stored as a line of the job.
+class RoadOfBreaklines : public JobSurfaces, public testing::WithParamInterface<unsigned> {
+ protected:
+  std::vector<CDbId> SurveyRoad() {
+    std::mt19937 random(GetParam());
+    std::uniform_real_distribution<double> noise(-0.002, 0.002);
+    std::vector<CDbId> lines;
+    int number = 0;
+    bool back = false;
+    for (const double line : {0.0, 0.15, 3.5, 7.0, 10.5, 13.85, 14.0}) {
+      CPolyRecord polyline(PolyKind::Polyline);
+      for (int station = 0; station <= 100; ++station) {
+        const double along = 5.0 * (back ? 100 - station : station);
+        const double east = 5000 + along + noise(random);
+        const double north = 2000 + line + noise(random);
+        positions.emplace_back(east, north);
+        EXPECT_TRUE(polyline.AppendPoint(*AddOnPlane(QString("R%1").arg(++number), east, north)));
+      }
+      EXPECT_TRUE(job.Polylines().SavePolyline(polyline));
+      lines.push_back(polyline.GetRecordDbId());
+      back = !back;
+    }
+    return lines;
+  }
+
+  const CDtm& SurfaceNamed(const QString& name) {
+    for (const CDtm* surface : GetDtmDatabase(job).Surfaces()) {
+      if (surface->GetName() == name) return *surface;
+    }
+    ADD_FAILURE() << "no surface " << name.toStdString();
+    return OnlySurface();
+  }
+
+  std::vector<std::pair<double, double>> positions;
+};
+
+// The points of a surface's breaklines go into it line after line, before its other points: those outside the strip
+// of the first lines were fanned over faces already there (13,838 m² of faces over a road of 7,002 m²), so that
+// volumes counted ground two and three times.
+TEST_P(RoadOfBreaklines, CoversItsGroundOnceWithEveryPointAsTheSurfaceOfItsPointsAlone) {
+  AddSurfaceWithBreaklines("Road", SurveyRoad());
+  AddLayerSurface("Ground");
+  job.Reopen();
+  const CDtm& road = SurfaceNamed("Road");
+  const CDtm& ground = SurfaceNamed("Ground");
+
+  std::set<std::pair<double, double>> corners;
+  double area = 0;
+  for (const DTM_TRIANGLE& triangle : road.GetTriangles()) {
+    area += PlanArea(triangle);
+    for (const DtmVertex& corner : triangle.vertices) corners.insert({corner.easting, corner.northing});
+  }
+  EXPECT_EQ(corners.size(), positions.size());
+  EXPECT_EQ(FindOverlappingTriangles(road.GetTriangles()), std::nullopt);
+  // A point within a millimetre of a hull side lies on it, so the faces may leave a strip up to that wide along it.
+  constexpr double kCoincidence = 0.001;
+  const Hull hull = ConvexHullOf(positions);
+  const double strip = kCoincidence * hull.perimeter;
+  EXPECT_LT(area, hull.area + 1e-4);
+  EXPECT_GT(area, hull.area - strip);
+  double groundArea = 0;
+  for (const DTM_TRIANGLE& triangle : ground.GetTriangles()) groundArea += PlanArea(triangle);
+  EXPECT_NEAR(area, groundArea, strip);
+  // Every point lies on one plane, so the breaklines change no volume.
+  constexpr double kLevel = 90;
+  EXPECT_NEAR(VolumesAgainstLevel(road.GetTriangles(), kLevel).above,
+              VolumesAgainstLevel(ground.GetTriangles(), kLevel).above, strip * (Plane(5500, 2000) - kLevel));
+}
+
+INSTANTIATE_TEST_SUITE_P(JobSurfaces, RoadOfBreaklines, testing::Values(1u, 3u, 7u));
+
+// A surface is made from its layer's points, so the layer stays while the surface does, even once its points have
+// gone elsewhere: the surveyor may bring them back.
 TEST_F(JobSurfaces, TheLayerOfASurfaceCannotBeDeletedWhileTheSurfaceIsKept) {
   constexpr ControlId kLayersCommand{32925};
   constexpr DialogId kLayerManager{2610};

@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "corvane/surfaces/delaunay_triangulation.h"
+#include "corvane/surfaces/dtm_triangle.h"
 
 // Checks of a triangulated network against closed-form geometry, shared by the triangulation's tests.
 namespace corvane {
@@ -81,9 +83,9 @@ inline std::set<TriangleShape> Shapes(const CDelaunayClass& tin, bool outside = 
 }
 
 /// Checks what must hold of every network built by insertion: positive corners, mutual links, a closed hull that
-/// follows the boundary edges, every edge but a breakline or one toward an outside triangle locally Delaunay, and,
-/// unbounded, 2n - 2 - h triangles.
-inline void ExpectSoundDelaunayNetwork(const CDelaunayClass& tin) {
+/// follows the boundary edges, when `delaunay` every edge but a breakline or one toward an outside triangle locally
+/// Delaunay, and, unbounded, 2n - 2 - h triangles.
+inline void ExpectSoundNetwork(const CDelaunayClass& tin, bool delaunay = false) {
   const int triangles = tin.GetTriangleCount();
   int boundaryEdges = 0;
   const auto isBoundary = [&tin](int neighbour) { return neighbour < 0 || tin.GetTriangle(neighbour).outside; };
@@ -103,7 +105,9 @@ inline void ExpectSoundDelaunayNetwork(const CDelaunayClass& tin) {
       ASSERT_GE(back, 0) << "triangle " << t << " edge " << k;
       ASSERT_EQ(other.Vertex(back), triangle.Vertex(k + 1));
       ASSERT_EQ(other.Vertex(back + 1), triangle.Vertex(k));
-      if (triangle.outside || other.outside || IsBreakline(tin, triangle.Vertex(k), triangle.Vertex(k + 1))) continue;
+      if (!delaunay || triangle.outside || other.outside ||
+          IsBreakline(tin, triangle.Vertex(k), triangle.Vertex(k + 1)))
+        continue;
       const CTriVertex& opposite = tin.GetVertex(other.Vertex(back + 2));
       EXPECT_LE(InCircle(a, b, c, opposite), 1e-9) << "triangle " << t << " edge " << k;
     }
@@ -118,6 +122,74 @@ inline void ExpectSoundDelaunayNetwork(const CDelaunayClass& tin) {
     EXPECT_EQ(triangle.Vertex(entry.edge + 1), hull[(i + 1) % hull.GetSize()].vertex);
   }
   if (!tin.IsBounded()) EXPECT_EQ(triangles, 2 * tin.GetVertexCount() - 2 - hull.GetSize());
+}
+
+inline void ExpectSoundDelaunayNetwork(const CDelaunayClass& tin) {
+  ExpectSoundNetwork(tin, true);
+}
+
+/// The faces of a network as a surface keeps them, northing first, for the checks of surfaces.
+inline std::vector<DTM_TRIANGLE> FacesOf(const CDelaunayClass& tin) {
+  std::vector<DTM_TRIANGLE> faces;
+  for (int t = 0; t < tin.GetTriangleCount(); ++t) {
+    const CTriangle& triangle = tin.GetTriangle(t);
+    if (triangle.outside) continue;
+    DTM_TRIANGLE face;
+    for (int k = 0; k < 3; ++k) {
+      const CTriVertex& corner = tin.GetVertex(triangle.Vertex(k));
+      face.vertices[static_cast<std::size_t>(k)] = {corner.y, corner.x, corner.z};
+    }
+    faces.push_back(face);
+  }
+  return faces;
+}
+
+/// The plan area of a face, in square metres.
+inline double PlanArea(const DTM_TRIANGLE& triangle) {
+  const auto& v = triangle.vertices;
+  return std::abs((v[1].easting - v[0].easting) * (v[2].northing - v[0].northing) -
+                  (v[2].easting - v[0].easting) * (v[1].northing - v[0].northing)) /
+         2;
+}
+
+struct Hull {
+  double area = 0;
+  double perimeter = 0;
+  double centroidX = 0;
+  double centroidY = 0;
+};
+
+/// The plan area, perimeter and centroid of the convex hull of the positions (east, north), in metres, by the
+/// monotone chain.
+inline Hull ConvexHullOf(std::vector<std::pair<double, double>> points) {
+  std::ranges::sort(points);
+  const auto turn = [](const auto& o, const auto& a, const auto& b) {
+    return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+  };
+  std::vector<std::pair<double, double>> hull;
+  // The lower half of the hull, then the upper.
+  for (int half = 0; half < 2; ++half) {
+    const std::size_t start = hull.size();
+    for (const auto& point : points) {
+      while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), point) <= 0) hull.pop_back();
+      hull.push_back(point);
+    }
+    hull.pop_back();
+    std::ranges::reverse(points);
+  }
+  Hull result;
+  for (std::size_t i = 0; i < hull.size(); ++i) {
+    const auto& [x1, y1] = hull[i];
+    const auto& [x2, y2] = hull[(i + 1) % hull.size()];
+    const double cross = x1 * y2 - x2 * y1;
+    result.area += cross / 2;
+    result.centroidX += (x1 + x2) * cross;
+    result.centroidY += (y1 + y2) * cross;
+    result.perimeter += std::hypot(x2 - x1, y2 - y1);
+  }
+  result.centroidX /= 6 * result.area;
+  result.centroidY /= 6 * result.area;
+  return result;
 }
 
 }  // namespace corvane

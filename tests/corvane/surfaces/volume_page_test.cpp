@@ -180,10 +180,11 @@ TEST(VolumePage, BetweenTwoSurfacesEachOfThemCountsWhereBothExist) {
 
 // A straight kerb of 60 m with its points every 10 to 20 m, two of them 0.3 and 1.0 mm off the line between its ends
 // on the side of a ground point beside it: a flat surface at 100. Its hull is a triangle of 130.915 m² by the shoelace
-// formula; the surface leaves out the sliver of 0.009 m² between the kerb's north end, the point 0.3 mm off and its
-// south end, whose points count as in line, and keeps the 0.013 m² between the two points off the line and the south
-// end, so it covers 65.455 + 21.823 + 43.616 + 0.013 = 130.906 m², and holds 654.530 m³ above a level of 95, as above
-// a flat surface at 95 that covers it. The surface takes its points from the outside in, the kerb's ends first; a
+// formula, which the surface covers whole, the sliver of 0.009 m² between the kerb's north end, the point 0.3 mm off
+// and its south end, whose points count as in line, and the 0.013 m² between the two points off the line and the
+// south end included, and holds 130.915 x 5 = 654.575 m³ above a level of 95, as above a flat surface at 95 that
+// covers it. (Leaving the first sliver out once turned the hull inward there.) The surface takes its points from the
+// outside in, the kerb's ends first; a
 // kerb point beside the sliver that then lay along the line once folded a triangle over its neighbours, and the cut
 // came out as 872.710 m³.
 TEST(VolumePage, AStraightKerbWhoseEndsComeFirstGivesTheVolumeOfItsTriangles) {
@@ -195,7 +196,7 @@ TEST(VolumePage, AStraightKerbWhoseEndsComeFirstGivesTheVolumeOfItsTriangles) {
               {93.2209, 49.0732, 100},
               {93.4718, 29.0478, 100}});
   AddSurface(job, "Under", {{80, 20, 95}, {100, 20, 95}, {100, 100, 95}, {80, 100, 95}});
-  const QStringList expected{"Cut 654.530 m³", "", "Fill 0.000 m³", "", "Cut plus fill 654.530 m³"};
+  const QStringList expected{"Cut 654.575 m³", "", "Fill 0.000 m³", "", "Cut plus fill 654.575 m³"};
   test::Surveyor surveyor;
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Choose({kFirstSurface, kSurfaceCombo}, "Kerb");
