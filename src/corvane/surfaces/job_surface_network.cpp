@@ -116,7 +116,12 @@ bool CCorvaneDTMTin::LoadSurface(bool findBoundary, const CLocation& location, c
     if (boundary != nullptr) std::ignore = SetBoundary(*boundary);
     if (location.HasPosition() && !m_abort) std::ignore = AddPoint(location);
     if (m_abort) return false;
-    if (m_surface != nullptr) std::ignore = AddTriangles(m_surface->GetTriangles());
+    if (m_surface != nullptr) {
+      // The surface's triangles were checked as it was built or imported; one refused here holds no ground.
+      std::ignore = AddTriangles(m_surface->GetTriangles());
+      // A point added later is placed by the sides its triangles share and by the hull round them.
+      if (!GetTriangulation().IsBounded()) Triangulation().LinkTriangles();
+    }
     std::ignore = Optimize();
     m_usable = !m_abort;
     usable = m_usable;

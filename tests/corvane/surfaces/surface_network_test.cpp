@@ -9,6 +9,7 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/job_surface_network.h"
+#include "corvane/surfaces/surface_overlay_volumes.h"
 #include "corvane/surfaces/visual_tin.h"
 #include "framework/text/resource_strings.h"
 #include "network_checks.h"
@@ -256,6 +257,101 @@ TEST_F(SurfaceNetwork, ShowingValuesReloadsTheVerticesWhileTurningOnlyRedraws) {
   network.SetViewSettings(settings);
   ASSERT_TRUE(network.PrepareView(kDrawing, false));
   EXPECT_DOUBLE_EQ(network.GetVerticalScaleInUse(), CQVisualTin::kFlatSurfaceScale);
+}
+
+/// A surface of the points, stored on a layer of their own, inside the outline when one is given.
+std::unique_ptr<CDtm> LayerSurface(JobBuilder& job, const QString& layer,
+                                   const std::vector<std::pair<double, double>>& points,
+                                   const std::vector<std::pair<double, double>>& outline = {}) {
+  EXPECT_TRUE(JobLayers(job).SetDefaultLayer(JobLayers(job).AddLayer(layer)));
+  int number = 0;
+  for (const auto& [e, n] : points) job.AddPoint(QString("%1%2").arg(layer).arg(++number), {e, n, 100 + e / 10});
+  auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+  if (!outline.empty()) {
+    CPolyRecord boundary(PolyKind::Polyline);
+    std::vector<CPointRecord*> corners;
+    for (const auto& [e, n] : outline)
+      corners.push_back(&job.AddPoint(QString("%1%2").arg(layer).arg(++number), {e, n, 100 + e / 10}));
+    corners.push_back(corners.front());
+    for (CPointRecord* corner : corners) EXPECT_TRUE(boundary.AppendPoint(*corner));
+    EXPECT_TRUE(job.Polylines().SavePolyline(boundary));
+    surface->SetBoundaryId(boundary.GetRecordDbId());
+  }
+  QString error;
+  EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error)) << error.toStdString();
+  return surface;
+}
+
+double FacesArea(const CDelaunayClass& tin) {
+  double area = 0;
+  for (const DTM_TRIANGLE& face : FacesOf(tin)) area += PlanArea(face);
+  return area;
+}
+
+// A network loaded from a surface held its faces and no more: nothing told a point added to it which faces meet across
+// which sides, nor where the surface's edge runs, so the point was fanned over whatever the first face saw (21,818 m²
+// of faces over 13,277 m² of ground). Round a surface that is not convex a point sees some sides only through the
+// surface itself.
+TEST_F(SurfaceNetwork, PointsAddedToALoadedSurfaceJoinItAndCoverEachPieceOfGroundOnce) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> across(0, 100);
+  std::vector<std::pair<double, double>> scattered(200);
+  for (auto& [e, n] : scattered) e = across(random), n = across(random);
+  // A comb: ten teeth 2 m wide, 20 to 50 m long, with leaning tops, 8 m apart, on a back 5 m deep.
+  std::vector<std::pair<double, double>> comb{{0, 0}, {100, 0}};
+  for (int tooth = 0; tooth < 10; ++tooth) {
+    const double east = 100 - tooth * 10.0;
+    const double top = 25 + 30 * across(random) / 100;
+    comb.insert(comb.end(),
+                {{east, 5}, {east, top}, {east - 3 - across(random) / 25, top + across(random) / 20}, {east - 8, 5}});
+  }
+  comb.emplace_back(0, 5);
+  std::vector<std::pair<double, double>> back(30);
+  for (auto& [e, n] : back) e = 5 + 0.9 * across(random), n = 1 + across(random) / 33;
+
+  struct Case {
+    const char* name;
+    std::unique_ptr<CDtm> surface;
+    std::vector<std::pair<double, double>> added;
+    bool convex;
+  };
+  std::vector<std::pair<double, double>> beside;
+  for (int k = -2; k <= 22; ++k) beside.emplace_back(5.0 * k, -10 + across(random) / 1000);
+  for (int k = -2; k <= 22; ++k) beside.emplace_back(115 + across(random) / 1000, 5.0 * k);
+  for (int k = 0; k < 30; ++k) beside.emplace_back(across(random), across(random));
+  std::vector<std::pair<double, double>> around;
+  for (int k = 0; k < 60; ++k) around.emplace_back(3 * across(random) - 100, 1.2 * across(random) - 10);
+  std::vector<Case> cases;
+  cases.push_back(
+      {"scattered, a line walked beside it and points inside", LayerSurface(job, "Site", scattered), beside, true});
+  cases.push_back(
+      {"a comb, points beside and between its teeth", LayerSurface(job, "Comb", back, comb), around, false});
+
+  for (Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    CCorvaneDTMTin network;
+    network.SetSurface(test.surface.get());
+    network.SetLayer(test.surface->GetLayerId());
+    ASSERT_TRUE(network.Reload());
+    const int loaded = network.GetTriangulation().GetVertexCount();
+    const double loadedArea = FacesArea(network.GetTriangulation());
+    for (const auto& [e, n] : test.added) {
+      EXPECT_TRUE(network.AddPoint({e, n, 100 + e / 10}))
+          << e << " " << n << " " << network.GetLastErrorText().toStdString();
+    }
+    std::ignore = network.Optimize();
+    const CDelaunayClass& tin = network.GetTriangulation();
+    EXPECT_EQ(tin.GetVertexCount(), loaded + std::ssize(test.added));
+    ExpectSoundNetwork(tin);
+    EXPECT_EQ(FindOverlappingTriangles(FacesOf(tin)), std::nullopt);
+    EXPECT_GT(FacesArea(tin), loadedArea);
+    if (test.convex) {
+      std::vector<std::pair<double, double>> all = scattered;
+      all.insert(all.end(), test.added.begin(), test.added.end());
+      const Hull hull = ConvexHullOf(all);
+      EXPECT_NEAR(FacesArea(tin), hull.area, 0.001 * hull.perimeter);
+    }
+  }
 }
 
 TEST_F(SurfaceNetwork, AJobWithSouthAzimuthsTurnsThePlanSouthUp) {
