@@ -245,6 +245,29 @@ TEST_F(Registry, AnImportThatCannotRegisterLeavesNoSection) {
   EXPECT_THAT(RegisteredNames(), ElementsAre(kDefault));
 }
 
+// A file of a sound profile and one that cannot be registered, a model that the brand has not or a section cut short:
+// the sound one was imported while the surveyor was told that the profiles could not be, and the list did not show
+// it. The import checks every profile first, and takes all or none.
+TEST_F(Registry, AnImportOfProfilesOfWhichOneCannotRegisterTakesNone) {
+  const QByteArray good =
+      "[UserInstrument\\Good]\nName=Good\nBrand=50\nModel=1\nType=3\nComPort=1\nBaudRate=9600\nParity=0\n"
+      "BluetoothPin=\nDeviceCapabilities=0\nSerialNumber=1\n\n";
+  const std::pair<const char*, QByteArray> others[] = {
+      {"a model of no receiver",
+       "[UserInstrument\\Odd]\nName=Odd\nBrand=50\nModel=9\nType=3\nComPort=1\nBaudRate=9600\nParity=0\n"
+       "BluetoothPin=\nDeviceCapabilities=0\nSerialNumber=1\n"},
+      {"a section cut short", "[UserInstrument\\Odd]\nName=Odd\nBrand=50\nModel=1\nType=3\nComPort=1\n"},
+  };
+  for (const auto& [what, other] : others) {
+    SCOPED_TRACE(what);
+    const QString path = ::test::WriteFile("import.ini", "[FileVersion]\nVersion=2\n\n" + good + other);
+    EXPECT_FALSE(rtkImportInstruments(path, {"Good", "Odd"}, {"Good", "Odd"}));
+    EXPECT_THAT(RegisteredNames(), ElementsAre(kDefault));
+    EXPECT_EQ(Stored("Good", "Name"), "(missing)");
+    EXPECT_EQ(Stored("Odd", "Name"), "(missing)");
+  }
+}
+
 TEST_F(Registry, AnImportedBluetoothReceiversDeviceBecomesKnownUnlessItIsAlready) {
   ASSERT_TRUE(
       framework::StoreKnownBluetoothDevice({.name = "Old name", .address = 0x00A0F5B6C7D9, .serialPortChannel = 2}));

@@ -385,11 +385,16 @@ bool CHVNRTKApp::RegisterReceiver(const CRxSettingsBlock& block) {
   return false;
 }
 
+bool CHVNRTKApp::CanAddReceiver(const CRxSettingsBlock& block) const {
+  if (block.m_name.isEmpty() || !IsSectionNameSafe(block.m_name)) return false;
+  const std::unique_ptr<CRtkReceiver> receiver = CreateReceiverDriver(block.m_brand, block.m_model, block.m_name);
+  return receiver && receiver->IsValidModel(block.m_model);
+}
+
 bool CHVNRTKApp::AddReceiver(const CRxSettingsBlock& block) {
   if (FindReceiver(block.m_name)) return IsDefaultName(block.m_name);
-  if (block.m_name.isEmpty() || !IsSectionNameSafe(block.m_name)) return false;
+  if (!CanAddReceiver(block)) return false;
   std::unique_ptr<CRtkReceiver> receiver = CreateReceiverDriver(block.m_brand, block.m_model, block.m_name);
-  if (!receiver || !receiver->IsValidModel(block.m_model)) return false;
   receiver->SetHeaderIni(&m_registrationFile);
   receiver->SetCommParams(block.m_port, block.m_baudRate, block.m_parity);
   receiver->SetModel(block.m_model);
@@ -645,12 +650,31 @@ bool CHVNRTKApp::ListReceiversInFile(const QString& path, QStringList& names) co
   return true;
 }
 
+bool CHVNRTKApp::CanImport(const CIniFile& file, const QStringList& sources, const QStringList& targets) const {
+  for (qsizetype i = 0; i < sources.size(); ++i) {
+    const QString source = CInstHeader::SectionName(sources[i]);
+    const QString target = CInstHeader::SectionName(targets[i]);
+    const bool isTwice =
+        std::ranges::any_of(targets.first(i), [&](const QString& earlier) { return SameName(earlier, targets[i]); });
+    const std::optional<CRxSettingsBlock> block =
+        file.SectionExists(source) ? ReadBlock(file, source, targets[i]) : std::nullopt;
+    if (isTwice || !block || m_registrationFile.SectionExists(target) || FindReceiver(targets[i]) ||
+        !CanAddReceiver(*block)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool CHVNRTKApp::ImportReceivers(const QString& path, const QStringList& sources, const QStringList& targets) {
   CIniFile file;
   if (!FileExists(path) || sources.size() != targets.size() || !file.Open(path) ||
       file.GetInt(kVersionSection, kVersionKey, 0) != kCurrentFileVersion) {
     return false;
   }
+  // Every profile is checked before any is copied: one that cannot be registered stopped the import with those before
+  // it imported, while the surveyor was told that the profiles could not be.
+  if (!CanImport(file, sources, targets)) return false;
   for (qsizetype i = 0; i < sources.size(); ++i) {
     const QString target = CInstHeader::SectionName(targets[i]);
     if (m_registrationFile.SectionExists(target) ||

@@ -117,6 +117,10 @@ class CHVNRTKApp {
   void InsertRegisteredReceiver(std::unique_ptr<CRtkReceiver> receiver);
   /// Registers a receiver in the list and in the file's memory, leaving the file on disk as it is.
   [[nodiscard]] bool AddReceiver(const CRxSettingsBlock& block);
+  /// Whether a receiver of a name that none has yet can be registered so: a brand with its driver and a model of it.
+  [[nodiscard]] bool CanAddReceiver(const CRxSettingsBlock& block) const;
+  /// Whether every profile of the import file can be registered under its new name, none of them twice.
+  [[nodiscard]] bool CanImport(const CIniFile& file, const QStringList& sources, const QStringList& targets) const;
   std::unique_ptr<CRtkReceiver> TakeRegisteredReceiver(const QString& name);
   [[nodiscard]] bool IsAttached(const CRtkReceiver* receiver) const;
   [[nodiscard]] bool IsDefaultName(const QString& name) const;
