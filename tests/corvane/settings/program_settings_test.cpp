@@ -35,6 +35,7 @@ constexpr TextId kDefaultNotExported{3892};
 constexpr TextId kDefaultNotImported{3891};
 constexpr TextId kCannotWriteProfile{1523};
 constexpr TextId kProfileNotTaken{3899};
+constexpr TextId kUnreadableProfile{3898};
 
 class ProgramSettings : public testing::Test {
  protected:
@@ -173,6 +174,36 @@ TEST_F(ProgramSettings, AnExportedProfileIsImportedAgainOnlyWithTheSurveyorsCons
     ThroughFile(kImport, "copy.cvi", kDefaultNotImported);
     surveyor.Cancel();
   });
+}
+
+// A profile whose driver's settings are cut short was refused as unreadable, and yet listed as a new instrument, or
+// left the instrument it was to replace with the file's connection: now nothing changes.
+TEST_F(ProgramSettings, AProfileWhoseSettingsCannotBeReadChangesNothing) {
+  ASSERT_TRUE(iRegisterInstrument("Station 1", test::ScriptedInstrument::kOwnBrand, 0, {.m_baudRate = 4800}));
+  const auto baudRate = [](const char* name) { return iGetRegisteredInstrumentHeader(name)->GetBaudRate(); };
+  CInstHeader profile = *iGetRegisteredInstrumentHeader("Station 1");
+  profile.SetBaudRate(19200);
+  const QString path = JobFolder() + "cut.cvi";
+  for (const char* name : {"Station 2", "Station 1"}) {
+    SCOPED_TRACE(name);
+    profile.SetUserAssignedName(name);
+    const std::uint32_t offset = profile.SaveInstHeaderToFile(path).value();
+    ASSERT_TRUE(iSaveInstrumentToFile("Station 1", path, offset));
+    test::WriteFile(path, test::ReadFile(path).left(offset + 1));
+    OpenDeviceSettings(surveyor, [&] {
+      surveyor.Expect(kFileChooser, [&] {
+        surveyor.Type(kFileName, "cut.cvi");
+        surveyor.Ok();
+      });
+      if (QString(name) == "Station 1") surveyor.ExpectMessage(kReplaceProfile, DialogResult::Yes);
+      surveyor.ExpectMessage(kUnreadableProfile);
+      surveyor.Click(kImport);
+      EXPECT_FALSE(InstrumentsPage().GetList().FindBarByText("Station 2"));
+      surveyor.Ok();
+    });
+    EXPECT_EQ(iGetRegisteredInstrumentHeader("Station 2"), nullptr);
+    EXPECT_EQ(baudRate("Station 1"), 4800);
+  }
 }
 
 // A profile that the next start would lose is refused, where it was listed until the program restarted without it:

@@ -1,5 +1,9 @@
 #include "corvane/settings/ui/instrument_selection_page.h"
 
+#include <optional>
+
+#include <QTemporaryFile>
+
 #include "corvane/gnss/ui/assist/gps_assist_dialogs.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
@@ -75,7 +79,35 @@ Connection ConnectionKeepingPin(Connection imported, const Connection& registere
   return imported;
 }
 
-/// Replaces the registered instrument of the profile's name, once the surveyor agrees and type and brand match.
+/// The registered instrument as it is, kept in a profile file of its own until a replacement has been taken whole.
+class ProfileKept {
+ public:
+  explicit ProfileKept(const CInstHeader& registered) : m_header(registered) {
+    if (!m_file.open()) return;
+    m_file.close();
+    m_offset = m_header.SaveInstHeaderToFile(m_file.fileName());
+    if (m_offset && !iSaveInstrumentToFile(m_header.GetUserAssignedName(), m_file.fileName(), *m_offset))
+      m_offset.reset();
+  }
+
+  [[nodiscard]] bool IsKept() const { return m_offset.has_value(); }
+
+  /// Puts the instrument back as it was kept.
+  void PutBack() const {
+    const QString name = m_header.GetUserAssignedName();
+    if (iEditRegisteredInstrument(name, m_header.GetInstBrand(), m_header.GetModel(), m_header.GetConnection()))
+      std::ignore = iLoadInstrumentFromFile(name, m_file.fileName(), *m_offset);  // what it held a moment ago
+  }
+
+ private:
+  CInstHeader m_header;
+  QTemporaryFile m_file;
+  std::optional<std::uint32_t> m_offset;
+};
+
+/// Replaces the registered instrument of the profile's name, once the surveyor agrees and type and brand match. A
+/// profile whose driver's settings cannot be read leaves the instrument as it was, where it was left with the file's
+/// connection while the surveyor was told that the file could not be read.
 bool ReplaceRegistered(const CInstHeader& profile, const QString& path, std::uint32_t offset) {
   const QString name = profile.GetUserAssignedName();
   if (MessageBoxTextType(FormatResourceStringValue(kReplaceProfile, name), MessageStyle::YesNo) != DialogResult::Yes)
@@ -84,17 +116,25 @@ bool ReplaceRegistered(const CInstHeader& profile, const QString& path, std::uin
   if (!registered) return Refuse(kNoRegistration);
   if (registered->GetType() != profile.GetType()) return Refuse(kOtherType);
   if (registered->GetInstBrand() != profile.GetInstBrand()) return Refuse(kOtherBrand);
-  if (!iEditRegisteredInstrument(name, profile.GetInstBrand(), profile.GetModel(),
+  const ProfileKept kept(*registered);
+  if (!kept.IsKept() ||
+      !iEditRegisteredInstrument(name, profile.GetInstBrand(), profile.GetModel(),
                                  ConnectionKeepingPin(profile.GetConnection(), registered->GetConnection())))
     return Refuse(kProfileNotTaken);
-  return LoadDriverSettings(name, path, offset);
+  if (LoadDriverSettings(name, path, offset)) return true;
+  kept.PutBack();
+  return false;
 }
 
+/// A profile whose driver's settings cannot be read registers nothing, where it was listed while the surveyor was
+/// told that the file could not be read.
 bool RegisterNew(const CInstHeader& profile, const QString& path, std::uint32_t offset) {
   const QString name = profile.GetUserAssignedName();
   if (!iRegisterInstrument(name, profile.GetInstBrand(), profile.GetModel(), profile.GetConnection()))
     return Refuse(kProfileNotTaken);
-  return LoadDriverSettings(name, path, offset);
+  if (LoadDriverSettings(name, path, offset)) return true;
+  std::ignore = iDeleteRegisteredInstrument(name);  // registered a moment ago, and in use by nothing
+  return false;
 }
 
 }  // namespace
