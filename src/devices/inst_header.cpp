@@ -146,7 +146,9 @@ std::optional<std::uint32_t> CInstHeader::LoadInstHeaderFromFile(const QString& 
   connection.m_parity = Parity{in.Read<std::int32_t>()};
   in.Skip(1);
   connection.m_bluetoothAddress = ReadCountedText(in);
-  if (!in.Ok()) return {};
+  // A line value that no port can have, such as a negative baud rate, comes of a damaged file: registered so, the
+  // device could not be reached, and the next start put the defaults in its place without a word.
+  if (!in.Ok() || connection.WithUsableLine() != connection) return {};
 
   m_type = type;
   m_name = name;

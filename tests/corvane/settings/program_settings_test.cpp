@@ -206,6 +206,37 @@ TEST_F(ProgramSettings, AProfileWhoseSettingsCannotBeReadChangesNothing) {
   }
 }
 
+// A profile whose line no port can have, as a damaged file gives it, was registered so, and the next start put the
+// defaults in its place without a word: it is refused as damaged.
+TEST_F(ProgramSettings, AProfileOfALineNoPortCanHaveIsRefused) {
+  ASSERT_TRUE(
+      iRegisterInstrument("Station 1", test::ScriptedInstrument::kOwnBrand, 0, {.m_port = 2, .m_baudRate = 4800}));
+  CInstHeader profile = *iGetRegisteredInstrumentHeader("Station 1");
+  profile.SetUserAssignedName("Station 3");
+  const QString path = JobFolder() + "line.cvi";
+  const std::uint32_t offset = profile.SaveInstHeaderToFile(path).value();
+  ASSERT_TRUE(iSaveInstrumentToFile("Station 1", path, offset));
+  const QByteArray sound = test::ReadFile(path);
+  // The port, baud rate and parity as the file holds them, one after the other.
+  const QByteArray line("\x02\x00\x00\x00\xC0\x12\x00\x00\x00\x00\x00\x00", 12);
+  const qsizetype at = sound.indexOf(line);
+  ASSERT_GT(at, 0);
+  const std::pair<const char*, QByteArray> damaged[] = {
+      {"a port of -4", QByteArray("\xFC\xFF\xFF\xFF\xC0\x12\x00\x00\x00\x00\x00\x00", 12)},
+      {"a baud rate of -9600", QByteArray("\x02\x00\x00\x00\x80\xDA\xFF\xFF\x00\x00\x00\x00", 12)},
+      {"a parity of 9", QByteArray("\x02\x00\x00\x00\xC0\x12\x00\x00\x09\x00\x00\x00", 12)},
+  };
+  for (const auto& [what, values] : damaged) {
+    SCOPED_TRACE(what);
+    test::WriteFile(path, QByteArray(sound).replace(at, line.size(), values));
+    OpenDeviceSettings(surveyor, [&] {
+      ThroughFile(kImport, "line.cvi", kUnreadableProfile);
+      surveyor.Ok();
+    });
+    EXPECT_EQ(iGetRegisteredInstrumentHeader("Station 3"), nullptr);
+  }
+}
+
 // A profile that the next start would lose is refused, where it was listed until the program restarted without it:
 // one of the manual brand, of which only the built-in instrument is kept, and one whose name the file cannot keep.
 TEST_F(ProgramSettings, AProfileTheNextStartWouldLoseIsRefused) {
