@@ -146,6 +146,20 @@ TEST(Secrets, AreUnreadableWithoutTheOwnersKey) {
   EXPECT_FALSE(OpenSecret(sealed));
 }
 
+// A key file cut short or grown kept every secret from then on from being sealed: no password that the surveyor saved
+// was kept. It is set aside and a new key made; what it sealed stays unreadable.
+TEST(Secrets, AKeyFileThatHoldsNoKeyIsSetAsideAndANewOneMade) {
+  for (const QByteArray& damaged : {QByteArray(10, 'k'), QByteArray(33, 'k'), QByteArray()}) {
+    SCOPED_TRACE(damaged.size());
+    test::WriteFile("Secrets.key", damaged);
+    const std::optional<QString> sealed = SealSecret("4711");
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(OpenSecret(*sealed), "4711");
+    EXPECT_EQ(test::ReadFile(HomePath("Secrets.key.damaged")), damaged);
+    EXPECT_EQ(QFileInfo(HomePath("Secrets.key")).size(), 32);
+  }
+}
+
 /// A desktop's secret service, which holds what it is given until the test ends.
 class FakeSecretService : public SecretKeyStore {
  public:

@@ -61,8 +61,17 @@ std::optional<QString> HomeId() {
   return QString::fromLatin1(id->trimmed());
 }
 
-/// Where no store answers: the key file in the home, made on first use.
+/// Whether the key file reads, and holds no key: cut short or grown, as a damaged copy leaves it.
+bool HoldsNoKey(const QString& path) {
+  const std::optional<QByteArray> bytes = FileExists(path) ? ReadWholeFile(path) : std::nullopt;
+  return bytes && bytes->size() != kKeySize;
+}
+
+/// Where no store answers: the key file in the home, made on first use. One that holds no key opens nothing it
+/// sealed whatever is done, and left in place it kept every secret from then on from being sealed, so that no
+/// password the surveyor saved was kept: it is set aside for whoever may mend it, and a new key is made.
 std::optional<QByteArray> KeyFromFile(const QString& path) {
+  if (HoldsNoKey(path) && !MoveFileOver(path, path + ".damaged")) return std::nullopt;
   if (!FileExists(path) && !ReplaceFile(path, RandomBytes(kKeySize), FileAccess::OwnerOnly)) return std::nullopt;
   return ReadKeyFile(path);
 }
