@@ -381,6 +381,7 @@ bool CCR5File::WritePoints(const std::vector<const CPointRecord*>& points) {
   if (m_firstNumber == 0) m_firstNumber = 1;
   for (const CPointRecord* point : deferred) {
     const int number = ++m_lastNumber;
+    if (Cr5NumberOf(point->GetName())) m_renumberedPoints.append(Format("%s (%d)", point->GetName(), number));
     if (!PlaceRecord(number) || !WriteRecord(RecordOf(*point, number)) || !advance()) return false;
   }
   progress.End();
@@ -397,6 +398,7 @@ bool CCR5File::WriteFromJob(const QString& path, const CSelection* selection) {
   m_pointsLeftOut.clear();
   m_pointsWithoutPlace.clear();
   m_shortenedDescriptions.clear();
+  m_renumberedPoints.clear();
   for (const CPointRecord* point : m_job.GetPointDatabase().Points()) {
     if (!IsExported(*point, selection)) continue;
     if (point->GetGridLocation().IsOffTheEarth()) {

@@ -123,6 +123,9 @@ class CCR5File : public CCoordinateDataFile {
   /// The points whose descriptions it wrote cut to what a record holds, or with a "?" for a letter of no form in the
   /// code page.
   [[nodiscard]] const QStringList& GetShortenedDescriptions() const { return m_shortenedDescriptions; }
+  /// The points named by a number that it gave another, as "0007 (11)": a number that a point before them in name
+  /// order has, or in the indexed layout one before the first.
+  [[nodiscard]] const QStringList& GetRenumberedPoints() const { return m_renumberedPoints; }
   /// Nothing is stored from a file that is not in order, which the surveyor is told of; a cancel stops the import
   /// with false.
   [[nodiscard]] bool ImportIntoJob(const QString& path, const CDbId& layer) override;
@@ -159,6 +162,7 @@ class CCR5File : public CCoordinateDataFile {
   QStringList m_pointsLeftOut;
   QStringList m_pointsWithoutPlace;
   QStringList m_shortenedDescriptions;
+  QStringList m_renumberedPoints;
 };
 
 }  // namespace corvane

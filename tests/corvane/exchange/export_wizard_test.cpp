@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_layers.h"
@@ -326,6 +327,34 @@ TEST_F(ExportWizard, WritesALegacyCoordinateFileAndReadsItBack) {
   program.RunCommand(ControlId{32851});
   EXPECT_NEAR(GetJobDocument()->GetPointDatabase().FindPointByName("2")->GetNorthing(), 3000 * 0.3048, 1e-6);
   EXPECT_FALSE(GetJobDocument()->GetPointDatabase().FindPointByName("A"));
+}
+
+// Names with leading zeros come after the others of their digits, "0007" after "10", and "0007" gives the number of
+// "7": the page said the points without a number of their own began at 8, the last name's number and one, and the file
+// numbered "0007" 11 without a word.
+TEST_F(ExportWizard, ALegacyCoordinateFileNamesThePointsThatItNumbersAnew) {
+  for (const char* name : {"10", "0007", "A1", "7"}) {
+    CNewKeyinPoint point(*GetJobDocument(), name, name, {2000, 3000, 10});
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
+  }
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Legacy coordinate file");
+    program.Next();
+    EXPECT_TRUE(program.IsVisible(ControlId{990}));
+    EXPECT_EQ(program.Text(ControlId{993}), "11");
+    SaveAs("numbers");
+    ExpectExported("The chosen points are", "numbers.cr5");
+    program.ExpectMessage("as the brackets say: 0007 (11).");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QByteArray file = test::ReadFile(JobFolder() + "numbers.cr5");
+  QStringList records;
+  for (qsizetype at = 38; at + 45 <= file.size(); at += 45) {
+    const auto number = qFromLittleEndian<std::int32_t>(file.constData() + at);
+    if (number >= 0) records << QString("%1 %2").arg(number).arg(QString::fromLatin1(file.constData() + at + 28));
+  }
+  EXPECT_EQ(records, QStringList({"1 Start", "2 Pin", "7 7", "10 10", "11 0007", "12 A1"}));
 }
 
 // A point of an elevation alone was written to the legacy coordinate file at the value for none, which another

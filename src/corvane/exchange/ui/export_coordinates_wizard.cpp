@@ -1,5 +1,7 @@
 #include "corvane/exchange/ui/export_coordinates_wizard.h"
 
+#include <set>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -107,6 +109,7 @@ constexpr TextId kPointsWithoutPosition{9596};
 constexpr TextId kPointsOffTheEarth{9690};
 constexpr TextId kPointsWithoutPlace{9448};
 constexpr TextId kShortenedDescriptions{9449};
+constexpr TextId kRenumberedPoints{9450};
 constexpr TextId kLinesOffTheEarth{9691};
 constexpr TextId kLinesWithoutPlace{9597};
 constexpr TextId kLeftOutOfJobFile{9793};
@@ -555,16 +558,17 @@ void CExportCoordinatesCr5::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CExportCoordinatesCr5::IsPageAvailable(bool) {
-  std::optional<int> lastNumber;
+  // The file numbers them after its highest number, which names with leading zeros need not end with: "0007" comes
+  // after "10". A number that two names give, as "7" and "0007", is the first one's.
+  std::set<int> numbers;
   bool someAreNumbered = false;
   for (const CRecord* record : m_wizard.GetSelection().GetRecords(RecordKind::Point)) {
     const auto* point = dynamic_cast<const CPointRecord*>(record);
     if (!point) continue;
     const std::optional<int> number = Cr5NumberOf(point->GetName());
-    if (number) lastNumber = number;
-    someAreNumbered |= !number;
+    someAreNumbered |= !number || !numbers.insert(*number).second;
   }
-  m_nextNumber = Format("%d", lastNumber.value_or(0) + 1);
+  m_nextNumber = Format("%d", numbers.empty() ? 1 : *numbers.rbegin() + 1);
   for (const ControlId id : {kNumberingNote, kNextNumberLabel, kNextNumber}) ShowDlgItem(id, someAreNumbered);
   LoadControls();
   return true;
@@ -584,6 +588,10 @@ bool CExportCoordinatesCr5::OnWizardFinish() {
     SayPointsWithoutPlace(file.GetPointsWithoutPlace());
     if (!file.GetShortenedDescriptions().isEmpty()) {
       MessageBoxTextType(FormatResourceStringValue(kShortenedDescriptions, file.GetShortenedDescriptions().join(", ")),
+                         MessageStyle::Information);
+    }
+    if (!file.GetRenumberedPoints().isEmpty()) {
+      MessageBoxTextType(FormatResourceStringValue(kRenumberedPoints, file.GetRenumberedPoints().join(", ")),
                          MessageStyle::Information);
     }
     return true;
