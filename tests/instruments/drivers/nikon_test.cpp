@@ -389,6 +389,16 @@ TEST_F(NikonTest, TheCircleIsSetAndTheConditionRecordPutRight) {
                                 "CND:0123\x03"
                                 "a\x04\r\n"));
   EXPECT_FALSE(iSetCircle(wire, angle)) << "a record too short to hold the flag";
+
+  // A record that holds the flag but ends a few characters short: the frame's own end is no part of it, and written
+  // back it would fill the instrument's conditions with the frame's end, check character and all.
+  for (const QByteArray& record : {QByteArray("0123456789ABXDEFG"), QByteArray("0123456789ABXDEFGHI")}) {
+    SCOPED_TRACE(record.toStdString());
+    wire.ClearReceived();
+    wire.On(ask, kOk + NikonFrame("CND:" + record));
+    EXPECT_FALSE(iSetCircle(wire, angle));
+    EXPECT_FALSE(wire.Received().contains("!CND"));
+  }
 }
 
 // The instrument answers a command it will not take with its NAK frame: a circle or stake-out value that it refused

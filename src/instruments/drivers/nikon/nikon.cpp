@@ -24,6 +24,7 @@ using namespace std::chrono_literals;
 
 constexpr char kAck = 0x06;
 constexpr char kNak = 0x15;
+constexpr char kEtx = 0x03;
 constexpr char kEot = 0x04;
 constexpr qsizetype kTagAndSeparator = 3;  // "AV:"
 
@@ -457,7 +458,9 @@ bool CNikon::SetCircle(double horizontalAngle) {
     const std::optional<QString> reply = ReadGoodReply("CND", 7000ms);
     if (!reply) continue;
     const qsizetype at = reply->indexOf("CND");
-    if (reply->size() < at + kRecordOffset + kRecordLength) return false;
+    // The record ends with the frame: what lies beyond it is the frame's own end, never part of the record, and a
+    // record cut short, written back, would fill the instrument's conditions with whatever stood in its place.
+    if (reply->indexOf(QChar::fromLatin1(kEtx), at) < at + kRecordOffset + kRecordLength) return false;
     if (reply->at(at + kFlagOffset) == 'V') return true;
 
     Clock::Sleep(250ms);
