@@ -335,11 +335,14 @@ TEST_F(BasemapScreens, AnImageComesIntoTheJobFolderWithItsWorldFile) {
   EXPECT_TRUE(Names().isEmpty());
 }
 
-/// A shape file of one point, its index and its projection file, written by hand into the folder.
-void WriteShapeFileOfOnePoint(const QString& base, double longitude, double latitude, const QByteArray& projection) {
+/// A shape file of points, given as longitude and latitude, its index and its projection file, written by hand into
+/// the folder.
+void WriteShapeFileOfPoints(const QString& base, const std::vector<std::pair<double, double>>& points,
+                            const QByteArray& projection) {
   constexpr int kPointType = 1;
   constexpr int kHeadWords = 50;
-  constexpr int kRecordWords = 14;  // the record's head of 8 bytes and its 20 bytes of type and position
+  constexpr int kContentWords = 10;                // the record's 20 bytes of type and position
+  constexpr int kRecordWords = 4 + kContentWords;  // with the record's head of 8 bytes
   const auto head = [](int words) {
     QByteArray bytes(100, '\0');
     qToBigEndian<qint32>(9994, bytes.data());
@@ -348,18 +351,29 @@ void WriteShapeFileOfOnePoint(const QString& base, double longitude, double lati
     qToLittleEndian<qint32>(kPointType, bytes.data() + 32);
     return bytes;
   };
-  QByteArray record(28, '\0');
-  qToBigEndian<qint32>(1, record.data());
-  qToBigEndian<qint32>(10, record.data() + 4);
-  qToLittleEndian<qint32>(kPointType, record.data() + 8);
-  qToLittleEndian<double>(longitude, record.data() + 12);
-  qToLittleEndian<double>(latitude, record.data() + 20);
-  QByteArray entry(8, '\0');
-  qToBigEndian<qint32>(kHeadWords, entry.data());
-  qToBigEndian<qint32>(10, entry.data() + 4);
-  ASSERT_TRUE(platform::ReplaceFile(base + ".shp", head(kHeadWords + kRecordWords) + record));
-  ASSERT_TRUE(platform::ReplaceFile(base + ".shx", head(kHeadWords + 4) + entry));
+  QByteArray records;
+  QByteArray entries;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    QByteArray record(28, '\0');
+    qToBigEndian<qint32>(qint32(i + 1), record.data());
+    qToBigEndian<qint32>(kContentWords, record.data() + 4);
+    qToLittleEndian<qint32>(kPointType, record.data() + 8);
+    qToLittleEndian<double>(points[i].first, record.data() + 12);
+    qToLittleEndian<double>(points[i].second, record.data() + 20);
+    QByteArray entry(8, '\0');
+    qToBigEndian<qint32>(qint32(kHeadWords + i * kRecordWords), entry.data());
+    qToBigEndian<qint32>(kContentWords, entry.data() + 4);
+    records += record;
+    entries += entry;
+  }
+  const auto count = int(points.size());
+  ASSERT_TRUE(platform::ReplaceFile(base + ".shp", head(kHeadWords + count * kRecordWords) + records));
+  ASSERT_TRUE(platform::ReplaceFile(base + ".shx", head(kHeadWords + count * 4) + entries));
   ASSERT_TRUE(platform::ReplaceFile(base + ".prj", projection));
+}
+
+void WriteShapeFileOfOnePoint(const QString& base, double longitude, double latitude, const QByteArray& projection) {
+  WriteShapeFileOfPoints(base, {{longitude, latitude}}, projection);
 }
 
 // A shape file in longitude and latitude is placed on the grid as WGS 84. On WGS 84, or on a datum that agrees with it
@@ -573,6 +587,38 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsAddedOnlyOnADatumThatAg
     EXPECT_NEAR(extents.minX, 500000, 0.001) << record->GetFileName().toStdString();
     EXPECT_NEAR(extents.minY, 5316300.224, 0.01) << record->GetFileName().toStdString();
   }
+}
+
+// A street map in longitude and latitude is placed on the grid, which no geoid alters: where the job's geoid grid
+// ended, every well beyond it was left off the map without a word, and a map wholly beyond it was refused.
+TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsPlacedBeyondTheJobsGeoidGrid) {
+  test::WriteGeoidFile("level.ggf", "Level", {.south = 45, .west = 5, .north = 55, .east = 15}, 40);
+  CMorwickProjectionRecord zone = test::RecordsOf(test::Utm32());
+  ASSERT_EQ(zone.SetGeoid("Level", "level.ggf"), ResultCode::Ok);
+  m_job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(m_job.CoordinateSystem().StoreProjection(zone, {}));
+  const QByteArray kWgs84 = R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,)"
+                            R"(298.257223563]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])";
+  // On the zone's central meridian at 48 and at 57 degrees north, the second beyond the geoid grid: northings from
+  // `cs2cs` on UTM zone 32.
+  WriteShapeFileOfPoints(JobFolder() + "wells", {{9, 48}, {9, 57}}, kWgs84);
+  OpenTheList([&] {
+    m_surveyor.Expect(kFileDialog, [&] {
+      m_surveyor.Type(kFileName, "wells.shp");
+      m_surveyor.Ok();
+    });
+    m_surveyor.Expect(kEditDialog, [&] { m_surveyor.Ok(); });
+    m_surveyor.Click(kAdd);
+    m_surveyor.Cancel();
+  });
+  ASSERT_EQ(Names(), QStringList{"wells.shp"});
+  const CBasemap* basemap = GetBasemapSet(m_job).Find(GetBasemapDatabase(m_job).Records().front()->GetLoadedId());
+  ASSERT_NE(basemap, nullptr);
+  geometry::CRect2D extents;
+  ASSERT_TRUE(basemap->GetExtents(extents));
+  EXPECT_NEAR(extents.minY, 5316300.224, 0.01);
+  EXPECT_NEAR(extents.maxY, 6317385.921, 0.01);
 }
 
 /// A grey image of 2 by 2 pixels, uncompressed, written by hand; with GeoTIFF keys, when given, of four values each,

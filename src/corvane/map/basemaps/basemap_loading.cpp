@@ -25,10 +25,12 @@ QString JobBasemapPath(const CCorvaneDoc& document, const QString& fileName) {
 GeodeticToGrid JobGeodeticConverter(CCorvaneDoc& document) {
   CHvnProjection& engine = document.GetCurrentSetup().GetProjectionEngine();
   if (!engine.HasProjection()) return {};
+  // Only the plan is drawn, so no geoid is asked: beyond the area of the job's geoid grid, the map would lose every
+  // feature with a vertex there, though the projection places it.
   return [&engine](const geometry::CPoint2D& longitudeLatitude) -> std::optional<geometry::CPoint2D> {
     const std::optional<components::Coordinates> grid = engine.Convert(
         components::CoordinateKind::Wgs84, {longitudeLatitude.y() * kDegrees, longitudeLatitude.x() * kDegrees, 0},
-        components::CoordinateKind::Grid);
+        components::CoordinateKind::GridHorizontal);
     if (!grid) return std::nullopt;
     return geometry::CPoint2D(grid->second, grid->first);  // northing first
   };
