@@ -117,6 +117,13 @@ TEST_F(JobCoordinateSystem, AJobWhoseGeoidGridIsDamagedSaysSoAsItOpens) {
   job.Reopen();
   EXPECT_NEAR(job.Point("G").GetGridLocation().y, kNorthing, kMillimetre);
   EXPECT_NEAR(job.Point("G").GetGridLocation().z, 400 - kSeparation, kMillimetre);
+
+  // A grid of other separations in its place moves the elevation, which is told as the grid's doing, where it was
+  // put down to damage to the job file alone.
+  test::WriteGeoidFile("level.ggf", "Level", {.south = 45, .west = 5, .north = 55, .east = 15}, kSeparation + 5);
+  surveyor.ExpectMessage("or a grid file of its coordinate system, such as its geoid, that changed since: G.");
+  job.Reopen();
+  EXPECT_NEAR(job.Point("G").GetGridLocation().z, 400 - kSeparation - 5, kMillimetre);
 }
 
 TEST_F(JobCoordinateSystem, GivesTheProjectionsFactorsAtAPointOfEitherKind) {
