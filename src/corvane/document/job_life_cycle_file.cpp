@@ -509,18 +509,31 @@ StoredPositions GetStoredPositions(const CCorvaneDoc& document) {
   return stored;
 }
 
-/// Whether a coordinate that was stored is given again, to within what the screens show.
-bool KeepsCoordinate(double stored, double now, double tolerance = kSamePlace) {
-  return !platform::IsSet(stored) || (platform::IsSet(now) && std::abs(now - stored) <= tolerance);
+/// Whether any coordinate of the three was stored: the point had been worked out. A store stopped between a point's
+/// records leaves none, to be worked out from them at the next opening.
+bool HoldsAnyCoordinate(const CLocation& stored) {
+  return platform::IsSet(stored.x) || platform::IsSet(stored.y) || platform::IsSet(stored.z);
+}
+
+/// Whether a coordinate that was stored is given again, to within what the screens show, and, of a point that had
+/// been worked out, one that was stored as none is none still: a point stored without an elevation that the opening
+/// gives one, as damage to the mark of no value leaves a number near 0 or of thousands of metres, would be shown and
+/// staked at it.
+bool KeepsCoordinate(double stored, double now, bool isWorkedOut, double tolerance = kSamePlace) {
+  if (!platform::IsSet(stored)) return !isWorkedOut || !platform::IsSet(now);
+  return platform::IsSet(now) && std::abs(now - stored) <= tolerance;
 }
 
 bool StandsWhereStored(const CLocation& stored, const CLocation& now) {
-  return KeepsCoordinate(stored.x, now.x) && KeepsCoordinate(stored.y, now.y) && KeepsCoordinate(stored.z, now.z);
+  const bool isWorkedOut = HoldsAnyCoordinate(stored);
+  return KeepsCoordinate(stored.x, now.x, isWorkedOut) && KeepsCoordinate(stored.y, now.y, isWorkedOut) &&
+         KeepsCoordinate(stored.z, now.z, isWorkedOut);
 }
 
 bool StandsWhereStoredGeodetically(const CLocation& stored, const CLocation& now) {
-  return KeepsCoordinate(stored.x, now.x, kSameAngle) && KeepsCoordinate(stored.y, now.y, kSameAngle) &&
-         KeepsCoordinate(stored.z, now.z);
+  const bool isWorkedOut = HoldsAnyCoordinate(stored);
+  return KeepsCoordinate(stored.x, now.x, isWorkedOut, kSameAngle) &&
+         KeepsCoordinate(stored.y, now.y, isWorkedOut, kSameAngle) && KeepsCoordinate(stored.z, now.z, isWorkedOut);
 }
 
 /// Whether the job's GNSS and geodetic points stand on the grid by a calibration that the job makes of its pairs, so

@@ -29,6 +29,7 @@
 #include "corvane/exchange/landxml/landxml_writer.h"
 #include "corvane/exchange/landxml_options.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -1306,6 +1307,46 @@ TEST(DamagedJobOfKeyins, APointThatNoLongerStandsWhereItWasStoredIsNamedAsTheJob
     MeasureFourFromAStationOnThree(job);
     surveyor.ExpectMessage(FormatResourceStringValue(TextId{9927}, named));
     DamageAndReopen(job, change);
+  }
+}
+
+// A point stored without an elevation, a computed one or a station and what was measured from it, whose mark of no
+// elevation damage turned into a number, near 0 or of thousands of metres, is named as the job opens, where it was
+// shown and staked at that elevation without a word.
+TEST(DamagedJobOfKeyins, APointStoredWithoutAnElevationThatDamageGaveOneIsNamed) {
+  constexpr qsizetype kElevationField = RecordHead::kSize + 36;
+  // The top byte of the mark of no value, whose sign and exponent give what it reads as.
+  constexpr qsizetype kTopByte = kElevationField + 7;
+  const struct {
+    const char* point;
+    char top;
+    const char* named;
+  } cases[] = {
+      {"X", '\x00', "X"},
+      {"X", '\x40', "X"},
+      {"X", '\x3F', "X"},
+      {"S", '\x40', "S, 3"},
+  };
+  for (const auto& [point, top, named] : cases) {
+    SCOPED_TRACE(testing::Message() << point << " " << int(top));
+    test::Surveyor surveyor;
+    StationJob job;
+    job.AddPoint("S", {5000, 2000, kUnset});
+    job.AddPoint("2", {5100, 2000, 100});
+    job.Occupy("S", "2");
+    job.Shoot("3", {5030, 2040, 101});
+    CNewCogoPoint crossing(job, "X", {}, {5011.5, 2022.25, kUnset});
+    ASSERT_TRUE(JobPointStore(job).StorePoint(crossing));
+    ASSERT_FALSE(job.Point("3").HasElevation());
+    const double north = job.Point(point).GetGridLocation().y;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9927}, named));
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+      const qsizetype keyin = StartOfRecord(bytes, RecordType::KeyinPoint, doubleBytes(north));
+      ASSERT_GT(keyin, 0);
+      ASSERT_EQ(bytes.mid(keyin + kElevationField, 8), doubleBytes(kUnset));
+      bytes[keyin + kTopByte] = top;
+    });
   }
 }
 
