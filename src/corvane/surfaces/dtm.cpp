@@ -36,6 +36,33 @@ CLocation LocationOf(const DtmVertex& vertex) {
   return {vertex.easting, vertex.northing, vertex.elevation};
 }
 
+/// The elevation of the point of the face's sides nearest the plan position, interpolated along that side.
+double ElevationOnNearestSide(const DTM_TRIANGLE& triangle, const CTriVertex& at) {
+  double nearest = std::numeric_limits<double>::infinity();
+  double elevation = triangle.vertices[0].elevation;
+  for (std::size_t k = 0; k < triangle.vertices.size(); ++k) {
+    const DtmVertex& from = triangle.vertices[k];
+    const DtmVertex& to = triangle.vertices[(k + 1) % triangle.vertices.size()];
+    const double de = to.easting - from.easting;
+    const double dn = to.northing - from.northing;
+    const double length = de * de + dn * dn;
+    const double along =
+        length > 0 ? std::clamp(((at.x - from.easting) * de + (at.y - from.northing) * dn) / length, 0.0, 1.0) : 0.0;
+    const double offE = at.x - (from.easting + along * de);
+    const double offN = at.y - (from.northing + along * dn);
+    if (const double distance = offE * offE + offN * offN; distance < nearest) {
+      nearest = distance;
+      elevation = from.elevation + along * (to.elevation - from.elevation);
+    }
+  }
+  return elevation;
+}
+
+/// Twice the signed plan area of A, B, C, with no tolerance.
+double PlainOrientation(const CTriVertex& a, const CTriVertex& b, const CTriVertex& c) {
+  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
 CTriVertex PlanPointOf(const DtmVertex& vertex) {
   return {vertex.easting, vertex.northing, vertex.elevation};
 }
@@ -210,40 +237,49 @@ bool CDtm::GetElevation(const CLocation& location, double* elevation, const DTM_
   }
 
   const CTriVertex point{easting, northing, 0.0};
-  for (std::size_t i = static_cast<std::size_t>(probe); i < m_triangles.size(); ++i) {
-    const DTM_TRIANGLE& triangle = m_triangles[i];
-    const auto& v = triangle.vertices;
-    if (v[1].northing > northing) continue;
-    if (easting < v[static_cast<std::size_t>(triangle.westIndex)].easting ||
-        easting > v[static_cast<std::size_t>(triangle.eastIndex)].easting) {
-      continue;
-    }
-    const CTriVertex a = PlanPointOf(v[0]);
-    const CTriVertex b = PlanPointOf(v[1]);
-    const CTriVertex c = PlanPointOf(v[2]);
-    const double o1 = TolerantOrientation(a, point, b);
-    const double o2 = TolerantOrientation(b, point, c);
-    const double o3 = TolerantOrientation(c, point, a);
-    const bool inside = (o1 >= 0 && o2 >= 0 && o3 >= 0) || (o1 <= 0 && o2 <= 0 && o3 <= 0);
-    if (!inside) continue;
+  // A location inside a face takes that face's plane; only where no face holds it exactly does one that holds it within
+  // the coincidence answer. Beside a sliver, three points in line within a hair whose plane rises steeply across it, a
+  // location a millimetre off took that plane far beyond the face and stood metres above or below the ground.
+  for (const bool exactly : {true, false}) {
+    const auto turn = exactly ? PlainOrientation : TolerantOrientation;
+    for (std::size_t i = static_cast<std::size_t>(probe); i < m_triangles.size(); ++i) {
+      const DTM_TRIANGLE& triangle = m_triangles[i];
+      const auto& v = triangle.vertices;
+      if (v[1].northing > northing) continue;
+      if (easting < v[static_cast<std::size_t>(triangle.westIndex)].easting ||
+          easting > v[static_cast<std::size_t>(triangle.eastIndex)].easting) {
+        continue;
+      }
+      const CTriVertex a = PlanPointOf(v[0]);
+      const CTriVertex b = PlanPointOf(v[1]);
+      const CTriVertex c = PlanPointOf(v[2]);
+      const double o1 = turn(a, point, b);
+      const double o2 = turn(b, point, c);
+      const double o3 = turn(c, point, a);
+      const bool inside = (o1 >= 0 && o2 >= 0 && o3 >= 0) || (o1 <= 0 && o2 <= 0 && o3 <= 0);
+      if (!inside) continue;
 
-    // The plane through the three corners, from its normal (A, B, C) in (northing, easting, elevation).
-    const double dN1 = v[1].northing - v[0].northing, dE1 = v[1].easting - v[0].easting;
-    const double dZ1 = v[1].elevation - v[0].elevation;
-    const double dN2 = v[2].northing - v[0].northing, dE2 = v[2].easting - v[0].easting;
-    const double dZ2 = v[2].elevation - v[0].elevation;
-    const double normalA = dN1 * dZ2 - dN2 * dZ1;
-    const double normalB = dE2 * dZ1 - dE1 * dZ2;
-    const double normalC = dE1 * dN2 - dE2 * dN1;
-    // A face that stands upright, such as a wall of an imported drawing, covers no ground and has no one elevation
-    // there: the ground beside it answers.
-    if (CoversNoGround(triangle)) continue;
-    if (found) *found = &triangle;
-    if (elevation) {
-      *elevation =
-          v[0].elevation + ((v[0].easting - easting) * normalA + (v[0].northing - northing) * normalB) / normalC;
+      // The plane through the three corners, from its normal (A, B, C) in (northing, easting, elevation).
+      const double dN1 = v[1].northing - v[0].northing, dE1 = v[1].easting - v[0].easting;
+      const double dZ1 = v[1].elevation - v[0].elevation;
+      const double dN2 = v[2].northing - v[0].northing, dE2 = v[2].easting - v[0].easting;
+      const double dZ2 = v[2].elevation - v[0].elevation;
+      const double normalA = dN1 * dZ2 - dN2 * dZ1;
+      const double normalB = dE2 * dZ1 - dE1 * dZ2;
+      const double normalC = dE1 * dN2 - dE2 * dN1;
+      // A face that stands upright, such as a wall of an imported drawing, covers no ground and has no one elevation
+      // there: the ground beside it answers.
+      if (CoversNoGround(triangle)) continue;
+      if (found) *found = &triangle;
+      if (elevation) {
+        // Held only within the coincidence, the location lies beyond the face: the face's nearest side answers, as
+        // the face's plane, carried beyond it, could stand anywhere.
+        *elevation = exactly ? v[0].elevation +
+                                   ((v[0].easting - easting) * normalA + (v[0].northing - northing) * normalB) / normalC
+                             : ElevationOnNearestSide(triangle, point);
+      }
+      return true;
     }
-    return true;
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include "corvane/surfaces/dtm.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -398,20 +399,27 @@ INSTANTIATE_TEST_SUITE_P(JobSurfaces, SurveyedSites,
 /// every 5 m a few millimetres off its line, each line stored as a line of the job.
 class RoadOfBreaklines : public JobSurfaces, public testing::WithParamInterface<unsigned> {
  protected:
-  std::vector<CDbId> SurveyRoad() {
+  static constexpr std::array kLines{0.0, 0.15, 3.5, 7.0, 10.5, 13.85, 14.0};
+  static constexpr std::array kRise{0.0, 0.15, 0.1, 0.2, 0.1, 0.15, 0.0};
+
+  /// The road's lines; with `shaped` a kerb 0.15 m high, its lanes cambered and the whole rolling along its length,
+  /// otherwise on the plane.
+  std::vector<CDbId> SurveyRoad(bool shaped = false) {
     std::mt19937 random(GetParam());
     std::uniform_real_distribution<double> noise(-0.002, 0.002);
     std::vector<CDbId> lines;
     int number = 0;
     bool back = false;
-    for (const double line : {0.0, 0.15, 3.5, 7.0, 10.5, 13.85, 14.0}) {
+    for (const double line : kLines) {
       CPolyRecord polyline(PolyKind::Polyline);
       for (int station = 0; station <= 100; ++station) {
         const double along = 5.0 * (back ? 100 - station : station);
         const double east = 5000 + along + noise(random);
         const double north = 2000 + line + noise(random);
         positions.emplace_back(east, north);
-        EXPECT_TRUE(polyline.AppendPoint(*AddOnPlane(QString("R%1").arg(++number), east, north)));
+        const double height =
+            shaped ? 100 + kRise.at(lines.size()) + 0.02 * along + 0.5 * std::sin(along / 40) : Plane(east, north);
+        EXPECT_TRUE(polyline.AppendPoint(job.AddPoint(QString("R%1").arg(++number), {east, north, height})));
       }
       EXPECT_TRUE(job.Polylines().SavePolyline(polyline));
       lines.push_back(polyline.GetRecordDbId());
@@ -462,6 +470,35 @@ TEST_P(RoadOfBreaklines, CoversItsGroundOnceWithEveryPointAsTheSurfaceOfItsPoint
   constexpr double kLevel = 90;
   EXPECT_NEAR(VolumesAgainstLevel(road.GetTriangles(), kLevel).above,
               VolumesAgainstLevel(ground.GetTriangles(), kLevel).above, strip * (Plane(5500, 2000) - kLevel));
+}
+
+// Beside a sliver, three points of a line in line within a hair, a location a millimetre off took the sliver's plane,
+// which rises steeply across it, far beyond the face: up to 377.8 m beyond the heights of the road's points, and on the
+// surface of its points alone as well as on the one with its lines as breaklines.
+TEST_P(RoadOfBreaklines, GivesEveryElevationBesideItsLinesWithinTheHeightsOfItsPoints) {
+  AddSurfaceWithBreaklines("Road", SurveyRoad(true));
+  AddLayerSurface("Ground");
+  job.Reopen();
+  double lowest = 1e9;
+  double highest = -1e9;
+  for (const CPointRecord* point : job.GetPointDatabase().Points()) {
+    lowest = std::min(lowest, point->GetGridLocation().z);
+    highest = std::max(highest, point->GetGridLocation().z);
+  }
+  std::mt19937 random(GetParam());
+  std::uniform_real_distribution<double> along(5000, 5500);
+  std::uniform_real_distribution<double> aside(-0.0015, 0.0015);
+  for (const QString& name : {QString("Road"), QString("Ground")}) {
+    SCOPED_TRACE(name.toStdString());
+    const CDtm& surface = SurfaceNamed(name);
+    int beyond = 0;
+    for (int k = 0; k < 20'000; ++k) {
+      const CLocation at(along(random), 2000 + kLines.at(static_cast<std::size_t>(k) % kLines.size()) + aside(random));
+      double elevation = kUnset;
+      if (surface.GetElevation(at, &elevation) && (elevation < lowest - 1e-6 || elevation > highest + 1e-6)) ++beyond;
+    }
+    EXPECT_EQ(beyond, 0) << "of 20,000 locations beyond the heights " << lowest << " to " << highest;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(JobSurfaces, RoadOfBreaklines, testing::Values(1u, 3u, 7u));
