@@ -78,7 +78,11 @@ std::optional<double> ParseStationNumber(const QString& text) {
 
   const double group = GetFormatSettings().m_stationFormat == StationStyle::Hundreds ? 100 : 1000;
   const std::optional<double> groups = ParseReal(text.left(plus));
-  const std::optional<double> rest = ParseReal(text.mid(plus + 1));
+  // What follows the plus counts on from the station before it, so it bears no sign of its own: "1+-50" names no
+  // station, and read as a number it would be station 0+50.
+  const QString after = text.mid(plus + 1).trimmed();
+  if (after.startsWith(u'-') || after.startsWith(u'+')) return {};
+  const std::optional<double> rest = ParseReal(after);
   if (!groups || !rest || *rest > group) return {};
   return *groups * group + (*groups < 0 ? -*rest : *rest);
 }

@@ -78,6 +78,30 @@ TEST_F(OffsetPages, AnOffsetPointLiesAtItsStationAndOffsetOrIsRefusedOffTheLine)
   EXPECT_THAT(At("OP"), IsAt({1097, 1050, 53}));
 }
 
+// What follows a station's plus counts on from it: "1+-50" was taken as station 0+50, on the other side of the line.
+TEST_F(OffsetPages, AStationIsTakenAsTypedOrRefused) {
+  constexpr TextId kNotAValue{1321};
+  const struct {
+    const char* typed;
+    bool taken;
+  } cases[] = {{"1+50", true}, {"150", true}, {"1+50.000", true}, {"1+-50", false}, {"1++50", false}, {"1+", false}};
+  for (const auto& [typed, taken] : cases) {
+    SCOPED_TRACE(typed);
+    const QString name = QString("OP") + typed;
+    Run(kOffsetPoints, [&] {
+      surveyor.Type({kStation, kRowEdit}, typed);
+      surveyor.Type({kOffset, kRowEdit}, "3");
+      surveyor.Check({kOffset, kLeftSide});
+      surveyor.Type({kStore, kRowEdit}, name);
+      if (!taken) surveyor.ExpectMessage(kNotAValue);
+      surveyor.Click(kSolve);
+      surveyor.Cancel();
+    });
+    EXPECT_EQ(job.GetPointDatabase().FindPointByName(name) != nullptr, taken);
+    if (taken) EXPECT_THAT(At(name), IsAt({1097, 1050, 53}));
+  }
+}
+
 TEST_F(OffsetPages, TheDescriptionAskedForGoesWithEveryPoint) {
   GetSettings().m_general.promptDesc = true;
   PromptingScreens screens;
