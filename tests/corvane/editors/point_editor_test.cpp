@@ -159,6 +159,19 @@ TEST_F(PointEditor, ChangingTheKindConvertsThroughTheJobsZone) {
   EXPECT_NEAR(point.GetLongitude(), geodesy::ToRadians(10), 1e-9);
   EXPECT_THAT(point.GetGridLocation(), IsAt({571666.4475, 5539109.8153, 400}, 0.003));
   EXPECT_EQ(point.GetHorizontalSourceType(), RecordType::KeyinPoint);
+
+  // A latitude whose minutes reach 60 names no place: "50.6000N" was keyed in as 51 degrees north.
+  constexpr TextId kNotANumber{3574};
+  Edit(job.Point("8"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Choose(kKind, "Geodetic");
+    surveyor.Type(kNorthing, "50.6000N");
+    surveyor.ExpectMessage(kNotANumber);
+    surveyor.Ok();
+    surveyor.Type(kNorthing, "50.3000N");
+    surveyor.Ok();
+  });
+  EXPECT_NEAR(job.Point("8").GetLatitude(), geodesy::ToRadians(50.5), 1e-9);
 }
 
 TEST_F(PointEditor, GridFieldsAndTheirLabelsFollowTheCoordinateDisplayOrder) {
