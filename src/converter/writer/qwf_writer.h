@@ -73,6 +73,11 @@ class CQwfElement : public CXmlElement {
               const QString& timeStamp);
 };
 
+/// Whether the record places the point by itself, so that its PointRecord is the point's in Reductions: it is the
+/// point's horizontal source, or the source of the elevation of a point that has nothing else, as a benchmark has.
+[[nodiscard]] bool PlacesThePointAlone(const jobfile::CSurveyFileRecordPointReduction& reduction,
+                                       const jobfile::CSurveyFileRecord& record);
+
 /// Writes a loaded job as one exchange-XML job file: the FieldBook replays the job's records in order, the Reductions
 /// give each point's position, and the Environment the job's final units and coordinate system. With linework on, every
 /// polyline, alignment and road is written as a road file beside it.

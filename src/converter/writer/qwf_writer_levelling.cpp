@@ -149,7 +149,7 @@ bool CQwfJobWriter::WriteLevelPointRecord(const Element& fieldBook, const CSurve
   if (!backsightId) return false;
   // A point that has only the elevation of this sight is placed by this record alone, so that Reductions, which the
   // reader takes the points from, lists it too.
-  if (point && reduction->m_horizontalSource.IsNone() && reduction->m_verticalSource == reduced.GetId())
+  if (point && PlacesThePointAlone(*reduction, reduced))
     m_tables.m_recordExchangeIds.Replace(point->GetId().GetNumber(), ComingId());
   const CQwfElement element(*this, fieldBook, "PointRecord", NewId(), TimeText(reduced));
   WriteText(element, "Name", point ? point->m_pointName : TurningPointName());

@@ -116,9 +116,15 @@ void CQwfJobWriter::StorePointMethod(const CDbId& metadata, const QString& surve
   m_tables.m_pointMethodsByMetadata.Replace(metadata.GetNumber(), {surveyMethod, classification});
 }
 
+bool PlacesThePointAlone(const jobfile::CSurveyFileRecordPointReduction& reduction,
+                         const jobfile::CSurveyFileRecord& record) {
+  return reduction.m_horizontalSource == record.GetId() ||
+         (reduction.m_horizontalSource.IsNone() && reduction.m_verticalSource == record.GetId());
+}
+
 bool CQwfJobWriter::CheckHorizontalSource(const CSurveyFileRecordPointReduction& reduction, const Record& observation,
                                           const CSurveyFileRecordPointMetaData& metadata, bool& superseded) {
-  if (reduction.m_horizontalSource == observation.GetId()) {
+  if (PlacesThePointAlone(reduction, observation)) {
     // The caller opens its PointRecord next, so that record will carry the point's position.
     m_tables.m_recordExchangeIds.Replace(metadata.GetId().GetNumber(), ComingId());
     return true;

@@ -176,6 +176,22 @@ TEST_F(RoundTrip, ALandXmlFileHoldsThePointsAndTheLineAndReadsBackTheSame) {
   ExpectTheKerbLine();
 }
 
+// A benchmark keyed in by its elevation alone has no horizontal source, by which the export lists a point in the
+// file's reductions, where this program and other collectors read the points from: the import left it out without a
+// word, as it did every point of an elevation alone.
+TEST_F(RoundTrip, AnExchangeXmlJobKeepsABenchmarkOfAnElevationAlone) {
+  CNewVerticalKeyinPoint benchmark(*GetJobDocument(), "BM1", "Benchmark", 101.234);
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreVerticalKeyinPoint(benchmark));
+  Export("Exchange XML job", "levels");
+  ImportJobIntoANewJob("Exchange-XML job (*.qwf)", Folder() + "levels.QWF");
+  ExpectTheKeyedPoints();
+  const CPointRecord* back = Point("BM1");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetDescription(), "Benchmark");
+  EXPECT_FALSE(back->HasHorizontal());
+  EXPECT_NEAR(back->GetElevation(), 101.234, 1e-4);
+}
+
 // The exchange file wrote the height of a geodetic position that has none as 0, and the import, which takes a point's
 // geodetic position where it has one, stored the point at a height and an elevation of 0 m without a word.
 TEST_F(RoundTrip, AnExchangeXmlJobKeepsAGeodeticPointWithoutAHeightWithoutOne) {
