@@ -216,26 +216,16 @@ bool CDelaunayClass::InsertIntoNetwork(int vertex) {
     }
   }
   if (m_bounded) return Refuse(TriangulationError::OutsideBoundary);
-  m_lastError = lastError;
-  // Among points closer together than the coincidence every side lies within it of the point, and no split by the
-  // coincidence turns every new triangle the right way: the triangle that holds the point exactly is split as it is.
-  if (const int holding = inside ? LocateTriangle(vertex, Closeness::Exact) : -1;
-      holding >= 0 && SplitTriangle(holding, vertex, Closeness::Exact)) {
-    m_located = holding;
-    m_lastError = lastError;
-    return true;
-  }
-  // Nor need any triangle hold it: a point just beyond a hull edge, near its end, is joined to the sides it sees.
+  // A point that no triangle takes, such as one just beyond a hull edge near its end, is joined to the sides it sees.
   m_lastError = lastError;
   return InsertOutsideHull(vertex);
 }
 
-int CDelaunayClass::LocateTriangle(int vertex, Closeness closeness) const {
+int CDelaunayClass::LocateTriangle(int vertex) const {
   // The triangle that holds the point exactly comes before one that holds it only within the coincidence: beside a
   // long edge a point may lie that close to a triangle it is beyond.
   const int count = GetTriangleCount();
   for (const bool exactly : {true, false}) {
-    if (!exactly && closeness == Closeness::Exact) break;
     for (int k = 0; k < count; ++k) {
       const int triangle = (k + m_located) % count;
       if (!m_triangles[triangle].outside && IsPointInTriangle(vertex, triangle, exactly)) return triangle;
@@ -535,7 +525,7 @@ bool CDelaunayClass::IsBreaklineEdge(int vertex1, int vertex2) const {
   return false;
 }
 
-bool CDelaunayClass::SplitTriangle(int triangle, int vertex, Closeness closeness) {
+bool CDelaunayClass::SplitTriangle(int triangle, int vertex) {
   const CTriangle old = m_triangles[triangle];
   constexpr int kNone = -1;
   const int count = GetTriangleCount();
@@ -547,9 +537,7 @@ bool CDelaunayClass::SplitTriangle(int triangle, int vertex, Closeness closeness
     // On the edge itself, between its ends. The collinearity test measures against the longest side of the three, so
     // in a sliver a point on the line of a short edge well beyond its end counts as in line with it: splitting
     // that edge would fold a triangle over its neighbour.
-    const bool onEdge = closeness == Closeness::Exact ? ExactTurn(old.Vertex(k), old.Vertex(k + 1), vertex) == 0.0
-                                                      : IsPointOnSegment(point, old.Vertex(k), old.Vertex(k + 1));
-    if (!onEdge) continue;
+    if (!IsPointOnSegment(point, old.Vertex(k), old.Vertex(k + 1))) continue;
     if (old.Neighbour(k) >= 0) {
       // The point may lie just beyond the edge, in the triangle across it: the edge is split, its two triangles into
       // four, where all four then turn the right way.

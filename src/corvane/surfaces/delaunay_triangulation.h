@@ -231,12 +231,9 @@ class CDelaunayClass {
   TriangulationError m_lastError = TriangulationError::BreaklineRecorded;
 
  private:
-  /// Whether a point counts as on a side when within the coincidence of it, or only when exactly on it.
-  enum class Closeness { Tolerant, Exact };
-  /// The triangle that holds the vertex exactly or, by default, else within the coincidence; -1 for none.
-  [[nodiscard]] int LocateTriangle(int vertex, Closeness closeness = Closeness::Tolerant) const;
+  [[nodiscard]] int LocateTriangle(int vertex) const;
   bool InsertIntoNetwork(int vertex);
-  bool SplitTriangle(int triangle, int vertex, Closeness closeness = Closeness::Tolerant);
+  bool SplitTriangle(int triangle, int vertex);
   /// Splitting the edge of `triangle` (stored at `index`) at the vertex, its two triangles into four, turns all four
   /// the positive way.
   [[nodiscard]] bool EdgeSplitKeepsTurn(const CTriangle& triangle, int index, int edge, int vertex) const;

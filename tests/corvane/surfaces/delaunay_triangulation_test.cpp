@@ -274,8 +274,9 @@ std::vector<Point> TwinsAtAMillimetre(double east) {
 }
 
 /// Points on whole metres east and half metres north, each with one 1.05 mm east and one 1.1 mm north, taken last
-/// first: corners of three and more in line, where the rounding of a turn decides which side a point lies.
-std::vector<Point> WholeMetresInLine(unsigned seed) {
+/// first or in a random order: corners of three and more in line, where the rounding of a turn decides which side a
+/// point lies.
+std::vector<Point> WholeMetresInLine(unsigned seed, bool shuffled = false) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> metre(0, 40);
   std::vector<Point> points;
@@ -284,7 +285,11 @@ std::vector<Point> WholeMetresInLine(unsigned seed) {
     const double y = metre(random) * 0.5;
     for (const Point& point : {Point{x, y}, {x + 0.00105, y}, {x, y + 0.0011}}) points.push_back(point);
   }
-  std::ranges::reverse(points);
+  if (shuffled) {
+    std::ranges::shuffle(points, random);
+  } else {
+    std::ranges::reverse(points);
+  }
   return points;
 }
 
@@ -314,10 +319,11 @@ TEST(DelaunayTriangulation, PointsAddedInSurveyOrderAreAllKeptUnderFacesThatCove
       {"nearly on the hull's sides", NearlyOnTheHullSides(), 404},
       {"twins 0.9 mm and 1.1 mm apart", TwinsAtAMillimetre(0.0009), 303},
       {"twins 1.05 mm and 1.1 mm apart, each point after its twins", twinsFirst, 403},
-      // Three points for each of the 145, 144 and 143 places drawn.
+      // Three points for each of the 145, 144, 143 and 144 places drawn.
       {"whole metres in line, walked back, seed 26", WholeMetresInLine(26), 435},
       {"whole metres in line, walked back, seed 28", WholeMetresInLine(28), 432},
       {"whole metres in line, walked back, seed 18", WholeMetresInLine(18), 429},
+      {"whole metres in line, random, seed 59", WholeMetresInLine(59, true), 432},
   };
   constexpr double kCoincidence = 0.001;
   constexpr double kLevel = 90;
