@@ -152,6 +152,44 @@ TEST(IniFile, KeepsEveryLetterOfAValue) {
   }
 }
 
+// A file of the code page whose bytes also form UTF-8, as "VÝŠKA" and "PÓŁNOC" of the Central European code page do,
+// was read as UTF-8, "V\u074AKA" and "P\u04E3NOC", though the program itself had written it; one that an editor saved
+// in UTF-8 without its mark is read so, whatever the code page.
+TEST(IniFile, TellsTheCodePageFromUtf8WithoutAMark) {
+  constexpr int kCentralEuropean = 1250;
+  const struct {
+    int codePage;
+    QByteArray value;
+    QString read;
+  } cases[] = {
+      {kCentralEuropean, "V\xDD\x8AKA", QStringLiteral("V\u00DD\u0160KA")},
+      {kCentralEuropean, "P\xD3\xA3NOC", QStringLiteral("P\u00D3\u0141NOC")},
+      {kCentralEuropean,
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       QStringLiteral("\u0141\u00F3"
+                      "d\u017A")},
+      {platform::kCodePageWestern,
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       QStringLiteral("\u0141\u00F3"
+                      "d\u017A")},
+      {platform::kCodePageWestern, "K\xC3\xB6ln", QStringLiteral("K\u00F6ln")},
+  };
+  for (const auto& [codePage, value, read] : cases) {
+    SCOPED_TRACE(read.toStdString());
+    const QByteArray bytes = "[A]\r\nk=" + value + "\r\n\r\n";
+    const QString path = test::WriteFile("Test.ini", bytes);
+    CIniFile file;
+    file.SetCodePage(codePage);
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_EQ(file.GetString("A", "k"), read);
+    ASSERT_TRUE(file.WriteString("A", "n", "1"));
+    ASSERT_TRUE(file.Close());
+    EXPECT_TRUE(test::ReadFile(path).startsWith(bytes.chopped(2))) << "written back as it was read";
+  }
+}
+
 TEST(IniFile, WritesInOrderWhateverTheLocale) {
   const test::DecimalCommaLocale locale;
   CIniFile file = Opened("[Z]\r\nkept=é\r\n");

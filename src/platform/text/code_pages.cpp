@@ -63,6 +63,20 @@ std::optional<QString> Utf8SequenceAt(QByteArrayView bytes) {
   return DecodeWholeUtf8(bytes.first(length));
 }
 
+/// Whether a character read as UTF-8 is one that a file saved in UTF-8 holds: one of the code page, or a letter of the
+/// Latin alphabets of Europe, which an editor saves so whatever the code page. The code page's own text can pass for
+/// UTF-8 too, but then gives other characters: "VÝŠKA" or "PÓŁNOC" of the Central European code page would read as a
+/// Syriac or Cyrillic letter between Latin ones.
+bool IsLetterOfUtf8Text(QChar c, int codePage) {
+  constexpr char16_t kFirstOfLatin1 = 0xA0;
+  constexpr char16_t kLastOfLatinExtendedA = 0x17F;
+  if (c.unicode() < kFirstBeyondAscii || (c.unicode() >= kFirstOfLatin1 && c.unicode() <= kLastOfLatinExtendedA))
+    return true;
+  auto encoder = MakeConverter<QStringEncoder>(codePage);
+  const QByteArray byte = encoder.encode(QStringView(&c, 1));
+  return !encoder.hasError() && byte.size() == 1 && byte.front() != kSubstitute && byte.front() != '?';
+}
+
 /// Whether the line's UTF-8 letters outnumber its bytes beyond ASCII that start none, read as UTF-8 reads them.
 bool IsMostlyUtf8(QByteArrayView line) {
   int letters = 0;
@@ -129,7 +143,8 @@ QString DecodeText(QByteArrayView bytes, int codePage) {
 bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage) {
   if (codePage == kCodePageUtf8 || IsDoubleByteCodePage(codePage)) return false;
   if (std::ranges::all_of(bytes, [](unsigned char c) { return c < kFirstBeyondAscii; })) return false;
-  return DecodeWholeUtf8(bytes).has_value();
+  const std::optional<QString> text = DecodeWholeUtf8(bytes);
+  return text && std::ranges::all_of(*text, [codePage](QChar c) { return IsLetterOfUtf8Text(c, codePage); });
 }
 
 QString DecodeUtf8OrCodePage(QByteArrayView bytes, int codePage) {

@@ -17,7 +17,8 @@ QString DecodeText(QByteArrayView bytes, int codePage = kCodePageWestern);
 /// otherwise in UTF-8 with its mark, which DecodeUtf8OrCodePage() reads, so that no letter becomes "?".
 QByteArray EncodeTextWhole(QStringView text, int codePage);
 /// Whether 8-bit text is UTF-8 rather than of the code page: it is whole UTF-8 sequences with at least one letter
-/// beyond ASCII, which 8-bit text almost never is, and the code page is one of one byte a letter.
+/// beyond ASCII, each of the code page or of Europe's Latin alphabets, which 8-bit text almost never is, and the code
+/// page is one of one byte a letter.
 bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage);
 /// Text that is UTF-8 as its bytes are, and otherwise line by line: a line of whole UTF-8 sequences is UTF-8, which
 /// 8-bit text almost never is ("Ã©" for "é"), and any other line is of the code page, so that a file put together
