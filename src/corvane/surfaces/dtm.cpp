@@ -352,6 +352,10 @@ bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
       kept.push_back(id);
     }
   }
+  // Points that make no triangle yet would start the network: a kerb's first point taken twice, a little over a
+  // millimetre apart, would have every later point counted in line with the two. They go in again with their
+  // breaklines, after the layer's points.
+  if (triangulator.GetTriangleCount() == 0) triangulator.Clear();
   if (kept.size() != m_breaklines.size()) {
     m_breaklines = std::move(kept);
     m_needsStore = true;

@@ -503,6 +503,35 @@ TEST_P(RoadOfBreaklines, GivesEveryElevationBesideItsLinesWithinTheHeightsOfItsP
 
 INSTANTIATE_TEST_SUITE_P(JobSurfaces, RoadOfBreaklines, testing::Values(1u, 3u, 7u));
 
+// The first breakline's points go in before the layer's: a kerb whose first point was taken twice, a little over a
+// millimetre apart, had every later point counted in line with the two, and the surface of 27 points was refused as one
+// of too few points off one line.
+TEST(JobSurfacesOfKerbs, AKerbWhoseFirstPointWasTakenTwiceStillMakesItsSurface) {
+  for (const double twin : {0.0010004, 0.00105, 0.0012}) {
+    SCOPED_TRACE(twin);
+    JobBuilder job;
+    CPolyRecord kerb(PolyKind::Polyline);
+    EXPECT_TRUE(kerb.AppendPoint(job.AddPoint("K0", {5000, 2000, 100})));
+    EXPECT_TRUE(kerb.AppendPoint(job.AddPoint("K0 again", {5000 + twin, 2000, 100})));
+    for (int k = 1; k <= 20; ++k) {
+      EXPECT_TRUE(
+          kerb.AppendPoint(job.AddPoint(QString("K%1").arg(k), {5000.0 + 5 * k, 2000.0 + 0.001 * (k % 3), 100})));
+    }
+    EXPECT_TRUE(job.Polylines().SavePolyline(kerb));
+    for (int k = 0; k < 5; ++k) job.AddPoint(QString("G%1").arg(k), {5010.0 + 20 * k, 2010.0 + (k % 2) * 3, 101});
+    CDtm surface(job.GetLayerDatabase().GetZeroLayerId());
+    surface.SetBreaklineIds({kerb.GetRecordDbId()});
+    QString error;
+    ASSERT_TRUE(surface.BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error)) << error.toStdString();
+    std::set<std::pair<double, double>> corners;
+    for (const DTM_TRIANGLE& triangle : surface.GetTriangles()) {
+      for (const DtmVertex& corner : triangle.vertices) corners.insert({corner.easting, corner.northing});
+    }
+    EXPECT_EQ(corners.size(), 27u);
+    EXPECT_EQ(FindOverlappingTriangles(surface.GetTriangles()), std::nullopt);
+  }
+}
+
 // A surface is made from its layer's points, so the layer stays while the surface does, even once its points have
 // gone elsewhere: the surveyor may bring them back.
 TEST_F(JobSurfaces, TheLayerOfASurfaceCannotBeDeletedWhileTheSurfaceIsKept) {
