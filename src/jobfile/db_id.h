@@ -34,12 +34,18 @@ class CDbId {
   friend bool operator==(const CDbId&, const CDbId&) = default;
   friend std::strong_ordering operator<=>(const CDbId&, const CDbId&) = default;
 
+  /// The id of a record as its head stores it. The numbering passes the number even where it went past what any job
+  /// counts to, as it does after damage left a reference near that bound: the record holds the number, which must not
+  /// be given out again.
+  [[nodiscard]] static CDbId OfStoredRecord(std::uint32_t number) noexcept;
+
   [[nodiscard]] static std::uint32_t GetHighestNumber();
   /// Starts the numbering afresh; for when the job is closed.
   static void ResetHighestNumber();
 
  private:
   static void RaiseHighestNumber(std::uint32_t number) noexcept;
+  static void RaiseHighestNumberTo(std::uint32_t number, std::uint32_t largestTaken) noexcept;
 
   std::uint32_t m_number = 0;
 };

@@ -276,7 +276,7 @@ std::unique_ptr<CSurveyFileRecord> DecodeRecord(QByteArrayView bytes, SurplusByt
   // A later version of the format may have kinds of its own.
   if (surplus == SurplusBytes::AreDamage && !HoldsWhatCanBe(*record)) return nullptr;
 
-  record->SetId(CDbId(head->number));
+  record->SetId(CDbId::OfStoredRecord(head->number));
   record->SetTimeStamp(head->time);
   record->SetRecordFlags(head->flags);
   record->SetSizeOnDisk(head->GetRecordSize());

@@ -1761,6 +1761,47 @@ TEST(DamagedJobOfDeletions, APointWhoseDeletedMarkDamageChangedIsNamedAsTheJobOp
   }
 }
 
+// A number near the largest that a job counts to, as damage leaves it in a note's link or in a record's own number,
+// raises the numbering of the records stored after it past that bound: the job opened again numbers its new records
+// past those too, where each session's records took the numbers of the session's before it, so that its points
+// replaced theirs, showed without a name, and the next opening called the job damaged and kept only one of six.
+TEST(DamagedJobOfNumbers, RecordsStoredAfterADamagedNumberNearTheBoundKeepTheirOwnNumbers) {
+  const QByteArray noted = QByteArray("N\0o\0t\0e\0", 8);
+  const struct {
+    const char* damage;
+    qsizetype field;
+    std::uint32_t number;
+  } cases[] = {
+      {"a note's link", RecordHead::kSize + 4, 0x7FFF'FFFE},
+      {"a note's own number", RecordHead::kNumberOffset, 0x7FFF'FFFD},
+  };
+  for (const auto& [damage, field, number] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    StationJob job;
+    job.AddPoint("1", {5000, 2000, 100});
+    ASSERT_TRUE(job.AddNote(NoteType::User, "Note", job.Point("1").GetMetaDataId()));
+    std::map<QString, double> stored{{"1", 5000}};
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const qsizetype note = StartOfRecord(bytes, RecordType::Note, noted);
+      ASSERT_GT(note, 0);
+      qToLittleEndian(number, bytes.data() + note + field);
+    });
+    for (int session = 0; session < 3; ++session) {
+      for (const char* name : {"P", "Q"}) {
+        const QString point = name + QString::number(session);
+        stored[point] = 5010.0 + stored.size();
+        job.AddPoint(point, {stored[point], 2000, 100});
+      }
+      DamageAndReopen(job, [](QByteArray&) {});
+    }
+    std::map<QString, double> shown;
+    for (const CPointRecord* point : job.GetPointDatabase().Points())
+      shown[point->GetName()] = point->GetGridLocation().x;
+    EXPECT_EQ(shown, stored);
+  }
+}
+
 // A units record whose distance or angle unit damage made one of no known kind is named as the job opens, and the job
 // keeps the units in force, where it showed every angle in gons, and distances in metres, without a word; every export
 // then refused the job as one without units.
