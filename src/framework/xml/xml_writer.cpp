@@ -43,8 +43,11 @@ QString XmlEscapeText(const QString& text) {
         break;
       case u'\t':
       case u'\n':
-      case u'\r':
         escaped += character;
+        break;
+      case u'\r':
+        // A reader makes a line end of a carriage return as it stands, "\r\n" or alone, one line feed.
+        escaped += u"&#13;";
         break;
       default:
         escaped += std::max(character, QChar(u' '));

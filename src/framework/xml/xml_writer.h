@@ -11,7 +11,8 @@ namespace framework {
 
 class CFileCE;
 
-/// Escapes the five reserved characters, and turns control characters that XML cannot hold into blanks.
+/// Escapes the five reserved characters and a carriage return, and turns control characters that XML cannot hold into
+/// blanks.
 [[nodiscard]] QString XmlEscapeText(const QString& text);
 /// The text in the code page, where each character that the code page cannot hold is a reference to its number,
 /// which every XML reader takes back, so that no letter of a name or description becomes "?". The text is markup or

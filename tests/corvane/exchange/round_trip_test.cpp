@@ -176,6 +176,27 @@ TEST_F(RoundTrip, ALandXmlFileHoldsThePointsAndTheLineAndReadsBackTheSame) {
   ExpectTheKerbLine();
 }
 
+// A carriage return in a description was written as it stands, which an XML reader takes as a line end: "Gate", a
+// carriage return and a line feed came back as two line feeds, a carriage return alone as a line feed.
+TEST_F(RoundTrip, AnExchangeXmlJobKeepsEveryLineEndOfTheDescriptions) {
+  const struct {
+    const char* name;
+    const char* description;
+  } cases[] = {{"201", "Gate\r\nnorth side"}, {"202", "Post\rleft"}, {"203", "Wall\nto the east"}};
+  for (const auto& [name, description] : cases) {
+    CNewKeyinPoint point(*GetJobDocument(), name, description, {1100.0, 2100.0, 51.0});
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
+  }
+  Export("Exchange XML job", "lines");
+  ImportJobIntoANewJob("Exchange-XML job (*.qwf)", Folder() + "lines.QWF");
+  ExpectTheKeyedPoints();
+  for (const auto& [name, description] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Point(name));
+    EXPECT_EQ(Point(name)->GetDescription(), description);
+  }
+}
+
 // A benchmark keyed in by its elevation alone has no horizontal source, by which the export lists a point in the
 // file's reductions, where this program and other collectors read the points from: the import left it out without a
 // word, as it did every point of an elevation alone.
