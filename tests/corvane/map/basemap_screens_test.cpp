@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include "corvane/controls/map/choose_from_map.h"
+#include "corvane/coordsys/files/rtd_file.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/frame/command_ids.h"
@@ -29,6 +30,7 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "platform/files/file.h"
+#include "rtk/records/datum_messages.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -619,6 +621,59 @@ TEST_F(BasemapScreens, AShapeFileInLongitudeAndLatitudeIsPlacedBeyondTheJobsGeoi
   ASSERT_TRUE(basemap->GetExtents(extents));
   EXPECT_NEAR(extents.minY, 5316300.224, 0.01);
   EXPECT_NEAR(extents.maxY, 6317385.921, 0.01);
+}
+
+// A datum given by an RTD grid serves only its area: a feature beyond it cannot be placed, and was left off the map
+// without a word.
+TEST_F(BasemapScreens, AFeatureThatTheJobsDatumCannotPlaceIsTold) {
+  CDatumRTCMParameters datum{.m_messageNumber = 1021,
+                             .m_sourceName = "ETRS89",
+                             .m_targetName = "Potsdam",
+                             .m_systemIdentification = 7,
+                             .m_computationIndicator = 1,
+                             .m_originLatitude = geodesy::ToRadians(50),
+                             .m_originLongitude = geodesy::ToRadians(10),
+                             .m_latitudeExtension = geodesy::ToRadians(2),
+                             .m_longitudeExtension = geodesy::ToRadians(2),
+                             .m_translation = {-590, -70, -415},
+                             .m_rotation = {0, 0, 0},
+                             .m_scale = 1,
+                             .m_targetSemiMajorAxis = 6377397.155,
+                             .m_targetSemiMinorAxis = 6356078.9628};
+  CRTDFile file;
+  ASSERT_TRUE(file.CreateFromRtcm(datum, {}));
+  ASSERT_TRUE(file.Save());
+  CMorwickProjectionRecord zone = test::RecordsOf(test::Utm32());
+  ASSERT_EQ(zone.SetRtdReference(file.GetName()), ResultCode::Ok);
+  m_job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(m_job.CoordinateSystem().StoreProjection(zone, {}));
+  const QByteArray kWgs84 = R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,)"
+                            R"(298.257223563]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])";
+  // The datum's area runs from 49 to 51 degrees north.
+  WriteShapeFileOfPoints(JobFolder() + "wells", {{10, 50}, {10, 50.5}, {10, 53}}, kWgs84);
+  const QString told =
+      "Features of wells.shp that the job's coordinate system cannot place, as beyond the area of its datum grid, are "
+      "left off the map: 1 of its 3.";
+  OpenTheList([&] {
+    m_surveyor.Expect(kFileDialog, [&] {
+      m_surveyor.Type(kFileName, "wells.shp");
+      m_surveyor.Ok();
+    });
+    m_surveyor.ExpectMessage(told);
+    m_surveyor.Expect(kEditDialog, [&] { m_surveyor.Ok(); });
+    m_surveyor.Click(kAdd);
+    m_surveyor.Cancel();
+  });
+  ASSERT_EQ(Names(), QStringList{"wells.shp"});
+  EXPECT_EQ(GetBasemapSet(m_job).Find(GetBasemapDatabase(m_job).Records().front()->GetLoadedId())->GetElementCount(),
+            2);
+
+  // So it is as the job opens again and loads it.
+  m_job.Reopen();
+  m_surveyor.ExpectMessage(told);
+  LoadJobBasemaps(m_job);
+  EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 1);
 }
 
 /// A grey image of 2 by 2 pixels, uncompressed, written by hand; with GeoTIFF keys, when given, of four values each,

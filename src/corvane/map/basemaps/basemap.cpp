@@ -36,6 +36,7 @@ constexpr StatusText kStatusTexts[] = {
     {BasemapStatus::OtherDatum, TextId{9931}},       {BasemapStatus::OtherMeridianOrUnits, TextId{9932}},
     {BasemapStatus::ImageNotOnAGrid, TextId{9933}},  {BasemapStatus::ImageTooLarge, TextId{9934}}};
 constexpr TextId kCannotLoad{4202};
+constexpr TextId kUnplacedFeatures{9853};
 
 BasemapStatus VectorStatus(int error) {
   switch (error) {
@@ -140,6 +141,12 @@ void Restyle(CCADElement& element, const BasemapDisplaySettings& style, bool kee
 
 }  // namespace
 
+QString BasemapUnplacedText(const CBasemap& basemap, const QString& fileName) {
+  if (basemap.GetUnplacedCount() == 0) return {};
+  return platform::Format(framework::LoadResourceString(kUnplacedFeatures), basemap.GetUnplacedCount(),
+                          basemap.GetUnplacedCount() + basemap.GetElementCount(), fileName);
+}
+
 QString BasemapLoadErrorText(BasemapStatus status, const QString& fileName) {
   TextId text = kCannotLoad;
   for (const StatusText& entry : kStatusTexts) {
@@ -202,6 +209,7 @@ void CBasemap::Clear() {
   m_vector.reset();
   m_raster.reset();
   m_geodetic = false;
+  m_unplaced = 0;
 }
 
 BasemapStatus CBasemap::Load(const Progress& progress, const GeodeticToGrid& toGrid) {
@@ -267,7 +275,10 @@ BasemapStatus CBasemap::LoadVector(PluginBinding& plugin, const Progress& progre
 }
 
 void CBasemap::Add(std::unique_ptr<CCADElement> element, const GeodeticToGrid& toGrid) {
-  if (toGrid && !ConvertToGrid(*element, toGrid)) return;
+  if (toGrid && !ConvertToGrid(*element, toGrid)) {
+    ++m_unplaced;
+    return;
+  }
   if (!toGrid && std::abs(m_scale - 1) > kScaleTolerance) element->UnitConversion(m_scale);
   if (element->GetExtents().IsRectNull()) return;
 

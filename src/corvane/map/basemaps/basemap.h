@@ -48,6 +48,9 @@ enum class BasemapStatus : int {
 
 /// The message for a status, naming the file.
 [[nodiscard]] QString BasemapLoadErrorText(BasemapStatus status, const QString& fileName);
+/// What to tell of the features that a loaded base map left off the map, as its coordinate system could not place
+/// them; empty when it placed them all.
+[[nodiscard]] QString BasemapUnplacedText(const CBasemap& basemap, const QString& fileName);
 
 /// Turns longitude and latitude, in degrees, into the job's grid; none when the point cannot be converted.
 using GeodeticToGrid = std::function<std::optional<geometry::CPoint2D>(const geometry::CPoint2D& longitudeLatitude)>;
@@ -121,6 +124,9 @@ class CBasemap {
   [[nodiscard]] geometry::CPoint2D ToGround(const geometry::CPoint2D& own) const;
 
   [[nodiscard]] bool HasElements() const { return GetElementCount() > 0; }
+  /// How many features of a file in longitude and latitude the job's coordinate system could not place, and which the
+  /// last loading left off the map.
+  [[nodiscard]] int GetUnplacedCount() const { return m_unplaced; }
   [[nodiscard]] int GetElementCount() const { return static_cast<int>(m_elements.size()); }
   /// Null for an index out of range.
   [[nodiscard]] const geometry::CCADElement* GetElement(int index) const;
@@ -173,6 +179,7 @@ class CBasemap {
   QString m_path;
   bool m_visible = true;
   bool m_geodetic = false;
+  int m_unplaced = 0;
   double m_scale;
   BasemapDisplaySettings m_style;
   geometry::CAffine m_placement;

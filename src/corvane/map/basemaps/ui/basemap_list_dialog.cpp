@@ -285,6 +285,9 @@ std::int32_t CBaseMapListDlg::AddBasemapFile() {
   progress.EndDialog(DialogResult::Cancel);
   if (id == 0) {
     framework::MessageBoxTextType(BasemapLoadErrorText(status, name), framework::MessageStyle::Error);
+  } else if (const CBasemap* basemap = m_basemaps.Find(id)) {
+    if (const QString unplaced = BasemapUnplacedText(*basemap, name); !unplaced.isEmpty())
+      framework::MessageBoxTextType(unplaced, framework::MessageStyle::Warning);
   }
   return id;
 }

@@ -79,7 +79,11 @@ void LoadJobBasemaps(CCorvaneDoc& document) {
     if (id != 0) {
       (void)progress.SetProgress(100);
       record.SetLoadedId(id);
-      if (CBasemap* basemap = set.Find(id)) ApplyRecordToBasemap(record, *basemap);
+      if (CBasemap* basemap = set.Find(id)) {
+        ApplyRecordToBasemap(record, *basemap);
+        if (const QString unplaced = BasemapUnplacedText(*basemap, record.GetFileName()); !unplaced.isEmpty())
+          framework::MessageBoxTextType(unplaced, framework::MessageStyle::Warning);
+      }
       continue;
     }
 
