@@ -31,6 +31,7 @@ constexpr TextId kImporting{1359};
 constexpr TextId kLineWithText{5604};
 constexpr TextId kMoreLinesWithText{5624};
 constexpr TextId kLineWithoutValue{5005};
+constexpr TextId kLineWithEmptyField{9451};
 constexpr TextId kLineWithBadName{7978};
 constexpr TextId kLineWithControlInDescription{9482};
 constexpr TextId kMoreSkippedLines{5006};
@@ -162,6 +163,9 @@ struct PointFields {
   bool badName = false;
   /// That field is a description holding a control character.
   bool badDescription = false;
+  /// The first column that the line holds but leaves empty where a point needs a value, and what it is read as.
+  int emptyColumn = 0;
+  std::optional<AsciiField> emptyReadAs;
 };
 
 /// The whole field as a number, white space aside: a number followed by text is none, and its text is noted.
@@ -304,6 +308,8 @@ QStringList DescribeLinesWithText(const std::vector<AsciiLineWithText>& lines) {
       described.append(FormatResourceStringValue(kLineWithNumberAmongText, line.line, line.field, line.column));
     } else if (line.columns > 0) {
       described.append(FormatResourceStringValue(kLineWithMoreColumns, line.line, line.columns));
+    } else if (line.field.isEmpty() && line.column > 0) {
+      described.append(FormatResourceStringValue(kLineWithEmptyField, line.line, line.column, line.readAs));
     } else if (line.field.isEmpty()) {
       described.append(FormatResourceStringValue(kLineWithoutValue, line.line));
     } else if (line.name) {
@@ -480,7 +486,12 @@ std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOp
     const std::optional<AsciiField> field = FieldInColumn(options.columns, column);
     if (!field) continue;
     const bool noneRefusedYet = point.notANumber.isEmpty();
-    if (ReadField(*field, fields[column - 1], options, point)) ++found;
+    if (ReadField(*field, fields[column - 1], options, point)) {
+      ++found;
+    } else if (point.emptyColumn == 0 && fields[column - 1].trimmed().isEmpty()) {
+      point.emptyColumn = column;
+      point.emptyReadAs = field;
+    }
     if (noneRefusedYet && !point.notANumber.isEmpty()) {
       point.notANumberColumn = column;
       point.notANumberReadAs = field;
@@ -497,6 +508,10 @@ std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOp
       refused->readAs = point.notANumberReadAs ? AsciiFieldHeading(*point.notANumberReadAs) : QString();
       refused->name = point.badName;
       refused->description = point.badDescription;
+      if (point.notANumber.isEmpty() && point.emptyReadAs) {
+        refused->column = point.emptyColumn;
+        refused->readAs = AsciiFieldHeading(*point.emptyReadAs);
+      }
     }
     return std::nullopt;
   }

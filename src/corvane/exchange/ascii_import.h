@@ -99,7 +99,7 @@ struct AsciiLineWithText {
   int line;  ///< From 1, counting every line of the file.
   /// The first field of a number that held something else; empty for a line that lacks a value the import reads.
   QString field;
-  int column = 0;            ///< That field's, from 1.
+  int column = 0;            ///< That field's, from 1; or the column that the line leaves empty, where it has all.
   QString readAs;            ///< The heading of what the column is read as.
   bool name = false;         ///< The field is a point name that no point can have rather than a number.
   bool description = false;  ///< The field is a description holding a control character rather than a number.

@@ -432,6 +432,27 @@ TEST(AsciiImport, ALineThatLacksAColumnIsNamedInTheSummaryToo) {
            "reads. Check the separator and the columns chosen."}));
 }
 
+// A line that has all its columns but leaves a north or an east empty, as the text export writes a benchmark of an
+// elevation alone, was said to lack a column, which sent the surveyor to the separator and the columns chosen.
+TEST(AsciiImport, ALineThatLeavesAColumnEmptyIsNamedByThatColumn) {
+  JobBuilder job;
+  const QString path = test::WriteFile("empty.csv", "1,5000,2000,100\n2,,2000,100\n3,5000,,100\nBM4,,,101.5\n5,6\n");
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(4), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(job.PointNames(), "1");
+  EXPECT_THAT(counts.Describe("empty.csv"),
+              testing::IsSupersetOf({
+                  "Line 2 is skipped: column 2, read as North, is empty, and a point needs it there. Fill it in, or "
+                  "check the columns chosen.",
+                  "Line 3 is skipped: column 3, read as East, is empty, and a point needs it there. Fill it in, or "
+                  "check the columns chosen.",
+                  "Line 4 is skipped: column 2, read as North, is empty, and a point needs it there. Fill it in, or "
+                  "check the columns chosen.",
+                  "Line 5 is skipped: it lacks one of the columns that the import reads. Check the separator and the "
+                  "columns chosen.",
+              }));
+}
+
 // A line whose name no point can have has all its columns: the summary names the name, where it said that the line
 // lacked a column and sent the surveyor to the separator.
 TEST(AsciiImport, ALineWithANameThatNoPointCanHaveIsSkippedAndItsNameGiven) {
@@ -457,8 +478,8 @@ TEST(AsciiImport, ALineWithANameThatNoPointCanHaveIsSkippedAndItsNameGiven) {
   EXPECT_EQ(counts.Describe("names.csv"),
             (QStringList{"File: names.csv", "Points stored: 2", "Points skipped: 5", named(2, "P\x01Q"), named(3, "0"),
                          named(4, "A[1]"), named(5, "123456789012345678901234567890123"),
-                         "Line 6 is skipped: it lacks one of the columns that the import reads. Check the separator "
-                         "and the columns chosen."}));
+                         "Line 6 is skipped: column 1, read as Name, is empty, and a point needs it there. Fill it in, "
+                         "or check the columns chosen."}));
 }
 
 // A description holding a NUL, an escape or another control character would be stored as it stands and sent on to
