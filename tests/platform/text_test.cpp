@@ -144,5 +144,48 @@ TEST(CodePages, ConvertBothWays) {
   EXPECT_EQ(EncodeText(u"aД", kCodePageWestern), "a?");
 }
 
+// A file of the Central European code page whose bytes also form UTF-8, as "VÝŠKA" and "PÓŁNOC" do, was read as
+// UTF-8 ("V\u074AKA", "P\u04E3NOC"), and so was the description list that the program had saved itself.
+TEST(CodePages, ReadAFileOfTheCodePageOrOfUtf8AsItWasSaved) {
+  using namespace Qt::StringLiterals;
+  constexpr int kCentralEuropean = 1250;
+  constexpr int kCyrillic = 1251;
+  const struct {
+    int codePage;
+    QByteArray bytes;
+    QString text;
+  } files[] = {
+      {kCentralEuropean, "V\xDD\x8AKA\r\nP\xD3\xA3NOC\r\n", u"V\u00DD\u0160KA\r\nP\u00D3\u0141NOC\r\n"_s},
+      {kCentralEuropean,
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       u"\u0141\u00F3"
+       "d\u017A"_s},
+      {kCodePageWestern,
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       u"\u0141\u00F3"
+       "d\u017A"_s},
+      {kCyrillic, "\xD0\x94\xD0\xBE\xD0\xBC", u"\u0414\u043E\u043C"_s},
+      {kCodePageWestern, "Caf\xE9", u"Caf\u00E9"_s},
+      {kCodePageWestern,
+       "\xEF\xBB\xBF"
+       "Caf\xE9\n\xC3\x89glise",
+       u"Caf\u00E9\n\u00C9glise"_s},
+  };
+  for (const auto& [codePage, bytes, text] : files) {
+    EXPECT_EQ(DecodeCodePageOrUtf8(bytes, codePage), text) << codePage << ' ' << bytes.toStdString();
+  }
+  for (const int codePage : {kCentralEuropean, kCyrillic, kCodePageWestern}) {
+    for (const QString& text : {u"V\u00DD\u0160KA"_s, u"P\u00D3\u0141NOC"_s,
+                                u"\u0141\u00F3"
+                                "d\u017A"_s,
+                                u"K\u00F6ln"_s, u"\u0414\u043E\u043C"_s}) {
+      EXPECT_EQ(DecodeCodePageOrUtf8(EncodeTextWhole(text, codePage), codePage), text)
+          << codePage << ' ' << text.toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -27,7 +27,7 @@ std::optional<QStringList> ReadDescriptionFile(const QString& path) {
     return std::nullopt;
   }
   QStringList lines;
-  for (const QString& line : platform::DecodeUtf8OrCodePage(*bytes, framework::GetCodePage()).split(u'\n'))
+  for (const QString& line : platform::DecodeCodePageOrUtf8(*bytes, framework::GetCodePage()).split(u'\n'))
     lines.append(line.trimmed());
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();  // after the last line end
   return lines;

@@ -147,6 +147,12 @@ bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage) {
   return text && std::ranges::all_of(*text, [codePage](QChar c) { return IsLetterOfUtf8Text(c, codePage); });
 }
 
+QString DecodeCodePageOrUtf8(QByteArrayView bytes, int codePage) {
+  if (bytes.startsWith(kUtf8Mark)) return DecodeUtf8OrCodePage(bytes.sliced(kUtf8Mark.size()), codePage);
+  if (IsUtf8BeyondAscii(bytes, codePage)) return QString::fromUtf8(bytes);
+  return DecodeText(bytes, codePage);
+}
+
 QString DecodeUtf8OrCodePage(QByteArrayView bytes, int codePage) {
   if (std::optional<QString> whole = DecodeWholeUtf8(bytes)) return *std::move(whole);
   QString text;

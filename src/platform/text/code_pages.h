@@ -20,6 +20,10 @@ QByteArray EncodeTextWhole(QStringView text, int codePage);
 /// beyond ASCII, each of the code page or of Europe's Latin alphabets, which 8-bit text almost never is, and the code
 /// page is one of one byte a letter.
 bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage);
+/// The text of a file that the program writes in the code page, or in UTF-8 with its mark where the code page cannot
+/// hold it, and that an editor may have saved in UTF-8 without one: UTF-8 behind its mark, or where the bytes are
+/// UTF-8 as IsUtf8BeyondAscii() tells it; otherwise the code page, as the program wrote it.
+QString DecodeCodePageOrUtf8(QByteArrayView bytes, int codePage);
 /// Text that is UTF-8 as its bytes are, and otherwise line by line: a line of whole UTF-8 sequences is UTF-8, which
 /// 8-bit text almost never is ("Ã©" for "é"), and any other line is of the code page, so that a file put together
 /// from both keeps the letters of each. In a line that holds UTF-8 letters beside other bytes, as one damaged byte
