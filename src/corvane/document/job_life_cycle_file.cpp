@@ -72,6 +72,7 @@ constexpr TextId kLinkedFilesDamaged{9995};
 constexpr TextId kStakesOfNoNumber{9996};
 constexpr TextId kLevelLoopsDamaged{9998};
 constexpr TextId kDeletionMarksDamaged{9991};
+constexpr TextId kSetupsOfLostKnownPoints{9992};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kPointsMovedAtOpening{9927};
@@ -462,6 +463,36 @@ void TellOfLevelLoopsDamaged(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kLevelLoopsDamaged, loops.join(", ")), MessageStyle::Warning);
 }
 
+/// Whether the known point of a resection or of a setup on several backsights is gone from the job file: its record,
+/// or the point it names, is no record at all. A known point deleted since keeps its records.
+bool IsKnownPointGone(const CCorvaneDoc& document, const CDbId& knownPoint) {
+  const auto* known = document.FindRecord<CSurveyFileRecordResectionPoint>(knownPoint);
+  return !known || !document.FindRecord<CSurveyFileRecordPointMetaData>(known->m_Point);
+}
+
+/// A resection or a setup on several backsights whose known point damage to the job file turned into a number that
+/// no record has, in the setup's list or in the known point's record, is worked out again from the known points left,
+/// or keeps the orientation stored with it, as if the point had been left out, without a word: the surveyor is told
+/// which station, once as the job opens. A job told damaged or cut short has said so already.
+void TellOfSetupsOfLostKnownPoints(const CCorvaneDoc& document) {
+  QStringList stations;
+  for (const CSurveyFileRecordStationSetup* setup :
+       document.GetRecordIndex().FindAll<CSurveyFileRecordStationSetup>()) {
+    const bool solvesOnKnownPoints =
+        setup->m_setupFlags.testAnyFlags(SetupFlag::Resection | SetupFlag::MultipleBacksights);
+    if (setup->IsDeleted() || !solvesOnKnownPoints ||
+        std::ranges::none_of(setup->m_resectionPoints,
+                             [&](const CDbId& known) { return IsKnownPointGone(document, known); })) {
+      continue;
+    }
+    const auto* station = document.FindRecord<CSurveyFileRecordPointMetaData>(setup->m_occupyPoint);
+    if (station) stations.append(platform::BlankControlCharacters(station->m_pointName));
+  }
+  if (stations.isEmpty()) return;
+  stations.removeDuplicates();
+  MessageBoxTextType(FormatResourceStringValue(kSetupsOfLostKnownPoints, stations.join(", ")), MessageStyle::Warning);
+}
+
 /// A point whose deleted mark damage to the job file set or cleared, against the job's own notes of each deletion and
 /// restoring of it, would have left the job, or come back into it, without a word: the surveyor is told which, once
 /// as the job opens. A point that damage brought back, where a later point of its name stands in the job, leaves what
@@ -761,6 +792,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
     told += TellOfPointsOnTheirOwnStation(m_job);
     told += TellOfPointsOfNoName(m_job);
     told += TellOfDeletionMarksDamaged(m_job);
+    TellOfSetupsOfLostKnownPoints(m_job);
     // A job whose coordinate system cannot be used here, as the surveyor was just told, places its points without
     // it: they stand elsewhere for that alone, and stand where they were once its files are back.
     if (!m_job.CoordinateSystem().IsProjectionRefused()) TellOfPointsMovedAtOpening(m_job, moved, told);

@@ -1,9 +1,13 @@
 #include "corvane/setup/current_setup.h"
 
+#include <QFile>
+#include <QtEndian>
+
 #include "corvane/controls/row_screen.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_level_records.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/job_setup_records.h"
@@ -20,8 +24,10 @@
 #include "corvane/setup/station_readings.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/library_settings.h"
+#include "jobfile/record_codec.h"
 #include "jobfile/records/level_records.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/job_file_records.h"
 #include "support/program/coordinate_systems.h"
 #include "support/surveyor.h"
 
@@ -251,6 +257,55 @@ TEST_F(StationSetup, ATargetIsWrittenAgainOnlyWhenItHasChanged) {
   EXPECT_EQ(record->m_prismConstant, -0.030);
   EXPECT_EQ(record->m_prismType, PrismType::TrackingPassive);
 }
+
+class SetupOfLostKnownPoint : public StationSetup, public testing::WithParamInterface<bool> {
+ protected:
+  /// Opens the job again with the known point A of its setup turned, as a flipped byte turns it, into a number that
+  /// no record has, or, when `intact`, as it stands.
+  void ReopenWithKnownPointALost(bool intact) {
+    const QString path = job.GetJobFilePath();
+    const std::uint32_t a = job.Point("A").GetMetaDataId().GetNumber();
+    job.DeleteContents();
+    QByteArray bytes = test::ReadFile(path);
+    constexpr qsizetype kPointField = RecordHead::kSize + 2;  // after the flags of its use
+    int damaged = 0;
+    for (const qsizetype start : test::RecordStarts(bytes)) {
+      const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(start));
+      if (intact || head->type != RecordType::ResectionPoint ||
+          qFromLittleEndian<std::uint32_t>(bytes.constData() + start + kPointField) != a)
+        continue;
+      bytes[start + kPointField + 2] = char(bytes[start + kPointField + 2] ^ 0x40);
+      ++damaged;
+    }
+    ASSERT_EQ(damaged, intact ? 0 : 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+  }
+};
+
+// A resection, or a setup on several backsights, whose known point damage to the job file turned into a number that
+// no record has is named by its station as the job opens, where the resection was worked out again from the known
+// points left, and the setup kept its orientation without that backsight, without a word. A known point deleted since
+// leaves the setup as it was, without a word.
+TEST_P(SetupOfLostKnownPoint, IsNamedByItsStationAsTheJobOpens) {
+  const bool isResection = GetParam();
+  if (isResection) {
+    StoreResection("R", "ABCD");
+  } else {
+    ApplyMultipleBacksights("ABC");
+  }
+  const QString station = isResection ? "R" : "S";
+  const CLocation stored = job.Point(station).GetGridLocation();
+  ASSERT_TRUE(job.DeletePoint(&job.Point(isResection ? "D" : "C")));
+  ReopenWithKnownPointALost(true);
+  surveyor.ExpectMessage(FormatResourceStringValue(TextId{9992}, station));
+  ReopenWithKnownPointALost(false);
+  EXPECT_THAT(job.Point(station).GetGridLocation(), IsAt(stored, 0.001));
+}
+
+INSTANTIATE_TEST_SUITE_P(ResectionOrBacksights, SetupOfLostKnownPoint, testing::Bool());
 
 TEST_F(StationSetup, AStoredResectionFollowsItsKnownPoints) {
   ResectionEngineV2& solver = Resect("E");
