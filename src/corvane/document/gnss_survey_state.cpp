@@ -133,7 +133,8 @@ bool SetupGnssReceiverAndAntenna(CCorvaneDoc& document) {
 
   gnss.ClearGnssRoverSetup();
   if (HasCapability(rtkReceiverCaps::AsksBeforeRover) &&
-      !AskYesNo(FormatResourceStringValue(kUseReceiverAsRover, identity->name))) {
+      MessageBoxTextType(FormatResourceStringValue(kUseReceiverAsRover, identity->name), MessageStyle::YesNo) !=
+          DialogResult::Yes) {
     return false;
   }
   if (RecordRover(document, *identity)) return true;

@@ -14,6 +14,8 @@ constexpr TextId kRoverNotRecorded{3875};
 constexpr TextId kPortNotOpened{6171};
 constexpr TextId kSiteIdChanged{3052};
 constexpr TextId kLoggingSiteIdChanged{3414};
+constexpr ControlId kQuestionIcon{15014};
+constexpr ControlId kWarningIcon{15015};
 
 class GnssSurveyState : public GnssReceiverFixture {};
 
@@ -21,7 +23,12 @@ TEST_F(GnssSurveyState, TheReceiverBecomesTheJobsRoverWithItsAntennaOnce) {
   CapableReceiver& receiver = Activate("Rover", {{rtkReceiverCaps::AsksBeforeRover, 1}});
   EXPECT_FALSE(IsGnssReceiverRecorded(job));
 
-  surveyor.ExpectMessage(kUseReceiverAsRover, DialogResult::No);
+  // A question, not a warning: nothing is lost by either answer.
+  surveyor.ExpectMessage(QString("Use Rover as the job's rover?"), [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kQuestionIcon));
+    EXPECT_FALSE(surveyor.IsVisible(kWarningIcon));
+    surveyor.Answer(DialogResult::No);
+  });
   EXPECT_FALSE(SetupGnssReceiverAndAntenna(job));
   EXPECT_TRUE(Gnss().GetRoverReceiverName().isEmpty());
 
