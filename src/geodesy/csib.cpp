@@ -1,6 +1,7 @@
 #include "geodesy/csib.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace geodesy {
 namespace {
@@ -8,13 +9,35 @@ namespace {
 std::array<std::optional<tCsibContext>, kContextCount> contexts;
 std::vector<std::filesystem::path> searchDirectories;
 
+bool IsFile(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+bool EqualIgnoringCase(std::string_view left, std::string_view right) {
+  const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+  return std::ranges::equal(left, right, {}, lower, lower);
+}
+
+/// The file of that name in the directory, as the directory spells it: blocks come from devices whose file names have
+/// no case, and name "geoid.ggf" as "GEOID.GGF".
+std::optional<std::filesystem::path> FindInDirectory(const std::filesystem::path& directory, const std::string& name) {
+  if (std::filesystem::path exact = directory / name; IsFile(exact)) return exact;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (EqualIgnoringCase(entry->path().filename().string(), name) && IsFile(entry->path())) return entry->path();
+  }
+  return std::nullopt;
+}
+
 FileLocator SearchAsNowSet() {
   return [directories = searchDirectories](const std::string& name) -> std::optional<std::filesystem::path> {
     if (directories.empty()) return name;
+    // Names come from blocks, so only their last part is used.
+    const std::string bareName = name.substr(name.find_last_of("/\\") + 1);
     for (const std::filesystem::path& directory : directories) {
-      // Names come from blocks, so only their last part is used.
-      const std::filesystem::path path = directory / name.substr(name.find_last_of("/\\") + 1);
-      if (std::error_code error; std::filesystem::is_regular_file(path, error)) return path;
+      if (std::optional<std::filesystem::path> path = FindInDirectory(directory, bareName)) return path;
     }
     return std::nullopt;
   };

@@ -204,6 +204,22 @@ TEST(Handles, SearchTheDirectoriesInOrderAndKeepToTheExtent) {
   csibCloseAll();
 }
 
+// A block from a device whose file names have no case names the grid in other capitals than the folder spells it.
+TEST(Handles, FindAGridNamedInOtherCapitals) {
+  const GridHeader header{.south = -20, .north = 20, .west = -30, .east = 30, .rowSpacing = 10, .columnSpacing = 10};
+  test::WriteFile("capitals/geoid.ggf", test::ToByteArray(test::MakeGrid(header, [](double, double) { return 3; })));
+  csibSetSearchDirectories({std::filesystem::path(platform::HomeFolder().toStdString()) / "capitals"});
+  for (const char* name : {"GEOID.GGF", "Geoid.ggf", "other\\GEOID.GGF"}) {
+    SCOPED_TRACE(name);
+    const Result<CsibHandle> handle = csibCreateFromDefinition({.geoid = {GeoidMethod::Grid, {name}}});
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(csibHeightToElevation(*handle, {0, 0, 10})->elevation, 7);
+    EXPECT_EQ(csibClose(*handle), Status::Ok);
+  }
+  EXPECT_FALSE(csibCreateFromDefinition({.geoid = {GeoidMethod::Grid, {"GEOID.GG"}}}));
+  csibCloseAll();
+}
+
 // A geoid grid whose nodes hold the largest float, as a damaged or a foreign file may, gives no elevation, where the
 // separation of 3e38 m was taken and the point stood that far below the ellipsoid.
 TEST(Handles, AGeoidGridOfSeparationsNoGeoidHasIsRefused) {
