@@ -190,6 +190,21 @@ TEST(IniFile, TellsTheCodePageFromUtf8WithoutAMark) {
   }
 }
 
+// A file that an editor saved in UTF-8 without its mark is known by its letters; one given a letter that would no
+// longer tell it from the code page, as a Cyrillic name in a Western code page, read back as "Ð”Ð¾Ð¼".
+TEST(IniFile, AFileInUtf8WithoutAMarkReadsBackWhateverItIsGiven) {
+  const QString path = test::WriteFile("Test.ini", "[A]\r\nk=K\xC3\xB6ln\r\n\r\n");
+  CIniFile file;
+  file.SetCodePage(platform::kCodePageWestern);
+  ASSERT_TRUE(file.Open(path));
+  ASSERT_TRUE(file.WriteString("A", "n", QStringLiteral("\u0414\u043E\u043C")));
+  ASSERT_TRUE(file.Close());
+  ASSERT_TRUE(file.Open());
+  EXPECT_EQ(file.GetString("A", "k"), QStringLiteral("K\u00F6ln"));
+  EXPECT_EQ(file.GetString("A", "n"), QStringLiteral("\u0414\u043E\u043C"));
+  ASSERT_TRUE(file.Close());
+}
+
 TEST(IniFile, WritesInOrderWhateverTheLocale) {
   const test::DecimalCommaLocale locale;
   CIniFile file = Opened("[Z]\r\nkept=é\r\n");
