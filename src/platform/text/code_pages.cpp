@@ -77,6 +77,18 @@ bool IsLetterOfUtf8Text(QChar c, int codePage) {
   return !encoder.hasError() && byte.size() == 1 && byte.front() != kSubstitute && byte.front() != '?';
 }
 
+/// Whether bytes that are whole UTF-8 are rather the code page's own text passing for it: read as UTF-8 they give a
+/// character that a file saved in UTF-8 would hardly hold, while in the code page they are letters, as "VÝŠKA" of the
+/// Central European code page is, which reads as "V\u074AKA". UTF-8 of another alphabet, as "Река" in a Western
+/// program, reads in the code page with signs among its letters, "Ð\u00A0Ðµ", and stays UTF-8. The pairs of a code page
+/// of two bytes a letter are letters whatever they are read from, and tell nothing.
+bool IsCodePageTextPassingForUtf8(QStringView asUtf8, QByteArrayView bytes, int codePage) {
+  if (bytes.startsWith(kUtf8Mark) || IsDoubleByteCodePage(codePage)) return false;
+  if (std::ranges::all_of(asUtf8, [codePage](QChar c) { return IsLetterOfUtf8Text(c, codePage); })) return false;
+  const QString asCodePage = DecodeText(bytes, codePage);
+  return std::ranges::all_of(asCodePage, [](QChar c) { return c.unicode() < kFirstBeyondAscii || c.isLetter(); });
+}
+
 /// Whether the line's UTF-8 letters outnumber its bytes beyond ASCII that start none, read as UTF-8 reads them.
 bool IsMostlyUtf8(QByteArrayView line) {
   int letters = 0;
@@ -144,7 +156,7 @@ bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage) {
   if (codePage == kCodePageUtf8 || IsDoubleByteCodePage(codePage)) return false;
   if (std::ranges::all_of(bytes, [](unsigned char c) { return c < kFirstBeyondAscii; })) return false;
   const std::optional<QString> text = DecodeWholeUtf8(bytes);
-  return text && std::ranges::all_of(*text, [codePage](QChar c) { return IsLetterOfUtf8Text(c, codePage); });
+  return text && !IsCodePageTextPassingForUtf8(*text, bytes, codePage);
 }
 
 QString DecodeCodePageOrUtf8(QByteArrayView bytes, int codePage) {
@@ -154,7 +166,8 @@ QString DecodeCodePageOrUtf8(QByteArrayView bytes, int codePage) {
 }
 
 QString DecodeUtf8OrCodePage(QByteArrayView bytes, int codePage) {
-  if (std::optional<QString> whole = DecodeWholeUtf8(bytes)) return *std::move(whole);
+  std::optional<QString> whole = DecodeWholeUtf8(bytes);
+  if (whole && !IsCodePageTextPassingForUtf8(*whole, bytes, codePage)) return *std::move(whole);
   QString text;
   text.reserve(bytes.size());
   for (qsizetype start = 0; start < bytes.size();) {
@@ -163,8 +176,8 @@ QString DecodeUtf8OrCodePage(QByteArrayView bytes, int codePage) {
     while (end < bytes.size() && IsLineEnd(bytes[end])) ++end;
     QByteArrayView line = bytes.sliced(start, end - start);
     if (line.startsWith(kUtf8Mark)) line = line.sliced(kUtf8Mark.size());
-    if (std::optional<QString> whole = DecodeWholeUtf8(line)) {
-      text += *whole;
+    if (const std::optional<QString> wholeLine = DecodeWholeUtf8(line)) {
+      text += IsCodePageTextPassingForUtf8(*wholeLine, line, codePage) ? DecodeText(line, codePage) : *wholeLine;
     } else {
       text += DecodeLineOfBoth(line, codePage);
     }

@@ -17,15 +17,17 @@ QString DecodeText(QByteArrayView bytes, int codePage = kCodePageWestern);
 /// otherwise in UTF-8 with its mark, which DecodeUtf8OrCodePage() reads, so that no letter becomes "?".
 QByteArray EncodeTextWhole(QStringView text, int codePage);
 /// Whether 8-bit text is UTF-8 rather than of the code page: it is whole UTF-8 sequences with at least one letter
-/// beyond ASCII, each of the code page or of Europe's Latin alphabets, which 8-bit text almost never is, and the code
-/// page is one of one byte a letter.
+/// beyond ASCII, which 8-bit text almost never is, and the code page is one of one byte a letter. Text whose UTF-8
+/// reading holds a character beyond the code page and Europe's Latin alphabets, while in the code page it reads as
+/// letters, as "VÝŠKA" of the Central European code page does, is of the code page.
 bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage);
 /// The text of a file that the program writes in the code page, or in UTF-8 with its mark where the code page cannot
 /// hold it, and that an editor may have saved in UTF-8 without one: UTF-8 behind its mark, or where the bytes are
 /// UTF-8 as IsUtf8BeyondAscii() tells it; otherwise the code page, as the program wrote it.
 QString DecodeCodePageOrUtf8(QByteArrayView bytes, int codePage);
 /// Text that is UTF-8 as its bytes are, and otherwise line by line: a line of whole UTF-8 sequences is UTF-8, which
-/// 8-bit text almost never is ("Ã©" for "é"), and any other line is of the code page, so that a file put together
+/// 8-bit text almost never is ("Ã©" for "é"), unless it is the code page's own text passing for UTF-8 as
+/// IsUtf8BeyondAscii() tells it, and any other line is of the code page, so that a file put together
 /// from both keeps the letters of each. In a line that holds UTF-8 letters beside other bytes, as one damaged byte
 /// leaves it, each letter is UTF-8 and each other byte of a one-byte code page. A UTF-8 mark that begins a line, as a
 /// second file joined to the first leaves, is dropped.

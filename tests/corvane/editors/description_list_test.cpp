@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
@@ -6,6 +8,8 @@
 #include "corvane/jobdata/description_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "framework/text/locale_settings.h"
+#include "platform/files/home.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -103,6 +107,50 @@ TEST_F(DescriptionList, SavesEveryLetterAndReadsItBack) {
     ASSERT_TRUE(job.LoadDescriptionList(path));
     EXPECT_TRUE(Texts().contains(text)) << Texts().join(u'|').toStdString();
     job.GetDescriptionDatabase().Remove(text);
+  }
+}
+
+/// While it lives, the program runs in the code page, as its language file names it.
+class CodePageOfTheProgram {
+ public:
+  explicit CodePageOfTheProgram(int codePage) {
+    test::WriteFile("Localization.ini", "[Language]\r\nCurrent=cs-CZ\r\nCodePage=" + QByteArray::number(codePage) +
+                                            "\r\nCharacterSet=238\r\n\r\n");
+    framework::ReleaseLocaleSettings();
+  }
+  ~CodePageOfTheProgram() {
+    QFile::remove(QDir(platform::HomeFolder()).filePath("Localization.ini"));
+    framework::ReleaseLocaleSettings();
+  }
+  CodePageOfTheProgram(const CodePageOfTheProgram&) = delete;
+  CodePageOfTheProgram& operator=(const CodePageOfTheProgram&) = delete;
+};
+
+// A list of the Central European code page, as the program saves one whose letters that code page holds and as the
+// office has always written them, whose bytes also form UTF-8, as those of "VÝŠKA" and "PÓŁNOC" do, was read as UTF-8:
+// it came back as "V\u074AKA" and "P\u04E3NOC". A list in UTF-8 of letters beyond the code page stays UTF-8.
+TEST_F(DescriptionList, AListOfTheCodePageThatPassesForUtf8ReadsBackInTheCodePage) {
+  const CodePageOfTheProgram centralEuropean(1250);
+  const QString height = QStringLiteral("V\u00DD\u0160KA");
+  job.GetDescriptionDatabase().AddDescription(height);
+  OpenTheList(surveyor, [&] {
+    surveyor.Click(kSave);
+    surveyor.Cancel();
+  });
+  const QString path = GetSettings().m_descriptions.listFile;
+  EXPECT_EQ(test::ReadFile(path), "Fence\r\nHydrant\r\nTree\r\nV\xDD\x8AKA\r\n");
+  job.GetDescriptionDatabase().Remove(height);
+  ASSERT_TRUE(job.LoadDescriptionList(path));
+  EXPECT_TRUE(Texts().contains(height)) << Texts().join(u'|').toStdString();
+
+  const std::pair<QByteArray, QString> lists[] = {
+      {"P\xD3\xA3NOC\r\n", QStringLiteral("P\u00D3\u0141NOC")},
+      {"\xD0\xA0\xD0\xB5\xD0\xBA\xD0\xB0\r\n", QStringLiteral("\u0420\u0435\u043A\u0430")},
+  };
+  for (const auto& [bytes, read] : lists) {
+    job.RebuildDescriptionDatabase();
+    ASSERT_TRUE(job.LoadDescriptionList(test::WriteFile("office.txt", bytes)));
+    EXPECT_TRUE(Texts().contains(read)) << Texts().join(u'|').toStdString();
   }
 }
 
