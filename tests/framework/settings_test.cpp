@@ -190,8 +190,9 @@ TEST(IniFile, TellsTheCodePageFromUtf8WithoutAMark) {
   }
 }
 
-// A file that an editor saved in UTF-8 without its mark is known by its letters; one given a letter that would no
-// longer tell it from the code page, as a Cyrillic name in a Western code page, read back as "Ð”Ð¾Ð¼".
+// A file that an editor saved in UTF-8 without its mark is known by its letters, and is still known so once a name of
+// another alphabet is added to it, as a Cyrillic one in a Western code page; read in the code page, every letter
+// beyond ASCII would come back as two or three others.
 TEST(IniFile, AFileInUtf8WithoutAMarkReadsBackWhateverItIsGiven) {
   const QString path = test::WriteFile("Test.ini", "[A]\r\nk=K\xC3\xB6ln\r\n\r\n");
   CIniFile file;

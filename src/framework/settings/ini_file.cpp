@@ -425,14 +425,7 @@ bool CIniFile::WriteLines(const QStringList& lines) const {
   if (const std::optional<UnicodeForm> unicode = UnicodeFormOfFile(m_path, CodePage())) {
     QStringEncoder encoder(unicode->encoding,
                            unicode->byteOrderMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
-    const QByteArray bytes = encoder.encode(text);
-    // UTF-8 without its mark is known by its letters: one that they would no longer tell from the code page, as a
-    // Cyrillic name added in a Western one, takes the mark, so that it reads back as it was written.
-    if (unicode->encoding == QStringConverter::Utf8 && !unicode->byteOrderMark && !UnicodeFormOf(bytes, CodePage()) &&
-        platform::DecodeText(bytes, CodePage()) != text) {
-      return ReplaceFile(m_path, kUtf8Mark.toByteArray() + bytes);
-    }
-    return ReplaceFile(m_path, bytes);
+    return ReplaceFile(m_path, QByteArray(encoder.encode(text)));
   }
   // A letter that the code page lacks, as of a code or a name, would be saved as "?": such a file is saved in UTF-8
   // with its mark, which it keeps from then on.
