@@ -32,6 +32,20 @@ QByteArray Dxf(std::initializer_list<std::pair<int, const char*>> groups) {
   return text;
 }
 
+/// The entities of a drawing of one text on a layer named as the text reads.
+QByteArray TextOnItsLayer(const char* written) {
+  return Dxf({{0, "SECTION"},
+              {2, "ENTITIES"},
+              {0, "TEXT"},
+              {8, written},
+              {10, "0"},
+              {20, "0"},
+              {40, "1"},
+              {1, written},
+              {0, "ENDSEC"},
+              {0, "EOF"}});
+}
+
 // A drawing of every kind that is read: layer WALLS is red, layer KERBS has no table entry.
 const QByteArray kDrawing = Dxf({
     {0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"},   {1, "AC1009"}, {0, "ENDSEC"}, {0, "SECTION"},
@@ -1218,17 +1232,35 @@ TEST_F(DxfReader, TextsAndLayersAreReadInTheCodePageThatTheHeaderNames) {
     if (codePage) {
       drawing = Dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$DWGCODEPAGE"}, {3, codePage}, {0, "ENDSEC"}});
     }
-    drawing += Dxf({{0, "SECTION"},
-                    {2, "ENTITIES"},
-                    {0, "TEXT"},
-                    {8, written.constData()},
-                    {10, "0"},
-                    {20, "0"},
-                    {40, "1"},
-                    {1, written.constData()},
-                    {0, "ENDSEC"},
-                    {0, "EOF"}});
+    drawing += TextOnItsLayer(written.constData());
     const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("coded.dxf", drawing));
+    ASSERT_EQ(read.elements.size(), 1u) << read.error;
+    EXPECT_EQ(read.elements[0]->GetText(), QString::fromUtf16(shown));
+    EXPECT_EQ(read.elements[0]->GetLayerName(), QString::fromUtf16(shown));
+  }
+}
+
+// A release before 2007 is in the code page that its header names even where its bytes also form UTF-8, as "VÝŠKA" and
+// "PÓŁNOC" of the central European code page do: they were read as UTF-8, "V\u074AKA" and "P\u04E3NOC". A later
+// release, or a header that gives none, is UTF-8 where its bytes are, as drawings without a code page were written.
+TEST_F(DxfReader, AnOlderReleaseIsReadInItsCodePageWhereItsBytesAlsoFormUtf8) {
+  const struct {
+    const char* release;
+    const char* codePage;
+    QByteArray written;
+    const char16_t* shown;
+  } files[] = {
+      {"AC1009", "ANSI_1250", "V\xDD\x8AKA", u"V\u00DD\u0160KA"},
+      {"AC1015", "ANSI_1250", "P\xD3\xA3NOC", u"P\u00D3\u0141NOC"},
+      {"AC1021", "ANSI_1250", "V\xC3\x9D\xC5\xA0KA", u"V\u00DD\u0160KA"},
+      {"AC1009", nullptr, "V\xC3\x9D\xC5\xA0KA", u"V\u00DD\u0160KA"},
+  };
+  for (const auto& [release, codePage, written, shown] : files) {
+    SCOPED_TRACE(release);
+    QByteArray drawing = Dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, release}});
+    if (codePage) drawing += Dxf({{9, "$DWGCODEPAGE"}, {3, codePage}});
+    drawing += Dxf({{0, "ENDSEC"}}) + TextOnItsLayer(written.constData());
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("release.dxf", drawing));
     ASSERT_EQ(read.elements.size(), 1u) << read.error;
     EXPECT_EQ(read.elements[0]->GetText(), QString::fromUtf16(shown));
     EXPECT_EQ(read.elements[0]->GetLayerName(), QString::fromUtf16(shown));

@@ -66,30 +66,58 @@ struct Entity {
   std::vector<Group> groups;
 };
 
-/// The text of a file that is not UTF-8, as newer versions write, in the Windows or DOS code page that its header
-/// names ("ANSI_1250" for central European letters, "ANSI_1251" for Cyrillic, "ANSI_932" for Japanese, "DOS850"),
-/// as older versions write: read as Latin-1, "Łódź" showed as "£ódŸ" and "Река" as "Ðåêà". Latin-1 where the header
-/// names none, or one that is not known here.
-QString DecodeByCodePage(const QByteArray& bytes) {
-  const QString latin1 = QString::fromLatin1(bytes);
+/// The Windows or DOS code page that the header names ("ANSI_1250" for central European letters, "ANSI_1251" for
+/// Cyrillic, "ANSI_932" for Japanese, "DOS850"), and whether the header gives a release before the first that writes
+/// UTF-8, whose texts are in that code page whatever their bytes also form.
+struct HeaderCodePage {
+  QRegularExpressionMatch name;
+  bool isOfAnOlderRelease = false;
+};
+
+HeaderCodePage CodePageOfHeader(const QByteArray& bytes) {
+  // The header is the file's first section; a drawing's entities need not be searched through.
+  const qsizetype headerEnd = bytes.indexOf("ENDSEC");
+  const QString latin1 = QString::fromLatin1(headerEnd < 0 ? bytes : bytes.first(headerEnd));
   static const QRegularExpression kCodePage(QStringLiteral(R"(\$DWGCODEPAGE\s*\r?\n\s*3\s*\r?\n\s*(ANSI|DOS)_?(\d+))"),
                                             QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = kCodePage.match(latin1);
-  if (!match.hasMatch()) return latin1;
+  static const QRegularExpression kRelease(QStringLiteral(R"(\$ACADVER\s*\r?\n\s*1\s*\r?\n\s*AC(\d{4}))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  // Release 2007 (AC1021) and later write UTF-8.
+  constexpr int kFirstUtf8Release = 1021;
+  HeaderCodePage header{.name = kCodePage.match(latin1)};
+  const QRegularExpressionMatch release = kRelease.match(latin1);
+  header.isOfAnOlderRelease =
+      header.name.hasMatch() && release.hasMatch() && release.captured(1).toInt() < kFirstUtf8Release;
+  return header;
+}
+
+/// The text in the code page that its header names, as older releases write: read as Latin-1, "Łódź" showed as
+/// "£ódŸ" and "Река" as "Ðåêà". Latin-1 where the header names none, or one that is not known here.
+QString DecodeByCodePage(const QByteArray& bytes) {
+  const QRegularExpressionMatch match = CodePageOfHeader(bytes).name;
+  if (!match.hasMatch()) return QString::fromLatin1(bytes);
   const QString name = (match.captured(1).compare(u"DOS", Qt::CaseInsensitive) == 0 ? QStringLiteral("IBM")
                                                                                     : QStringLiteral("windows-")) +
                        match.captured(2);
   QStringDecoder codePage(name.toLatin1().constData());
-  if (!codePage.isValid()) return latin1;
+  if (!codePage.isValid()) return QString::fromLatin1(bytes);
   const QString text = codePage.decode(bytes);
-  return codePage.hasError() ? latin1 : text;
+  return codePage.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+/// A file of an older release that names its code page is in it: "VÝŠKA" of the central European code page also forms
+/// UTF-8, which gave "V\u074AKA". Any other file is UTF-8 where its bytes are, as newer releases write whatever their
+/// header says, and drawings without a code page of their own were written.
+QString DecodeDrawing(const QByteArray& bytes) {
+  if (CodePageOfHeader(bytes).isOfAnOlderRelease) return DecodeByCodePage(bytes);
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8.decode(bytes);
+  return utf8.hasError() ? DecodeByCodePage(bytes) : text;
 }
 
 /// The pairs of a file, read whole. A file whose lines do not pair into codes and values has none.
 std::optional<std::vector<Group>> ReadGroups(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError()) text = DecodeByCodePage(bytes);
+  const QString text = DecodeDrawing(bytes);
 
   std::vector<Group> groups;
   const QStringList lines = text.split(u'\n');
