@@ -314,7 +314,7 @@ bool CDelaunayClass::RemoveBreakline(int a, int b) {
       if (!isEdge) continue;
       if (const int other = triangle.Neighbour(k); other >= 0) {
         QueueEdge(t, other);
-        CheckEdge(m_flipQueue.GetSize() - 1, false);
+        CheckEdge(m_flipQueue.GetSize() - 1);
         ProcessFlipQueue();
         // A flip rewrites the triangles that the hull entries name, and an outside fan relies on them.
         RebuildHull();

@@ -696,7 +696,7 @@ double CDelaunayClass::TriangleQuality(int a, int b, int c) const {
       1.0);
 }
 
-void CDelaunayClass::CheckEdge(int entry, bool convexityKnown) {
+void CDelaunayClass::CheckEdge(int entry) {
   if (m_flipQueue.GetSize() > kQueueEntriesPerTriangle * (GetTriangleCount() + 1)) {
     m_flipQueue.RemoveAt(entry);
     return;
@@ -712,11 +712,9 @@ void CDelaunayClass::CheckEdge(int entry, bool convexityKnown) {
   }
   const int oppositeOfA = ta.Vertex(i + 2);
   const int oppositeOfB = tb.Vertex(j + 2);
-  if (!convexityKnown && !SegmentsCross(ta.Vertex(i), ta.Vertex(i + 1), oppositeOfA, oppositeOfB, false)) {
-    m_flipQueue.RemoveAt(entry);
-    return;
-  }
-  // Only a strictly convex quadrilateral flips: otherwise one of the new triangles would turn over.
+  // Only a strictly convex quadrilateral flips: otherwise one of the new triangles would turn over. Convexity is
+  // decided exactly, not within the coincidence: beside a kerb whose points lie a hair off its line the long slivers
+  // across it would otherwise never flip, and the kerb's own segments could not be traced through them.
   if (!(ExactTurn(oppositeOfA, ta.Vertex(i), oppositeOfB) > 0.0 &&
         ExactTurn(oppositeOfB, tb.Vertex(j), oppositeOfA) > 0.0)) {
     m_flipQueue.RemoveAt(entry);
@@ -769,7 +767,7 @@ void CDelaunayClass::FlipEdge(int a, int edgeOfA, int b, int edgeOfB) {
 }
 
 void CDelaunayClass::ProcessFlipQueue() {
-  while (!m_flipQueue.IsEmpty()) CheckEdge(m_flipQueue.GetSize() - 1, false);
+  while (!m_flipQueue.IsEmpty()) CheckEdge(m_flipQueue.GetSize() - 1);
 }
 
 void CDelaunayClass::RebuildHull() {

@@ -205,7 +205,7 @@ class CDelaunayClass {
   [[nodiscard]] bool IsBreaklineEdge(int vertex1, int vertex2) const;
   void QueueEdge(int triangle, int neighbour);
   /// Tests the queued edge `entry` and flips it when that makes the smallest angle larger.
-  void CheckEdge(int entry, bool convexityKnown);
+  void CheckEdge(int entry);
   void FlipEdge(int a, int edgeOfA, int b, int edgeOfB);
   /// Queues the outer edges of two triangles just flipped.
   void QueueEdgesAfterFlip(int a, int b);

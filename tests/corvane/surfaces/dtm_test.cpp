@@ -501,6 +501,52 @@ TEST_P(RoadOfBreaklines, GivesEveryElevationBesideItsLinesWithinTheHeightsOfItsP
   }
 }
 
+// A kerb's points lie within a millimetre or two of its line, and the faces across the road's first lines were slivers
+// hundreds of metres long that no flip would turn, as a kerb point lay that close to the long side: the kerb's
+// segments could not be traced through them, 12 to 33 of its 700 were not edges of the surface, and the surface stood
+// up to 0.61 m off the kerb's own line between its points.
+TEST_P(RoadOfBreaklines, KeepsEveryKerbSegmentAsAnEdgeOfItsFaces) {
+  const std::vector<CDbId> lines = SurveyRoad(true);
+  AddSurfaceWithBreaklines("Road", lines);
+  job.Reopen();
+  const CDtm& road = SurfaceNamed("Road");
+  using Plan = std::pair<double, double>;
+  std::set<std::pair<Plan, Plan>> sides;
+  for (const DTM_TRIANGLE& triangle : road.GetTriangles()) {
+    for (std::size_t k = 0; k < triangle.vertices.size(); ++k) {
+      const DtmVertex& from = triangle.vertices[k];
+      const DtmVertex& to = triangle.vertices[(k + 1) % triangle.vertices.size()];
+      const Plan a{from.easting, from.northing};
+      const Plan b{to.easting, to.northing};
+      sides.insert({std::min(a, b), std::max(a, b)});
+    }
+  }
+  int notSides = 0;
+  double farthest = 0;
+  for (const CDbId& id : lines) {
+    const CPolyRecord* line = job.GetRecordDatabase().FindPolylineById(id);
+    ASSERT_NE(line, nullptr);
+    int position = 0;
+    const CPointRecord* previous = line->GetNextPoint(position);
+    for (const CPointRecord* point = line->GetNextPoint(position); point; point = line->GetNextPoint(position)) {
+      const CLocation p = previous->GetGridLocation();
+      const CLocation q = point->GetGridLocation();
+      const Plan a{p.x, p.y};
+      const Plan b{q.x, q.y};
+      if (!sides.contains({std::min(a, b), std::max(a, b)})) ++notSides;
+      for (const double part : {0.25, 0.5, 0.75}) {
+        double elevation = kUnset;
+        const CLocation at(p.x + part * (q.x - p.x), p.y + part * (q.y - p.y));
+        ASSERT_TRUE(road.GetElevation(at, &elevation));
+        farthest = std::max(farthest, std::abs(elevation - (p.z + part * (q.z - p.z))));
+      }
+      previous = point;
+    }
+  }
+  EXPECT_EQ(notSides, 0) << "of 700 segments";
+  EXPECT_LT(farthest, 1e-6);
+}
+
 INSTANTIATE_TEST_SUITE_P(JobSurfaces, RoadOfBreaklines, testing::Values(1u, 3u, 7u));
 
 // The first breakline's points go in before the layer's: a kerb whose first point was taken twice, a little over a
