@@ -138,6 +138,11 @@ bool StopImport(ImportedPointStore& store) {
 
 }  // namespace
 
+bool IsPlacedInCr5File(const CPointRecord& point) {
+  const CLocation at = point.GetGridLocation();
+  return !at.IsOffTheEarth() && at.HasPosition();
+}
+
 std::optional<int> Cr5NumberOf(const QString& name) {
   if (name.isEmpty() || name.size() > kLongestNumberName) return std::nullopt;
   if (!std::ranges::all_of(name, [](QChar character) { return character >= u'0' && character <= u'9'; })) {
@@ -403,7 +408,7 @@ bool CCR5File::WriteFromJob(const QString& path, const CSelection* selection) {
     if (!IsExported(*point, selection)) continue;
     if (point->GetGridLocation().IsOffTheEarth()) {
       m_pointsLeftOut.append(point->GetName());
-    } else if (!point->GetGridLocation().HasPosition()) {
+    } else if (!IsPlacedInCr5File(*point)) {
       // Another collector would read the value for none as a north and an east far off the earth.
       m_pointsWithoutPlace.append(point->GetName());
     } else {

@@ -39,6 +39,8 @@ struct Cr5Point {
 
 /// The number that a point's name gives it in such a file: digits only, six at the most.
 [[nodiscard]] std::optional<int> Cr5NumberOf(const QString& name);
+/// Whether such a file holds the point: one off the earth, or without a north and east, is left out of it.
+[[nodiscard]] bool IsPlacedInCr5File(const CPointRecord& point);
 
 /// The bytes of one record, in the file's unit (0 metres, 1 international feet, 2 US survey feet).
 [[nodiscard]] QByteArray EncodeCr5Point(const Cr5Point& point, int unit);

@@ -359,22 +359,28 @@ TEST_F(ExportWizard, ALegacyCoordinateFileNamesThePointsThatItNumbersAnew) {
 
 // A point of an elevation alone was written to the legacy coordinate file at the value for none, which another
 // collector reads as a north and an east far off the earth, without a word.
+// A point left out gives no number either: the page said the points without a number of their own began after it, at
+// 91, where the file numbered them on from its highest number, 2.
 TEST_F(ExportWizard, ALegacyCoordinateFileLeavesOutAndNamesAPointWithoutNorthAndEast) {
-  CNewKeyinPoint level(*GetJobDocument(), "5", {}, {kUnset, kUnset, 12});
+  CNewKeyinPoint level(*GetJobDocument(), "90", {}, {kUnset, kUnset, 12});
   ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(level));
+  CNewKeyinPoint named(*GetJobDocument(), "A1", {}, {2000, 3000, 10});
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(named));
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "Legacy coordinate file");
     program.Next();
+    EXPECT_EQ(program.Text(ControlId{993}), "3");
     SaveAs("points");
     ExpectExported("The chosen points are", "points.cr5");
-    program.ExpectMessage("Left out of the file, as they have no north and east to place them by: 5.");
+    program.ExpectMessage("Left out of the file, as they have no north and east to place them by: 90.");
     program.Finish();
   });
   program.RunCommand(kExport);
   const QByteArray file = test::ReadFile(JobFolder() + "points.cr5");
-  // Points 1 and 2.
-  ASSERT_EQ(file.size(), 38 + 2 * 45);
-  EXPECT_EQ(file.sliced(30, 8), QByteArray::fromHex("02000000 01000000"));
+  // Points 1 and 2, and A1 as 3.
+  ASSERT_EQ(file.size(), 38 + 3 * 45);
+  EXPECT_EQ(file.sliced(30, 8), QByteArray::fromHex("03000000 01000000"));
+  EXPECT_EQ(qFromLittleEndian<std::int32_t>(file.constData() + 38 + 2 * 45), 3);
 }
 
 // A record holds 16 bytes of a description in the code page: a longer description was cut, and a letter of no form in

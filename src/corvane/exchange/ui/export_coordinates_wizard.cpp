@@ -559,12 +559,13 @@ void CExportCoordinatesCr5::DoDataExchange(CDataExchange& dx) {
 
 bool CExportCoordinatesCr5::IsPageAvailable(bool) {
   // The file numbers them after its highest number, which names with leading zeros need not end with: "0007" comes
-  // after "10". A number that two names give, as "7" and "0007", is the first one's.
+  // after "10". A number that two names give, as "7" and "0007", is the first one's. A point that the file leaves out
+  // gives no number.
   std::set<int> numbers;
   bool someAreNumbered = false;
   for (const CRecord* record : m_wizard.GetSelection().GetRecords(RecordKind::Point)) {
     const auto* point = dynamic_cast<const CPointRecord*>(record);
-    if (!point) continue;
+    if (!point || !IsPlacedInCr5File(*point)) continue;
     const std::optional<int> number = Cr5NumberOf(point->GetName());
     someAreNumbered |= !number || !numbers.insert(*number).second;
   }
