@@ -50,6 +50,7 @@ constexpr TextId kLineWithoutLength{5646};
 constexpr TextId kArcBeyondItsCircle{9892};
 constexpr TextId kRoundingBelowZero{9893};
 constexpr TextId kWideningBelowZero{9978};
+constexpr TextId kTemplateCountDiffers{9969};
 constexpr TextId kReadingRoad{5354};
 
 /// A file shorter than this holds no road.
@@ -188,11 +189,15 @@ bool CRoadTemplate::LoadFromFile(const QString& path, QString* message) {
   if (text->isEmpty()) return false;
   const QString invalid = framework::FormatResourceStringValue(kBadTemplateFile, m_name + kTemplateExtension);
   bool headerRead = false;
+  std::int64_t count = 0;
   for (const QString& line : SplitLines(*text)) {
     if (line.isEmpty()) continue;
     const QStringList fields = line.split(u',');
     if (!headerRead) {
-      if (fields.size() < 4 || !IsCode(fields[0], "TH") || !platform::ReadWholeInteger(fields[1])) return say(invalid);
+      if (fields.size() < 4 || !IsCode(fields[0], "TH")) return say(invalid);
+      const std::optional<std::int64_t> stated = platform::ReadWholeInteger(fields[1]);
+      if (!stated) return say(invalid);
+      count = *stated;
       const std::optional<double> cut = Number(fields[2]);
       const std::optional<double> fill = Number(fields[3]);
       if (!cut || !fill) return say(invalid);
@@ -215,6 +220,12 @@ bool CRoadTemplate::LoadFromFile(const QString& path, QString* message) {
     } else {
       AddSegment(name, *width, DisplayDistanceToMeters(*value), SegmentValue::Rise);
     }
+  }
+  // The header counts the segments as the file was written: a file cut short, or with lines doubled, holds another
+  // number of them, and read as it stands would give the template other widths than its own.
+  if (count != GetSegmentCount()) {
+    return say(framework::FormatResourceStringValue(kTemplateCountDiffers, m_name + kTemplateExtension, count,
+                                                    GetSegmentCount()));
   }
   if (message) message->clear();
   return true;

@@ -705,7 +705,7 @@ TEST_F(RoadScreens, ALegacyRoadMovedAwayFromItsTemplatesWhenNamedIsRefusedWithTh
   const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
   const auto write = [&](const QString& name, const QByteArray& bytes) { WriteBesideTheJob(name, bytes); };
   const QString plus(50, u'+');
-  write("LANES.TP5", "TH,2,2,4\r\nTS,3.6,-2,0,EOP\r\n");
+  write("LANES.TP5", "TH,1,2,4\r\nTS,3.6,-2,0,EOP\r\n");
   write("Moved.RD5", QStringList{"HR" + plus, "HL,0.0000,100", "VR" + plus, "VG,100,2", "XR" + plus, "RT,0,0,lanes",
                                  "XL" + plus, "LT,0,0,Lanes", ""}
                          .join("\r\n")
@@ -734,6 +734,8 @@ TEST_F(RoadScreens, ALegacyRoadWhoseLinesCannotBeBuiltAsTheyStandIsRefusedWithTh
   const auto writeRoad = [&](const QString& name, const QString& horizontal, const QString& more = {}) {
     WriteBesideTheJob("LANES.TP5", "TH,1,2,4\r\nTS,3.6,-2,0,EOP\r\n");
     WriteBesideTheJob("FOLDED.TP5", "TH,1,2,4\r\nTS,-3.6,-2,0,EOP\r\n");
+    WriteBesideTheJob("CUT.TP5", "TH,2,2,4\r\nTS,3.6,-2,0,EOP\r\n");
+    WriteBesideTheJob("DOUBLED.TP5", "TH,1,2,4\r\nTS,3.6,-2,0,EOP\r\nTS,3.6,-2,0,EOP\r\n");
     QStringList lines{"HR" + plus, horizontal,     "HL,-1,100", "VR" + plus,   "VG,250,2",
                       "XR" + plus, "RT,0,0,lanes", "XL" + plus, "LT,0,0,lanes"};
     if (!more.isEmpty()) lines << more.split(u'|');
@@ -753,6 +755,12 @@ TEST_F(RoadScreens, ALegacyRoadWhoseLinesCannotBeBuiltAsTheyStandIsRefusedWithTh
       {"an azimuth of 60 minutes", "HL,0.6000,150", {}, LoadResourceString(TextId{5642})},
       {"an azimuth of 60 seconds", "HL,10.5960,150", {}, LoadResourceString(TextId{5642})},
       {"a template segment below nothing", "HL,0.0000,150", "XR" + plus + "|RT,0,50,folded", text(5645, "folded.TP5")},
+      // Its header counts the segments: a file cut short at a line's end, or with a line doubled, held a narrower or
+      // a wider lane than it was written with.
+      {"a template file cut short", "HL,0.0000,150", "XR" + plus + "|RT,0,50,cut",
+       framework::FormatResourceStringValue(TextId{9969}, "cut.TP5", 2, 1)},
+      {"a template file with a line doubled", "HL,0.0000,150", "XR" + plus + "|RT,0,50,doubled",
+       framework::FormatResourceStringValue(TextId{9969}, "doubled.TP5", 1, 2)},
       {"a superelevation rounded below nothing", "HL,0.0000,150", "SR" + plus + "|RS,0,40,0,80,-2,4,0,0,-10,-10",
        text(9893, "RS,0,40,0,80,-2,4,0,0,-10,-10")},
       {"a widening narrowing below nothing", "HL,0.0000,150", "WR" + plus + "|RW,0,40,0,80,3.6,-5",
