@@ -674,6 +674,21 @@ TEST_F(BasemapScreens, AFeatureThatTheJobsDatumCannotPlaceIsTold) {
   m_surveyor.ExpectMessage(told);
   LoadJobBasemaps(m_job);
   EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 1);
+
+  // A sound file wholly beyond the datum's area is refused as such, where it was called damaged.
+  WriteShapeFileOfPoints(JobFolder() + "far", {{10, 53}, {10, 54}}, kWgs84);
+  OpenTheList([&] {
+    m_surveyor.Expect(kFileDialog, [&] {
+      m_surveyor.Type(kFileName, "far.shp");
+      m_surveyor.Ok();
+    });
+    m_surveyor.ExpectMessage(
+        "None of the features of far.shp can be placed by the job's coordinate system, as they lie beyond the area of "
+        "its datum grid, so nothing of it can be drawn.");
+    m_surveyor.Click(kAdd);
+    m_surveyor.Cancel();
+  });
+  EXPECT_EQ(Names(), QStringList{"wells.shp"});
 }
 
 /// A grey image of 2 by 2 pixels, uncompressed, written by hand; with GeoTIFF keys, when given, of four values each,

@@ -34,7 +34,8 @@ constexpr StatusText kStatusTexts[] = {
     {BasemapStatus::NotUnderstood, TextId{2697}},    {BasemapStatus::NoGeoreference, TextId{7213}},
     {BasemapStatus::UnsupportedImage, TextId{4930}}, {BasemapStatus::NeedsProjection, TextId{7818}},
     {BasemapStatus::OtherDatum, TextId{9931}},       {BasemapStatus::OtherMeridianOrUnits, TextId{9932}},
-    {BasemapStatus::ImageNotOnAGrid, TextId{9933}},  {BasemapStatus::ImageTooLarge, TextId{9934}}};
+    {BasemapStatus::ImageNotOnAGrid, TextId{9933}},  {BasemapStatus::ImageTooLarge, TextId{9934}},
+    {BasemapStatus::NonePlaced, TextId{9856}}};
 constexpr TextId kCannotLoad{4202};
 constexpr TextId kUnplacedFeatures{9853};
 
@@ -270,8 +271,10 @@ BasemapStatus CBasemap::LoadVector(PluginBinding& plugin, const Progress& progre
   }
   plugin.Close();
   RebuildIndex();
-  // A drawing of which nothing could be shown is no base map, and must not pass for one.
-  return HasElements() ? BasemapStatus::Loaded : BasemapStatus::NotUnderstood;
+  // A drawing of which nothing could be shown is no base map, and must not pass for one; nor is a sound file that lies
+  // wholly where the job's coordinate system places nothing a damaged one.
+  if (HasElements()) return BasemapStatus::Loaded;
+  return m_unplaced > 0 ? BasemapStatus::NonePlaced : BasemapStatus::NotUnderstood;
 }
 
 void CBasemap::Add(std::unique_ptr<CCADElement> element, const GeodeticToGrid& toGrid) {

@@ -44,6 +44,8 @@ enum class BasemapStatus : int {
   ImageNotOnAGrid = 13,
   /// Decoding the image would need more memory than any base map may take.
   ImageTooLarge = 14,
+  /// The file is in latitude and longitude, and the job's coordinate system can place none of its features.
+  NonePlaced = 15,
 };
 
 /// The message for a status, naming the file.
