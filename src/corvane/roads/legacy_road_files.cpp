@@ -1,5 +1,6 @@
 #include "corvane/roads/legacy_road_files.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -51,6 +52,7 @@ constexpr TextId kArcBeyondItsCircle{9892};
 constexpr TextId kRoundingBelowZero{9893};
 constexpr TextId kWideningBelowZero{9978};
 constexpr TextId kTemplateCountDiffers{9969};
+constexpr TextId kFieldsBeyondItsKind{9967};
 constexpr TextId kReadingRoad{5354};
 
 /// A file shorter than this holds no road.
@@ -77,6 +79,28 @@ constexpr std::array<SectionCodes, 8> kSections{
 
 [[nodiscard]] bool IsCode(const QString& field, const char* code) {
   return field.compare(QLatin1StringView(code), Qt::CaseInsensitive) == 0;
+}
+
+/// The most fields, its code among them, that a data line of the alignment, superelevation or widening holds.
+struct FieldsOfKind {
+  const char* code;
+  qsizetype fields;
+};
+constexpr std::array<FieldsOfKind, 9> kFieldsOfKinds{
+    {{"HL", 3}, {"HC", 5}, {"HS", 6}, {"VG", 3}, {"VC", 4}, {"RS", 11}, {"LS", 11}, {"RW", 8}, {"LW", 8}}};
+
+/// True when the line holds a value beyond the fields its kind takes, as a number written with a decimal comma
+/// leaves it: "VG,150,2,5" read as it stands is a grade of 2 %, not 2.5 %. Empty fields past the end are no values.
+/// Template lines are not among them, as a template's name may hold a comma.
+[[nodiscard]] bool HoldsFieldsBeyondItsKind(const QStringList& fields) {
+  if (fields.isEmpty()) return false;
+  qsizetype taken = 0;
+  for (const FieldsOfKind& kind : kFieldsOfKinds) {
+    if (IsCode(fields[0], kind.code)) taken = kind.fields;
+  }
+  if (taken == 0) return false;
+  return std::any_of(fields.begin() + std::min(taken, fields.size()), fields.end(),
+                     [](const QString& field) { return !field.trimmed().isEmpty(); });
 }
 
 /// The number that the field begins with, as the format's fields are read: one that does not begin with a number
@@ -317,6 +341,10 @@ bool CLegacyRoadRecord::ReadRd5File(QStringList* messages, bool alignmentOnly) {
 bool CLegacyRoadRecord::ReadRd5Line(Rd5Section section, const QString& line, QString* message) {
   QString reason = framework::LoadResourceString(kBadRoadFile);
   const QStringList fields = line.split(u',');
+  if (HoldsFieldsBeyondItsKind(fields)) {
+    if (message) *message = framework::FormatResourceStringValue(kFieldsBeyondItsKind, line);
+    return false;
+  }
   bool read = false;
   switch (section) {
     case Rd5Section::Horizontal:

@@ -761,6 +761,14 @@ TEST_F(RoadScreens, ALegacyRoadWhoseLinesCannotBeBuiltAsTheyStandIsRefusedWithTh
        framework::FormatResourceStringValue(TextId{9969}, "cut.TP5", 2, 1)},
       {"a template file with a line doubled", "HL,0.0000,150", "XR" + plus + "|RT,0,50,doubled",
        framework::FormatResourceStringValue(TextId{9969}, "doubled.TP5", 1, 2)},
+      // A decimal comma parts a number in two: the grade of 2.5 % was read as 2 %, the curve's 2.5 % in as 2 % and
+      // its -2 % out as 5 %.
+      {"a line and a grade written with a decimal comma", "HL,0.0000,150,5", {}, text(9967, "HL,0.0000,150,5")},
+      {"a grade written with a decimal comma", "HL,0.0000,150", "VR" + plus + "|VG,100,2,5", text(9967, "VG,100,2,5")},
+      {"a curve's grade written with a decimal comma", "HL,0.0000,150", "VR" + plus + "|VC,100,2,5,-2",
+       text(9967, "VC,100,2,5,-2")},
+      {"a rounding written with a decimal comma", "HL,0.0000,150", "SR" + plus + "|RS,0,40,0,80,-2,4,0,0,2,5,2",
+       text(9967, "RS,0,40,0,80,-2,4,0,0,2,5,2")},
       {"a superelevation rounded below nothing", "HL,0.0000,150", "SR" + plus + "|RS,0,40,0,80,-2,4,0,0,-10,-10",
        text(9893, "RS,0,40,0,80,-2,4,0,0,-10,-10")},
       {"a widening narrowing below nothing", "HL,0.0000,150", "WR" + plus + "|RW,0,40,0,80,3.6,-5",
