@@ -132,7 +132,8 @@ constexpr std::array<FieldsOfKind, 9> kFieldsOfKinds{
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   if (bytes.size() < shortest) return QString();
-  return platform::DecodeText(bytes);
+  // 8-bit text, as the files were written; one that an editor saved in UTF-8, with its mark or without, is read so.
+  return platform::DecodeCodePageOrUtf8(bytes, platform::kCodePageWestern);
 }
 
 [[nodiscard]] bool IsDataSection(Rd5Section section, Rd5Section first, Rd5Section second) {

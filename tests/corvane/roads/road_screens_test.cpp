@@ -637,6 +637,34 @@ TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
   EXPECT_TRUE(screens.shown.empty());
 }
 
+// A road file and its template saved by an editor in UTF-8, with its mark, are read with their letters, where the
+// mark made the first header no header and the road was refused as damaged.
+TEST_F(RoadScreens, ALegacyRoadSavedInUtf8IsImportedWithItsLetters) {
+  const QString plus(50, u'+');
+  const QString lane = QStringLiteral("Voie_\u00C9");
+  WriteBesideTheJob(lane + ".TP5", "\xEF\xBB\xBFTH,1,2,4\r\nTS,3.6,-2,0,BORD\r\n");
+  WriteBesideTheJob("Rocade.RD5",
+                    "\xEF\xBB\xBF" + QStringList{"HR" + plus, "HL,0.0000,100", "VR" + plus, "VG,100,2", "XR" + plus,
+                                                 "RT,0,0," + lane, "XL" + plus, "LT,0,0," + lane, ""}
+                                         .join("\r\n")
+                                         .toUtf8());
+  RunManager([&] {
+    ChooseFile(QFileInfo(job.GetJobFilePath()).dir().filePath("Rocade.RD5"));
+    surveyor.Expect(kAlignmentPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(screens.shown.empty());
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Rocade");
+  ASSERT_TRUE(road);
+  ASSERT_EQ(road->Side(RoadSide::Right).templates.size(), 1u);
+  EXPECT_EQ(road->Side(RoadSide::Right).templates.front()->GetName(), lane);
+  const std::optional<StationPoint> centre = road->GetLocationOnCrossSection(50, 0);
+  const std::optional<StationPoint> edge = road->GetLocationOnCrossSection(50, 3.6);
+  ASSERT_TRUE(centre && edge);
+  EXPECT_NEAR(edge->location.z - centre->location.z, -0.072, 1e-9) << "the lane at -2 %";
+}
+
 // A legacy road's superelevation becomes road-XML templates sampled along it, so that the imported road, and the job
 // opened again, bank the lane as the file says: from -2 % to -6 % between 20 and 40, rounded over 4 m at each end.
 TEST_F(RoadScreens, ALegacyRoadsSuperelevationBanksTheImportedRoadAsTheFileSays) {
