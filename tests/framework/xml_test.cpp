@@ -92,6 +92,30 @@ TEST(XmlReader, AWrapperRejectsAnElementOfAnotherKind) {
               testing::Throws<CXMLException>(testing::Property(&CXMLException::GetMessage, "Q is no point")));
 }
 
+TEST(XmlReader, RefusesOnlyTheReferencesThatItWouldReadAmiss) {
+  const struct {
+    const char* bytes;
+    std::optional<int> line;
+  } cases[] = {
+      {"<r a='&amp;'>&lt;&gt;&quot;&apos;&#48;&#x30;</r>", std::nullopt},
+      {"<r>\n&#0;</r>", 2},
+      {"<r>&#x000;</r>", 1},
+      {"<r>\n\n&tree;</r>", 3},
+      {"<!-- &tree; --><r><![CDATA[&#0; <? ]]><?pi &tree; <!-- ?>R&D & x</r>", std::nullopt},
+      {"<?pi?><r><!----><![CDATA[]]>\n<!-- -->&tree;</r>", 2},
+      {"<!DOCTYPE r [<!ENTITY tree 'x'>]><r>&tree;</r>", 1},
+      {"<r>Why?<!a!>&tree;</r>", 1},
+      {"<r><!-- &tree; and no close", std::nullopt},
+      {"<r>&", std::nullopt},
+      {"<r>&#", std::nullopt},
+      {"<r>&tree", std::nullopt},
+  };
+  for (const auto& [bytes, line] : cases) {
+    const std::optional<RefusedReference> refused = FindRefusedReference(bytes);
+    EXPECT_EQ(refused ? std::optional<int>(refused->line) : std::nullopt, line) << bytes;
+  }
+}
+
 TEST(XmlReader, ConvertsEncodingsAndSaysWhereAnErrorIs) {
   EXPECT_EQ(RootOf("<?xml version='1.0' encoding='windows-1251'?><r>\xD2\xEE</r>").GetText(), "То");
   EXPECT_EQ(RootOf("\xEF\xBB\xBF<r>é</r>").GetText(), "é");

@@ -1,12 +1,24 @@
 #include <cmath>
 
 #include "platform/text/code_pages.h"
+#include "platform/text/control_characters.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
 #include "support/test_kit.h"
 
 namespace platform {
 namespace {
+
+TEST(ControlCharacters, AreThoseOfTheCharacterTablesAndNoOthers) {
+  for (char32_t code = 0; code <= 0xFFFF; ++code) {
+    const QChar character(static_cast<char16_t>(code));
+    const bool isControl = character.category() == QChar::Other_Control;
+    const bool isText = code == u'\t' || code == u'\n' || code == u'\r';
+    const QString text = QStringLiteral("A") + character + QStringLiteral("B");
+    ASSERT_EQ(HoldsControlCharacter(text), isControl && !isText) << std::hex << static_cast<unsigned>(code);
+    ASSERT_EQ(IsPlainLine(text), !isControl) << std::hex << static_cast<unsigned>(code);
+  }
+}
 
 TEST(Format, FillsPositionalTexts) {
   EXPECT_EQ(Format("%2 before %1", "a", 7), "7 before a");

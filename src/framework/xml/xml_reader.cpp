@@ -51,6 +51,40 @@ qsizetype PastLiteralSection(QByteArrayView bytes, qsizetype at) {
   return at;
 }
 
+/// Where the first byte `c` at or after `from` lies; the end where none does.
+qsizetype IndexOrEnd(QByteArrayView bytes, char c, qsizetype from) {
+  if (from >= bytes.size()) return bytes.size();
+  const void* found = std::memchr(bytes.data() + from, c, static_cast<std::size_t>(bytes.size() - from));
+  return found == nullptr ? bytes.size() : static_cast<const char*>(found) - bytes.data();
+}
+
+/// Finds the "<!" and "<?" with which every literal section opens, by their second bytes, which are rare, rather
+/// than by "<", which opens every tag. Each is sought once through the bytes however many sections there are.
+class LiteralOpenings {
+ public:
+  explicit LiteralOpenings(QByteArrayView bytes) : m_bytes(bytes) {}
+
+  /// Where the first opening at or after `from` lies; the end where none does.
+  qsizetype Next(qsizetype from) {
+    return std::min(NextAfterBracket(m_exclamation, '!', from), NextAfterBracket(m_question, '?', from));
+  }
+
+ private:
+  /// The bracket before the first `mark` past `from` that follows one, kept in `cached` for the next question.
+  qsizetype NextAfterBracket(qsizetype& cached, char mark, qsizetype from) {
+    if (cached >= from) return cached;
+    for (qsizetype at = IndexOrEnd(m_bytes, mark, from + 1); at < m_bytes.size();
+         at = IndexOrEnd(m_bytes, mark, at + 1)) {
+      if (m_bytes[at - 1] == '<') return cached = at - 1;
+    }
+    return cached = m_bytes.size();
+  }
+
+  QByteArrayView m_bytes;
+  qsizetype m_exclamation = -1;
+  qsizetype m_question = -1;
+};
+
 bool IsElement(const pugi::xml_node& node) {
   return node.type() == pugi::node_element;
 }
@@ -277,30 +311,37 @@ CXMLElement CXMLElement::Wrap(const pugi::xml_node& node) const {
 std::optional<RefusedReference> FindRefusedReference(QByteArrayView bytes) {
   static constexpr std::array<QByteArrayView, 5> kOwnEntities = {"amp", "lt", "gt", "quot", "apos"};
   const auto lineOf = [&bytes](qsizetype at) { return static_cast<int>(bytes.first(at).count('\n')) + 1; };
-  for (qsizetype at = 0; at < bytes.size(); ++at) {
-    if (bytes[at] == '<') {
-      const qsizetype past = PastLiteralSection(bytes, at);
-      if (past > at) at = past - 1;
+  // Only the references and the openings of literal sections matter, each far rarer than the bytes between them.
+  LiteralOpenings openings(bytes);
+  qsizetype opening = openings.Next(0);
+  qsizetype at = IndexOrEnd(bytes, '&', 0);
+  while (at < bytes.size()) {
+    if (opening < at) {
+      const qsizetype past = PastLiteralSection(bytes, opening);
+      opening = openings.Next(std::max(past, opening + 1));
+      if (past > at) at = IndexOrEnd(bytes, '&', past);
       continue;
     }
-    if (bytes[at] != '&') continue;
-    qsizetype end = at + 1;
+    const qsizetype reference = at;
+    at = IndexOrEnd(bytes, '&', at + 1);
+    qsizetype end = reference + 1;
     if (end < bytes.size() && bytes[end] == '#') {
       qsizetype digits = end + 1;
       if (digits < bytes.size() && (bytes[digits] == 'x' || bytes[digits] == 'X')) ++digits;
       end = digits;
       while (end < bytes.size() && bytes[end] == '0') ++end;
       if (end > digits && end < bytes.size() && bytes[end] == ';') {
-        return RefusedReference{lineOf(at), QStringLiteral("Reference to the character 0, which XML does not allow")};
+        return RefusedReference{lineOf(reference),
+                                QStringLiteral("Reference to the character 0, which XML does not allow")};
       }
       continue;
     }
     while (end < bytes.size() && IsNameByte(bytes[end])) ++end;
-    if (end == at + 1 || end >= bytes.size() || bytes[end] != ';') continue;
-    const QByteArrayView name = bytes.sliced(at + 1, end - at - 1);
+    if (end == reference + 1 || end >= bytes.size() || bytes[end] != ';') continue;
+    const QByteArrayView name = bytes.sliced(reference + 1, end - reference - 1);
     if (std::ranges::find(kOwnEntities, name) != kOwnEntities.end()) continue;
     return RefusedReference{
-        lineOf(at),
+        lineOf(reference),
         QStringLiteral("Reference to the entity &%1;, which is not read").arg(QString::fromUtf8(name.toByteArray()))};
   }
   return std::nullopt;

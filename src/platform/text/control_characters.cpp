@@ -6,8 +6,19 @@ namespace platform {
 
 namespace {
 
+/// The control characters are C0, DEL and C1, a set that Unicode never changes; told by their codes, a text of a
+/// hundred thousand points is checked without a look into the character tables for each letter.
+constexpr char16_t kLastC0 = 0x1F;
+constexpr char16_t kFirstC1 = 0x7F;  // DEL, which opens the run of C1
+constexpr char16_t kLastC1 = 0x9F;
+
+bool IsControlCharacter(QChar character) {
+  const char16_t code = character.unicode();
+  return code <= kLastC0 || (code >= kFirstC1 && code <= kLastC1);
+}
+
 bool IsControlCharacterOfNoText(QChar character) {
-  return character.category() == QChar::Other_Control && character != u'\t' && character != u'\n' && character != u'\r';
+  return IsControlCharacter(character) && character != u'\t' && character != u'\n' && character != u'\r';
 }
 
 }  // namespace
@@ -22,7 +33,7 @@ QString BlankControlCharacters(QString text) {
 }
 
 bool IsPlainLine(QStringView text) {
-  return std::ranges::none_of(text, [](QChar character) { return character.category() == QChar::Other_Control; });
+  return std::ranges::none_of(text, IsControlCharacter);
 }
 
 }  // namespace platform
