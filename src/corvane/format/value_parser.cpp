@@ -77,14 +77,17 @@ std::optional<double> ParseStationNumber(const QString& text) {
   if (plus < 0) return ParseReal(text);
 
   const double group = GetFormatSettings().m_stationFormat == StationStyle::Hundreds ? 100 : 1000;
-  const std::optional<double> groups = ParseReal(text.left(plus));
+  // The groups before the plus are counted whole: "1.5+50" names no station, and read as a number it would be 2+00.
+  const QString before = text.left(plus).trimmed();
+  if (!std::ranges::all_of(before, [](QChar character) { return character.isDigit(); })) return {};
+  const std::optional<double> groups = ParseReal(before);
   // What follows the plus counts on from the station before it, so it bears no sign of its own: "1+-50" names no
   // station, and read as a number it would be station 0+50.
   const QString after = text.mid(plus + 1).trimmed();
   if (after.startsWith(u'-') || after.startsWith(u'+')) return {};
   const std::optional<double> rest = ParseReal(after);
   if (!groups || !rest || *rest > group) return {};
-  return *groups * group + (*groups < 0 ? -*rest : *rest);
+  return *groups * group + *rest;
 }
 
 }  // namespace
@@ -138,7 +141,10 @@ std::optional<double> ParseStation(const QString& text) {
   // The sign is taken off first, since "-0+50" would lose it.
   const QString station = text.trimmed();
   const bool negative = station.startsWith(u'-');
-  const std::optional<double> number = ParseStationNumber(station.mid(negative ? 1 : 0));
+  // One sign only: "--50", read on as a number, would be station 0+50 on the other side.
+  const QString magnitude = station.mid(negative ? 1 : 0).trimmed();
+  if (magnitude.startsWith(u'-') || magnitude.startsWith(u'+')) return {};
+  const std::optional<double> number = ParseStationNumber(magnitude);
   if (!number) return {};
   return DisplayDistanceToMeters(negative ? -*number : *number);
 }

@@ -79,15 +79,19 @@ TEST_F(OffsetPages, AnOffsetPointLiesAtItsStationAndOffsetOrIsRefusedOffTheLine)
 }
 
 // What follows a station's plus counts on from it: "1+-50" was taken as station 0+50, on the other side of the line.
+// A station has one sign and whole groups before its plus: "--1+50" was taken as 1+50 and "1.5+50" as 2+00.
 TEST_F(OffsetPages, AStationIsTakenAsTypedOrRefused) {
   constexpr TextId kNotAValue{1321};
   const struct {
     const char* typed;
     bool taken;
-  } cases[] = {{"1+50", true}, {"150", true}, {"1+50.000", true}, {"1+-50", false}, {"1++50", false}, {"1+", false}};
+  } cases[] = {{"1+50", true},   {"150", true},    {"1+50.000", true}, {" 1 + 50 ", true},
+               {"1+-50", false}, {"1++50", false}, {"1+", false},      {"--1+50", false},
+               {"--150", false}, {"-+150", false}, {"1.5+50", false},  {"1e0+50", false}};
+  int index = 0;
   for (const auto& [typed, taken] : cases) {
     SCOPED_TRACE(typed);
-    const QString name = QString("OP") + typed;
+    const QString name = QString("OP%1").arg(++index);
     Run(kOffsetPoints, [&] {
       surveyor.Type({kStation, kRowEdit}, typed);
       surveyor.Type({kOffset, kRowEdit}, "3");
