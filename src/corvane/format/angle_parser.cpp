@@ -92,6 +92,18 @@ bool HasMinutesAndSecondsBelowSixty(QStringView packed) {
   return digits.first(2).toInt() < kSixty && digits.sliced(2).toInt() < kSixty;
 }
 
+/// A number without marks or blanks. Degrees, minutes and seconds typed with their marks or apart name degrees in a
+/// gons job too: "45°30'" read as a number would be 45.30 gon, where it is 50.5556 gon.
+bool IsPlainNumber(const QString& text) {
+  static const QRegularExpression kPlainNumber(QRegularExpression::anchoredPattern(R"(-?[0-9]*\.?[0-9]*)"));
+  return kPlainNumber.match(GetLocaleSettings().DelocalizeDecimal(text.trimmed())).hasMatch();
+}
+
+/// Radians within a right angle of the meridian, on either side of it by the bearing's letters or quadrant.
+bool IsBearingAngle(std::optional<double> angle) {
+  return angle && !std::signbit(*angle) && *angle <= kHalfPi + kAngleRounding;
+}
+
 double BearingToDirection(bool north, double angle, bool east) {
   const double meridian = north ? kHalfPi : 3 * kHalfPi;
   return north == east ? meridian - angle : meridian + angle;
@@ -112,8 +124,13 @@ std::optional<QString> NormalizeDmsText(const QString& text) {
 
 std::optional<double> ParseDisplayAngle(const QString& text) {
   if (!IsGradsJob()) return ParsePackedDegrees(text);
-  const std::optional<QString> packed = NormalizeDmsText(text);
-  return packed ? ParseRealRaw(*packed) : std::nullopt;
+  if (IsPlainNumber(text)) {
+    const std::optional<QString> packed = NormalizeDmsText(text);
+    return packed ? ParseRealRaw(*packed) : std::nullopt;
+  }
+  const std::optional<double> packed = ParsePackedDegrees(text);
+  if (!packed) return std::nullopt;
+  return DmsToDegreesUnreduced(*packed) * kGradsPerHalfTurn / kDegreesPerHalfTurn;
 }
 
 std::optional<double> ParsePackedDegrees(const QString& text) {
@@ -152,16 +169,20 @@ std::optional<double> ParseBearingQuadrant(const QString& text, AngleKind kind) 
   if (kind != AngleKind::Azimuth || bearing.indexOf(u' ') != 1) return {};
 
   const int quadrant = bearing.front().digitValue();
-  const std::optional<double> angle = ParseAngleOfKind(bearing.mid(2), AngleKind::SmallerSide);
-  if (quadrant < 1 || quadrant > 4 || !angle || *angle > kHalfPi + kAngleRounding) return {};
+  // Read without reducing it to a turn, so that "1 400" or "1 -315" is no bearing rather than N40°E or N45°E.
+  const std::optional<double> angle = ParseAngleOfKind(bearing.mid(2), AngleKind::Vertical);
+  if (quadrant < 1 || quadrant > 4 || !IsBearingAngle(angle)) return {};
   return BearingToDirection(quadrant == 1 || quadrant == 4, *angle, quadrant <= 2);
 }
 
 std::optional<double> ParseBearingLetters(const QString& text) {
   static const QRegularExpression kBearing(QRegularExpression::anchoredPattern("([NS])(.+)([EW])"));
   const QRegularExpressionMatch match = kBearing.match(text.trimmed().toUpper());
+  // The angle from the meridian bears no sign of its own: the letters give its side, and "N-45E" would be N45°W.
   const std::optional<double> angle = ParseDisplayAngle(match.captured(2));
-  if (!angle || *angle > (IsGradsJob() ? kLargestBearingGrads : kLargestBearingDegrees)) return {};
+  if (!angle || std::signbit(*angle) || *angle > (IsGradsJob() ? kLargestBearingGrads : kLargestBearingDegrees)) {
+    return {};
+  }
 
   const double direction =
       BearingToDirection(match.captured(1) == u'N', DisplayAngleToRadians(*angle), match.captured(3) == u'E');

@@ -207,7 +207,8 @@ TEST_F(MapCheckPage, TheDirectionTypedLastShowsAsTheTangentOrTheChordOfItsCourse
 }
 
 // An angle typed in any form that the job reads shows, once the surveyor moves on, as the job shows angles: the job's
-// unit and decimals, with the marks of degrees, minutes and seconds.
+// unit and decimals, with the marks of degrees, minutes and seconds. Degrees and minutes typed with their marks or
+// apart are degrees in a gons job too: "45°30'" was taken as 45.3000 gon.
 TEST_F(MapCheckPage, ATypedDirectionShowsInTheJobsAngleFormatOnceLeft) {
   const struct {
     AngleUnit unit;
@@ -227,6 +228,10 @@ TEST_F(MapCheckPage, ATypedDirectionShowsInTheJobsAngleFormatOnceLeft) {
       {AngleUnit::Gons, "50", "50.0000"},
       {AngleUnit::Gons, "50.12346", "50.1235"},
       {AngleUnit::Gons, "45 deg", "50.0000"},
+      {AngleUnit::Gons, "45°", "50.0000"},
+      {AngleUnit::Gons, "45°30'", "50.5556"},
+      {AngleUnit::Gons, "45 30", "50.5556"},
+      {AngleUnit::Gons, "N45°30'E", "50.5556"},
   };
   for (const auto& c : cases) {
     job.SetUnits({DistanceUnit::Metres, c.unit});

@@ -140,7 +140,8 @@ TEST_F(PointInDirectionPage, ANameTypedAfterATapIntoTheProposedNameReplacesIt) {
 }
 
 // Minutes or seconds of 60 or more, and a bearing beyond a right angle, name no direction: "12.6045" was taken as
-// 13°00'45", "1 95" as 2°35' and "S91.0000E" as N89°E, each without a word.
+// 13°00'45", "1 95" as 2°35' and "S91.0000E" as N89°E, each without a word. A bearing's angle bears no sign and is not
+// reduced to a turn: "N-45.0000E" was taken as N45°W, "1 400" as N40°E and "1 -315" as N45°E.
 TEST_F(PointInDirectionPage, AnAzimuthIsTakenAsTypedOrRefused) {
   constexpr TextId kNotAValue{1321};
   const struct {
@@ -162,6 +163,10 @@ TEST_F(PointInDirectionPage, AnAzimuthIsTakenAsTypedOrRefused) {
       {"S91.0000E", nullptr},
       {"N45.6000E", nullptr},
       {"1 95", nullptr},
+      {"N-45.0000E", nullptr},
+      {"S-10W", nullptr},
+      {"1 400", nullptr},
+      {"1 -315", nullptr},
   };
   for (const auto& [typed, azimuth] : cases) {
     SCOPED_TRACE(typed);
