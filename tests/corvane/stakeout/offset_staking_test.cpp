@@ -317,5 +317,32 @@ TEST_F(OffsetStaking, AStationOffTheLineIsRefused) {
   });
 }
 
+// A cross slope steeper than 100 to 1 is no slope of a section: 1e308 % put the left edge 3.5e306 m above the line,
+// and the stake was offered.
+TEST_F(OffsetStaking, ASlopeBeyondAHundredToOneIsRefused) {
+  const struct {
+    const char* slope;
+    double height;  // above the line at the left edge, 3.5 m out; none where refused
+  } cases[] = {{"-2", -0.07}, {"10000", 350}, {"-10000%", -350}, {"10001", 0}, {"1e308", 0}, {"-1e308", 0}};
+  for (const auto& [slope, height] : cases) {
+    SCOPED_TRACE(slope);
+    const bool refused = height == 0;
+    StakeOffsets([&] {
+      surveyor.Next();
+      surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
+      surveyor.Type(kLeftSlope, slope);
+      if (refused) surveyor.ExpectMessage("Enter a value from -10,000.00 to 10,000.00.");
+      surveyor.Next();
+      EXPECT_EQ(surveyor.IsOpen(kStationPage), !refused);
+      if (!refused) {
+        surveyor.Type({kStation, kRowEdit}, "30");
+        surveyor.Next();
+        EXPECT_THAT(Wizard().m_designLocation, IsAt({1006.5, 1050, 10 + height}, 1e-9));
+      }
+      surveyor.Cancel();
+    });
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -24,6 +24,10 @@ constexpr double kMaxHeightDifferenceMetres = 1e5;
 constexpr double kMaxSmallDistance = 99;
 constexpr double kMaxLimitedAntennaMetres = 6.5;
 constexpr double kMaxMillimetres = 1000;
+/// A grade of 100 to 1, steeper than any cut face, multiplies a width of a metre into 100 m of height; a typed 1e308 %
+/// would put a section's edge 3.5e306 m above its line.
+constexpr double kMaxGradePercent = 1e4;
+constexpr double kPercentPerRatio = 100;
 
 /// For the fields that show a fixed count of decimals. Digit groups could not be read back.
 constexpr TextForm kUngroupedWithUnit{.withUnit = true, .grouping = false};
@@ -208,7 +212,10 @@ void DDX_Grade(CDataExchange& dx, ControlId id, double& ratio) {
     const CJobFileDoc* job = GetJobDocumentSettings();
     return job ? ParseGradeOrPoints(*job, text) : AsTyped(ParsePercent(text));
   };
-  MeasuredField{parse, format}.Exchange(dx, id, ratio);
+  const auto check = [](CDataExchange& exchange, double value) {
+    DDV_MinMaxValue(exchange, value * kPercentPerRatio, -kMaxGradePercent, kMaxGradePercent);
+  };
+  MeasuredField{parse, format, check}.Exchange(dx, id, ratio);
 }
 
 void DDX_Station(CDataExchange& dx, ControlId id, double& station) {
