@@ -11,6 +11,7 @@ namespace {
 constexpr ControlId kEditTargetCommand{104};
 constexpr DialogId kTargetEditor{21118};
 constexpr ControlId kHeight{2956};
+constexpr ControlId kPrism{2957};
 constexpr ControlId kNone{3810};
 constexpr TextId kConfirmChange{8988};
 constexpr TextId kNotStored{8984};
@@ -132,6 +133,32 @@ TEST_F(TargetRecord, ATargetStoredForAnObservationThatCannotTakeItIsTold) {
   job.Reopen();
   EXPECT_THAT(job.Point(Name(2)).GetGridLocation(), IsAt({5012, 2020, 101}, 1e-4));
   EXPECT_EQ(job.FindRecord<CSurveyFileRecordConventionalTarget>(target)->m_userHeightOfRod, StationJob::kTargetHeight);
+}
+
+// A prism constant is held to the range that the target screens give it: 1e308 mm was stored, and every shot to the
+// target moved some 1e305 m out along its line.
+TEST_F(TargetRecord, APrismConstantBeyondAMetreIsRefused) {
+  const CDbId target = Target().GetId();
+  const RawDataEntry entry{.record = target, .command = kEditTargetCommand};
+  for (const char* typed : {"1e308", "1000.1", "-1e5"}) {
+    SCOPED_TRACE(typed);
+    const QByteArray before = test::ReadFile(job.GetJobFilePath());
+    EditFromTheRawData(surveyor, entry, kTargetEditor, [&] {
+      surveyor.Type(kPrism, typed);
+      surveyor.ExpectMessage("Enter a value from -1,000.00 to 1,000.00.");
+      surveyor.Ok();
+      EXPECT_TRUE(surveyor.IsOpen(kTargetEditor));
+      surveyor.Cancel();
+    });
+    EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
+  }
+  EditFromTheRawData(surveyor, entry, kTargetEditor, [&] {
+    surveyor.Type(kPrism, "-1000");
+    surveyor.ExpectMessage(kConfirmChange, DialogResult::Ok);
+    surveyor.Ok();
+  });
+  job.Reopen();
+  EXPECT_NEAR(job.FindRecord<CSurveyFileRecordConventionalTarget>(target)->m_prismConstant, -1, 1e-9);
 }
 
 }  // namespace
