@@ -526,6 +526,10 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXM
         polyline->ReplaceSegment(
             polyline->GetHorizontalSegmentCount() - 1,
             std::make_unique<CArcSegment>(*from, *centre, *end, LeftIf(curve->IsCounterClockwise())));
+      } else {
+        // Its ends lie at two distances from its centre, or it has no centre to be had: the boundary keeps the
+        // straight line between its ends, which the surveyor must hear of, as an alignment's curve is told.
+        Log(FormatResourceStringValue(kTakenAsChord, component->GetTagName()));
       }
     }
   }

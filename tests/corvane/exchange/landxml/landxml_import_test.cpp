@@ -200,6 +200,30 @@ TEST(LandXmlImport, MakesParcelsIntoLinesThroughJobPointsWithArcs) {
   EXPECT_EQ(importer.screens.shown.back(), FormatResourceStringValue(TextId{5756}, 2));
 }
 
+// A lot's curve whose ends lie at two distances from its centre, half a metre apart, came into the job as the straight
+// line between its ends without a word, where an alignment's such curve is told.
+TEST(LandXmlImport, ALotsCurveThatCannotBeTakenAsItStandsIsToldAsItsChord) {
+  const struct {
+    const char* end;
+    bool isArc;
+  } cases[] = {{"100 0", true}, {"100.5 0", false}, {"100 10", false}};
+  for (const auto& [end, isArc] : cases) {
+    SCOPED_TRACE(end);
+    JobBuilder job;
+    Importer importer(job);
+    const QByteArray corners = QByteArray(R"(<CgPoints><CgPoint name="P1">0 100</CgPoint><CgPoint name="P2">)") + end +
+                               "</CgPoint></CgPoints>";
+    ASSERT_TRUE(importer.Import(LandXml(corners + R"(<Parcels><Parcel name="Lot"><CoordGeom>
+      <Curve rot="cw"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>
+      </CoordGeom></Parcel></Parcels>)")));
+    const std::vector<const CPolyRecord*> lines = importer.Lines();
+    ASSERT_EQ(lines.size(), 1U);
+    ASSERT_EQ(lines[0]->GetHorizontalSegmentCount(), 1);
+    EXPECT_EQ(lines[0]->GetHorizontalSegment(0)->GetKind(), isArc ? SegmentKind::Arc : SegmentKind::Line);
+    EXPECT_EQ(importer.screens.shown.contains(FormatResourceStringValue(TextId{3826}, QString("Curve"))), !isArc);
+  }
+}
+
 // A round lot's boundary is one curve from its corner round the centre back to it: its whole circle, 200π long, as
 // its length says, where it was passed over as having no length and the lot was not imported. A curve whose ends are
 // one place and whose length is none, or not given, turns nothing, as at a corner where a design left a curve of no
