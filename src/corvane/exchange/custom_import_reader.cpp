@@ -131,9 +131,13 @@ std::optional<QString> CIXLMatch::GetComponentsText(const QStringList& lines, co
     const CIXLComponent& component = m_components.front();
     const std::optional<QString> line = LineOf(lines, component.line);
     if (!line) return std::nullopt;
-    std::optional<QString> text = ExtractComponent(*line, component, definition);
-    if (text && *text == component.nullValue) return QString();
-    return text ? WithImpliedDecimals(*text, component.impliedDecimalPlaces) : std::nullopt;
+    const std::optional<QString> text = ExtractComponent(*line, component, definition);
+    if (!text) return std::nullopt;
+    // A number stands in its fixed columns with the blanks that fill them, and a field of blanks alone holds none: the
+    // null value, which is trimmed as it is read, is compared with the number's own text.
+    const QString number = text->trimmed();
+    if (number.isEmpty() || number == component.nullValue) return QString();
+    return WithImpliedDecimals(number, component.impliedDecimalPlaces);
   }
   QString text;
   for (const CIXLComponent& component : m_components) {

@@ -197,6 +197,47 @@ TEST(CustomImportReader, AFixedFieldTakesItsImpliedDecimalPlaces) {
   EXPECT_EQ(NamesOf(ReadAll(fixed, {"P1  01234567 5000.25", "P2  01234567 5000.25 123"})), QStringList({"P1"}));
 }
 
+// A number stands in its fixed columns with the blanks that fill them: a field of blanks alone, as a point without an
+// elevation leaves it, passed the point over, and the null value among blanks was stored as an elevation of -9999 m.
+TEST(CustomImportRun, AFieldOfBlanksOrOfItsNullValueAmongBlanksHoldsNoNumber) {
+  const QString elevation = "<NullValue>-9999</NullValue>";
+  const struct {
+    QString format;
+    QString fields;
+    const char* file;
+  } cases[] = {
+      {"<FormatType>Fixed</FormatType>",
+       "<PointName><StartColumn>1</StartColumn><Length>6</Length></PointName>"
+       "<Northing><StartColumn>7</StartColumn><Length>10</Length></Northing>"
+       "<Easting><StartColumn>17</StartColumn><Length>10</Length></Easting>"
+       "<Elevation><StartColumn>27</StartColumn><Length>8</Length>" +
+           elevation + "</Elevation>",
+       "P1      5000.000  2000.000  101.250\r\n"
+       "P2      5001.000  2001.000        \r\n"
+       "P3      5002.000  2002.000   -9999\r\n"
+       "P4      5003.000  2003.000-9999   \r\n"},
+      {"<FormatType>CSV</FormatType>",
+       "<PointName><CSVField>1</CSVField></PointName><Northing><CSVField>2</CSVField></Northing>"
+       "<Easting><CSVField>3</CSVField></Easting><Elevation><CSVField>4</CSVField>" +
+           elevation + "</Elevation>",
+       "P1,5000,2000,101.25\r\nP2,5001,2001,  \r\nP3,5002,2002, -9999\r\nP4,5003,2003,-9999 \r\n"},
+  };
+  for (const auto& [format, fields, file] : cases) {
+    SCOPED_TRACE(format.toStdString());
+    JobBuilder job;
+    const CIXLCustomImporter definition = Load(Definition(format, fields));
+    const auto summary =
+        definition.Import(job, test::WriteFile("levels.txt", file), job.GetLayerDatabase().GetDefaultLayerId(), {});
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(*summary, QStringList({"File: levels.txt", "Points stored: 4"}));
+    EXPECT_THAT(job.Point("P1").GetGridLocation(), IsAt({2000, 5000, 101.25}));
+    for (const char* name : {"P2", "P3", "P4"}) {
+      EXPECT_TRUE(job.Point(name).HasHorizontal()) << name;
+      EXPECT_FALSE(job.Point(name).HasElevation()) << name;
+    }
+  }
+}
+
 TEST(CustomImportReader, ALatitudePast90OrALongitudePast360PassesTheRecordOver) {
   const QString fields =
       "<PointName><CSVField>1</CSVField></PointName><WGS84Latitude><CSVField>2</CSVField></WGS84Latitude>"
