@@ -361,7 +361,11 @@ bool CLandXMLCoordGeomChain::IsAcceptable(const CXMLElement& element) const {
   const QStringList names = SplitXmlList(element.GetListText());
   if (names.isEmpty()) return true;
   if (!document || !document->IsLoaded()) return false;
-  return std::ranges::all_of(names, [&](const QString& name) { return document->HoldsCgPoint(name); });
+  // A chain through a point that the file does not hold is refused naming that point, as a line's end is.
+  for (const QString& name : names) {
+    if (!document->HoldsCgPoint(name)) Fail(FormatResourceStringValue(kNoSuchPoint, name));
+  }
+  return true;
 }
 
 bool CLandXMLCoordGeomChain::Read(const CXMLElement& node, CLandXML* document) {

@@ -330,7 +330,8 @@ TEST(LandXmlCoordGeom, ChecksSpiralsPointListsAndThatComponentsJoin) {
                 .message,
             FormatResourceStringValue(TextId{9955}, QString("'PntList3D'"), 7, 3));
 
-  EXPECT_EQ(Load(parcel("<Chain>1 2</Chain>")).message, FormatResourceStringValue(TextId{5417}, QString("Chain")));
+  // A chain through a point that the file does not hold was said to lack an attribute, which a chain has none of.
+  EXPECT_EQ(Load(parcel("<Chain>1 2</Chain>")).message, "The file refers to the point 1, which it does not hold.");
 }
 
 TEST(LandXmlAlignments, ReadAlignmentsWithProfilesStationEquationsAndCrossSections) {
