@@ -553,6 +553,31 @@ TEST_F(NovatelOemvTest, ALogWhoseLengthGrewLeavesTheLogsBehindIt) {
   }
 }
 
+// A binary log whose length stops short of its fields, with a CRC that holds over what it says, is cut short: the
+// fields it lacks are not read from its CRC, which gave a position 133 satellites in its solution, or a dilution log
+// a satellite that no board named.
+TEST_F(NovatelOemvTest, ABinaryLogShorterThanItsFieldsIsNotReadFromItsCrc) {
+  constexpr qsizetype kSatelliteCounts = 4;
+  const QByteArray whole = BuildOemvBinaryCommand(COemvBestpos::kId, BestposBody(50));
+  const QByteArray cut = BuildOemvBinaryCommand(COemvBestpos::kId, BestposBody(50).chopped(kSatelliteCounts));
+  ASSERT_TRUE(PositionAfter(whole));
+  EXPECT_FALSE(PositionAfter(cut)) << "a position log without its satellite counts";
+
+  // Dilutions 2.5, 2.0, 1.2, 1.9, 1.0, a cut-off of 10° and three satellites, of which only two came, to an
+  // autonomous solution.
+  constexpr std::uint32_t kSingle = 16;
+  ASSERT_TRUE(PositionAfter(BuildOemvBinaryCommand(COemvBestpos::kId, BestposBody(kSingle))));
+  QByteArray dops;
+  for (const float value : {2.5F, 2.0F, 1.2F, 1.9F, 1.0F, 10.0F}) Append(dops, value);
+  Append<std::uint32_t>(dops, 3);
+  for (const std::uint32_t satellite : {2U, 3U}) Append(dops, satellite);
+  m_device.Send(BuildOemvBinaryCommand(COemvPsrdop::kPsrdopId, dops + QByteArray("\x28\0\0\0", 4)));
+  ASSERT_TRUE(AwaitParameter<double>(m_board, RtkParameters::Pdop, [](double pdop) { return pdop == 2.0; }));
+  m_device.Send(BuildOemvBinaryCommand(COemvPsrdop::kPsrdopId, dops));
+  EXPECT_TRUE(AwaitParameter<double>(m_board, RtkParameters::Pdop, [](double pdop) { return pdop == kUnset; }))
+      << "a dilution log short of a satellite it counts";
+}
+
 TEST_F(NovatelOemvTest, DopsSatellitesAndTheDataLinkComeFromTheirOwnLogs) {
   const QByteArray header = ",COM1,0,60.0,FINESTEERING,1500,2.500,00000000,0,4000;";
   m_device.Send(AsciiLog("PSRDOPA" + header + "2.5,2.0,1.2,1.9,1.0,10.0,2,3,40"));

@@ -498,7 +498,10 @@ void CNovatelOEMV::DispatchMessage(const OemvFrame& frame) {
 }
 
 void CNovatelOEMV::HandleBinaryMessage(const OemvFrame& frame) {
-  const QByteArrayView body = QByteArrayView(frame.bytes).sliced(frame.header->headerLength);
+  // The log is the bytes its length counts, without the CRC behind them: a log cut short would otherwise read the
+  // fields it lacks from its CRC.
+  const QByteArrayView body =
+      QByteArrayView(frame.bytes).sliced(frame.header->headerLength, frame.header->messageLength);
   const std::uint16_t id = frame.header->messageId;
   QueuePdcMessage(frame);
   {
