@@ -1029,6 +1029,22 @@ TEST_F(MorwickTest, TheReceiverLogsOnlyWithMemoryAndSaysWhichFile) {
   EXPECT_EQ(technology.StartLogging(input), rtkReceiverError::MemoryNotReady);
   EXPECT_TRUE(m_board.RequestsOf(76).empty());
 
+  // More used than the memory holds is no share that a memory has, where 1000 KB less 150 % of it came round as
+  // 4,294,966,796 KB free: the receiver logged into a memory it said was over-full, and the status showed it free.
+  m_board.Change([](MorwickBoard& board) { board.m_options[31] = static_cast<char>(150); });
+  platform::Clock::Sleep(1100ms);
+  EXPECT_EQ(technology.StartLogging(input), rtkReceiverError::MemoryNotReady);
+  EXPECT_TRUE(m_board.RequestsOf(76).empty());
+  {
+    const FixedSolutionStream stream(m_board);
+    CRtkStatusOutputData status;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+      status.InitData();  // as the status screens read it
+      return m_receiver.ReturnReceiverStatus(status) == rtkReceiverError::Ok;
+    }));
+    EXPECT_LT(status.m_freeMemoryBytes, 0) << "no free memory known";
+  }
+
   m_board.Change([](MorwickBoard& board) {
     board.m_options[31] = 10;
     board.m_surveyStatus = SurveyStatus(true, "LOG0042", 1);

@@ -143,9 +143,13 @@ std::uint32_t CRetopt::GetMemorySize() const {
   return Byte(0, 44) < kLongMemoryLayout ? Word16(0, 29) : Word32(0, 27);
 }
 
-std::uint32_t CRetopt::GetFreeMemory() const {
+std::optional<std::uint32_t> CRetopt::GetFreeMemory() const {
+  constexpr std::uint8_t kWholeMemory = 100;
+  const std::uint8_t usedPercent = Byte(0, 31);
+  // More used than the memory holds is damage, which counted round from the size to thousands of millions of KB free.
+  if (usedPercent > kWholeMemory) return std::nullopt;
   const std::uint32_t size = GetMemorySize();
-  return size - static_cast<std::uint32_t>(static_cast<std::uint64_t>(size) * Byte(0, 31) / 100);
+  return size - static_cast<std::uint32_t>(static_cast<std::uint64_t>(size) * usedPercent / kWholeMemory);
 }
 
 // The serial numbers.

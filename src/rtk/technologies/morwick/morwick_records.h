@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -100,7 +101,8 @@ struct CRetopt : CMorwickData {
   [[nodiscard]] int PortCount() const { return Byte(0, 7); }
   /// KB.
   [[nodiscard]] std::uint32_t GetMemorySize() const;
-  [[nodiscard]] std::uint32_t GetFreeMemory() const;
+  /// KB; none when the share used that the options give is past the whole memory.
+  [[nodiscard]] std::optional<std::uint32_t> GetFreeMemory() const;
   [[nodiscard]] bool HasNvq() const { return Bit(1, 31, 3); }
   /// The option words of page 1.
   [[nodiscard]] std::uint32_t OptionWord() const { return Word32(1, 12); }

@@ -1004,7 +1004,9 @@ std::optional<CRtkParameter> CMorwickTechnology::CreateParameter(RtkParameters k
       constexpr std::uint32_t kOptionsRefreshMs = 5000;
       if (m_options.GetAge() > kOptionsRefreshMs && EnsureOptions() != rtkReceiverError::Ok) return std::nullopt;
       constexpr std::int64_t kBytesPerKilobyte = 1024;
-      return static_cast<std::int64_t>(m_options.GetFreeMemory()) * kBytesPerKilobyte;
+      const std::optional<std::uint32_t> free = m_options.GetFreeMemory();
+      if (!free) return std::nullopt;
+      return static_cast<std::int64_t>(*free) * kBytesPerKilobyte;
     }
     case Key::LinkQuality:
       if (nvq) return 100;
@@ -1955,7 +1957,9 @@ rtkReceiverError CMorwickTechnology::StartLogging(CRtkInputData& input) {
   if (const rtkReceiverError error = EnsureOptions(); error != rtkReceiverError::Ok) return error;
   if (!m_options.HasLogging()) return rtkReceiverError::NotSupported;
   if (m_options.GetMemorySize() == 0) return kNoMemorySize;
-  if (m_options.GetFreeMemory() < GetMinimumFreeMemory()) return rtkReceiverError::MemoryNotReady;
+  if (const std::optional<std::uint32_t> free = m_options.GetFreeMemory(); !free || *free < GetMinimumFreeMemory()) {
+    return rtkReceiverError::MemoryNotReady;
+  }
   if (const rtkReceiverError error = StartOrStopSurvey(input.m_collectionMode == CollectionMode::Kinematic);
       error != rtkReceiverError::Ok) {
     return error;
