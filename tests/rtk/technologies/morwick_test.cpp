@@ -227,6 +227,34 @@ TEST_F(MorwickTest, ASatelliteAtNoPlaceInTheSkyOrARecordShortOfItsCountIsNotList
   std::ignore = m_receiver.CloseCom();
 }
 
+// A list that the board sends in pages, one output each, is taken only with its pages in turn: a later page whose first
+// was lost was added to the epoch before's list, and the status showed satellites twice and more tracked than there
+// were.
+TEST_F(MorwickTest, ASatelliteListThatLostItsFirstPageIsNotAddedToTheOneBefore) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  // The satellites listed once the output holding the record is taken, as the satellite screen reads them.
+  const auto listedAfter = [&](const char* record, std::size_t count) {
+    m_board.Send(Packet(64, FixedSolution({1.5F, 0.9F, 1.2F, 0.8F}, 0.01F) + QByteArray::fromHex(record)));
+    CRtkSvOutputData satellites;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      return m_receiver.ReturnSatInfo(satellites) == rtkReceiverError::Ok && satellites.m_satellites.size() == count;
+    })) << record
+        << ": " << satellites.m_satellites.size();
+    std::vector<int> numbers;
+    for (const CSvInfo& satellite : satellites.m_satellites) numbers.push_back(satellite.m_number);
+    return numbers;
+  };
+  // Record 48: its version, the page byte (page 1 or 2 of 2), a count of one and GPS satellite 12 or 13.
+  constexpr const char* kFirstPage = "300e0112010c0040001e005aa00000";
+  constexpr const char* kSecondPage = "300e0122010d0040001e005aa00000";
+  EXPECT_EQ(listedAfter(kFirstPage, 1), std::vector{12});
+  EXPECT_EQ(listedAfter(kSecondPage, 2), (std::vector{12, 13}));
+  EXPECT_EQ(listedAfter(kSecondPage, 0), std::vector<int>{}) << "the next epoch's first page lost";
+  EXPECT_EQ(listedAfter(kSecondPage, 0), std::vector<int>{});
+  EXPECT_EQ(listedAfter(kFirstPage, 1), std::vector{12});
+  std::ignore = m_receiver.CloseCom();
+}
+
 // What no board measures reaches the survey as nothing: a rover off the earth is no position, a dilution below 0 no
 // dilution, and a time of the week past its end no time, where each was the epoch's and the time ended an
 // occupation weeks after its start.

@@ -628,16 +628,26 @@ CSvInfo CZwokSvInfo::ToSvInfo() const {
 void CZwokSvInfoList::Clear() {
   m_satellites.clear();
   m_receivedTick = 0;
+  m_nextPage = 0;
 }
 
 void CZwokSvInfoList::Parse(int record, platform::ByteReader& reader) {
   constexpr int kGpsOnly = 14;
   constexpr int kPaged = 48;
-  constexpr std::uint8_t kFirstPage = 0x10;
+  constexpr int kFirstPage = 1;
+  constexpr int kPageShift = 4;
   bool empty = true;
+  int page = kFirstPage;
   if (record == kPaged) {
     std::ignore = reader.Read<std::uint8_t>();
-    empty = (reader.Read<std::uint8_t>() & 0xF0) == kFirstPage;
+    page = reader.Read<std::uint8_t>() >> kPageShift;
+    empty = page == kFirstPage;
+    // A page that does not follow the one before continues a list whose first pages were lost: added to the list
+    // before, it showed that epoch's satellites again beside this one's. There is no list until the next first page.
+    if (!empty && page != m_nextPage) {
+      Clear();
+      return;
+    }
   }
   const int count = reader.Read<std::uint8_t>();
   if (empty) m_satellites.clear();
@@ -659,6 +669,7 @@ void CZwokSvInfoList::Parse(int record, platform::ByteReader& reader) {
     Clear();
     return;
   }
+  m_nextPage = record == kPaged ? page + 1 : 0;
   m_receivedTick = framework::GetTickCountNoWrap();
 }
 

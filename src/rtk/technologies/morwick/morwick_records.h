@@ -401,6 +401,8 @@ struct CZwokSvInfoList {
   mutable std::mutex m_lock;
   std::vector<CZwokSvInfo> m_satellites;
   std::uint32_t m_receivedTick = 0;
+  /// The page of record 48 that continues the list; 0 while none does, until a first page begins one.
+  int m_nextPage = 0;
 };
 
 }  // namespace rtk
