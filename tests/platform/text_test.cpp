@@ -199,5 +199,34 @@ TEST(CodePages, ReadAFileOfTheCodePageOrOfUtf8AsItWasSaved) {
   }
 }
 
+// Text of a code page that passes for UTF-8 came back from the program's own file as other letters: "รถ" of the Thai
+// code page as "ö", "PĂŞUNE" of the Central European one as "PêUNE", "ВЁ" of the Cyrillic one as "¨". Every two letters
+// of every code page of one byte a letter come back as they were written, in the code page wherever it reads back so.
+TEST(CodePages, EveryTwoLettersOfEachCodePageComeBackFromTheProgramsOwnFile) {
+  constexpr int kCodePages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+  for (const int codePage : kCodePages) {
+    int keptInTheCodePage = 0;
+    for (int first = 0x80; first <= 0xFF; ++first) {
+      for (int second = 0x80; second <= 0xFF; ++second) {
+        const char letters[] = {static_cast<char>(first), static_cast<char>(second)};
+        const QByteArray bytes(letters, 2);
+        const QString word = DecodeText(bytes, codePage);
+        if (word.size() != 2 || !word[0].isLetter() || !word[1].isLetter()) continue;
+        const QByteArray written = EncodeTextWhole(word, codePage);
+        ASSERT_EQ(DecodeCodePageOrUtf8(written, codePage), word) << codePage << ' ' << first << ' ' << second;
+        keptInTheCodePage += written == bytes ? 1 : 0;
+      }
+    }
+    EXPECT_GT(keptInTheCodePage, 1000) << codePage << ": the code page's own words stay in it";
+  }
+  EXPECT_EQ(EncodeTextWhole(u"\u0E23\u0E16", 874), "\xEF\xBB\xBF\xE0\xB8\xA3\xE0\xB8\x96");
+  EXPECT_EQ(EncodeTextWhole(u"\u0E16\u0E19\u0E19", 874), "\xB6\xB9\xB9");
+  // Behind its mark, text that is UTF-8 is read so, even where its bytes would be letters of the code page.
+  EXPECT_EQ(DecodeCodePageOrUtf8("\xEF\xBB\xBFV\xDD\x8A"
+                                 "KA",
+                                 1250),
+            QStringLiteral("V\u074AKA"));
+}
+
 }  // namespace
 }  // namespace platform

@@ -139,8 +139,11 @@ QByteArray EncodeText(QStringView text, int codePage) {
 }
 
 QByteArray EncodeTextWhole(QStringView text, int codePage) {
+  // Read back as the program reads its files, the code page's text may pass for UTF-8 and come back as other letters:
+  // "รถ" of the Thai code page as "ö", "PĂŞUNE" of the Central European one as "PêUNE". Such text is saved with the
+  // mark too, which tells it apart.
   QByteArray bytes = EncodeText(text, codePage);
-  if (DecodeText(bytes, codePage) == text) return bytes;
+  if (DecodeCodePageOrUtf8(bytes, codePage) == text) return bytes;
   return kUtf8Mark.toByteArray() + text.toUtf8();
 }
 
@@ -160,7 +163,11 @@ bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage) {
 }
 
 QString DecodeCodePageOrUtf8(QByteArrayView bytes, int codePage) {
-  if (bytes.startsWith(kUtf8Mark)) return DecodeUtf8OrCodePage(bytes.sliced(kUtf8Mark.size()), codePage);
+  if (bytes.startsWith(kUtf8Mark)) {
+    const QByteArrayView behindMark = bytes.sliced(kUtf8Mark.size());
+    if (std::optional<QString> whole = DecodeWholeUtf8(behindMark)) return *std::move(whole);
+    return DecodeUtf8OrCodePage(behindMark, codePage);
+  }
   if (IsUtf8BeyondAscii(bytes, codePage)) return QString::fromUtf8(bytes);
   return DecodeText(bytes, codePage);
 }

@@ -1,5 +1,3 @@
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
@@ -8,8 +6,7 @@
 #include "corvane/jobdata/description_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
-#include "framework/text/locale_settings.h"
-#include "platform/files/home.h"
+#include "support/program/code_page.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -110,27 +107,11 @@ TEST_F(DescriptionList, SavesEveryLetterAndReadsItBack) {
   }
 }
 
-/// While it lives, the program runs in the code page, as its language file names it.
-class CodePageOfTheProgram {
- public:
-  explicit CodePageOfTheProgram(int codePage) {
-    test::WriteFile("Localization.ini", "[Language]\r\nCurrent=cs-CZ\r\nCodePage=" + QByteArray::number(codePage) +
-                                            "\r\nCharacterSet=238\r\n\r\n");
-    framework::ReleaseLocaleSettings();
-  }
-  ~CodePageOfTheProgram() {
-    QFile::remove(QDir(platform::HomeFolder()).filePath("Localization.ini"));
-    framework::ReleaseLocaleSettings();
-  }
-  CodePageOfTheProgram(const CodePageOfTheProgram&) = delete;
-  CodePageOfTheProgram& operator=(const CodePageOfTheProgram&) = delete;
-};
-
 // A list of the Central European code page, as the program saves one whose letters that code page holds and as the
 // office has always written them, whose bytes also form UTF-8, as those of "VÝŠKA" and "PÓŁNOC" do, was read as UTF-8:
 // it came back as "V\u074AKA" and "P\u04E3NOC". A list in UTF-8 of letters beyond the code page stays UTF-8.
 TEST_F(DescriptionList, AListOfTheCodePageThatPassesForUtf8ReadsBackInTheCodePage) {
-  const CodePageOfTheProgram centralEuropean(1250);
+  const test::CodePageOfTheProgram centralEuropean(1250);
   const QString height = QStringLiteral("V\u00DD\u0160KA");
   job.GetDescriptionDatabase().AddDescription(height);
   OpenTheList(surveyor, [&] {
@@ -151,6 +132,43 @@ TEST_F(DescriptionList, AListOfTheCodePageThatPassesForUtf8ReadsBackInTheCodePag
     job.RebuildDescriptionDatabase();
     ASSERT_TRUE(job.LoadDescriptionList(test::WriteFile("office.txt", bytes)));
     EXPECT_TRUE(Texts().contains(read)) << Texts().join(u'|').toStdString();
+  }
+}
+
+// A description of a code page whose bytes pass for UTF-8, saved by the program itself, came back as other letters:
+// "รถ" of the Thai code page as "ö", "PĂŞUNE" of the Central European one as "PêUNE". Such a list is saved with the
+// mark of UTF-8, which keeps it apart; one whose letters read back in the code page is saved in it, as always.
+TEST_F(DescriptionList, ADescriptionOfAnyCodePageThatPassesForUtf8ComesBackAsItWasSaved) {
+  const struct {
+    int codePage;
+    QString description;
+    QByteArray saved;
+  } cases[] = {
+      {874, QStringLiteral("\u0E23\u0E16"),
+       "\xEF\xBB\xBF"
+       "Fence\r\nHydrant\r\nTree\r\n\xE0\xB8\xA3\xE0\xB8\x96\r\n"},
+      {1250, QStringLiteral("P\u0102\u015EUNE"),
+       "\xEF\xBB\xBF"
+       "Fence\r\nHydrant\r\nP\xC4\x82\xC5\x9EUNE\r\nTree\r\n"},
+      {1251, QStringLiteral("\u0412\u0401"),
+       "\xEF\xBB\xBF"
+       "Fence\r\nHydrant\r\nTree\r\n\xD0\x92\xD0\x81\r\n"},
+      {874, QStringLiteral("\u0E16\u0E19\u0E19"), "Fence\r\nHydrant\r\nTree\r\n\xB6\xB9\xB9\r\n"},
+  };
+  for (const auto& [codePage, description, saved] : cases) {
+    const test::CodePageOfTheProgram program(codePage);
+    job.GetDescriptionDatabase().AddDescription(description);
+    OpenTheList(surveyor, [&] {
+      surveyor.Click(kSave);
+      surveyor.Cancel();
+    });
+    const QString path = GetSettings().m_descriptions.listFile;
+    EXPECT_EQ(test::ReadFile(path), saved) << codePage;
+    job.GetDescriptionDatabase().Remove(description);
+    job.RebuildDescriptionDatabase();
+    ASSERT_TRUE(job.LoadDescriptionList(path));
+    EXPECT_TRUE(Texts().contains(description)) << codePage << ' ' << Texts().join(u'|').toStdString();
+    job.GetDescriptionDatabase().Remove(description);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "drawn_lines.h"
 #include "framework/settings/ini_file.h"
 #include "jobfile/records/point_records.h"
+#include "support/program/code_page.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -116,6 +117,39 @@ TEST_F(QuickCodes, AKeyKeepsEveryLetterOfItsCode) {
   });
   RunRoutine(kQuickCodesCommand, "10");
   EXPECT_EQ(LoadQuickCodePage(false).at(1), "ŠACHTA Łódź");
+}
+
+// A code of the code page whose bytes pass for UTF-8 came back from the settings file, as the keypad reads its keys
+// when it opens again, as other letters: "รถ" of the Thai code page as "ö", "PĂŞUNE" of the Central European one as
+// "PêUNE".
+TEST_F(QuickCodes, AKeyOfAnyCodePageKeepsItsCodeWhenTheKeypadOpensAgain) {
+  const std::pair<int, QString> cases[] = {
+      {874, QStringLiteral("\u0E23\u0E16")},
+      {1250, QStringLiteral("P\u0102\u015EUNE")},
+      {1253, QStringLiteral("\u0393\u0386")},
+  };
+  for (const auto& [codePage, code] : cases) {
+    const test::CodePageOfTheProgram program(codePage);
+    surveyor.Expect(kSolutionDialog, [&, code = code] {
+      surveyor.Choose(kMode, "Descriptions");
+      surveyor.Click(kEdit);
+      surveyor.Expect(CPrompter::kLayout, [&] {
+        surveyor.Type(CPrompter::kValue, code);
+        surveyor.Ok();
+      });
+      surveyor.Click(kSecondCode);
+      surveyor.Cancel();
+    });
+    RunRoutine(kQuickCodesCommand, "1");
+    Sight({5010, 5020, 100});
+    surveyor.Expect(kSolutionDialog, [&, code = code] {
+      EXPECT_EQ(surveyor.Text(kSecondCode), code) << codePage;
+      surveyor.Click(kSecondCode);
+      surveyor.Cancel();
+    });
+    RunRoutine(kQuickCodesCommand, QString::number(codePage));
+    EXPECT_EQ(job.Point(QString::number(codePage)).GetDescription(), code);
+  }
 }
 
 TEST_F(QuickCodes, AKeyThatCannotBeSavedIsSaidSo) {
