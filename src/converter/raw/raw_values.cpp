@@ -46,8 +46,10 @@ double PackDegrees(double degrees) {
 }  // namespace
 
 QString CommentText(const QString& text) {
+  // A line break stored as CR LF, LF or a lone CR (as older editors and other programs write one) is one break, so
+  // that the words on either side of a lone CR are not run together.
   QString lines = text;
-  lines.remove(u'\r');
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   return lines.replace(u'\n', QStringLiteral("\n--"));
 }
 

@@ -559,6 +559,41 @@ TEST_F(ExportWizard, WritesTheWholeJobAsRawBesideALegacyJob) {
   EXPECT_TRUE(QFileInfo::exists(JobFolder() + "site.job"));
 }
 
+// A description of two lines, as an exchange file or another program's editor leaves it, keeps both in the RAW file:
+// its first line ends the point's line and the second is a comment line, whichever line break it was stored with.
+TEST_F(ExportWizard, ARawFileKeepsBothLinesOfADescriptionWhateverItsLineBreak) {
+  const struct {
+    const char* name;
+    const char* description;
+    QStringList following;  // the comment lines after the point's line
+  } cases[] = {{"3", "kerb\rtop", {"--top"}},
+               {"4", "kerb\r\ntop", {"--top"}},
+               {"5", "kerb\ntop", {"--top"}},
+               {"6", "kerb\r\rtop", {"--", "--top"}}};
+  for (const auto& [name, description, following] : cases) {
+    CNewKeyinPoint point(*GetJobDocument(), name, description, {2010, 3010, 10.5});
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
+  }
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "RAW data file");
+    SaveAs("site");
+    ExpectExported("The job is", "site.RAW", ", with its settings in site.job.");
+    program.Next();
+  });
+  program.RunCommand(kExport);
+
+  const QByteArray written = test::ReadFile(JobFolder() + "site.RAW");
+  EXPECT_EQ(written.count('\r'), written.count("\r\n")) << "a CR only ever ends a line";
+  const QStringList lines = QString::fromUtf8(written).split(QStringLiteral("\r\n"));
+  for (const auto& [name, description, following] : cases) {
+    SCOPED_TRACE(name);
+    const QString point = QString("SP,PN%1,N 3010.000000,E 2010.000000,EL10.500,--kerb").arg(name);
+    const qsizetype at = lines.indexOf(point);
+    ASSERT_GE(at, 0) << written.toStdString();
+    EXPECT_EQ(lines.mid(at + 1, following.size()), following);
+  }
+}
+
 TEST_F(ExportWizard, ARawFileThatFailsLeavesTheLegacyJobAlone) {
   const QString legacy = test::WriteFile(JobFolder().mid(GetProgramFolder().size()) + "none.job", "old");
   for (CSurveyFileRecordProjection* projection :
