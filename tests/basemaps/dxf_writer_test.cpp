@@ -72,7 +72,7 @@ TEST(DxfWriter, WritesWhatTheReaderFinds) {
   ASSERT_TRUE(ReadDxfFile(path, drawing, error));
   ASSERT_EQ(drawing.size(), 4u);
   const auto& point = dynamic_cast<const geometry::CCADPoint&>(*drawing[0]);
-  EXPECT_EQ(point.m_Point, CPoint3D(100.5, 200.25, 0));  // an unset elevation becomes 0
+  EXPECT_EQ(point.m_Point, CPoint3D(100.5, 200.25, platform::kUnset));  // written in plan, read without a height
   EXPECT_EQ(point.GetLayerName(), "Trees");
   EXPECT_EQ(point.GetFgColor(), platform::MakeColor(0, 255, 0));
 

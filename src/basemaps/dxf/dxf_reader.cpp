@@ -405,7 +405,8 @@ class DxfParser {
     const Entity& entity = compound.entity;
     std::unique_ptr<CCADElement> element;
     if (entity.type == "POINT") {
-      element = std::make_unique<geometry::CCADPoint>(Point(entity));
+      // A point of the drawing given in plan alone has no height; in a block it lies in the block's plane.
+      element = std::make_unique<geometry::CCADPoint>(Point(entity, 0, depth == 0 ? geometry::kUnset : 0));
     } else if (entity.type == "LINE") {
       auto line = std::make_unique<geometry::CCADPolyline>();
       line->AddPoint(Point(entity));

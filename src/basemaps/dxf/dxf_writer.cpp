@@ -62,10 +62,11 @@ class DxfText {
   void Real(int code, double value) {
     m_bytes += QByteArray::number(code) + "\r\n" + QByteArray::number(value, 'g', 15) + "\r\n";
   }
+  /// A position without an elevation is written in plan alone, as a drawing gives a point that has no height.
   void Point(int code, const geometry::CPoint3D& at) {
     Real(code, at.x());
     Real(code + 10, at.y());
-    Real(code + 20, platform::IsSet(at.z()) ? at.z() : 0);
+    if (platform::IsSet(at.z())) Real(code + 20, at.z());
   }
   void Append(const DxfText& other) { m_bytes += other.m_bytes; }
   [[nodiscard]] const QByteArray& Bytes() const { return m_bytes; }
@@ -158,7 +159,9 @@ void CDxfPolyline::WriteTo(DxfText& text) const {
   const auto vertex = [&](const geometry::CPoint3D& at, double bulge) {
     text.Group(kEntityType, "VERTEX");
     text.Group(kLayer, CDxfFile::CleanLayerName(GetLayer()));
-    text.Point(kX, flat ? geometry::CPoint3D(at.x(), at.y(), elevation) : at);
+    // A vertex of a 3D polyline has an elevation; where its point has none, the drawing's 0 stands for it.
+    const double z = platform::IsSet(at.z()) ? at.z() : 0;
+    text.Point(kX, geometry::CPoint3D(at.x(), at.y(), flat ? elevation : z));
     if (bulge != 0) text.Real(kBulge, bulge);
     if (!flat) text.Integer(kFlags, kVertex3d);
   };

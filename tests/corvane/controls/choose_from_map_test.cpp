@@ -257,6 +257,26 @@ TEST_F(ChooseFromMap, ABaseMapPointGivesAHeightRowTheEllipsoidHeightOfItsGridPos
     surveyor.Ok();
   });
   EXPECT_NEAR(height, expected, 0.001) << "tapped";
+
+  // A tree drawn in plan alone has no height to give, where one was worked out for an elevation of 0.
+  const QByteArray flat = QString("0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nTREES\n10\n%1\n20\n%2\n0\nENDSEC\n0\nEOF\n")
+                              .arg(at.x() + 50, 0, 'f', 4)
+                              .arg(at.y(), 0, 'f', 4)
+                              .toLatin1();
+  const std::int32_t flatId = GetBasemapSet(job).LoadBasemap(test::WriteFile("flat.dxf", flat), 1, status);
+  ASSERT_NE(flatId, 0);
+  height = platform::kUnset;
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kPicker, [&] {
+      CMapCtrl::MapNotify notify{.code = CMapCtrl::PickCode::BasemapFeature,
+                                 .element = GetBasemapSet(job).Find(flatId)->GetElement(0),
+                                 .basemap = GetBasemapSet(job).Find(flatId)};
+      Map().GetParent()->SendMessage(CMapCtrl::kMsgMapNotify, &notify);
+    });
+    surveyor.ExpectMessage(kNoGeodeticHeight);
+    ChooseFromMenu(kRow, row_command::kElevationFromMap);
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(ChooseFromMap, PointsPickedInTurnMakeAPolylineThroughThem) {

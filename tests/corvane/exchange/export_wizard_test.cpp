@@ -1,4 +1,6 @@
 #include <functional>
+#include <map>
+#include <optional>
 
 #include <QDir>
 #include <QProcess>
@@ -14,8 +16,12 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/map/basemaps/basemap.h"
+#include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
+#include "geometry/elements/shapes.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/survey_file.h"
@@ -104,6 +110,16 @@ class ExportWizard : public testing::Test {
   void ExpectExported(const QString& what, const QString& name, const QString& after = ".") {
     const QString folder = QDir::toNativeSeparators(QDir(JobFolder()).absolutePath());
     program.ExpectMessage(QString("%1 exported to %2 in %3%4").arg(what, name, folder, after));
+  }
+
+  /// What an independent reader of drawings finds in the file, or nothing where none is installed.
+  static std::optional<QString> ReadByOgr(const QString& path) {
+    const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
+    if (ogrinfo.isEmpty()) return std::nullopt;
+    QProcess process;
+    process.start(ogrinfo, {"-ro", "-q", "-al", path});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QString::fromUtf8(process.readAllStandardOutput());
   }
 
   test::RunningProgram program;
@@ -833,16 +849,48 @@ TEST_F(ExportWizard, ADrawingKeepsEveryLetterOfItsNamesAndLayers) {
       drawing.contains("\r\n\\U+0141\xf3"
                        "d\\U+017A\r\n"));
 
-  const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
-  if (ogrinfo.isEmpty()) GTEST_SKIP() << "ogrinfo is not installed";
-  QProcess process;
-  process.start(ogrinfo, {"-ro", "-q", "-al", path});
-  ASSERT_TRUE(process.waitForFinished(60000));
-  const QString report = QString::fromUtf8(process.readAllStandardOutput());
+  const std::optional<QString> read = ReadByOgr(path);
+  if (!read) GTEST_SKIP() << "ogrinfo is not installed";
+  const QString& report = *read;
   for (const auto& [name, layer] : cases) {
     EXPECT_TRUE(report.contains("Text (String) = " + QString::fromUtf8(name))) << report.toStdString();
   }
   EXPECT_TRUE(report.contains(QString::fromUtf8("Layer (String) = B\u00f6schung"))) << report.toStdString();
+}
+
+// A point without an elevation is drawn in plan alone, where it stood at 0: another program reads it without a height,
+// and the drawing opened as a base map gives it none, where a point picked there was given an elevation of 0 m.
+TEST_F(ExportWizard, ADrawingGivesAPointWithoutAnElevationNone) {
+  CNewKeyinPoint flat(*GetJobDocument(), "3", "Tree", CLocation(2010, 3010));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(flat));
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "DXF drawing");
+    program.Next();
+    SaveAs("heights");
+    ExpectExported("The chosen points and their lines are", "heights.dxf");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QString path = JobFolder() + "heights.dxf";
+
+  BasemapStatus status;
+  const std::int32_t id = GetBasemapSet(*GetJobDocument()).LoadBasemap(path, 1, status);
+  ASSERT_NE(id, 0);
+  const CBasemap& basemap = *GetBasemapSet(*GetJobDocument()).Find(id);
+  std::map<double, double> elevationByEast;
+  for (int i = 0; i < basemap.GetElementCount(); ++i) {
+    if (const auto* point = dynamic_cast<const geometry::CCADPoint*>(basemap.GetElement(i)))
+      elevationByEast[point->m_Point.x()] = point->m_Point.z();
+  }
+  EXPECT_THAT(elevationByEast, testing::Contains(testing::Pair(2000, 10.5)));
+  ASSERT_TRUE(elevationByEast.contains(2010));
+  EXPECT_FALSE(IsSet(elevationByEast[2010])) << elevationByEast[2010];
+
+  const std::optional<QString> read = ReadByOgr(path);
+  if (!read) GTEST_SKIP() << "ogrinfo is not installed";
+  const QString& report = *read;
+  EXPECT_TRUE(report.contains("POINT (2010 3010)")) << report.toStdString();
+  EXPECT_TRUE(report.contains("POINT Z (2000 3000 10.5)")) << report.toStdString();
 }
 
 // A line through a point that has no north and east, as one whose setup a damaged job lost, cannot be drawn: it is

@@ -130,7 +130,8 @@ void CCompoundGeodecticHeightControl::TakeHeightOf(const geometry::CCADElement& 
 
 void CCompoundGeodecticHeightControl::TakeHeightAt(const std::optional<CLocation>& grid) {
   CCorvaneDoc* job = GetJobDocument();
-  if (grid && job) {
+  // A base map's point drawn in plan alone has no elevation to convert.
+  if (grid && IsSet(grid->z) && job) {
     CHvnProjection& engine = job->GetCurrentSetup().GetProjectionEngine();
     if (engine.IsTransformerReady() || engine.HasActiveTransformer()) {
       const auto geodetic = engine.Convert(components::CoordinateKind::Grid, {grid->y, grid->x, grid->z},
