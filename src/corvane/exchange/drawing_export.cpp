@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -58,10 +59,16 @@ CPoint3D ToDrawing(const CLocation& location) {
   return {ToDrawing(location.x), ToDrawing(location.y), ToDrawing(location.z)};
 }
 
-/// The bulge of an arc to the next vertex: the tangent of a quarter of its central angle, negative turning right.
-double BulgeOf(const CArcSegment& arc) {
-  const double bulge = std::tan(arc.GetDelta() / 4);
+/// The bulge of an arc of that central angle to the next vertex: the tangent of a quarter of the angle, negative
+/// turning right.
+double BulgeOf(const CArcSegment& arc, double centralAngle) {
+  const double bulge = std::tan(centralAngle / 4);
   return arc.TurnsLeft() ? bulge : -bulge;
+}
+
+/// Whether the arc ends where it starts round its whole circle, as a round lot's boundary does.
+bool IsWholeCircle(const CArcSegment& arc) {
+  return arc.GetDelta() > std::numbers::pi && arc.GetStartLocation().HorizontalEquals(arc.GetEndLocation());
 }
 
 /// Whether a line's vertices take their elevations from its profile.
@@ -266,8 +273,8 @@ class DrawingWriter {
           polyline.AddVertex(std::move(start));
           break;
         case SegmentKind::Arc:
-          start->SetBulge(BulgeOf(static_cast<const CArcSegment&>(*segment)));
-          polyline.AddVertex(std::move(start));
+          if (!AddArcVertices(polyline, static_cast<const CArcSegment&>(*segment), std::move(start), vertexAt))
+            return false;
           break;
         case SegmentKind::Spiral:
           polyline.AddVertex(std::move(start));
@@ -280,6 +287,29 @@ class DrawingWriter {
     }
     if (!last || !IsDrawable(last->GetEndLocation())) return false;
     polyline.AddVertex(vertexAt(last->GetEndLocation(), last->GetEndStation()));
+    return true;
+  }
+
+  /// The arc from its start vertex, whose bulge gives it to the next vertex. A whole circle would give a bulge of no
+  /// end towards a vertex on its start, which drawing programs draw as nothing: its halves are drawn, the second from
+  /// the point across the circle.
+  template <class VertexAt>
+  [[nodiscard]] static bool AddArcVertices(CDxfPolyline& polyline, const CArcSegment& arc,
+                                           std::unique_ptr<CDxfVertex> start, const VertexAt& vertexAt) {
+    if (!IsWholeCircle(arc)) {
+      start->SetBulge(BulgeOf(arc, arc.GetDelta()));
+      polyline.AddVertex(std::move(start));
+      return true;
+    }
+    const double halfTurn = arc.GetDelta() / 2;
+    const double across = arc.GetStartStation() + arc.GetLength() / 2;
+    const std::optional<StationPoint> place = arc.LocationAtStation(across);
+    if (!place || !IsDrawable(place->location)) return false;
+    start->SetBulge(BulgeOf(arc, halfTurn));
+    polyline.AddVertex(std::move(start));
+    std::unique_ptr<CDxfVertex> half = vertexAt(place->location, across);
+    half->SetBulge(BulgeOf(arc, halfTurn));
+    polyline.AddVertex(std::move(half));
     return true;
   }
 

@@ -174,6 +174,41 @@ TEST_F(DrawingExport, AnotherReaderFindsThePointsLayersLabelsAndCurves) {
   EXPECT_NEAR(middle[1].toDouble(), 3000 + std::pow(s, 3) / (6 * a2) - std::pow(s, 7) / (336 * a2 * a2 * a2), 1e-4);
 }
 
+// A round lot's boundary, one arc from its corner round the whole circle back to it, was written as one vertex with a
+// bulge of 1.6e16 towards itself, which drawing programs draw as nothing: the lot was gone from the drawing.
+TEST_F(DrawingExport, AWholeCircleIsDrawnAsItsTwoHalves) {
+  job.AddPoint("R", {2000, 1000, 7});
+  for (const Turn turn : {Turn::Left, Turn::Right}) {
+    CPolyRecord lot(PolyKind::Polyline);
+    lot.SetName("Round lot");
+    lot.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
+    lot.AppendSegment(std::make_unique<CArcSegment>(job.Point("R"), CLocation(2000, 1010), job.Point("R"), turn));
+    ASSERT_TRUE(job.Polylines().SavePolyline(lot));
+  }
+  ASSERT_EQ(Export({}), DrawingExportResult::Written);
+  const QJsonObject found = ReadWithEzdxf(path);
+  if (found.isEmpty()) GTEST_SKIP() << "ezdxf is not installed";
+  const QJsonArray lines = found["lines"].toArray();
+  ASSERT_EQ(lines.size(), 4);
+  for (const int index : {2, 3}) {
+    SCOPED_TRACE(index);
+    const QJsonObject lot = lines[index].toObject();
+    const double sense = index == 2 ? 1 : -1;
+    const auto numbers = [](const QJsonValue& value) {
+      std::vector<double> all;
+      for (const QJsonValue& number : value.toArray()) all.push_back(number.toDouble());
+      return all;
+    };
+    EXPECT_EQ(numbers(lot["bulges"]), (std::vector{sense, sense, 0.0}));
+    const QJsonArray vertices = lot["vertices"].toArray();
+    ASSERT_EQ(vertices.size(), 3);
+    EXPECT_EQ(numbers(vertices[1]), (std::vector{2000.0, 1020.0, 7.0}));  // across the circle from its corner
+    const QJsonArray centres = lot["centres"].toArray();
+    ASSERT_EQ(centres.size(), 2);
+    for (const QJsonValue& centre : centres) EXPECT_EQ(numbers(centre), (std::vector{2000.0, 1010.0, 10.0}));
+  }
+}
+
 TEST_F(DrawingExport, PlainPointsNeedNoSizesAndOgrOpensTheDrawing) {
   ASSERT_EQ(Export({}), DrawingExportResult::Written);
   const QJsonObject found = ReadWithEzdxf(path);
