@@ -65,6 +65,8 @@ std::optional<SignedParts> ReadParts(const QRegularExpressionMatch& match) {
   FeetInches parts{.feet = numbers[0], .inches = numbers[1], .numerator = numbers[2]};
   if (match.hasCaptured("D")) parts.denominator = numbers[3];
   if (parts.numerator >= parts.denominator || match.captured("D").startsWith(u'-')) return {};
+  // Inches after feet are fewer than a foot: "5' 13\"" names no length, and read on it would be 6' 1".
+  if (match.hasCaptured("F") && parts.inches >= kInchesPerFoot) return {};
   return SignedParts{parts, negative};
 }
 

@@ -65,6 +65,7 @@ TEST_F(Fields, ReadTheirNotationsAndShowWhatTheyWorkedOut) {
       {Distance, "100 ft", 30.48, "30.480 m"},
       {Distance, "012.50", 12.5, "012.50"},
       {DDX_Height, "5' 6\"", 1.6764, "1.676 m"},
+      {DDX_Height, "13\"", 0.3302, "0.330 m"},
       {DDX_Elevation, "1-2", 5, "5.000 m"},
       {DDX_Elevation, " ", kUnset, " "},
       {DDX_OptionalSlopeDistance, "0.0005", kUnset, "0.0005"},
@@ -116,6 +117,9 @@ TEST_F(Fields, RefuseWithTheirOwnMessage) {
       {Real, "12abc", "a number"},
       {DDX_PositiveReal, "0", "to 100,000,000."},
       {DDX_TextDouble, "1,5,0", "a number"},
+      // Inches after feet are fewer than twelve: "5' 13\"" was taken as 6' 1".
+      {DDX_Height, "5' 13\"", "valid value"},
+      {Distance, "5 12 1/2", "valid value"},
   };
   for (const auto& [kind, typed, words] : cases) {
     field = kind;
