@@ -122,5 +122,33 @@ TEST_F(ManualShot, AVerticalDifferenceAndHorizontalDistanceGiveTheSlopeShot) {
   EXPECT_NEAR(shot->m_zenithAngle, kHalfPi + std::atan2(3, 4), 1e-12);
 }
 
+// A zenith angle is a reading of the vertical circle: -10° and 400°, which no circle reads, were handed on as the
+// shot.
+TEST_F(ManualShot, AZenithBeyondTheCircleIsRefused) {
+  constexpr TextId kNotAValue{1321};
+  const struct {
+    const char* typed;
+    double zenith;  // degrees; none where refused
+  } cases[] = {{"359.5959", 359.99972222222222}, {"360", 0}, {"0", 0}, {"-10", -1}, {"-0.0001", -1}, {"400", -1}};
+  for (const auto& [typed, zenith] : cases) {
+    SCOPED_TRACE(typed);
+    const bool refused = zenith < 0;
+    const std::optional<CShotData> shot = KeyIn(kShotEverything, [&] {
+      if (surveyor.Text(kVerticalButton) != "Zenith angle") surveyor.Click(kVerticalButton);
+      surveyor.Type(kHorizontal, "30");
+      surveyor.Type(kVertical, typed);
+      surveyor.Type(kDistance, "10");
+      if (refused) surveyor.ExpectMessage(kNotAValue);
+      surveyor.Ok();
+      if (refused) {
+        EXPECT_TRUE(surveyor.IsOpen(kManualShot));
+        surveyor.Cancel();
+      }
+    });
+    ASSERT_EQ(shot.has_value(), !refused);
+    if (shot) EXPECT_NEAR(shot->m_zenithAngle, DegreesToRadians(zenith), 1e-12);
+  }
+}
+
 }  // namespace
 }  // namespace corvane

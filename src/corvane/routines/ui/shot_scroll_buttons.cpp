@@ -33,6 +33,11 @@ double CircleZeroDirection() {
   return ZeroIfUnset(setup.GetBacksightCircle()) + ZeroIfUnset(setup.GetBacksightAzimuth());
 }
 
+/// A zenith angle is read on the vertical circle, from 0 up to a turn: no circle reads -10° or 400°.
+void CheckZenithReading(CDataExchange& dx, double zenith) {
+  if (dx.IsSaving() && !(zenith >= 0 && zenith < kTwoPi)) FailDataExchange(dx, kNotAValue);
+}
+
 struct VerticalRange {
   double shortest;
   double longest;
@@ -66,6 +71,7 @@ void ExchangeVertical(CDataExchange& dx, ControlId verticalEdit, ControlId dista
   switch (button.GetCurrentItemId()) {
     case ScrollItemType::Zenith:
       DDX_Angle(dx, verticalEdit, zenith);
+      CheckZenithReading(dx, zenith);
       DDX_SlopeDistance(dx, distanceEdit, slopeDistance);
       break;
     case ScrollItemType::VerticalDistance:
