@@ -154,7 +154,10 @@ std::optional<ZonedStation> ParseStationWithZone(const QString& text) {
   const std::optional<double> station = ParseStation(text.left(colon));
   if (!station) return {};
   if (colon < 0) return ZonedStation{*station};
-  return ZonedStation{*station, ToInt(text.mid(colon + 1))};
+  // A zone is counted whole: "12+05:2.5" names none, where read up to its point it would be zone 2.
+  const std::optional<int> zone = ParseInteger(text.mid(colon + 1));
+  if (!zone) return {};
+  return ZonedStation{*station, *zone};
 }
 
 std::optional<RepeatedStation> ParseStationWithRepeat(const QString& text) {

@@ -120,6 +120,9 @@ TEST_F(Fields, RefuseWithTheirOwnMessage) {
       // Inches after feet are fewer than twelve: "5' 13\"" was taken as 6' 1".
       {DDX_Height, "5' 13\"", "valid value"},
       {Distance, "5 12 1/2", "valid value"},
+      // A station's zone is a whole number: "2.5" was taken as zone 2.
+      {DDX_RoadStation, "12+05.5:2.5", "valid value"},
+      {DDX_RoadStation, "12+05.5:two", "valid value"},
   };
   for (const auto& [kind, typed, words] : cases) {
     field = kind;
