@@ -185,5 +185,24 @@ TEST_F(AdjustPoints, ARotationFromOneAzimuthToAnotherAndBackByAnAngleReturnsTheP
   EXPECT_THAT(At("K"), IsAt({1030, 2040, 60}));
 }
 
+// A keyed factor is held to the range of the program's scale factors: 1e308 moved every point to infinity.
+TEST_F(AdjustPoints, AScaleFactorBeyondItsRangeMovesNothing) {
+  for (const char* factor : {"1e308", "10000.01", "0.09", "1e-320"}) {
+    SCOPED_TRACE(factor);
+    Run(kScale, kScaleLayout, [&] {
+      ChooseAllPoints();
+      surveyor.Type({kBase, kRowEdit}, "1");
+      surveyor.Type({kFactor, kRowEdit}, factor);
+      ExpectPointsInUse();
+      surveyor.ExpectMessage("Enter a value from 0.10 to 10,000.00.");
+      surveyor.Ok();
+      EXPECT_TRUE(surveyor.IsOpen(kScaleLayout));
+      surveyor.Cancel();
+    });
+    EXPECT_THAT(At("K"), IsAt({1030, 2040, 60}));
+    EXPECT_EQ(Adjustment(), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace corvane

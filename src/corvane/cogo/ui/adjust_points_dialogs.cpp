@@ -3,6 +3,7 @@
 #include "corvane/cogo/conversions.h"
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"
@@ -106,6 +107,11 @@ void CScale::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundDouble(dx, kFactor, m_factorRow, m_factor);
   DDX_Check(dx, kUseJobFactor, m_useJobFactor);
   DDX_Check(dx, kScaleElevations, m_scaleElevations);
+  // A keyed factor is held to the range of the program's scale factors: 1e308 put every point at infinity.
+  if (dx.IsSaving() && !m_useJobFactor) {
+    dx.PrepareCtrl(kFactor);
+    DDV_ScaleFactorRange(dx, m_factor);
+  }
 }
 
 void CScale::OnInitDialog() {
