@@ -135,17 +135,30 @@ TEST_F(TargetRecord, ATargetStoredForAnObservationThatCannotTakeItIsTold) {
   EXPECT_EQ(job.FindRecord<CSurveyFileRecordConventionalTarget>(target)->m_userHeightOfRod, StationJob::kTargetHeight);
 }
 
-// A prism constant is held to the range that the target screens give it: 1e308 mm was stored, and every shot to the
-// target moved some 1e305 m out along its line.
-TEST_F(TargetRecord, APrismConstantBeyondAMetreIsRefused) {
+// A target's values are held to the ranges that the target screens give them: a prism constant of 1e308 mm and a rod
+// height of 99,999 m were taken, and every shot to the target would have moved by them.
+TEST_F(TargetRecord, ValuesBeyondTheTargetScreensRangesAreRefused) {
+  constexpr ControlId kUseOffset{2976};
+  constexpr ControlId kOffset{669};
+  const struct {
+    ControlId field;
+    const char* typed;
+    const char* words;
+  } cases[] = {
+      {kPrism, "1e308", "Enter a value from -1,000.00 to 1,000.00."},
+      {kPrism, "-1000.1", "Enter a value from -1,000.00 to 1,000.00."},
+      {kHeight, "99999", "Enter a value from -99.00 to 99.00."},
+      {kOffset, "-150", "Enter a value from -99.00 to 99.00."},
+  };
   const CDbId target = Target().GetId();
   const RawDataEntry entry{.record = target, .command = kEditTargetCommand};
-  for (const char* typed : {"1e308", "1000.1", "-1e5"}) {
+  for (const auto& [field, typed, words] : cases) {
     SCOPED_TRACE(typed);
     const QByteArray before = test::ReadFile(job.GetJobFilePath());
     EditFromTheRawData(surveyor, entry, kTargetEditor, [&] {
-      surveyor.Type(kPrism, typed);
-      surveyor.ExpectMessage("Enter a value from -1,000.00 to 1,000.00.");
+      if (field == kOffset) surveyor.Check(kUseOffset);
+      surveyor.Type(field, typed);
+      surveyor.ExpectMessage(QString(words));
       surveyor.Ok();
       EXPECT_TRUE(surveyor.IsOpen(kTargetEditor));
       surveyor.Cancel();
@@ -154,11 +167,14 @@ TEST_F(TargetRecord, APrismConstantBeyondAMetreIsRefused) {
   }
   EditFromTheRawData(surveyor, entry, kTargetEditor, [&] {
     surveyor.Type(kPrism, "-1000");
+    surveyor.Type(kHeight, "-99");
     surveyor.ExpectMessage(kConfirmChange, DialogResult::Ok);
     surveyor.Ok();
   });
   job.Reopen();
-  EXPECT_NEAR(job.FindRecord<CSurveyFileRecordConventionalTarget>(target)->m_prismConstant, -1, 1e-9);
+  const auto* stored = job.FindRecord<CSurveyFileRecordConventionalTarget>(target);
+  EXPECT_NEAR(stored->m_prismConstant, -1, 1e-9);
+  EXPECT_NEAR(stored->m_userHeightOfRod, -99, 1e-9);
 }
 
 }  // namespace

@@ -66,12 +66,18 @@ void CEditTargetRecordDlg::DoDataExchange(CDataExchange& dx) {
     }
   }
   DDX_OptionList(dx, kUsers, m_list);
-  if (IsSet(m_values.height) || !dx.IsSaving()) DDX_Height(dx, kHeight, m_values.height);
+  // Each value is held to the range that the target screens give it, since every shot to the target moves by it.
+  if (IsSet(m_values.height) || !dx.IsSaving()) {
+    DDX_Height(dx, kHeight, m_values.height);
+    if (IsSet(m_values.height)) DDV_HeightRange(dx, m_values.height);
+  }
   DDX_Real(dx, kPrism, m_values.prismMm, 1);
-  // Held to the range that the target screens give it, since every shot to the target moves by it.
   DDV_MillimetreRange(dx, m_values.prismMm);
   DDX_Check(dx, kUseOffset, m_values.useVerticalOffset);
-  if (m_values.useVerticalOffset || !dx.IsSaving()) DDX_SignedDistance(dx, kOffset, m_values.verticalOffset);
+  if (m_values.useVerticalOffset || !dx.IsSaving()) {
+    DDX_SignedDistance(dx, kOffset, m_values.verticalOffset);
+    if (m_values.useVerticalOffset) DDV_HeightRange(dx, m_values.verticalOffset);
+  }
 }
 
 void CEditTargetRecordDlg::CheckAll(bool checked) {
