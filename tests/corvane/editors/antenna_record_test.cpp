@@ -93,6 +93,23 @@ TEST_F(AntennaRecord, ForAllRecordsTheAntennaGetsANewVersion) {
   EXPECT_EQ(RoverAntennaOf(m_second), m_antenna);
 }
 
+// An antenna height is held to what the survey screens take, 0 to 99 m: -1.8 m and 5,000 m were taken, and the base
+// and every point measured with the antenna would have moved by them.
+TEST_F(AntennaRecord, AHeightBeyondWhatTheSurveyScreensTakeIsRefused) {
+  const QByteArray before = test::ReadFile(job.GetJobFilePath());
+  for (const char* typed : {"-1.8", "5000", "99.001"}) {
+    SCOPED_TRACE(typed);
+    EditAntenna([&] {
+      surveyor.Type(ControlId{3194}, typed);
+      surveyor.ExpectMessage("Enter a value from 0.00 m to 99.00 m.");
+      surveyor.Ok();
+      EXPECT_TRUE(surveyor.IsOpen(kAntennaEditor));
+      surveyor.Cancel();
+    });
+  }
+  EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
+}
+
 TEST_F(AntennaRecord, AnotherMarkOfTheTypeTakesItsRadiusAndOffsetFromTheAntennaFile) {
   test::WriteFile("Antenna.ini", R"([AntennaGroup]
 Group1=Morwick

@@ -68,6 +68,8 @@ void CEditGpsAntennaRecordDlg::DoDataExchange(CDataExchange& dx) {
   DDX_OptionList(dx, kUsers, m_list);
   DDX_Choice(dx, kMeasuredTo, m_values.measureMethod);
   DDX_Height(dx, kHeight, m_values.measured);
+  // As an antenna height is keyed on the survey screens: from 0 to 99 m.
+  if (IsSet(m_values.measured)) DDV_SmallDistanceRange(dx, m_values.measured);
   DDX_Text(dx, kSerialNumber, m_values.serialNumber);
 }
 
