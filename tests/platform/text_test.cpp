@@ -214,6 +214,9 @@ TEST(CodePages, EveryTwoLettersOfEachCodePageComeBackFromTheProgramsOwnFile) {
         if (word.size() != 2 || !word[0].isLetter() || !word[1].isLetter()) continue;
         const QByteArray written = EncodeTextWhole(word, codePage);
         ASSERT_EQ(DecodeCodePageOrUtf8(written, codePage), word) << codePage << ' ' << first << ' ' << second;
+        const QString twoLines = word + QStringLiteral("\r\n") + word;
+        const QByteArray lines = EncodeTextWhole(twoLines, codePage, ReadBack::LineByLine);
+        ASSERT_EQ(DecodeUtf8OrCodePage(lines, codePage), twoLines) << codePage << ' ' << first << ' ' << second;
         keptInTheCodePage += written == bytes ? 1 : 0;
       }
     }

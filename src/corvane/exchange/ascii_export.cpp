@@ -32,7 +32,6 @@ constexpr int kAngleDecimals = 9;
 constexpr int kPackedSecondDecimals = 5;
 constexpr double kLowestSetValue = -9.99e7;
 constexpr QStringView kLineEnd = u"\r\n";
-constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
 
 constexpr TextForm kPlain{.regional = false, .grouping = false};
 
@@ -99,13 +98,11 @@ QString JoinFields(const AsciiExportOptions& options, const auto& fieldText) {
   return texts.join(options.separator);
 }
 
-/// 8-bit text of the code page, as the file has always been written; a text holding letters that the code page lacks
-/// is written as UTF-8 with its mark, which the imports read, where each such letter became "?" without a word.
+/// 8-bit text of the code page, as the file has always been written; a text holding letters that the code page lacks,
+/// or whose bytes the import would read as other letters of UTF-8, is written as UTF-8 with its mark, which the
+/// imports read, where each such letter became "?" without a word.
 QByteArray EncodeFileText(const QString& text) {
-  const int codePage = framework::GetCodePage();
-  QByteArray bytes = platform::EncodeText(text, codePage);
-  if (platform::DecodeText(bytes, codePage) == text) return bytes;
-  return kUtf8Mark.toByteArray() + text.toUtf8();
+  return platform::EncodeTextWhole(text, framework::GetCodePage(), platform::ReadBack::LineByLine);
 }
 
 bool IsExported(const CPointRecord& point, const CSelection* selection) {

@@ -138,12 +138,14 @@ QByteArray EncodeText(QStringView text, int codePage) {
   return bytes.replace(kSubstitute, '?');
 }
 
-QByteArray EncodeTextWhole(QStringView text, int codePage) {
+QByteArray EncodeTextWhole(QStringView text, int codePage, ReadBack reader) {
   // Read back as the program reads its files, the code page's text may pass for UTF-8 and come back as other letters:
   // "รถ" of the Thai code page as "ö", "PĂŞUNE" of the Central European one as "PêUNE". Such text is saved with the
   // mark too, which tells it apart.
   QByteArray bytes = EncodeText(text, codePage);
-  if (DecodeCodePageOrUtf8(bytes, codePage) == text) return bytes;
+  const QString readBack =
+      reader == ReadBack::Whole ? DecodeCodePageOrUtf8(bytes, codePage) : DecodeUtf8OrCodePage(bytes, codePage);
+  if (readBack == text) return bytes;
   return kUtf8Mark.toByteArray() + text.toUtf8();
 }
 

@@ -13,10 +13,13 @@ inline constexpr int kCodePageUtf8 = 65001;
 /// A character that the code page lacks becomes "?".
 QByteArray EncodeText(QStringView text, int codePage = kCodePageWestern);
 QString DecodeText(QByteArrayView bytes, int codePage = kCodePageWestern);
-/// The text in the code page where that holds every letter of it and DecodeCodePageOrUtf8() reads it back so, as 8-bit
-/// files have always been written, and otherwise in UTF-8 with its mark, which it reads, so that no letter becomes "?"
+/// How a file's text is read back: whole by DecodeCodePageOrUtf8(), as settings and lists are, or line by line by
+/// DecodeUtf8OrCodePage(), as the imports read.
+enum class ReadBack { Whole, LineByLine };
+/// The text in the code page where that holds every letter of it and its reader gives it back so, as 8-bit files have
+/// always been written, and otherwise in UTF-8 with its mark, which both readers take, so that no letter becomes "?"
 /// and none that passes for UTF-8 another letter.
-QByteArray EncodeTextWhole(QStringView text, int codePage);
+QByteArray EncodeTextWhole(QStringView text, int codePage, ReadBack reader = ReadBack::Whole);
 /// Whether 8-bit text is UTF-8 rather than of the code page: it is whole UTF-8 sequences with at least one letter
 /// beyond ASCII, which 8-bit text almost never is, and the code page is one of one byte a letter. Text whose UTF-8
 /// reading holds a character beyond the code page and Europe's Latin alphabets, while in the code page it reads as

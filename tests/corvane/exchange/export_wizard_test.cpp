@@ -25,6 +25,7 @@
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/survey_file.h"
+#include "support/program/code_page.h"
 #include "support/program/job_builder.h"
 #include "support/program/running_program.h"
 #include "support/small_volume.h"
@@ -212,10 +213,20 @@ TEST_F(ExportWizard, ACsvFileQuotesTheFieldsThatHoldCommasQuotesOrLineBreaksAndT
 // word: a letter of the code page is written in it, and a file holding any other in UTF-8, which the import reads.
 TEST_F(ExportWizard, ACsvFileKeepsEveryLetterOfItsDescriptions) {
   CPointDatabase& points = GetJobDocument()->GetPointDatabase();
-  const std::pair<const char*, QString> files[] = {{"kerb", QString::fromUtf8("Kerb \u20ac5 Z\u00e4un")},
-                                                   {"lodz", QString::fromUtf8("\u0141\u00f3d\u017a")}};
-  for (const auto& [file, description] : files) {
+  const struct {
+    const char* file;
+    int codePage;
+    QString description;
+  } files[] = {
+      {"kerb", 1252, QString::fromUtf8("Kerb \u20ac5 Z\u00e4un")},
+      {"lodz", 1252, QString::fromUtf8("\u0141\u00f3d\u017a")},
+      // A description of the code page whose bytes pass for UTF-8, each line alone, came back as "ö" or "PêUNE".
+      {"thai", 874, QString::fromUtf8("\u0E23\u0E16")},
+      {"romanian", 1250, QString::fromUtf8("P\u0102\u015EUNE")},
+  };
+  for (const auto& [file, codePage, description] : files) {
     SCOPED_TRACE(file);
+    const test::CodePageOfTheProgram language(codePage);
     CNewKeyinPoint post(*GetJobDocument(), "3", description, {10, 20, 30});
     ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(post));
     program.Expect(kFormatPage, [&] {
