@@ -11,11 +11,13 @@
 #include "framework/ui/message_box.h"
 #include "platform/files/file.h"
 #include "platform/text/code_pages.h"
+#include "platform/text/control_characters.h"
 
 namespace corvane {
 namespace {
 
 constexpr TextId kCannotOpenFile{5623};
+constexpr TextId kLinesWithoutText{9964};
 
 /// The file's lines without the blanks around them; nothing when there is no such file. Its text is of the code page or
 /// UTF-8, as an editor or the description list saves it, each letter as the file holds it.
@@ -27,9 +29,19 @@ std::optional<QStringList> ReadDescriptionFile(const QString& path) {
     return std::nullopt;
   }
   QStringList lines;
-  for (const QString& line : platform::DecodeCodePageOrUtf8(*bytes, framework::GetCodePage()).split(u'\n'))
-    lines.append(line.trimmed());
+  // A zero byte or another control character, as damage leaves in the file, would be offered as a description that
+  // shows cut short where the point takes it whole: such a line is left out, and the surveyor told which.
+  QStringList linesWithoutText;
+  for (const QString& line : platform::DecodeCodePageOrUtf8(*bytes, framework::GetCodePage()).split(u'\n')) {
+    if (platform::HoldsControlCharacter(line)) {
+      linesWithoutText += QString::number(lines.size() + linesWithoutText.size() + 1);
+    } else {
+      lines.append(line.trimmed());
+    }
+  }
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();  // after the last line end
+  if (!linesWithoutText.isEmpty())
+    MessageBoxText(FormatResourceStringValue(kLinesWithoutText, path, linesWithoutText.join(", ")));
   return lines;
 }
 

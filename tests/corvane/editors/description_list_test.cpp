@@ -172,6 +172,19 @@ TEST_F(DescriptionList, ADescriptionOfAnyCodePageThatPassesForUtf8ComesBackAsItW
   }
 }
 
+// A list that damage left with a zero byte in a line, or with the zeros a cut power leaves at its end, offered "A" that
+// the point took as "A\0B", and a description of zeros. Such lines are left out and named; the others are read.
+TEST_F(DescriptionList, ALineThatHoldsNoTextIsLeftOutAndNamed) {
+  job.RebuildDescriptionDatabase();
+  constexpr char kDamaged[] = "Gate\r\nA\0B\r\nKerb\x1B\r\nWall\r\n\0\0\0\0";
+  const QString path = test::WriteFile("damaged.txt", QByteArray(kDamaged, sizeof kDamaged - 1));
+  surveyor.ExpectMessage("These lines of " + path +
+                         " hold a character that is no text, as damage to the file leaves one, so they are left out of "
+                         "the descriptions: 2, 3, 5.");
+  ASSERT_TRUE(job.LoadDescriptionList(path));
+  EXPECT_EQ(Texts().join(u'|'), "Gate|Wall");
+}
+
 TEST_F(DescriptionList, SaysSoWhenTheFileCannotBeWritten) {
   GetSettings().m_descriptions.listFile = "/no/such/folder/Descriptions.txt";
   OpenTheList(surveyor, [&] {

@@ -14,8 +14,10 @@
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/settings/settings.h"
 #include "drawn_lines.h"
+#include "framework/files/path_names.h"
 #include "framework/settings/ini_file.h"
 #include "jobfile/records/point_records.h"
+#include "platform/files/file.h"
 #include "support/program/code_page.h"
 #include "support/test_kit.h"
 
@@ -150,6 +152,29 @@ TEST_F(QuickCodes, AKeyOfAnyCodePageKeepsItsCodeWhenTheKeypadOpensAgain) {
     RunRoutine(kQuickCodesCommand, QString::number(codePage));
     EXPECT_EQ(job.Point(QString::number(codePage)).GetDescription(), code);
   }
+}
+
+// A code list that damage left with a zero byte or another control character in a code showed "A" on its key and
+// stored "A\0B" as the point's description. Such a key is left empty, the surveyor told which, and the other keys
+// measure as before.
+TEST_F(QuickCodes, AKeyWhoseCodeHoldsNoTextIsLeftEmptyAndNamed) {
+  constexpr char kDamaged[] = "[Codes\\Site]\r\nCode0=FENCE\r\nCode1=A\0B\r\nCode2=\x1B[2J\r\nCode3=TREE\r\n";
+  const QByteArray damaged(kDamaged, sizeof kDamaged - 1);
+  ASSERT_TRUE(platform::ReplaceFile(framework::GetProgramFolder() + "QuickCodes.ini", damaged));
+  SetCurrentQuickCodePage(false, "Site");
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  Sight({5010, 5020, 100});
+  surveyor.ExpectMessage(
+      "These keys of the quick-code page \"Site\" hold a character that is no text, as damage to the settings file "
+      "leaves one, so they are left empty: 2, 3. Give them their codes again with Edit.");
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kFirstCode), "FENCE");
+    EXPECT_EQ(surveyor.Text(kSecondCode), "");
+    surveyor.Click(kFirstCode);
+    surveyor.Cancel();
+  });
+  RunRoutine(kQuickCodesCommand, "10");
+  EXPECT_EQ(job.Point("10").GetDescription(), "FENCE");
 }
 
 TEST_F(QuickCodes, AKeyThatCannotBeSavedIsSaidSo) {

@@ -10,6 +10,7 @@
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
+#include "platform/text/control_characters.h"
 
 namespace corvane {
 namespace {
@@ -20,6 +21,7 @@ constexpr ControlId kEdit{3487};
 constexpr int kFirstCodeButton = 3477;
 constexpr TextId kCodePrompt{6121};
 constexpr TextId kNotSaved{8995};
+constexpr TextId kKeysWithoutText{9963};
 constexpr qsizetype kLongestCode = 256;
 
 enum ModeEntry { kDescriptions = 0, kFeatureCodes = 1 };
@@ -66,8 +68,21 @@ void QuickCodeKeypad::ShowMode() {
 
 void QuickCodeKeypad::ShowPage() {
   m_codes = LoadQuickCodePage(IsFeatureMode());
-  for (int index = 0; index < kQuickCodesPerPage; ++index)
+  // A zero byte or another control character, as damage leaves in the file, would cut the code short on its key while
+  // the point took it whole: such a key is left empty, and the surveyor is told which.
+  QStringList keysWithoutText;
+  for (int index = 0; index < kQuickCodesPerPage; ++index) {
+    if (index < m_codes.size() && platform::HoldsControlCharacter(m_codes[index])) {
+      m_codes[index].clear();
+      keysWithoutText += QString::number(index + 1);
+    }
     m_page.SetDlgItemText(CodeButton(index), m_codes.value(index));
+  }
+  if (!keysWithoutText.isEmpty()) {
+    MessageBoxTextType(FormatResourceStringValue(kKeysWithoutText, keysWithoutText.join(", "),
+                                                 GetCurrentQuickCodePage(IsFeatureMode())),
+                       MessageStyle::Warning);
+  }
 }
 
 void QuickCodeKeypad::OnCodeButton(int index) {
