@@ -41,9 +41,24 @@ QString DescribeConnection(const Connection& connection) {
                 kParityNames.value(static_cast<int>(connection.m_parity)));
 }
 
+constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
+
+/// The text in the code page; one holding a letter that the code page lacks, which would be written as "?" and come
+/// back as another name, in UTF-8 behind its mark.
+QByteArray EncodeName(const QString& text) {
+  QByteArray bytes = EncodeText(text, GetCodePage());
+  if (DecodeText(bytes, GetCodePage()) == text) return bytes;
+  return kUtf8Mark.toByteArray() + text.toUtf8();
+}
+
+QString DecodeName(QByteArrayView bytes) {
+  if (bytes.startsWith(kUtf8Mark)) return QString::fromUtf8(bytes.sliced(kUtf8Mark.size()));
+  return DecodeText(bytes, GetCodePage());
+}
+
 /// False for a text that could not be read back.
 bool WriteCountedText(ByteWriter& out, const QString& text) {
-  const QByteArray bytes = EncodeText(text, GetCodePage()) + '\0';
+  const QByteArray bytes = EncodeName(text) + '\0';
   out.Write<std::uint32_t>(bytes.size());
   out.WriteBytes(bytes);
   return bytes.size() <= kLongestTextBytes;
@@ -53,7 +68,7 @@ QString ReadCountedText(ByteReader& in) {
   const auto size = in.Read<std::uint32_t>();
   if (size == 0 || size > kLongestTextBytes) in.Fail();
   const QByteArrayView bytes = in.ReadBytes(size);
-  return DecodeText(QByteArrayView(bytes.begin(), std::ranges::find(bytes, '\0')), GetCodePage());
+  return DecodeName(QByteArrayView(bytes.begin(), std::ranges::find(bytes, '\0')));
 }
 
 }  // namespace

@@ -176,6 +176,24 @@ TEST_F(ProgramSettings, AnExportedProfileIsImportedAgainOnlyWithTheSurveyorsCons
   });
 }
 
+// A profile named with a letter that the code page lacks was written with a "?" for it and said nothing: imported again
+// it became another instrument, "?ód? 1" beside "Łódź 1".
+TEST_F(ProgramSettings, AnExportedProfileKeepsEveryLetterOfItsName) {
+  const QString name = QString::fromUtf8("\u0141\u00f3d\u017a 1");
+  ASSERT_TRUE(iRegisterInstrument(name, test::ScriptedInstrument::kOwnBrand, 0, {.m_baudRate = 4800}));
+  OpenDeviceSettings(surveyor, [&] {
+    auto& list = InstrumentsPage().GetList();
+    ASSERT_TRUE(list.SelectBarByText(name));
+    ThroughFile(kExport, "lodz");
+    ASSERT_TRUE(iDeleteRegisteredInstrument(name));
+    ThroughFile(kImport, "lodz.cvi");
+    ASSERT_NE(iGetRegisteredInstrumentHeader(name), nullptr);
+    EXPECT_EQ(iGetRegisteredInstrumentHeader(name)->GetBaudRate(), 4800);
+    EXPECT_TRUE(list.FindBarByText(name));
+    surveyor.Cancel();
+  });
+}
+
 // A profile whose driver's settings are cut short was refused as unreadable, and yet listed as a new instrument, or
 // left the instrument it was to replace with the file's connection: now nothing changes.
 TEST_F(ProgramSettings, AProfileWhoseSettingsCannotBeReadChangesNothing) {
