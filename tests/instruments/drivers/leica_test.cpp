@@ -1617,6 +1617,57 @@ TEST_F(LeicaTest, APowerSearchThatFindsNothingFails) {
   EXPECT_FALSE(wire.Received().contains("%R1Q,9029")) << "no area search after a power search";
 }
 
+// A power search is answered by its return code alone. A line that carries values answers another request, as a copy
+// of the lock read before the search that the radio gave twice, and a line already waiting answers the stop before it:
+// either ended the search, as "not found" with the error sound while the instrument went on searching and found the
+// prism, or as found, tracking, while it went on.
+struct PowerSearchAnswer {
+  const char* name;
+  const char* lockRead;
+  const char* stopAnswer;  ///< The lock-off sent when the lock read says locked, or none.
+  const char* searchAnswer;
+  bool found;
+};
+
+class LeicaPowerSearchAnswer : public LeicaTest, public testing::WithParamInterface<PowerSearchAnswer> {};
+
+TEST_P(LeicaPowerSearchAnswer, IsTheSearchsOwn) {
+  const PowerSearchAnswer& c = GetParam();
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1", "PowerSearch=1"});
+  iEnableRemoteControl(true);
+  PlayRoboticGeoCom(wire);
+  wire.Once("%R1Q,6021:\r\n", c.lockRead);
+  if (c.stopAnswer) wire.Once("%R1Q,9018:0\r\n", c.stopAnswer);
+  wire.On("%R1Q,9051:1,1\r\n", c.searchAnswer);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  test::SoundRecorder sounds;
+  wire.ClearReceived();
+  ASSERT_TRUE(iSearch(wire, 1));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_EQ(iGetShotData(wire, outcome), c.found);
+  const QByteArray sent = wire.Received();
+  EXPECT_EQ(sent.mid(sent.indexOf("%R1Q,9051:1,1\r\n")).contains("%R1Q,17017:2\r\n"), c.found)
+      << "tracking follows a search that found the prism: " << sent.toStdString();
+  EXPECT_EQ(sounds.Count(FeedbackSound::Error), 0);
+  iEnableRemoteControl(false);
+}
+
+constexpr auto kNotLockedRead = "%R1P,0,0:0,0\r\n";
+constexpr auto kSearchFound = "%R1P,0,0:0\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, LeicaPowerSearchAnswer,
+    testing::Values(PowerSearchAnswer{"LockReadTwice", "%R1P,0,0:0,0\r\n%R1P,0,0:0,0\r\n", nullptr, kSearchFound, true},
+                    PowerSearchAnswer{"LockReadCopiedAfterTheSearch", kNotLockedRead, nullptr,
+                                      "%R1P,0,0:0,0\r\n%R1P,0,0:0\r\n", true},
+                    PowerSearchAnswer{"MeasurementAheadOfTheAnswer", kNotLockedRead, nullptr,
+                                      "%R1P,0,0:0,4.284250018596858,1.575305094029215,123.457,2\r\n%R1P,0,0:0\r\n",
+                                      true},
+                    PowerSearchAnswer{"StopAnsweredTwice", "%R1P,0,0:0,1\r\n", "%R1P,0,0:0\r\n%R1P,0,0:0\r\n",
+                                      "%R1P,0,0:8710\r\n", false}),
+    [](const testing::TestParamInfo<PowerSearchAnswer>& info) { return info.param.name; });
+
 TEST(LeicaReplies, RefusalsAndWarningsBecomeMessages) {
   const test::InstrumentLibrary library;
   struct Case {

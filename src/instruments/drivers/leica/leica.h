@@ -77,8 +77,9 @@ class CLeica : public CInstrument {
   /// For the buttons of the settings page: both protocols' commands go out, whichever is set.
   void SwitchLaserPointer(bool on);
 
-  /// How a reply is read.
-  enum class ReadMode { SendOnly, UntilCr, UntilMarker };
+  /// How a reply is read. `UntilReturnCode` waits for a GeoCOM line that holds a return code alone, the answer of a
+  /// procedure that gives no values: a line with values after its code answers another request.
+  enum class ReadMode { SendOnly, UntilCr, UntilMarker, UntilReturnCode };
 
   /// One exchange, tried up to `attempts` times; a time-out of 0 stands for 3000 ms. `reply` receives all that came.
   bool SendCommand(ReadMode mode, const QString& command, std::chrono::milliseconds timeout, QString* reply = nullptr,

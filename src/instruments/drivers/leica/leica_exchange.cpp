@@ -5,6 +5,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/leica/leica.h"
+#include "instruments/drivers/leica/leica_replies.h"
 #include "instruments/logs.h"
 #include "instruments/port_io.h"
 #include "instruments/worker.h"
@@ -75,9 +76,12 @@ bool CLeica::SendCommandLoggedAs(ReadMode mode, const QString& command, const QS
         if (readBegan > timeout) break;
         continue;
       }
-      text += std::exchange(lineStart, {}) + read.m_text;
+      const QString whole = std::exchange(lineStart, {}) + read.m_text;
+      text += whole;
       if (mode == ReadMode::UntilCr) {
         done = read.m_text.contains('\r');
+      } else if (mode == ReadMode::UntilReturnCode) {
+        done = IsGeoComReturnCodeAlone(whole);
       } else {
         const qsizetype found = text.indexOf(marker);
         done = found >= 0 && text.indexOf('\r', found) >= 0;

@@ -199,9 +199,13 @@ bool CLeica::Search(int direction) {
   const LeicaSettings settings = Settings();
   if (IsTotalStation() && settings.m_powerSearch) {
     if (IsLocked()) Stop();
+    // The search's answer is its return code alone. What stands on the port before it, or comes with values ahead of
+    // it, answers the lock read or the stop before, as a link that gives a reply twice brings it: taken for the
+    // search's, it ended the search as not found while the instrument went on searching.
+    PurgePort(*this);
     QString reply;
-    SendCommand(ReadMode::UntilMarker, direction == 1 ? "%R1Q,9051:1,1" : "%R1Q,9051:-1,1", 30'000ms, &reply,
-                "%R1P,0,0:", 3);
+    SendCommand(ReadMode::UntilReturnCode, direction == 1 ? "%R1Q,9051:1,1" : "%R1Q,9051:-1,1", 30'000ms, &reply, {},
+                3);
     if (reply.contains("%R1P,0,0:0\r")) return Track();
     if (!reply.contains("%R1P,0,0:8710")) PlayFeedbackSound(FeedbackSound::Error);
     return false;

@@ -126,6 +126,18 @@ std::optional<GsiWord> ReadGsiWordAt(const QString& reply, qsizetype start) {
   return GsiWord{reply[start + kUnitOffset], static_cast<double>(sign == '-' ? -*number : *number)};
 }
 
+bool IsGeoComReturnCodeAlone(QStringView line) {
+  const qsizetype at = line.indexOf(QLatin1StringView(kGeoComReply));
+  if (at < 0) return false;
+  QStringView rest = line.sliced(at + QLatin1StringView(kGeoComReply).size());
+  const auto digits = std::ranges::find_if_not(rest, [](QChar c) { return c.isDigit(); }) - rest.begin();
+  if (digits == 0) return false;
+  rest = rest.sliced(digits);
+  // Some answers give their code a comma with nothing after it.
+  if (rest.startsWith(u',')) rest = rest.sliced(1);
+  return rest.startsWith(u'\r');
+}
+
 LeicaReplyError FindReplyError(const QString& reply) {
   if (HoldsLowBattery(reply)) return WithMessage(kLowBatteryCode, kLowBattery);
   if (HoldsOutOfLevel(reply)) return WithMessage(kOutOfLevelCode, kOutOfLevel);

@@ -25,6 +25,9 @@ struct LeicaReplyError {
 /// The first refusal, warning or telling return code that the reply holds.
 [[nodiscard]] LeicaReplyError FindReplyError(const QString& reply);
 
+/// Whether the line is a GeoCOM answer of a return code alone, "%R1P,0,0:0" or "%R1P,0,0:8710," with its line end.
+[[nodiscard]] bool IsGeoComReturnCodeAlone(QStringView line);
+
 /// Why a measurement reply gave no shot. Positive results are instrument codes.
 enum LeicaDecodeResult : int {
   kLeicaDecoded = 0,
