@@ -244,5 +244,16 @@ TEST_F(PentaxTest, AFieldThatLostTheBlankBeforeItsValueOrIsSplitGivesNoShot) {
   EXPECT_NEAR(shot.m_horizontalAngle, (245 + 28 / 60.0 + 10 / 3600.0) * kDegree, 1e-12);
 }
 
+// A field given twice, as two replies run together on the line give it, tells no one reading: no shot, where the first
+// was taken, the distance or the angles of the shot before stored beside this one's other values.
+TEST_F(PentaxTest, AFieldGivenTwiceGivesNoShot) {
+  PentaxWire wire;
+  ExpectNoShot(wire, {"SAM 50.000 SAM 123.457 VVD 90.15.30 HHD 245.28.10\n",
+                      "SAM 123.457 VVD 80.00.00 HHD 100.00.00 VVD 90.15.30 HHD 245.28.10\n",
+                      "SAM 123.457 VVD 90.15.30 HHD 245.28.10 HHD 245.28.10\n"});
+  wire.On("e", "VVD 80.00.00 VVD 90.15.30 HHD 245.28.10\n");
+  std::ignore = test::ExpectRefusedShot(wire, "VVD 80.00.00 VVD 90.15.30 HHD 245.28.10", kShotAngles);
+}
+
 }  // namespace
 }  // namespace instruments

@@ -58,10 +58,12 @@ bool EndsTheValue(QStringView rest) {
 }
 
 /// The unit letter and value text of a tagged field: "SAF 10.000" gives 'F' and "10.000". The blank after the unit
-/// letter must be there: "SAF10.000", a byte lost on the line, would otherwise read as 0.000 m.
+/// letter must be there: "SAF10.000", a byte lost on the line, would otherwise read as 0.000 m. A tag given twice, as
+/// two replies run together on the line bring it, tells no one reading.
 std::optional<std::pair<QChar, QString>> TaggedField(const QString& reply, const QString& tag) {
   const qsizetype at = reply.indexOf(tag);
-  if (at < 0 || at + kValueOffset >= reply.size() || reply[at + kValueOffset - 1] != ' ') return {};
+  if (at < 0 || reply.indexOf(tag, at + tag.size()) >= 0) return {};
+  if (at + kValueOffset >= reply.size() || reply[at + kValueOffset - 1] != ' ') return {};
   const QString value = reply.mid(at + kValueOffset).section(QRegularExpression("[ \r\n]"), 0, 0);
   if (!EndsTheValue(QStringView(reply).sliced(at + kValueOffset + value.size()))) return {};
   return std::pair(reply[at + kUnitOffset], value);
