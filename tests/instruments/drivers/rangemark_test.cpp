@@ -1058,6 +1058,30 @@ TEST_F(RangemarkTest, ASearchSendsItsWindowAndTracksWhenItFindsThePrism) {
   }
 }
 
+// A line that comes late, ahead of a search's or a turn's own reply, answers no part of it: the window's "240" that a
+// radio gave again, or values that came after a shot, ended the search at once as not found while the instrument went
+// on and found the prism, and ended a turn as arrived while the instrument was still on its way.
+TEST_F(RangemarkTest, ASearchOrTurnIsAnsweredOnlyByItsOwnReply) {
+  RangemarkWire wire(CRangemark::kDirectReflexModel, {"HorzRange=10", "VertRange=5"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=398.88889 8=100.0\x04");
+  wire.On(Command("PV,15=L393.3333R4.4444T97.2222B102.7778"), "240\r\n");
+  for (const char* late : {"240\r\n", "7=100.2400 8=100.0\r\n"}) {
+    SCOPED_TRACE(late);
+    wire.On(Command("PV,13"), QByteArray(late) + "0\r\n159\r\n240\r\n");
+    ASSERT_TRUE(iSearch(wire));
+    test::FinishAsyncOperation(wire);
+    CShotData outcome;
+    EXPECT_TRUE(iGetShotData(wire, outcome)) << "found";
+    EXPECT_EQ(iGetLastError(wire), InstError::None);
+
+    wire.On(Command("PV,7=100.00000#100.00000"), QByteArray(late) + "0\r\n");
+    ASSERT_TRUE(iTurnTo(wire, Gons(100), Gons(100)));
+    test::FinishAsyncOperation(wire);
+    EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument never said that it arrived";
+  }
+}
+
 // The screens ask which mode the distance meter measures in whenever they show it, also while a command holds the
 // instrument. Asked while a search waited for the instrument to find its prism, with a mode chosen and not yet sent,
 // the mode went out in the middle of the search, and the two took each other's answers: meanwhile the mode chosen is

@@ -30,6 +30,8 @@ constexpr int kAngleTries = 3;
 constexpr int kTrackingRequests = 3;
 constexpr int kRequests = 5;
 const QString kCarrierLost = "3.6\r";
+/// The line by which a long command, a search or a turn, reports that it is done.
+constexpr QStringView kDoneLine = u"240";
 const QString kNotSentTrace = "The port did not take the command: not sent.\n";
 constexpr double kGonsPerTurn = 400;
 
@@ -42,6 +44,18 @@ std::optional<double> NumberAtFirstDigit(const QString& reply) {
   const auto digit = std::ranges::find_if(reply, [](QChar character) { return character.isDigit(); });
   if (digit == reply.end()) return {};
   return ToDouble(QStringView(reply).mid(digit - reply.begin()));
+}
+
+/// Where `line` stands in the reply as a line of its own, from `from` on, or -1. A long command's acknowledgement "0"
+/// is no acknowledgement at the end of "240" or of a value such as "100.0", nor is its end "240" among a value's
+/// digits.
+qsizetype WholeLineAt(const QString& reply, QStringView line, qsizetype from = 0) {
+  const auto isBreak = [](QChar c) { return c == '\r' || c == '\n' || c == QChar(kEot); };
+  for (qsizetype at = reply.indexOf(line, from); at >= 0; at = reply.indexOf(line, at + 1)) {
+    const qsizetype end = at + line.size();
+    if ((at == 0 || isBreak(reply[at - 1])) && (end == reply.size() || isBreak(reply[end]))) return at;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -170,6 +184,7 @@ int CRangemark::cmd5600_with_error_handling(QString& command, const QString& ack
   if (!m_commandSent) return kNotSent;
 
   SetPortTimeout(*this, kPortTimeout);
+  const QString acknowledgedLine = acknowledgement.trimmed();
   const Stopwatch started;
   bool acknowledged = false;
   bool seen = false;
@@ -194,18 +209,22 @@ int CRangemark::cmd5600_with_error_handling(QString& command, const QString& ack
         return kTimedOut;
       }
       if (elapsed <= wait && !partial) continue;
-      if (elapsed > wait && !command.contains(acknowledgement)) return kNotAcknowledged;
+      if (elapsed > wait && !acknowledged) return kNotAcknowledged;
     }
     if (!failed || partial) NoteDataReceived();
     if (!IsEmOnly(pass.m_text)) command += pass.m_text;
     seen = seen || !pass.m_text.isEmpty();
-    acknowledged = command.contains(acknowledgement);
+    // The command's reply begins with its acknowledgement: what came before it, as a line of an earlier exchange
+    // that came late or again, answers no part of this one, and its "240" does not end it.
+    const qsizetype acknowledgedAt = WholeLineAt(command, acknowledgedLine);
+    acknowledged = acknowledgedAt >= 0;
     if (elapsed > wait && !acknowledged) {
       RecordLinkResult(false);
       return kNotAcknowledged;
     }
-    if (command.contains("240")) {
+    if (acknowledged && WholeLineAt(command, kDoneLine, acknowledgedAt) >= 0) {
       NoteDataReceived();
+      command.remove(0, acknowledgedAt);
       done = true;
     }
   }
