@@ -1523,6 +1523,39 @@ TEST_F(SokkiaTest, TurningToAnglesWaitsForOk) {
   EXPECT_TRUE(iGetShotData(wire, outcome));
 }
 
+// A turn's "OK" that the radio gave twice answers no later motion: the next turn, left unanswered, was reported done at
+// once while the instrument had not moved, and a search that found nothing reported the prism found.
+struct MotionAfterTwiceGivenOk {
+  const char* name;
+  bool (*start)(InstrumentHandle);
+};
+
+class SokkiaOkGivenTwice : public SokkiaTest, public testing::WithParamInterface<MotionAfterTwiceGivenOk> {};
+
+TEST_P(SokkiaOkGivenTwice, AnswersOnlyItsOwnTurn) {
+  const auto framed = [](const QByteArray& command) {
+    return command + SokkiaChecksum(QString::fromLatin1(command)).toLatin1() + "\r\n";
+  };
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On(framed("*DHA2452810VA0901530,"), "OK\r\nOK\r\n");
+  wire.On(framed("*DHA1224405VA0901530,"), "");
+  wire.On(framed("*SJ000000,"), kAck);
+  ASSERT_TRUE(iTurnTo(wire, kHorizontal, kZenith));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  ASSERT_TRUE(iGetShotData(wire, outcome));
+  ASSERT_TRUE(GetParam().start(wire));
+  test::FinishAsyncOperation(wire);
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument never said it was done";
+}
+
+INSTANTIATE_TEST_SUITE_P(Motions, SokkiaOkGivenTwice,
+                         testing::Values(
+                             MotionAfterTwiceGivenOk{
+                                 "Turn", [](InstrumentHandle wire) { return iTurnTo(wire, kHorizontal / 2, kZenith); }},
+                             MotionAfterTwiceGivenOk{"Search", [](InstrumentHandle wire) { return iSearch(wire, 0); }}),
+                         [](const testing::TestParamInfo<MotionAfterTwiceGivenOk>& info) { return info.param.name; });
+
 // The other face: half a turn round and the zenith mirrored, 350° 80° becoming 170° 280°.
 TEST_F(SokkiaTest, FlippingTheScopeTurnsToTheOtherFaceOfWhereItPoints) {
   SokkiaWire wire;

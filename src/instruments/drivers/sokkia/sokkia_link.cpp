@@ -270,6 +270,9 @@ bool CSokkia::SendMotorCommand(const QString& command, QString& reply, std::chro
                                std::chrono::milliseconds secondTimeout, int retries) {
   const QString line = FrameSokkiaCommand(command, IsChecksummed(), true, "\r\n");
   reply.clear();
+  // What waits on the port answers an earlier motion, as a turn's "OK" that the radio gave twice: taken for this
+  // command's, it reported a search or lock done at once, whatever the instrument went on to find.
+  PurgePort(*this);
   const Stopwatch started;
   SetPortTimeout(*this, kByteTimeout);
   bool received = false;
@@ -331,6 +334,8 @@ bool CSokkia::SendMotorCommand(const QString& command, QString& reply, std::chro
 
 bool CSokkia::SendPositionCommand(const QString& command, std::chrono::milliseconds timeout) {
   const QString line = FrameSokkiaCommand(command, IsChecksummed(), true, "\r\n");
+  // As for a search: an earlier turn's "OK" still on the port reported this turn done before it had begun.
+  PurgePort(*this);
   SetPortTimeout(*this, kByteTimeout);
   const Stopwatch started;
   if (!WriteToPort(*this, line)) return false;
