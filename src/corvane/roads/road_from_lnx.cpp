@@ -113,6 +113,12 @@ constexpr double kGradeRounding = 0.05 / 100;
 /// How far a horizontal element may end from the end that it gives, beyond what the rounding of its direction
 /// explains; coordinates given to a millimetre, and spirals worked out by another program's series, come far closer.
 constexpr double kElementMisclosure = 1.0;
+/// How far a line, an arc or a clothoid may lead, from where it starts, elsewhere than from its start to its end as the
+/// element gives them: coordinates given to a millimetre, radii and lengths to a centimetre and clothoids worked out by
+/// another program's series come far closer, while a radius a few per cent off, or an arc turned the other way, moves
+/// the end, and the road from there on, by decimetres. The other transitions' series differ between design programs
+/// by centimetres to decimetres, so they are held to the misclosure alone.
+constexpr double kElementOwnMisclosure = 0.05;
 /// A design program may give a direction to a hundredth of a degree: half of that leads off 0.09 mm a metre.
 constexpr double kDirectionRounding = 0.005 * std::numbers::pi / 180;
 /// How far the point of beginning may lie from where the first element starts, as the file rounds the two.
@@ -374,12 +380,29 @@ bool CRoadRecord::AddHorizontalElement(const CSurveyFileLnxHorzAlignSeg& element
   if (GetAlignment().GetHorizontalSegmentCount() != built + 1) return false;
   // The element gives its end as well as what leads there: where they part, damage moved one of them, and every
   // station and offset from the element on would be worked out from it.
-  const CLocation end = GetAlignment().HorizontalSegments().back()->GetEndLocation();
+  const CSegment& added = *GetAlignment().HorizontalSegments().back();
+  // Where the element's own shape leads: a transition between two arcs is given its end as well, and its points run
+  // by its radii and length from its start, not towards that end.
+  const std::optional<StationPoint> reached = added.LocationAtStation(added.GetEndStation());
+  const CLocation end = reached ? reached->location : added.GetEndLocation();
   const LnxCoordinate& stored = element.m_EndCoordinate;
+  if (!IsSet(stored.north) || !IsSet(stored.east)) return true;
   const double rounding = IsSet(length) ? kDirectionRounding * std::abs(length) : 0.0;
-  if (IsSet(stored.north) && IsSet(stored.east) &&
-      std::hypot(end.x - stored.east, end.y - stored.north) > kElementMisclosure + rounding) {
-    message = framework::LoadResourceString(kElementEndsElsewhere);
+  const double apart = std::hypot(end.x - stored.east, end.y - stored.north);
+  // What the element itself leads off, whatever the elements before it left: from where it was placed, against the
+  // run from its start to its end as the file gives them.
+  const CLocation placed = added.GetStartLocation();
+  const LnxCoordinate& given = element.m_StartCoordinate;
+  const bool isApproximateSpiral = element.m_Type != LnxHorizontalType::Straight &&
+                                   element.m_Type != LnxHorizontalType::Arc && spiralType != LnxSpiralType::Clothoid;
+  const double ownApart = IsSet(given.north) && IsSet(given.east) && !isApproximateSpiral
+                              ? std::hypot((end.x - placed.x) - (stored.east - given.east),
+                                           (end.y - placed.y) - (stored.north - given.north))
+                              : 0.0;
+  if (apart > kElementMisclosure + rounding || ownApart > kElementOwnMisclosure + rounding) {
+    message = framework::FormatResourceStringValue(kElementEndsElsewhere, FormatStation(element.m_StartStation),
+                                                   FormatStation(element.m_EndStation),
+                                                   FormatDistance(std::max(apart, ownApart)));
     return false;
   }
   return true;

@@ -306,7 +306,7 @@ TEST_F(JobRoads, ARoadWhoseAlignmentDamageTurnedFromItsOwnEndIsNotBuiltAsTheJobO
   // The straight runs 200 m north: its direction at the start is the first quarter turn after the last road name.
   const QByteArray name(reinterpret_cast<const char*>(u"Main"), 8);
   constexpr double kNorth = std::numbers::pi / 2;
-  for (const auto& [turn, isBuilt] : {std::pair{0.01, false}, {0.001, true}, {-0.5, false}}) {
+  for (const auto& [turn, isBuilt] : {std::pair{0.01, false}, {0.001, false}, {0.00005, true}, {-0.5, false}}) {
     SCOPED_TRACE(turn);
     OpenWithTheRoadDamaged(
         [&](QByteArray& bytes) {
@@ -512,7 +512,7 @@ TEST_F(JobRoads, ASpiralBetweenTwoArcsIsBuiltUnlessItsTypeCannotJoinArcs) {
   spiral.m_Direction = LnxTurn::Left;
   spiral.m_StartRadius = 1000;
   spiral.m_EndRadius = 500;
-  spiral.m_EndCoordinate = {.north = 5099.75, .east = 993.0};
+  spiral.m_EndCoordinate = {.north = 5099.6837, .east = 993.3449};  // the curvature integrated along the length
   road.m_HAL_EndStation = 100;
   road.m_verticalElements.resize(2);
 

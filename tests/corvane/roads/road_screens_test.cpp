@@ -1363,6 +1363,126 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseElementsCannotBeBuiltAsTheyStandIsRefusedNa
   EXPECT_TRUE(GetJobRoads(job).FindNamed("Rounded"));
 }
 
+// A road file gives each element's radius, length and turn, and its end as well. The road is built from the first
+// three: where they do not lead to the end the file gives, the radius or the turn is wrong or damaged, and every
+// station from there on would be staked off the design by as much. A clothoid road given to the millimetre is taken and
+// staked where its Fresnel integrals put it, the job reopened; an arc whose radius is 3 % off, or that turns the other
+// way, ending a third or half a metre from its given end, is refused naming it, and so is a clothoid between two arcs
+// whose start radius is a tenth off: its points led 0.12 m off the design up to its end, where the road jumped back.
+TEST_F(RoadScreens, ARoadXmlFileWhoseArcDoesNotReachTheEndItGivesIsRefusedNamingIt) {
+  // Due north 100 m from 1000, 5000, a clothoid of 60 m into an arc of 300 m turning right for 80 m, a clothoid of
+  // 60 m out of it and 100 m on; each end worked out from the Fresnel integrals.
+  const QString curve = QString(
+      "<Straight><KeyinMethod>AzimuthAndLength</KeyinMethod><StartStation>0</StartStation><StartAzimuth>0"
+      "</StartAzimuth><StartCoordinate><North>5000</North><East>1000</East></StartCoordinate><Length>100</Length>"
+      "<EndStation>100</EndStation><EndAzimuth>0</EndAzimuth><EndCoordinate><North>5100</North><East>1000</East>"
+      "</EndCoordinate></Straight>"
+      "<EntrySpiral><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>100</StartStation><StartAzimuth>0"
+      "</StartAzimuth><StartCoordinate><North>5100</North><East>1000</East></StartCoordinate><Direction>Right"
+      "</Direction><Length>60</Length><StartRadius></StartRadius><EndRadius>300</EndRadius><EndStation>160"
+      "</EndStation><EndAzimuth>5.7295779513</EndAzimuth><EndCoordinate><North>5159.940028</North><East>1001.998572"
+      "</East></EndCoordinate></EntrySpiral>"
+      "<Arc><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>160</StartStation><StartAzimuth>5.7295779513"
+      "</StartAzimuth><StartCoordinate><North>5159.940028</North><East>1001.998572</East></StartCoordinate>"
+      "<Direction>Right</Direction><Length>80</Length><Radius>300</Radius><Angle>15.278874536822</Angle><EndStation>"
+      "240</EndStation><EndAzimuth>21.0084524881</EndAzimuth><EndCoordinate><North>5237.541704</North><East>"
+      "1020.441557</East></EndCoordinate></Arc>"
+      "<ExitSpiral><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>240</StartStation><StartAzimuth>"
+      "21.0084524881</StartAzimuth><StartCoordinate><North>5237.541704</North><East>1020.441557</East>"
+      "</StartCoordinate><Direction>Right</Direction><Length>60</Length><StartRadius>300</StartRadius><EndRadius>"
+      "</EndRadius><EndStation>300</EndStation><EndAzimuth>26.7380304394</EndAzimuth><EndCoordinate><North>"
+      "5291.971703</North><East>1045.624417</East></EndCoordinate></ExitSpiral>"
+      "<Straight><KeyinMethod>AzimuthAndLength</KeyinMethod><StartStation>300</StartStation><StartAzimuth>"
+      "26.7380304394</StartAzimuth><StartCoordinate><North>5291.971703</North><East>1045.624417</East>"
+      "</StartCoordinate><Length>100</Length><EndStation>400</EndStation><EndAzimuth>26.7380304394</EndAzimuth>"
+      "<EndCoordinate><North>5381.278998</North><East>1090.615605</East></EndCoordinate></Straight>");
+  // Due north 100 m, then an arc of 500 m turning right for 50 m, a clothoid of 40 m between it and an arc of 200 m,
+  // and 50 m of that arc.
+  const QString compound =
+      HandWrittenElement(0, 1000, 5000, 100) +
+      QString(
+          "<Arc><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>100</StartStation><StartAzimuth>0</"
+          "StartAzimuth>"
+          "<StartCoordinate><North>5100</North><East>1000</East></StartCoordinate><Direction>Right</"
+          "Direction><Length>50"
+          "</Length><Radius>500</Radius><Angle>5.729577951308</Angle><EndStation>150</EndStation><EndAzimuth>"
+          "5.7295779513</EndAzimuth><EndCoordinate><North>5149.916708</North><East>1002.497917</East></EndCoordinate>"
+          "</Arc>"
+          "<EntrySpiral><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>150</StartStation><StartAzimuth>"
+          "5.7295779513</StartAzimuth><StartCoordinate><North>5149.916708</North><East>1002.497917</East>"
+          "</StartCoordinate><Direction>Right</Direction><Length>40</Length><StartRadius>500</"
+          "StartRadius><EndRadius>200"
+          "</EndRadius><EndStation>190</EndStation><EndAzimuth>13.7509870831</EndAzimuth><EndCoordinate><North>"
+          "5189.373185</North><East>1008.86525</East></EndCoordinate></EntrySpiral>"
+          "<Arc><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>190</StartStation><StartAzimuth>13.7509870831"
+          "</StartAzimuth><StartCoordinate><North>5189.373185</North><East>1008.86525</East></StartCoordinate>"
+          "<Direction>Right</Direction><Length>50</Length><Radius>200</Radius><Angle>14.323944878271</"
+          "Angle><EndStation>"
+          "240</EndStation><EndAzimuth>28.0749319614</EndAzimuth><EndCoordinate><North>5235.957837</North><East>"
+          "1026.666273</East></EndCoordinate></Arc>");
+  for (const auto& [name, elements, endStation] :
+       {std::tuple{"Curve", curve, 400.0}, std::tuple{"Compound", compound, 240.0}}) {
+    WriteBesideTheJob(QString("%1.lnx").arg(name), HandWrittenRoad(name, elements, endStation));
+    ImportBesideTheJob(QString("%1.lnx").arg(name));
+  }
+  EXPECT_THAT(screens.shown, testing::IsEmpty());
+  job.Reopen();
+  // The centre line and the lane's edge, 3.5 m right at -2 %, in each clothoid, in the arcs and on the last straight,
+  // by the integrals' series to 1e-10 m.
+  const struct {
+    const char* road;
+    double endStation;
+    double station;
+    double offset;
+    double east;
+    double north;
+  } staked[] = {{"Curve", 400, 130, 0, 1000.2500, 5129.9981},    {"Curve", 400, 130, 3.5, 1003.7489, 5129.9106},
+                {"Curve", 400, 200, 0, 1008.6295, 5199.3565},    {"Curve", 400, 200, 3.5, 1012.0347, 5198.5473},
+                {"Curve", 400, 270, 0, 1032.3512, 5265.0687},    {"Curve", 400, 270, 3.5, 1035.5153, 5263.5727},
+                {"Curve", 400, 350, 0, 1068.1200, 5336.6254},    {"Curve", 400, 350, 3.5, 1071.2458, 5335.0507},
+                {"Compound", 240, 160, 0, 1003.6081, 5159.8547}, {"Compound", 240, 175, 3.5, 1009.2552, 5174.0869},
+                {"Compound", 240, 190, 0, 1008.8652, 5189.3732}, {"Compound", 240, 215, 3.5, 1019.5775, 5211.9732}};
+  for (const auto& [name, endStation, station, offset, east, north] : staked) {
+    SCOPED_TRACE(testing::Message() << name << " " << station);
+    CRoadRecord* road = GetJobRoads(job).FindNamed(name);
+    ASSERT_TRUE(road);
+    const std::optional<StationPoint> at = road->GetLocationOnCrossSection(station, offset);
+    ASSERT_TRUE(at);
+    EXPECT_NEAR(at->location.x, east, 2e-4);
+    EXPECT_NEAR(at->location.y, north, 2e-4);
+    EXPECT_NEAR(at->location.z, 100 + station / endStation - 0.02 * offset, 1e-4);
+  }
+
+  const QString flatArc = HandWrittenElement(0, 1000, 5000, 100) + HandWrittenElement(100, 1000, 5100, 30, 2000);
+  ASSERT_TRUE(curve.contains("<Radius>300</Radius>") && flatArc.contains("<Direction>Right</Direction>") &&
+              compound.contains("<StartRadius>500</StartRadius>"));
+  const struct {
+    const char* kind;
+    QString elements;
+    double endStation;
+    const char* named;
+  } files[] = {
+      {"an arc of 310 m ending where one of 300 m does", QString(curve).replace("<Radius>300<", "<Radius>310<"), 400,
+       "the element from station 1+60.000 to 2+40.000 ends 0.3"},
+      {"a flat arc turning left to where it ends turning right",
+       QString(flatArc).replace("<Direction>Right<", "<Direction>Left<"), 130,
+       "the element from station 1+00.000 to 1+30.000 ends 0.450"},
+      {"a clothoid between arcs of 450 m and 200 m ending where one from 500 m does",
+       QString(compound).replace("<StartRadius>500<", "<StartRadius>450<"), 240,
+       "the element from station 1+50.000 to 1+90.000 ends 0.118"},
+  };
+  int number = 0;
+  for (const auto& [kind, elements, endStation, named] : files) {
+    SCOPED_TRACE(kind);
+    const QString name = QString("Off%1").arg(++number);
+    screens.shown.clear();
+    WriteBesideTheJob(name + ".lnx", HandWrittenRoad(name, elements, endStation));
+    ImportBesideTheJob(name + ".lnx");
+    EXPECT_FALSE(GetJobRoads(job).FindNamed(name));
+    EXPECT_THAT(screens.shown, ElementsAre(testing::Pair(testing::_, Contains(HasSubstr(QString::fromLatin1(named))))));
+  }
+}
+
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
   CSurveyFileRecordLnxRoad banked = sample::StraightRoad("Banked");
   banked.m_superelevations = {{.m_Station = 50,
