@@ -1127,6 +1127,64 @@ TEST_F(RoadScreens, ALandXmlRoadWhoseStationEquationsCannotBeReadAlongItIsRefuse
 // An exchange-XML job brings its roads in the road files that it lists beside it, which are held to what the road
 // manager holds a road file to: a road whose station equations are out of order, or that gives superelevation apart
 // from its templates, is left out, named with the reason, and the job's other road comes in whole.
+// A LandXML curve is built from its ends, its centre and its turn: a turn given the wrong way round takes it the long
+// way round its centre, 3,041.6 m where the curve gives its own length as 100 m, and every station after it three
+// kilometres on, the road stored without a word. A transition is built from its radii and length: one whose ends lie
+// 100 m apart along its tangent, on a length of 50 m, gave the road a jump of 50 m at its end. Each is refused naming
+// it; the sound curve is staked where its centre and radius put it.
+TEST_F(RoadScreens, ALandXmlRoadWhoseCurveOrTransitionCannotBeWhatItGivesOfItselfIsRefusedNamingIt) {
+  // Due north 100 m from 1000, 5000, then 100 m of a curve of 500 m turning right about 1500, 5100.
+  const QByteArray curveEnd = "5199.3347 1009.9667";
+  const QByteArray line = "<Line><Start>5000 1000</Start><End>5100 1000</End></Line>";
+  const QByteArray curve = R"(<Curve rot="cw" radius="500" length="100"><Start>5100 1000</Start><Center>5100 1500)"
+                           R"(</Center><End>)" +
+                           curveEnd + "</End></Curve>";
+  const auto file = [&](const QByteArray& name, const QByteArray& geometry, double length) {
+    const QByteArray end = QByteArray::number(length);
+    return R"(<?xml version="1.0"?><LandXML version="1.2"><Units><Metric linearUnit="meter" areaUnit="a" )"
+           R"(volumeUnit="v" temperatureUnit="t" pressureUnit="p"/></Units><Alignments name="Roads"><Alignment name=")" +
+           name + R"(" length=")" + end + R"(" staStart="0"><CoordGeom>)" + line + geometry +
+           R"(</CoordGeom><Profile><ProfAlign name="P"><PVI>0 100</PVI><PVI>)" + end +
+           R"( 100</PVI></ProfAlign></Profile><CrossSects><CrossSect sta="0"><CrossSectSurf name="F"><PntList2D>-3.5 )"
+           R"(99.93 0 100 3.5 99.93</PntList2D></CrossSectSurf></CrossSect></CrossSects></Alignment></Alignments>)"
+           R"(</LandXML>)";
+  };
+  const struct {
+    const char* name;
+    QByteArray geometry;
+    double length;
+    const char* named;
+  } files[] = {
+      {"Flipped", QByteArray(curve).replace(R"(rot="cw")", R"(rot="ccw")"), 200,
+       "The road's curve at station 1+00.000 runs 3,041.593 round its centre, as its ends, centre and turn make it, "
+       "yet gives a length of 100.000"},
+      {"Transition",
+       curve + R"(<Spiral length="50" radiusStart="500" radiusEnd="500" rot="cw" spiType="clothoid"><Start>)" +
+           curveEnd + "</Start><PI>5223.8364 1014.9334</PI><End>5297.3414 1029.8336</End></Spiral>",
+       250, "the element from station 2+00.000 to 2+50.000 ends 50.1"},
+      {"Sound", curve, 200, nullptr},
+  };
+  for (const auto& [name, geometry, length, named] : files) {
+    SCOPED_TRACE(name);
+    screens.shown.clear();
+    WriteBesideTheJob(QString(name) + ".xml", file(name, geometry, length));
+    ImportBesideTheJob(QString(name) + ".xml");
+    CRoadRecord* road = GetJobRoads(job).FindNamed(name);
+    if (named) {
+      EXPECT_FALSE(road);
+      EXPECT_THAT(screens.shown,
+                  ElementsAre(testing::Pair(testing::_, Contains(HasSubstr(QString::fromLatin1(named))))));
+      continue;
+    }
+    ASSERT_TRUE(road);
+    // Half way round: 500 (1 - cos 0.1) east and 500 sin 0.1 north of the curve's start.
+    const std::optional<StationPoint> half = road->GetLocationOnCrossSection(150, 0);
+    ASSERT_TRUE(half);
+    EXPECT_NEAR(half->location.x, 1000 + 500 * (1 - std::cos(0.1)), 1e-3);
+    EXPECT_NEAR(half->location.y, 5100 + 500 * std::sin(0.1), 1e-3);
+  }
+}
+
 TEST_F(RoadScreens, AnExchangeXmlJobsRoadFileThatCannotBeTakenAsItStandsLeavesItsRoadOut) {
   const QString whole = QString::fromUtf8(test::ReadFile(WriteRoadFile("Ramp.lnx", RampRoad())));
   ASSERT_TRUE(whole.contains("<Name>Ramp.lnx</Name>"));

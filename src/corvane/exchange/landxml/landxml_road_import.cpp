@@ -36,6 +36,7 @@ constexpr TextId kCentreOffProfile{6454};
 constexpr TextId kCurvesOverlap{9784};
 constexpr TextId kSectionsAtOneStation{9888};
 constexpr TextId kLoopOfAnotherLength{9987};
+constexpr TextId kCurveOfAnotherLength{9979};
 
 /// Points closer than this are one; a centre point lies within it of the centre line.
 constexpr double kSamePlace = 0.001;
@@ -139,6 +140,19 @@ std::optional<CSurveyFileLnxHorzAlignSeg> SpiralElement(const CLandXMLCoordGeomC
   element.m_StartRadius = startRadius.value_or(kUnset);
   element.m_EndRadius = endRadius.value_or(kUnset);
   return element;
+}
+
+/// How far a curve's own length may differ from that of the arc its ends, centre and turn make, where a file gives
+/// its points to a millimetre and its length to a centimetre.
+constexpr double kCurveLengthRounding = 0.02;
+
+/// The length the curve gives of itself where it is not that of the arc it was built as; none where it gives none.
+/// A turn given the wrong way takes the curve the long way round its centre, every station after it a circle on.
+std::optional<double> LengthTheCurveDenies(const CLandXMLCoordGeomCurve& curve,
+                                           const CSurveyFileLnxHorzAlignSeg& element, double factor) {
+  const std::optional<double> given = AttributeNumber(curve, "length");
+  if (!given || std::abs(*given * factor - element.m_Length) <= kCurveLengthRounding) return std::nullopt;
+  return *given * factor;
 }
 
 bool Apart(const CLocation& a, const CLocation& b) {
@@ -360,15 +374,21 @@ LandXmlRoadBuilder::Horizontal LandXmlRoadBuilder::BuildRoadHorizontal(const CLa
         }
         break;
       }
-      case CoordGeomKind::Curve:
-        if (auto curve = CurveElement(dynamic_cast<const CLandXMLCoordGeomCurve&>(*component), *start, *end, station,
-                                      m_factor)) {
+      case CoordGeomKind::Curve: {
+        const auto& given = dynamic_cast<const CLandXMLCoordGeomCurve&>(*component);
+        if (auto curve = CurveElement(given, *start, *end, station, m_factor)) {
+          if (const std::optional<double> length = LengthTheCurveDenies(given, *curve, m_factor)) {
+            horizontal.problems.append(FormatResourceStringValue(kCurveOfAnotherLength, FormatStation(station),
+                                                                 FormatDistance(curve->m_Length),
+                                                                 FormatDistance(*length)));
+          }
           append(std::move(*curve));
         } else {
           m_log.append(FormatResourceStringValue(kTakenAsLine, QStringLiteral("Curve")));
           appendLine(*start, *end);
         }
         break;
+      }
       case CoordGeomKind::Spiral: {
         LnxSpiralType type = LnxSpiralType::Clothoid;
         if (auto spiral = SpiralElement(*component, *start, *end, station, m_factor, type)) {
