@@ -14,6 +14,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/legacy_road_files.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/roads/road_xml_problems.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -99,8 +100,11 @@ void JobRoads::PurgeUnbuiltNamesakes(const CSurveyFileRecordLnxRoad& road) {
 bool JobRoads::Load(const CSurveyFileRecordLnxRoad& record, bool showMessages) {
   if (record.IsDeleted()) return false;
   auto road = std::make_unique<CRoadRecord>();
-  QStringList messages;
-  if (!road->BuildFromLnxRecord(record, messages)) {
+  // The record's templates are held to what its import held the file's to: a side given a template that the record no
+  // longer holds, as damage to a name leaves it, would build the road without that side's cross section, and a
+  // segment below nothing without any, each without a word.
+  QStringList messages = RoadXmlTemplateProblems(record);
+  if (!messages.isEmpty() || !road->BuildFromLnxRecord(record, messages)) {
     messages.removeAll(QString());
     if (showMessages && !messages.isEmpty()) m_job.GetScreens().ShowRoadProblems(messages);
     return false;

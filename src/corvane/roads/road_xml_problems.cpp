@@ -214,6 +214,12 @@ FindOverlappingVerticalElements(const std::vector<CSurveyFileLnxVertAlignSeg>& e
   return std::pair{overlap->element, std::next(overlap)->element};
 }
 
+QStringList RoadXmlTemplateProblems(const CSurveyFileRecordLnxRoad& record) {
+  QStringList problems{TemplateProblem(record), TemplateSegmentProblem(record)};
+  problems.removeAll(QString());
+  return problems;
+}
+
 QStringList RoadXmlRecordProblems(const CSurveyFileRecordLnxRoad& record) {
   QStringList problems{CentreLineProblem(record),     AlignmentRangeProblem(record), ElementChainProblem(record),
                        ProfileOverlapProblem(record), TemplateProblem(record),       TemplateSegmentProblem(record),

@@ -297,6 +297,43 @@ TEST_F(JobRoads, AVerticalCurveWhoseGradesTheFileRoundedEndsWhereTheFileSays) {
   }
 }
 
+// A road's sides name their templates, and its templates' segments run outward: damage to a name left a side, or both,
+// without a template, and to a width, the road without any cross section, and the road was built as the job opened,
+// staking a point 4 m left of station 50 on the centre line, without a word. Each is not built and named, as an import
+// of the same road refuses it.
+TEST_F(JobRoads, ARoadWhoseTemplatesDamageLeftOutOfItsSidesIsNotBuiltAsTheJobOpens) {
+  const QByteArray name(reinterpret_cast<const char*>(u"Main"), 8);
+  const QByteArray lane(reinterpret_cast<const char*>(u"Lane"), 8);
+  const QByteArray other(reinterpret_cast<const char*>(u"Lbne"), 8);
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  // In the road stored last, after its name: the two sides' names of their template, then the template's own.
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&, qsizetype)> change;
+  } damages[] = {
+      {"the left side's name of its template",
+       [&](QByteArray& bytes, qsizetype road) { bytes.replace(bytes.indexOf(lane, road), 8, other); }},
+      {"the template's own name",
+       [&](QByteArray& bytes, qsizetype) { bytes.replace(bytes.lastIndexOf(lane), 8, other); }},
+      {"the lane's width",
+       [&](QByteArray& bytes, qsizetype road) {
+         bytes.replace(bytes.indexOf(doubleBytes(3.5), road), 8, doubleBytes(-3.5));
+       }},
+  };
+  for (const auto& [damage, change] : damages) {
+    SCOPED_TRACE(damage);
+    OpenWithTheRoadDamaged(
+        [&](QByteArray& bytes) {
+          const qsizetype road = bytes.lastIndexOf(name);
+          ASSERT_EQ(bytes.mid(road).count(lane), 3);
+          ASSERT_GT(bytes.indexOf(doubleBytes(3.5), road), road);
+          change(bytes, road);
+        },
+        false);
+  }
+  OpenWithTheRoadDamaged([](QByteArray&) {}, true);
+}
+
 // A road whose straight damage to the job turned, as a flipped bit in its direction does, ends elsewhere than the end
 // it gives: it is not built as the job opens, and named, where the station and offset page measured the road along
 // the turned line, a point on the centreline at station 150 coming out a metre and a half off it. A turn that moves

@@ -126,5 +126,23 @@ TEST(RoadEdges, RunTheTemplatesWidthFromTheCentreLineOnEachSide) {
   expectAt(edges[1]->GetEndLocation(), 1000 + 4.5, 5075);  // the last listed station before the gap
 }
 
+// A road whose record names at 140 a template that it does not hold, as no job keeps one, has nothing applied there;
+// the lane applied again at 145 is still the next template station, where the staking page's next-station button
+// went past it.
+TEST(TemplateStations, AnApplicationOfATemplateTheRoadLacksHidesNoTemplateStationAfterIt) {
+  CSurveyFileRecordLnxRoad record = sample::StraightRoad("Kerbed");
+  record.m_templateApplications.push_back({.m_Station = 140, .m_LeftSideName = "Kerb", .m_RightSideName = "Kerb"});
+  record.m_templateApplications.push_back({.m_Station = 145, .m_LeftSideName = "Lane", .m_RightSideName = "Lane"});
+  CRoadRecord road;
+  QStringList messages;
+  ASSERT_TRUE(road.BuildFromLnxRecord(record, messages));
+  const CRoadTemplate* left = nullptr;
+  const CRoadTemplate* right = nullptr;
+  EXPECT_DOUBLE_EQ(road.NextTemplateStation(120, left, right), 145);
+  ASSERT_TRUE(left && right);
+  EXPECT_EQ(left->GetName(), "Lane");
+  EXPECT_EQ(right->GetName(), "Lane");
+}
+
 }  // namespace
 }  // namespace corvane

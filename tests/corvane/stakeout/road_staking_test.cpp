@@ -219,28 +219,6 @@ TEST_F(RoadStaking, TheNextStationButtonStopsAtKeyStationsOnTheWay) {
   });
 }
 
-// The file names at 140 a template that it does not hold, so nothing is applied there; the lane applied again at 145
-// is still a station to stop at.
-TEST_F(RoadStaking, ATemplateNamedButNotInTheFileHidesNoTemplateStationAfterIt) {
-  CSurveyFileRecordLnxRoad road = sample::StraightRoad("Kerbed");
-  road.m_templateApplications.push_back({.m_Station = 140, .m_LeftSideName = "Kerb", .m_RightSideName = "Kerb"});
-  road.m_templateApplications.push_back({.m_Station = 145, .m_LeftSideName = "Lane", .m_RightSideName = "Lane"});
-  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
-  StakeRoad([&] {
-    ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
-    PickRoad("Kerbed");
-    surveyor.Type(kInterval, "30");
-    surveyor.Type({kStation, kRowEdit}, "120");
-    const CRoadRecord* kerbed = GetJobRoads(job).FindNamed("Kerbed");
-    surveyor.Click(kNextStation);
-    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStationWithZone(kerbed, 145));
-    EXPECT_EQ(surveyor.Text(kKinds), "(T)");
-    surveyor.Click(kNextStation);
-    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStationWithZone(kerbed, 150));
-    surveyor.Cancel();
-  });
-}
-
 TEST_F(RoadStaking, AutoAdvanceGoesAcrossTheSectionStraightToTheMeasuringPage) {
   StakeRoad([&] {
     PickRoad();
