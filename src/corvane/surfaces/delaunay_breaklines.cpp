@@ -1,6 +1,11 @@
 // Breaklines forced into the network and taken out again, and a network started from a boundary polygon.
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <set>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "corvane/core/location.h"
 #include "corvane/surfaces/delaunay_triangulation.h"
@@ -83,6 +88,40 @@ bool CDelaunayClass::AddBreaklineAt(const CLocation& from, const CLocation& to) 
   const int b = FindVertex(to.x, to.y);
   if (a < 0 || b < 0) return Refuse(TriangulationError::NoTriangulation);
   return AddBreakline(a, b);
+}
+
+std::vector<std::pair<int, int>> CDelaunayClass::FindUnfollowedSegments(
+    std::span<const std::pair<int, int>> segments) const {
+  std::set<std::pair<int, int>> edges;
+  for (int t = 0; t < GetTriangleCount(); ++t) {
+    const CTriangle& triangle = m_triangles[t];
+    if (triangle.outside || triangle.deleted) continue;
+    for (int k = 0; k < 3; ++k) edges.insert(std::minmax(triangle.Vertex(k), triangle.Vertex(k + 1)));
+  }
+  const auto joined = [&edges](int from, int to) { return edges.contains(std::minmax(from, to)); };
+  // Only a segment that no edge joins is looked at further, so the search of every vertex is rare.
+  const auto followedThroughVertices = [&](int a, int b) {
+    std::vector<int> stops;
+    for (int vertex = 0; vertex < GetVertexCount(); ++vertex) {
+      if (vertex != a && vertex != b && IsPointOnSegment(m_vertices[vertex], a, b)) stops.push_back(vertex);
+    }
+    if (stops.empty()) return false;
+    const CTriVertex& start = m_vertices[a];
+    std::ranges::sort(stops, {}, [&](int vertex) {
+      return std::hypot(m_vertices[vertex].x - start.x, m_vertices[vertex].y - start.y);
+    });
+    stops.insert(stops.begin(), a);
+    stops.push_back(b);
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+      if (!joined(stops[i - 1], stops[i])) return false;
+    }
+    return true;
+  };
+  std::vector<std::pair<int, int>> unfollowed;
+  for (const auto& [a, b] : segments) {
+    if (!joined(a, b) && !followedThroughVertices(a, b)) unfollowed.emplace_back(a, b);
+  }
+  return unfollowed;
 }
 
 bool CDelaunayClass::CollectCrossedTriangles(int a, int b, std::vector<CAdjTriangle>& chain) const {

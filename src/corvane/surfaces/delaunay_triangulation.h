@@ -154,6 +154,10 @@ class CDelaunayClass {
   [[nodiscard]] const framework::CSharedMemoryArray<CHullVertex>& GetHull() const { return m_hull; }
   [[nodiscard]] const framework::CSharedMemoryArray<CBreakLine>& GetBreaklines() const { return m_breaklines; }
   [[nodiscard]] bool IsBounded() const { return m_bounded; }
+  /// Of the segments between two vertices each, those that the edges of the triangles (outside ones left out) do not
+  /// run along: neither one edge joins the two, nor a row of edges through the vertices that lie on the segment.
+  [[nodiscard]] std::vector<std::pair<int, int>> FindUnfollowedSegments(
+      std::span<const std::pair<int, int>> segments) const;
 
   /// Computes the mean, the least and greatest coordinates and the half extent. Call only with vertices.
   DelaunayExtents ComputeExtents();

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <set>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "corvane/core/location.h"
 #include "corvane/jobdata/job_file_doc.h"
@@ -24,6 +29,8 @@ constexpr TextId kLayerMissing{2057};
 constexpr TextId kTooFewPoints{4148};
 constexpr TextId kNoTriangles{1168};
 constexpr TextId kTrianglesInconsistent{1656};
+constexpr TextId kBreaklinesNotFollowed{9431};
+constexpr TextId kBreaklineStretch{9432};
 
 constexpr double kInternationalFoot = 0.3048;
 constexpr double kUsSurveyFoot = 1200.0 / 3937.0;
@@ -318,6 +325,7 @@ bool CDtm::Rebuild(const CJobFileDoc& job, QString& error) {
 
 bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
   m_needsBuild = false;
+  m_untraced.clear();
   m_sourceType = SurfaceSourceType::Layer;
   m_layer = layer;
   const CLayerDatabase& layers = job.GetLayerDatabase();
@@ -343,6 +351,7 @@ bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
     }
   }
   std::vector<CDbId> kept;
+  std::vector<const CPolyRecord*> breaklines;
   // A breakline whose points make no triangle yet, such as a straight kerb that comes first, is followed once the
   // layer's points have made one.
   std::vector<const CPolyRecord*> waiting;
@@ -350,6 +359,7 @@ bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
     if (const CPolyRecord* breakline = records.FindPolylineById(id)) {
       if (!AddBreakline(*breakline, triangulator)) waiting.push_back(breakline);
       kept.push_back(id);
+      breaklines.push_back(breakline);
     }
   }
   // Points that make no triangle yet would start the network: a kerb's first point taken twice, a little over a
@@ -367,6 +377,7 @@ bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
     error = tooFew;
     return false;
   }
+  FindUntracedBreaklines(triangulator, breaklines);
   TakeTriangles(triangulator);
   SortTriangles();
   if (!ValidateTriangles(error)) return false;
@@ -391,6 +402,37 @@ bool CDtm::AddBreakline(const CPolyRecord& polyline, CDelaunayClass& triangulato
     previous = point;
   }
   return true;
+}
+
+void CDtm::FindUntracedBreaklines(const CDelaunayClass& triangulator, std::span<const CPolyRecord* const> breaklines) {
+  struct Stretch {
+    UntracedBreakline names;
+    /// The vertices of its ends; none when an end is not in the surface, as a point outside its boundary is not.
+    std::optional<std::pair<int, int>> ends;
+  };
+  std::vector<Stretch> stretches;
+  for (const CPolyRecord* line : breaklines) {
+    int position = 0;
+    const CPointRecord* previous = line->GetNextPoint(position);
+    for (const CPointRecord* point = previous ? line->GetNextPoint(position) : nullptr; point;
+         previous = point, point = line->GetNextPoint(position)) {
+      const int a = triangulator.FindVertex(previous->GetEasting(), previous->GetNorthing());
+      const int b = triangulator.FindVertex(point->GetEasting(), point->GetNorthing());
+      if (a >= 0 && a == b) continue;  // two points at one place leave no stretch to follow
+      Stretch stretch{{line->GetName(), previous->GetName(), point->GetName()}, std::nullopt};
+      if (a >= 0 && b >= 0) stretch.ends = std::pair{a, b};
+      stretches.push_back(std::move(stretch));
+    }
+  }
+  std::vector<std::pair<int, int>> segments;
+  for (const Stretch& stretch : stretches) {
+    if (stretch.ends) segments.push_back(*stretch.ends);
+  }
+  const std::vector<std::pair<int, int>> unfollowed = triangulator.FindUnfollowedSegments(segments);
+  const std::set<std::pair<int, int>> missed(unfollowed.begin(), unfollowed.end());
+  for (Stretch& stretch : stretches) {
+    if (!stretch.ends || missed.contains(*stretch.ends)) m_untraced.push_back(std::move(stretch.names));
+  }
 }
 
 void CDtm::TriangulateLayerPoints(const CJobFileDoc& job, CDelaunayClass& triangulator) const {
@@ -594,6 +636,16 @@ double CDtm::FromMetres(double value) const {
       break;
   }
   return value;
+}
+
+QString DescribeUntracedBreaklines(const CDtm& surface) {
+  QStringList stretches;
+  for (const CDtm::UntracedBreakline& stretch : surface.GetUntracedBreaklines()) {
+    // A line without a name is told by its points alone.
+    stretches << FormatResourceStringValue(kBreaklineStretch, stretch.line, stretch.from, stretch.to).trimmed();
+  }
+  if (stretches.isEmpty()) return {};
+  return FormatResourceStringValue(kBreaklinesNotFollowed, surface.GetName(), stretches.join(", "));
 }
 
 }  // namespace corvane

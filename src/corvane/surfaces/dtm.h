@@ -117,6 +117,14 @@ class CDtm {
   /// Builds the surface when it is marked for it: a layer surface from its layer, an imported one from its triangles.
   bool Rebuild(const CJobFileDoc& job, QString& error);
   bool BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error);
+  /// A stretch of a breakline, between two of its points, that the surface last built from its layer does not follow:
+  /// one that crosses another breakline, runs through a point of the surface or leaves its boundary.
+  struct UntracedBreakline {
+    QString line;
+    QString from;
+    QString to;
+  };
+  [[nodiscard]] const std::vector<UntracedBreakline>& GetUntracedBreaklines() const { return m_untraced; }
   /// A triangulation needs this many points that have an elevation.
   static constexpr int kLeastPoints = 3;
   /// What a surface built from a layer asks of it: the points on the layer that have an elevation.
@@ -175,6 +183,7 @@ class CDtm {
   void TriangulateLayerPoints(const CJobFileDoc& job, CDelaunayClass& triangulator) const;
   /// Adds the polyline's points and forces its segments in; false when its points make no triangle yet.
   [[nodiscard]] bool AddBreakline(const CPolyRecord& polyline, CDelaunayClass& triangulator) const;
+  void FindUntracedBreaklines(const CDelaunayClass& triangulator, std::span<const CPolyRecord* const> breaklines);
   void TakeTriangles(const CDelaunayClass& triangulator);
   void SortTriangles();
   void ConvertToMetres();
@@ -184,6 +193,7 @@ class CDtm {
   SurfaceSourceType m_sourceType = SurfaceSourceType::None;
   CDbId m_boundary;
   std::vector<CDbId> m_breaklines;
+  std::vector<UntracedBreakline> m_untraced;
   QString m_name;
   CDbId m_recordId;
   jobfile::FilePosition m_recordPosition = 0;
@@ -208,5 +218,9 @@ class CDtm {
 /// False, with the reason in `error` or shown at once, when the file cannot be read; otherwise `error` holds what the
 /// reading noticed, such as a surface that it cannot offer, or nothing.
 bool ListLandXmlSurfaces(CLandXML& document, const QString& path, QString& error, QStringList& names);
+
+/// What the surveyor is told of the stretches of breaklines that the surface does not follow; empty when it follows
+/// them all.
+[[nodiscard]] QString DescribeUntracedBreaklines(const CDtm& surface);
 
 }  // namespace corvane

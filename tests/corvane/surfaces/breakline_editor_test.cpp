@@ -4,6 +4,7 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/surface_definition_dialog.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -213,6 +214,59 @@ TEST_F(BreaklineEditor, TheSurfaceDefinitionTakesTheEditedListBack) {
     EXPECT_EQ(DefinedBreaklines(), std::vector<CDbId>{ditch});
     surveyor.Cancel();
   });
+}
+
+// A breakline that crosses another cannot be followed as well, nor one whose stretch leaves the boundary: the
+// surface runs across it there, and the surveyor is told which stretch of which line, where it was dropped without a
+// word. A change of the definition that leaves it so tells it again; one that mends it says nothing.
+TEST_F(BreaklineEditor, AStretchOfABreaklineThatTheSurfaceCannotFollowIsToldOf) {
+  job.AddPoint("7", {1025, 2010, 103});
+  job.AddPoint("8", {1025, 1995, 103});
+  const CDbId kerb = Line("Kerb", 4);  // 1 to 4, in a zigzag
+  CPolyRecord ditch(PolyKind::Polyline);
+  ditch.SetName("Ditch");  // across the kerb's stretch from 2 to 3
+  ASSERT_TRUE(ditch.AppendPoint(job.Point("7")));
+  ASSERT_TRUE(ditch.AppendPoint(job.Point("8")));
+  ASSERT_TRUE(job.Polylines().SavePolyline(ditch));
+  const auto pick = [&](const char* line) {
+    surveyor.Expect(kChooser, [&, line] {
+      surveyor.Choose(kList, line);
+      surveyor.Ok();
+    });
+    surveyor.Click(kAddExisting);
+  };
+  test_surfaces::ManageSurfaces(surveyor, [&] {
+    surveyor.Expect(kDefinition, [&] {
+      surveyor.Expect(kEditor, [&] {
+        pick("Kerb");
+        pick("Ditch");
+        surveyor.Ok();
+      });
+      surveyor.Click(kBreaklinesButton);
+      surveyor.ExpectMessage(
+          "does not follow these stretches of its breaklines, so its ground there runs across "
+          "them: Ditch from 7 to 8.");
+      surveyor.Ok();
+    });
+    surveyor.Click(kNewSurface);
+
+    surveyor.Choose(kList, "0");
+    surveyor.Expect(kDefinition, [&] {
+      surveyor.Expect(kEditor, [&] {
+        surveyor.Choose(kList, "Ditch");
+        surveyor.ExpectMessage(kRemoveQuestion, DialogResult::Yes);
+        surveyor.Click(kRemove);
+        EXPECT_EQ(Rows(), QStringList({"Kerb: 1, 2, 3, 4"}));
+        surveyor.Ok();
+      });
+      surveyor.Click(kBreaklinesButton);
+      surveyor.Ok();
+    });
+    surveyor.Click(kEditSurface);
+    surveyor.Cancel();
+  });
+  ASSERT_EQ(GetDtmDatabase(job).GetCount(), 1);
+  EXPECT_EQ((*GetDtmDatabase(job).Surfaces().begin())->GetBreaklineIds(), std::vector<CDbId>{kerb});
 }
 
 // The linework that the feature codes draw is offered by the chooser, but a surface keeps its breaklines by their

@@ -318,6 +318,83 @@ TEST_F(JobSurfaces, AKerbOfTwoPointsIsFollowedAsTheFirstBreakline) {
   for (const double e : {5005.0, 5010.0, 5015.0}) EXPECT_NEAR(ElevationAt(surface, e, 2000), 100, 1e-9) << e;
 }
 
+/// Each case of a table: a site of the grid's points and breaklines, bounded by the grid's outer points or not.
+class BreaklineStretches : public JobSurfaces, public testing::WithParamInterface<int> {};
+
+// A stretch of a breakline that the surface cannot follow, as one across another breakline, one to the point where a
+// ditch meets a kerb without a point of the kerb, or one to a point beyond the boundary, runs across faces of the
+// surface or off it: it is named, and exactly those stretches are, where they were dropped without a word. The sides
+// of the faces, not the triangulation's own account, say which stretches are followed.
+TEST_P(BreaklineStretches, AreNamedWhereTheFacesDoNotFollowThem) {
+  const auto kerb = [this] { return AddLine("Kerb", {AddOnPlane("K1", 5002, 2005), AddOnPlane("K2", 5028, 2025)}); };
+  const struct {
+    const char* name;
+    std::function<std::vector<CDbId>()> lines;
+    bool bounded;
+    qsizetype untraced;
+  } cases[] = {
+      {"followed", [&] { return std::vector<CDbId>{kerb()}; }, false, 0},
+      {"crossing",
+       [&] {
+         return std::vector<CDbId>{kerb(),
+                                   AddLine("Ditch", {AddOnPlane("D1", 5002, 2025), AddOnPlane("D2", 5028, 2005)})};
+       },
+       false, 1},
+      // D1 lies on the kerb halfway along, where the kerb has no point.
+      {"meeting without a point",
+       [&] {
+         return std::vector<CDbId>{kerb(),
+                                   AddLine("Ditch", {AddOnPlane("D1", 5015, 2015), AddOnPlane("D2", 5026, 2004)})};
+       },
+       false, 1},
+      {"beyond the boundary",
+       [&] {
+         return std::vector<CDbId>{AddLine("Kerb", {&job.Point("G11"), AddOnPlane("Out", 5040, 2040)})};
+       },
+       true, 1},
+  };
+  const auto& [name, lines, bounded, untraced] = cases[GetParam()];
+  SCOPED_TRACE(name);
+  AddGrid();
+  CDtm surface(job.GetLayerDatabase().GetZeroLayerId());
+  if (bounded) {
+    surface.SetBoundaryId(AddLine(
+        "Boundary", {&job.Point("G00"), &job.Point("G03"), &job.Point("G33"), &job.Point("G30"), &job.Point("G00")}));
+  }
+  const std::vector<CDbId> breaklines = lines();
+  surface.SetBreaklineIds(breaklines);
+  QString error;
+  ASSERT_TRUE(surface.BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error)) << error.toStdString();
+
+  using Plan = std::pair<double, double>;
+  std::set<std::pair<Plan, Plan>> sides;
+  for (const DTM_TRIANGLE& triangle : surface.GetTriangles()) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const DtmVertex& from = triangle.vertices[k];
+      const DtmVertex& to = triangle.vertices[(k + 1) % 3];
+      sides.insert(std::minmax(Plan{from.easting, from.northing}, Plan{to.easting, to.northing}));
+    }
+  }
+  QStringList notSides;
+  for (const CDbId& id : breaklines) {
+    const CPolyRecord& line = *job.GetRecordDatabase().FindPolylineById(id);
+    int position = 0;
+    const CPointRecord* previous = line.GetNextPoint(position);
+    for (const CPointRecord* point = line.GetNextPoint(position); point; point = line.GetNextPoint(position)) {
+      const Plan a{previous->GetEasting(), previous->GetNorthing()};
+      const Plan b{point->GetEasting(), point->GetNorthing()};
+      if (!sides.contains(std::minmax(a, b))) notSides << line.GetName() + ' ' + previous->GetName() + point->GetName();
+      previous = point;
+    }
+  }
+  QStringList named;
+  for (const auto& [line, from, to] : surface.GetUntracedBreaklines()) named << line + ' ' + from + to;
+  EXPECT_EQ(named, notSides);
+  EXPECT_EQ(named.size(), untraced);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobSurfaces, BreaklineStretches, testing::Range(0, 4));
+
 std::vector<std::pair<double, double>> RoadLines(std::mt19937& random) {
   std::uniform_real_distribution<double> noise(-0.002, 0.002);
   std::vector<std::pair<double, double>> road;
@@ -545,6 +622,7 @@ TEST_P(RoadOfBreaklines, KeepsEveryKerbSegmentAsAnEdgeOfItsFaces) {
   }
   EXPECT_EQ(notSides, 0) << "of 700 segments";
   EXPECT_LT(farthest, 1e-6);
+  EXPECT_TRUE(road.GetUntracedBreaklines().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(JobSurfaces, RoadOfBreaklines, testing::Values(1u, 3u, 7u));

@@ -108,6 +108,11 @@ void TellOfGap(const CDtm& surface) {
   if (const QString gap = DescribeSurfaceGap(surface); !gap.isEmpty()) MessageBoxTextType(gap, MessageStyle::Warning);
 }
 
+void TellOfUntracedBreaklines(const CDtm& surface) {
+  if (const QString untraced = DescribeUntracedBreaklines(surface); !untraced.isEmpty())
+    MessageBoxTextType(untraced, MessageStyle::Warning);
+}
+
 /// The record of the definition's boundary, or none when it has none. A surface keeps its boundary by its record, so a
 /// boundary typed or picked in the row, which has none yet, is stored in the job first; nothing when that fails, and
 /// the surveyor is told.
@@ -219,7 +224,10 @@ void CDtmListDlg::OnNewSurface() {
   const QString layerName = document.GetLayerDatabase().GetLayerName(layer);
   surface->SetName(onLayer == 0 ? layerName : QString("%1 (%2)").arg(layerName).arg(onLayer));
   const CDtm& made = *surface;
-  if (AddToJob(document, std::move(surface))) TellOfGap(made);
+  if (AddToJob(document, std::move(surface))) {
+    TellOfUntracedBreaklines(made);
+    TellOfGap(made);
+  }
   FillList();
 }
 
@@ -250,6 +258,7 @@ void CDtmListDlg::OnEditSurface() {
       // A surface that no longer builds keeps its definition; it says why when it is next used.
       std::ignore = surface->Rebuild(document, error);
     }
+    TellOfUntracedBreaklines(*surface);
     if (!GetJobSurfaces(document).Store(*surface)) MessageBoxByIdType(kCannotStore, MessageStyle::Error);
   }
   FillList();
