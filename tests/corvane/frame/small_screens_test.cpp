@@ -86,7 +86,7 @@ TEST(UnitConflict, NamesBothUnitsWhenAnImportIsInOtherUnitsThanTheJob) {
   EXPECT_NEAR(imported->GetEasting(), 1200 * 1200 / 3937.0, 1e-9);
 }
 
-TEST(ZoomToPoint, CentresTheMapOnThePointNamed) {
+TEST(ZoomToPoint, CentresTheMapOnThePointNamedAndTellsOfOneWithoutNorthAndEast) {
   constexpr ControlId kMapCommand{101};
   constexpr DialogId kMapScreen{146};
   constexpr ControlId kMap{536};
@@ -95,6 +95,7 @@ TEST(ZoomToPoint, CentresTheMapOnThePointNamed) {
   JobBuilder job;
   job.AddPoint("7", {1, 2, 3});
   job.AddPoint("8", {1000, 2000, 3});
+  job.AddPoint("BM", CLocation(kUnset, kUnset, 12));
   test::Surveyor surveyor;
   CommandTable commands;
   RegisterMapCommands(commands);
@@ -109,8 +110,19 @@ TEST(ZoomToPoint, CentresTheMapOnThePointNamed) {
     });
     surveyor.Click({kMap, map_tools::kZoomToPoint});
     // Point 7, at easting 1 and northing 2, now lies in the middle of the map.
-    const QPoint offCentre = map.GetView().WorldToDevice(1, 2) - map.GetView().GetDeviceRect().CenterPoint();
-    EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << ", " << offCentre.y();
+    const auto offCentre = [&] {
+      return map.GetView().WorldToDevice(1, 2) - map.GetView().GetDeviceRect().CenterPoint();
+    };
+    EXPECT_LE(offCentre().manhattanLength(), 2) << offCentre().x() << ", " << offCentre().y();
+
+    // A benchmark known by its elevation alone has no place on the map: the surveyor is told, and the map stays.
+    surveyor.Expect(kZoomToPoint, [&] {
+      surveyor.Type(ControlId{538}, "BM");
+      surveyor.ExpectMessage("The point BM has no north and east, so the map cannot be centred on it.");
+      surveyor.Ok();
+    });
+    surveyor.Click({kMap, map_tools::kZoomToPoint});
+    EXPECT_LE(offCentre().manhattanLength(), 2) << offCentre().x() << ", " << offCentre().y();
     surveyor.Cancel();
   });
   EXPECT_TRUE(commands.Run(kMapCommand));

@@ -16,6 +16,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
+#include "framework/ui/message_box.h"
 #include "framework/ui/screen_metrics.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/theme.h"
@@ -41,6 +42,7 @@ constexpr int kToolStep = kToolSide + kToolGap;
 constexpr ControlId kMoreTools{0xFFFF};
 constexpr IconId kMoreToolsIcon{266};
 constexpr TextId kMoreToolsTip{5605};
+constexpr TextId kPointWithoutPlace{9433};
 constexpr int kSnappingColumns = 4;
 constexpr int kSurveyColumns = 2;
 
@@ -255,7 +257,14 @@ void CMapCtrl::ZoomToPointByName() {
   if (dialog.DoModal() != DialogResult::Ok) return;
   const CJobFileDoc* job = GetJob();
   if (!job) return;
-  if (const CPointRecord* point = job->GetPointDatabase().FindPointByName(dialog.m_pointName)) CentreOnPoint(point);
+  const CPointRecord* point = job->GetPointDatabase().FindPointByName(dialog.m_pointName);
+  if (!point) return;
+  // A point known only by its elevation, or one whose position cannot be worked out, has no place to centre on.
+  if (!point->HasHorizontal()) {
+    MessageBoxTextType(FormatResourceStringValue(kPointWithoutPlace, point->GetName()), MessageStyle::Information);
+    return;
+  }
+  CentreOnPoint(point);
 }
 
 bool CMapCtrl::ShowMapOptions() {
