@@ -578,6 +578,39 @@ TEST_F(NovatelOemvTest, ABinaryLogShorterThanItsFieldsIsNotReadFromItsCrc) {
       << "a dilution log short of a satellite it counts";
 }
 
+// A text log whose week or seconds of the week are no such number gives the epoch no time, where a week of 70000 was
+// taken as week 4464, and seconds of "nan" or 1e30 as the week's start.
+TEST_F(NovatelOemvTest, ALogHeaderWithoutATimeOfTheWeekGivesNoTime) {
+  const auto positionAt = [](const QByteArray& week, const QByteArray& seconds) {
+    return AsciiLog("BESTPOSA,COM1,0,60.0,FINESTEERING," + week + "," + seconds +
+                    ",00000000,0,4000;SOL_COMPUTED,NARROW_INT,51.5,-0.125,45.25,0.000,WGS84,0.030,0.040,0.120,\"12\","
+                    "1.500,0.000,14,12,12,12");
+  };
+  const auto time = [&] {
+    CRtkParameterContainer value;
+    return m_board.GetParameter(RtkParameters::GpsTime, value) == Error::Ok ? std::optional(*value.Get<CGpsTime>())
+                                                                            : std::nullopt;
+  };
+  ASSERT_TRUE(PositionAfter(positionAt("2100", "345600.500")));
+  ASSERT_TRUE(time());
+  EXPECT_EQ(time()->GetWeek(), 2100);
+  EXPECT_EQ(time()->GetSeconds(), 345600U);
+  for (const auto& [week, seconds] : std::initializer_list<std::pair<QByteArray, QByteArray>>{{"70000", "2.000"},
+                                                                                              {"-1", "2.000"},
+                                                                                              {"15x0", "2.000"},
+                                                                                              {"2100", "nan"},
+                                                                                              {"2100", "1e30"},
+                                                                                              {"2100", "-5.000"},
+                                                                                              {"2100", "604800.000"},
+                                                                                              {"2100", ""}}) {
+    ASSERT_TRUE(PositionAfter(positionAt(week, seconds)));
+    EXPECT_FALSE(time()) << week.toStdString() << " " << seconds.toStdString() << ": week " << time()->GetWeek() << ", "
+                         << time()->GetSeconds() << " s";
+    ASSERT_TRUE(PositionAfter(positionAt("2100", "345600.500")));
+    ASSERT_TRUE(time());
+  }
+}
+
 TEST_F(NovatelOemvTest, DopsSatellitesAndTheDataLinkComeFromTheirOwnLogs) {
   const QByteArray header = ",COM1,0,60.0,FINESTEERING,1500,2.500,00000000,0,4000;";
   m_device.Send(AsciiLog("PSRDOPA" + header + "2.5,2.0,1.2,1.9,1.0,10.0,2,3,40"));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <QFileInfo>
@@ -136,6 +137,21 @@ QString Decimals(double value) {
 QString Unquoted(QString field) {
   if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"')) return field.mid(1, field.size() - 2);
   return field;
+}
+
+/// The week and the milliseconds of the week of a text log's header; none when either is not wholly such a number,
+/// which read as it came gave week 4464 for 70000, or the week's start for seconds of "nan".
+std::optional<std::pair<std::uint16_t, std::uint32_t>> ReadAsciiLogTime(const QStringList& header) {
+  constexpr qsizetype kWeekField = 5;
+  constexpr qsizetype kSecondsField = 6;
+  constexpr double kMillisecondsPerSecond = 1000;
+  const platform::NumberReading<std::int64_t> week =
+      platform::ReadIntegerNumber(header.value(kWeekField), 0, std::numeric_limits<std::uint16_t>::max());
+  const platform::NumberReading<double> seconds =
+      platform::ReadNumber(header.value(kSecondsField), platform::NumberRange{0, kSecondsPerWeek, false, true});
+  if (!week || !seconds) return std::nullopt;
+  return std::pair{static_cast<std::uint16_t>(*week),
+                   static_cast<std::uint32_t>(std::lround(*seconds * kMillisecondsPerSecond))};
 }
 
 }  // namespace
@@ -508,6 +524,7 @@ void CNovatelOEMV::HandleBinaryMessage(const OemvFrame& frame) {
     const std::lock_guard lock(m_dataLock);
     m_logWeek = frame.header->week;
     m_logMilliseconds = frame.header->milliseconds;
+    m_logTimeDamaged = false;
   }
   if (id == COemvPortstats::kId) {
     COemvPortstats portstats;
@@ -545,15 +562,12 @@ void CNovatelOEMV::HandleBinaryMessage(const OemvFrame& frame) {
 
 void CNovatelOEMV::HandleAsciiMessage(const OemvFrame& frame) {
   {
-    constexpr qsizetype kWeekField = 5;
-    constexpr qsizetype kSecondsField = 6;
-    constexpr double kMillisecondsPerSecond = 1000;
     const qsizetype semicolon = frame.bytes.indexOf(';');
     const QStringList header = QString::fromLatin1(frame.bytes.first(std::max<qsizetype>(0, semicolon))).split(u',');
+    const std::optional<std::pair<std::uint16_t, std::uint32_t>> time = ReadAsciiLogTime(header);
     const std::lock_guard lock(m_dataLock);
-    m_logWeek = static_cast<std::uint16_t>(header.value(kWeekField).toUInt());
-    m_logMilliseconds =
-        static_cast<std::uint32_t>(std::lround(header.value(kSecondsField).toDouble() * kMillisecondsPerSecond));
+    m_logTimeDamaged = !time;
+    if (time) std::tie(m_logWeek, m_logMilliseconds) = *time;
   }
   if (frame.name == u"PORTSTATSA") {
     COemvPortstats portstats;
@@ -834,6 +848,7 @@ std::optional<CRtkParameter> CNovatelOEMV::MakeParameter(RtkParameters key) {
   const COemvBestpos& best = m_bestpos;
   switch (key) {
     case RtkParameters::GpsTime:
+      if (m_logTimeDamaged) return std::nullopt;
       return CGpsTime(m_logWeek, m_logMilliseconds / kMillisecondsPerSecond);
     case RtkParameters::TimeStamp:
       return static_cast<std::uint32_t>(best.m_received.time_since_epoch().count());
@@ -973,6 +988,7 @@ rtkReceiverError CNovatelOEMV::StartCommunication() {
     m_vtg = {};
     m_logWeek = 0;
     m_logMilliseconds = 0;
+    m_logTimeDamaged = false;
   }
   m_roverConfigured = false;
   m_baseKind = BaseKind::None;

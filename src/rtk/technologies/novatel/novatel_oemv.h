@@ -426,9 +426,10 @@ class CNovatelOEMV : public CRtkTechnology {
   CNmeaGSA m_gsaInProgress;
   CNmeaGSA m_gsaComplete;
   CNmeaVTG m_vtg;
-  /// The GPS time in the header of the last log.
+  /// The GPS time in the header of the last log; none when that header's week or seconds were no such number.
   std::uint16_t m_logWeek = 0;
   std::uint32_t m_logMilliseconds = 0;
+  bool m_logTimeDamaged = false;
   framework::CCircularBuffer m_passThrough;
   std::map<QString, COemvPortInterface> m_portInterfaces;
   std::atomic<bool> m_passThroughActive = false;
