@@ -464,6 +464,18 @@ TEST_F(NovatelOemvTest, APositionLogWithACoordinateThatIsNoNumberOrOutOfRangeGiv
     ASSERT_TRUE(PositionAfter(whole));
   }
 
+  // A solution of more satellites than the board tracks, which passed every count of satellites that a survey asks.
+  QByteArray moreUsedThanTracked = BestposBody(50);
+  constexpr qsizetype kSatellitesInSolutionAt = 65;
+  moreUsedThanTracked[kSatellitesInSolutionAt] = static_cast<char>(255);
+  for (const QByteArray& damaged :
+       {BuildOemvBinaryCommand(COemvBestpos::kId, moreUsedThanTracked),
+        AsciiLog("BESTPOSA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;SOL_COMPUTED,NARROW_INT,51.5,-0.125,"
+                 "45.25,0.000,WGS84,0.030,0.040,0.120,\"12\",1.500,0.000,14,15,12,12")}) {
+    EXPECT_FALSE(PositionAfter(damaged)) << damaged.toHex().toStdString();
+    ASSERT_TRUE(PositionAfter(whole));
+  }
+
   ASSERT_TRUE(PositionAfter(
       AsciiLog("BESTPOSA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;SOL_COMPUTED,NARROW_INT,51.5,-0.125,45.25,"
                "-17.0,WGS84,0.030,-0.040,0.120,\"12\",1.500,0.000,14,12,12,12")));

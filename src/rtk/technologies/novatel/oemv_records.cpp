@@ -190,7 +190,7 @@ bool COemvBestpos::ReadAscii(const QStringList& fields) {
   m_l1InSolution = Count(fields[15]);
   m_l1L2InSolution = Count(fields[16]);
   KeepOnlyAWholePosition();
-  return true;
+  return KeepIfTheCountsAgree();
 }
 
 bool COemvBestpos::ReadBinary(QByteArrayView body) {
@@ -216,7 +216,7 @@ bool COemvBestpos::ReadBinary(QByteArrayView body) {
   m_l1InSolution = reader.Next<std::uint8_t>();
   m_l1L2InSolution = reader.Next<std::uint8_t>();
   KeepOnlyAWholePosition();
-  return true;
+  return KeepIfTheCountsAgree();
 }
 
 void COemvBestpos::KeepOnlyAWholePosition() {
@@ -228,6 +228,13 @@ void COemvBestpos::KeepOnlyAWholePosition() {
   for (double* sigma : {&m_latitudeSigma, &m_longitudeSigma, &m_heightSigma}) {
     *sigma = InRange(*sigma, kSigmas);
   }
+}
+
+bool COemvBestpos::KeepIfTheCountsAgree() {
+  // Passed on, a count of 255 satellites in the solution passed every count of satellites that a survey asks.
+  if (m_satellitesInSolution <= m_satellitesTracked) return true;
+  *this = {};
+  return false;
 }
 
 bool COemvBestvel::ReadAscii(const QStringList& fields) {

@@ -61,6 +61,9 @@ struct COemvBestpos {
 
  private:
   void KeepOnlyAWholePosition();
+  /// Whether the log is kept: one whose solution counts more satellites than the board tracks is damage, and is
+  /// then as if it had not come.
+  bool KeepIfTheCountsAgree();
 };
 
 /// The reference station that the rover's corrections come from (REFSTATION), earth-centred.
