@@ -222,7 +222,7 @@ TEST_F(MorwickTest, ASatelliteAtNoPlaceInTheSkyOrARecordShortOfItsCountIsNotList
   ASSERT_EQ(satellites.m_satellites.size(), 1U);
   EXPECT_FALSE(platform::IsSet(satellites.m_satellites[0].m_zenithDistance)) << "200 degrees up";
   EXPECT_FALSE(platform::IsSet(satellites.m_satellites[0].m_direction)) << "500 degrees round";
-  satellites = satellitesAfter("2215020c0040001e005aa00000", std::nullopt);
+  satellites = satellitesAfter("220b020c0040001e005aa00000", std::nullopt);
   EXPECT_TRUE(satellites.m_satellites.empty()) << "a record of two satellites that holds one";
   std::ignore = m_receiver.CloseCom();
 }
@@ -245,8 +245,8 @@ TEST_F(MorwickTest, ASatelliteListThatLostItsFirstPageIsNotAddedToTheOneBefore) 
     return numbers;
   };
   // Record 48: its version, the page byte (page 1 or 2 of 2), a count of one and GPS satellite 12 or 13.
-  constexpr const char* kFirstPage = "300e0112010c0040001e005aa00000";
-  constexpr const char* kSecondPage = "300e0122010d0040001e005aa00000";
+  constexpr const char* kFirstPage = "300d0112010c0040001e005aa00000";
+  constexpr const char* kSecondPage = "300d0122010d0040001e005aa00000";
   EXPECT_EQ(listedAfter(kFirstPage, 1), std::vector{12});
   EXPECT_EQ(listedAfter(kSecondPage, 2), (std::vector{12, 13}));
   EXPECT_EQ(listedAfter(kSecondPage, 0), std::vector<int>{}) << "the next epoch's first page lost";
@@ -423,7 +423,7 @@ TEST_F(MorwickTest, ARoverNearTheRangeOfItsCorrectionsIsWarnedOnce) {
 
 // An output in pages is taken only with all its pages in turn: with one lost, its records ran on from one page into
 // the bytes of the next, and a position whose height was on the lost page was taken at a height of 5e-265 m.
-TEST_F(MorwickTest, AnOutputThatLostAPageIsNotTaken) {
+TEST_F(MorwickTest, AnOutputThatLostAPageOrWhoseRecordRunsPastItsEndIsNotTaken) {
   // The latitude of each output that the board's reader takes in, as it completes it. The reader's thread calls the
   // notifier, so it is set before the port opens and cleared after it closes.
   std::mutex lock;
@@ -454,6 +454,15 @@ TEST_F(MorwickTest, AnOutputThatLostAPageIsNotTaken) {
   m_board.Send(page(0, 2, gapped.first(30)) + page(2, 2, gapped.sliced(38)) + page(0, 0, records(0.3)));
   ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !taken().empty() && taken().back() == 0.3; }));
   EXPECT_EQ(taken(), (std::vector<double>{0.8, 0.3})) << "the output without its second page was taken";
+
+  // A record whose length runs past the output's end is damage: the position was taken beside the dilutions and
+  // sigmas of the epoch before, whose records it swallowed.
+  QByteArray runningOver = records(0.6);
+  constexpr qsizetype kPositionLength = 12 + 1;
+  runningOver[kPositionLength] = static_cast<char>(0xF0);
+  m_board.Send(page(0, 0, runningOver) + page(0, 0, records(0.2)));
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !taken().empty() && taken().back() == 0.2; }));
+  EXPECT_EQ(taken(), (std::vector<double>{0.8, 0.3, 0.2})) << "the output whose record ran past its end was taken";
   std::ignore = m_receiver.CloseCom();
   Technology().SetNotifier({});
 }

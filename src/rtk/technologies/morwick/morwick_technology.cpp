@@ -599,6 +599,7 @@ void CMorwickTechnology::OnOutput(const CKpatPacket& packet) {
     m_assemblyPages.reset();
     assembled = std::exchange(m_assembly, {});
   }
+  if (!RecordsEndWithin(assembled)) return;
   DecodeOutput(assembled);
   {
     const std::lock_guard lock(m_positionTime.Lock());
@@ -638,6 +639,17 @@ void CMorwickTechnology::CheckLowMemory() {
   } else if (m_lowMemoryWarned && hours >= kLowHours) {
     m_lowMemoryWarned = false;
   }
+}
+
+// A record whose length runs past the output's end is damage: its decoder took the position of this epoch, and the
+// records that it swallowed kept the dilutions and sigmas of the epoch before. The whole output is then not taken.
+bool CMorwickTechnology::RecordsEndWithin(QByteArrayView assembled) {
+  constexpr qsizetype kRecordHeader = 2;
+  for (qsizetype position = 0; position + kRecordHeader <= assembled.size();) {
+    position += kRecordHeader + static_cast<std::uint8_t>(assembled[position + 1]);
+    if (position > assembled.size()) return false;
+  }
+  return true;
 }
 
 void CMorwickTechnology::DecodeOutput(QByteArrayView assembled) {

@@ -284,6 +284,8 @@ class CMorwickTechnology : public CRtkTechnology {
   rtkReceiverError ReadFileBlock(const QString& name, std::uint32_t offset, std::uint32_t length, platform::File& local,
                                  std::uint32_t& copied, RxFileTransferHost& host);
   void CheckLowMemory();
+  /// Whether every record of the assembled output ends within it.
+  [[nodiscard]] static bool RecordsEndWithin(QByteArrayView assembled);
   void DecodeOutput(QByteArrayView assembled);
   /// Decodes each record of one output in turn; the caller holds the records' locks.
   void DecodeRecords(QByteArrayView assembled, bool& batteryMemoryDecoded);
