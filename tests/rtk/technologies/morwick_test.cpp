@@ -467,6 +467,43 @@ TEST_F(MorwickTest, AnOutputThatLostAPageOrWhoseRecordRunsPastItsEndIsNotTaken) 
   Technology().SetNotifier({});
 }
 
+// A correction age that no board counts, infinite or no number, tells nothing of the corrections: the status takes
+// the receiver's RTK status instead, where an infinite age was shown as the corrections' and as corrections coming.
+TEST_F(MorwickTest, ACorrectionAgeThatIsNoTimeLeavesTheCorrectionsToTheRtkStatus) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  // The position type record: its error scale, solution flags, RTK condition, the age and two network flags.
+  const auto withAge = [](float age, double latitude) {
+    platform::ByteWriter type(std::endian::big);
+    type.Write<float>(1);
+    type.WriteBytes(QByteArray::fromHex("0000"));
+    type.Write<float>(age);
+    type.WriteBytes(QByteArray::fromHex("0000"));
+    return Packet(64, FixedSolution({1.5F, 0.9F, 1.2F, 0.8F}, 0.01F, {latitude, -0.1, 123.25}) +
+                          QByteArray::fromHex("260c") + type.Bytes());
+  };
+  const auto statusAfter = [&](const QByteArray& output, double latitude) {
+    m_board.Send(output);
+    CRtkStatusOutputData status;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      status.InitData();  // as the status screens read it
+      return m_receiver.ReturnReceiverStatus(status) == rtkReceiverError::Ok && status.m_position.latitude == latitude;
+    }));
+    return status;
+  };
+  CRtkStatusOutputData status = statusAfter(withAge(2.5F, 0.8), 0.8);
+  EXPECT_TRUE(status.m_receivingCorrections);
+  EXPECT_DOUBLE_EQ(status.m_correctionAgeSeconds, 2.5);
+  double latitude = 0.7;
+  for (const float age : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(age);
+    status = statusAfter(withAge(age, latitude), latitude);
+    latitude -= 0.1;
+    // The board's RTK status has its corrections from this second.
+    EXPECT_DOUBLE_EQ(status.m_correctionAgeSeconds, 1.0);
+  }
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, EachPositionComesWithTheSolutionAndPrecisionOfItsOwnEpoch) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   constexpr std::array<float, 4> kDops{1.5F, 0.9F, 1.2F, 0.8F};

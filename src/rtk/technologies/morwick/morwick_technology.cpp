@@ -1032,7 +1032,8 @@ std::optional<CRtkParameter> CMorwickTechnology::CreateParameter(RtkParameters k
         const std::lock_guard lock(m_positionType.Lock());
         if (m_positionType.IsValid()) age = m_positionType.m_correctionAge;
       }
-      if (age > 0) return key == Key::CorrectionAge ? CRtkParameter(age) : CRtkParameter(true);
+      // An age that is infinite is none, which would be shown as the age and as corrections coming.
+      if (std::isfinite(age) && age > 0) return key == Key::CorrectionAge ? CRtkParameter(age) : CRtkParameter(true);
       if (EnsureRtkStatus() != rtkReceiverError::Ok) return std::nullopt;
       return key == Key::CorrectionAge ? CRtkParameter(m_correctionAge) : CRtkParameter(m_correctionsFresh);
     }
