@@ -168,6 +168,10 @@ TEST_F(PointEditor, ChangingTheKindConvertsThroughTheJobsZone) {
     surveyor.Type(kNorthing, "50.6000N");
     surveyor.ExpectMessage(kNotANumber);
     surveyor.Ok();
+    // Nor does a latitude signed beside its hemisphere: "S-50.3000" was keyed in as 50°30' north.
+    surveyor.Type(kNorthing, "S-50.3000");
+    surveyor.ExpectMessage(kNotANumber);
+    surveyor.Ok();
     surveyor.Type(kNorthing, "50.3000N");
     surveyor.Ok();
   });

@@ -123,6 +123,10 @@ TEST_F(Fields, RefuseWithTheirOwnMessage) {
       // A station's zone is a whole number: "2.5" was taken as zone 2.
       {DDX_RoadStation, "12+05.5:2.5", "valid value"},
       {DDX_RoadStation, "12+05.5:two", "valid value"},
+      // A hemisphere gives the side: "N-45.3000" was taken as 45°30' south and "-45.3000 s" as north.
+      {Latitude, "N-45.3000", "a number"},
+      {Latitude, "-45.3000 s", "a number"},
+      {Longitude, "W-120 30", "a number"},
   };
   for (const auto& [kind, typed, words] : cases) {
     field = kind;

@@ -80,8 +80,12 @@ bool TakeLetter(QString& text, TextId letterText) {
 
 std::optional<double> ParseWithHemisphere(const QString& typed, Hemispheres hemispheres) {
   QString text = typed.trimmed();
-  const bool negative = !TakeLetter(text, hemispheres.positive) && TakeLetter(text, hemispheres.negative);
+  const bool positive = TakeLetter(text, hemispheres.positive);
+  const bool negative = !positive && TakeLetter(text, hemispheres.negative);
   text = text.trimmed();
+  // A hemisphere gives the side, so the number bears no sign beside it: "N-45.3000" would be 45°30' south, and
+  // "-45.3000S" north.
+  if ((positive || negative) && text.startsWith(u'-')) return std::nullopt;
   const std::optional<double> packed = ParsePackedDegrees(text);
   return packed && negative ? -*packed : packed;
 }
