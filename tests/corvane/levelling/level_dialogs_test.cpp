@@ -467,16 +467,42 @@ INSTANTIATE_TEST_SUITE_P(
         KeyedReading{LevelMethod::SingleWire, {{kMiddleWire, "2.105"}}, 2.105, kUnset},
         KeyedReading{LevelMethod::ElectronicLevel, {{kMiddleWire, "0.873"}, {kLowerWire, "41.2"}}, 0.873, 41.2}));
 
-TEST_F(LevelDialogs, AKeyedReadingBelowAMillimetreIsRefused) {
-  GetSettings().m_level.method = LevelMethod::SingleWire;
-  KeyInAReading(
-      [&] {
-        surveyor.Type(kMiddleWire, "0.0005");
-        surveyor.ExpectMessage(TextId{4398});
-        surveyor.Ok();
+// A reading below a millimetre, or beyond the reach of any rod (99,999 m was taken), is no staff reading.
+TEST_F(LevelDialogs, AKeyedReadingBelowAMillimetreOrBeyondAnyRodIsRefused) {
+  const struct {
+    LevelMethod method;
+    ControlId field;
+    const char* typed;
+    const char* words;
+  } cases[] = {
+      {LevelMethod::SingleWire, kMiddleWire, "0.0005", nullptr},
+      {LevelMethod::SingleWire, kMiddleWire, "99999", "Enter a value from -99.00 to 99.00."},
+      {LevelMethod::ElectronicLevel, kMiddleWire, "-150", "Enter a value from -99.00 to 99.00."},
+      {LevelMethod::ThreeWire, kUpperWire, "1e4", "Enter a value from -99.00 to 99.00."},
+  };
+  OpenLoop();
+  for (const auto& [method, field, typed, words] : cases) {
+    SCOPED_TRACE(typed);
+    GetSettings().m_level.method = method;
+    ObserveTheOpenLoop([&] {
+      surveyor.Expect(kShotsPrompt, [&] {
+        surveyor.Expect(kManualShot, [&] {
+          for (const ControlId wire : {kUpperWire, kMiddleWire, kLowerWire}) {
+            if (surveyor.IsVisible(wire)) surveyor.Type(wire, "1.400");
+          }
+          surveyor.Type(field, typed);
+          words ? surveyor.ExpectMessage(QString(words)) : surveyor.ExpectMessage(TextId{4398});
+          surveyor.Ok();
+          EXPECT_TRUE(surveyor.IsOpen(kManualShot));
+          surveyor.Cancel();
+        });
+        surveyor.Click(kMeasure);
         surveyor.Cancel();
-      },
-      /*taken=*/false);
+      });
+      surveyor.Click(kSideshot);
+      surveyor.Cancel();
+    });
+  }
 }
 
 }  // namespace

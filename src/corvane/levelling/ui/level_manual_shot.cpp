@@ -133,6 +133,9 @@ void CLevelManualShot::ExchangeReading(CDataExchange& dx, ControlId id, double& 
     framework::MessageBoxByIdType(kReadingTooSmall, framework::MessageStyle::Error);
     dx.Fail();
   }
+  // A staff is read within the reach of any rod the program takes, as a target height is: a reading of 99,999 m,
+  // which no staff carries, would move every later elevation of the loop by as much.
+  DDV_HeightRange(dx, value);
 }
 
 void CLevelManualShot::DoDataExchange(CDataExchange& dx) {
