@@ -119,6 +119,10 @@ TEST(XmlReader, RefusesOnlyTheReferencesThatItWouldReadAmiss) {
 TEST(XmlReader, ConvertsEncodingsAndSaysWhereAnErrorIs) {
   EXPECT_EQ(RootOf("<?xml version='1.0' encoding='windows-1251'?><r>\xD2\xEE</r>").GetText(), "То");
   EXPECT_EQ(RootOf("\xEF\xBB\xBF<r>é</r>").GetText(), "é");
+  // "GB2312" as the Simplified Chinese code page writes it, with its letters beyond GB2312: "镕" and "堃" were read as
+  // other letters.
+  EXPECT_EQ(RootOf("<?xml version='1.0' encoding='GB2312'?><r>\xD6\xEC\xE9\x46\xBB\xF9 \x88\xD2</r>").GetText(),
+            QStringLiteral("\u6731\u9555\u57FA \u5803"));
   EXPECT_EQ(RootOf(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(u"<r>é</r>")).GetText(),
             "é");
 

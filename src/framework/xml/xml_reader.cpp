@@ -184,7 +184,9 @@ std::optional<QByteArray> XmlToUtf8(const QByteArray& contents) {
   const QByteArray encoding = DeclaredXmlEncoding(contents);
   if (encoding.isEmpty() || encoding.startsWith("UTF")) return contents;
   if (IsLatinOneName(encoding)) return platform::DecodeText(contents, platform::kCodePageWestern).toUtf8();
-  QStringDecoder decoder(encoding.constData());
+  // A file declared "GB2312" is written by the Simplified Chinese code page, whose letters beyond GB2312 would read as
+  // others: it is read in that code page, which holds GB2312 whole.
+  QStringDecoder decoder(encoding == "GB2312" ? "GBK" : encoding.constData());
   if (!decoder.isValid()) return std::nullopt;
   return QString(decoder.decode(contents)).toUtf8();
 }

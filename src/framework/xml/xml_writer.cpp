@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include <QStringDecoder>
+
 #include "framework/files/buffered_file.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
+#include "platform/text/xml_encoding.h"
 
 namespace framework {
 namespace {
 
 constexpr qsizetype kLastReservedPrefixStart = 2;
+constexpr char16_t kFirstBeyondAscii = 0x80;
 
 bool IsNameCharacter(QChar character) {
   return character.isLetter() || character.isDigit() || character.isMark() || QStringView(u"_-.:").contains(character);
@@ -57,14 +61,25 @@ QString XmlEscapeText(const QString& text) {
 }
 
 QByteArray EncodeXmlText(const QString& text, int codePage) {
+  // A reader goes by the name the declaration gives, which may hold fewer letters than the code page: "GB2312" lacks
+  // many of the Simplified Chinese code page's, and its bytes for them read as other letters. Each letter that the
+  // declared encoding does not read back is written as a reference.
+  if (std::ranges::all_of(text, [](QChar c) { return c.unicode() < kFirstBeyondAscii; })) return text.toLatin1();
+  const QByteArray declared = platform::XmlEncodingName(codePage).toLatin1();
+  const auto readsBack = [&](QByteArrayView bytes, QStringView original) {
+    QStringDecoder decoder(declared.constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid()) return platform::DecodeText(bytes, codePage) == original;
+    const QString read = decoder.decode(bytes);
+    return !decoder.hasError() && read == original;
+  };
   QByteArray bytes = platform::EncodeText(text, codePage);
-  if (platform::DecodeText(bytes, codePage) == text) return bytes;
+  if (readsBack(bytes, text)) return bytes;
   bytes.clear();
   for (qsizetype at = 0; at < text.size();) {
     const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
     const QStringView character = QStringView(text).sliced(at, length);
     const QByteArray encoded = platform::EncodeText(character, codePage);
-    if (platform::DecodeText(encoded, codePage) == character) {
+    if (readsBack(encoded, character)) {
       bytes += encoded;
     } else {
       bytes += platform::Format("&#x%X;", character.toUcs4().value(0)).toLatin1();

@@ -13,6 +13,7 @@
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
+#include "support/program/code_page.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/running_program.h"
 
@@ -351,6 +352,31 @@ TEST_F(RoundTrip, ALandXmlFileKeepsEveryLetterAndBlankOfTheDescriptions) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(Point(name));
     EXPECT_EQ(Point(name)->GetDescription(), description);
+  }
+}
+
+// A LandXML file of the Simplified Chinese code page is declared "GB2312", which lacks many of that code page's
+// letters: a description such as "朱镕基 堃" came back from the program's own import as other letters, and another
+// reader refused the file. Such letters are written as references.
+TEST_F(RoundTrip, ALandXmlFileOfTheSimplifiedChineseCodePageKeepsEveryLetter) {
+  const test::CodePageOfTheProgram simplifiedChinese(936);
+  const QString descriptions[] = {QStringLiteral("\u6D4B\u70B9"), QStringLiteral("\u6731\u9555\u57FA \u5803")};
+  const QString names[] = {"301", "302"};
+  for (int index = 0; index < 2; ++index) {
+    CNewKeyinPoint point(*GetJobDocument(), names[index], descriptions[index], {1100.0, 2100.0 + index, 51.0});
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
+  }
+  Export("LandXML file", "gb", [&] { program.Next(); });
+  const QString path = Folder() + "gb.xml";
+  const QByteArray file = test::ReadFile(path);
+  EXPECT_TRUE(file.startsWith(R"(<?xml version="1.0" encoding="GB2312"?>)")) << file.left(60).toStdString();
+  EXPECT_TRUE(file.contains("desc=\"\xD6\xEC&#x9555;\xBB\xF9 &#x5803;\"")) << file.toStdString();
+  EXPECT_EQ(QProcess::execute("xmllint", {"--noout", path}), 0);
+
+  ImportLandXmlIntoANewJob(path);
+  for (int index = 0; index < 2; ++index) {
+    ASSERT_TRUE(Point(names[index]));
+    EXPECT_EQ(Point(names[index])->GetDescription(), descriptions[index]);
   }
 }
 

@@ -120,8 +120,16 @@ TEST(LandXmlWriter, WritesNamesInTheCodePageOfTheLanguageAndSaysWhich) {
     const char* encoding;
     QString name;
   } cases[] = {
-      {1251, "windows-1251", u"Точка 5"_s}, {936, "GB2312", u"测点五"_s},      {950, "BIG5", u"測點五"_s},
-      {932, "Shift-JIS", u"測点五"_s},      {949, "windows-949", u"측점 5"_s}, {1250, "windows-1250", u"Bod č. 5"_s},
+      {1251, "windows-1251", u"Точка 5"_s},
+      {936, "GB2312", u"测点五"_s},
+      {950, "BIG5", u"測點五"_s},
+      {932, "Shift-JIS", u"測点五"_s},
+      {949, "windows-949", u"측점 5"_s},
+      {1250, "windows-1250", u"Bod č. 5"_s},
+      // Letters of the code page that the declared encoding lacks, as "GB2312" lacks "镕" and "堃", and one whose
+      // letters need marks that it writes apart.
+      {936, "GB2312", u"朱镕基 堃"_s},
+      {1258, "windows-1258", u"Đường 5"_s},
   };
   for (const auto& [codePage, encoding, name] : cases) {
     SCOPED_TRACE(encoding);
