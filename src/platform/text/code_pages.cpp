@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 
 constexpr char16_t kFirstBeyondAscii = 0x80;
+constexpr int kCodePageVietnamese = 1258;
 constexpr char kSubstitute =
     0x1A;  // what Qt writes for a missing character; older readers take it for the end of a file
 
@@ -154,7 +155,11 @@ QString DecodeText(QByteArrayView bytes, int codePage) {
   if (std::ranges::all_of(bytes, [](unsigned char c) { return c < kFirstBeyondAscii; }))
     return QString::fromLatin1(bytes);
   auto decoder = MakeConverter<QStringDecoder>(codePage);
-  return decoder.decode(bytes);
+  QString text = decoder.decode(bytes);
+  // The Vietnamese code page writes most letters as a letter and its tone mark apart: "ờ" as "ơ" and a grave. Read so,
+  // they would differ from the same letters typed or read from UTF-8, and a code would match no feature of its name.
+  if (codePage == kCodePageVietnamese) text = text.normalized(QString::NormalizationForm_C);
+  return text;
 }
 
 bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage) {

@@ -10,6 +10,7 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
+#include "support/program/code_page.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -604,6 +605,18 @@ TEST(AsciiImport, AFileWithoutAMarkIsReadAsUtf8WhenItIsAndInTheCodePageOtherwise
     EXPECT_EQ(job.PointNames(), "1 2");
     EXPECT_EQ(job.Point("2").GetDescription(), test.read) << test.description.toStdString();
   }
+}
+
+// A file of the Vietnamese code page writes most letters as a letter and its tone mark apart ("ờ" as "ơ" and a grave),
+// and its descriptions were stored so, other than the same words typed or read from UTF-8.
+TEST(AsciiImport, AFileOfTheVietnameseCodePageGivesTheLettersAsTheyAreTyped) {
+  const test::CodePageOfTheProgram vietnamese(1258);
+  JobBuilder job;
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(job, test::WriteFile("roads.csv", "5,6,\xD0\xFD\xF5\xCCng\r\n"),
+                                NumberedNorthEastDescription(), job.GetLayerDatabase().GetDefaultLayerId(), {},
+                                counts));
+  EXPECT_EQ(job.Point("1").GetDescription(), QStringLiteral("\u0110\u01B0\u1EDDng"));
 }
 
 // A thousands separator in a file parted by commas gives the line one column more than the file's lines hold, and
