@@ -272,7 +272,10 @@ bool CRoadTemplate::SaveToFile(const QString& path) const {
   }
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const QByteArray bytes = platform::EncodeText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  // A segment named with a letter beyond the code page, which would be written as "?", takes the file into UTF-8 with
+  // its mark, which the reader takes.
+  const QByteArray bytes = platform::EncodeTextWhole(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
+                                                     platform::kCodePageWestern);
   return file.write(bytes) == bytes.size() && file.flush();
 }
 

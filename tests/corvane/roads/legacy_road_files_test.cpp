@@ -107,6 +107,18 @@ TEST_F(LegacyRoadFiles, TemplateFileIsReadAndWrittenBack) {
   EXPECT_EQ(again.Segments(), lanes.Segments());
 }
 
+// A segment named with a letter beyond the code page was saved with a "?" for it without a word.
+TEST_F(LegacyRoadFiles, ATemplateKeepsEveryLetterOfItsSegmentsNames) {
+  CRoadTemplate lanes("LANES");
+  lanes.AddSegment(QStringLiteral("\u0141\u00F3d\u017A"), 3.6, -0.02, SegmentValue::Slope);
+  lanes.AddSegment("KERB", 0.15, 0.15, SegmentValue::Rise);
+  ASSERT_TRUE(lanes.SaveToFile(Folder() + "LODZ.TP5"));
+  CRoadTemplate again("LODZ");
+  QString message;
+  ASSERT_TRUE(again.LoadFromFile(Folder() + "LODZ.TP5", &message)) << message.toStdString();
+  EXPECT_EQ(again.Segments(), lanes.Segments());
+}
+
 TEST_F(LegacyRoadFiles, DamagedTemplateFilesAreRefusedByName) {
   const QString damaged = framework::FormatResourceStringValue(TextId{5645}, QStringLiteral("BAD.TP5"));
   for (const QByteArray& bytes : {QByteArray("TS,3.6,-2,0,EOP\r\n"), QByteArray("TH,1,2,4\r\nTS,3.6,-2, 0,EOP\r\n"),
