@@ -95,6 +95,12 @@ void QuickCodeKeypad::OnCodeButton(int index) {
 }
 
 void QuickCodeKeypad::EditCode(int index) {
+  // The list may have been edited by hand since the keys were shown: they show it as it is now, so that saving this key
+  // keeps the others as the list holds them. A page taken out of the list meanwhile gives way to the first, whose key
+  // the surveyor did not mean.
+  const QString page = GetCurrentQuickCodePage(IsFeatureMode());
+  ShowMode();
+  if (GetCurrentQuickCodePage(IsFeatureMode()) != page) return;
   QString code;
   if (IsFeatureMode() && m_features.Library()) {
     CPickFeatureCodeDlg picker(m_features, &m_page);

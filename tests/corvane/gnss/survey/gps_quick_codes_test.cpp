@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "corvane/controls/prompters/prompter.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/gnss_observation.h"
 #include "corvane/features/quick_code_pages.h"
@@ -163,6 +164,42 @@ TEST_F(GnssQuickCodes, ACodeListSavedInUtf8KeepsEveryLetter) {
   RunFromTheMenu(kGnssQuickCodes, "10");
   EXPECT_EQ(job.Point("10").GetDescription(), kLodz);
   EXPECT_EQ(platform::ReadWholeFile(list), handEdited) << "the list is read, not written";
+}
+
+// A code list edited by hand while the keypad is open keeps the edit when a key is then changed on the keypad: the
+// keypad takes the list as it is now before it saves its key, where it wrote the ten codes it had shown over the list.
+TEST_F(GnssQuickCodes, AKeyChangedOnTheKeypadKeepsTheCodesEditedByHandMeanwhile) {
+  constexpr ControlId kEdit{3487};
+  const QString list = framework::GetProgramFolder() + "QuickCodes.ini";
+  surveyor.ExpectMessage(kDescriptionsHint);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kSecondCode), "TREE");
+    ASSERT_TRUE(platform::ReplaceFile(list, "[Codes\\Site]\r\nCode0=FENCE\r\nCode1=HEDGE\r\nCode2=GATE\r\n"));
+    surveyor.Click(kEdit);
+    surveyor.Expect(CPrompter::kLayout, [&] {
+      EXPECT_EQ(surveyor.Text(CPrompter::kValue), "FENCE");
+      surveyor.Type(CPrompter::kValue, "KERB");
+      surveyor.Ok();
+    });
+    surveyor.Click(kFirstCode);
+    EXPECT_EQ(surveyor.Text(kSecondCode), "HEDGE");
+    surveyor.Click(kEdit);
+    surveyor.Click(kSecondCode);
+    const QByteArray saved = platform::ReadWholeFile(list).value_or(QByteArray());
+    EXPECT_THAT(LoadQuickCodePage(false).mid(0, 4), testing::ElementsAre("KERB", "HEDGE", "GATE", ""));
+
+    // With its page taken out of the list, the keypad shows the list's first page and changes no key of it.
+    const QByteArray otherPage = "[Codes\\Road]\r\nCode0=EOP\r\n";
+    ASSERT_TRUE(platform::ReplaceFile(list, otherPage));
+    surveyor.Click(kEdit);
+    surveyor.Click(kFirstCode);
+    EXPECT_EQ(surveyor.Text(kFirstCode), "EOP");
+    EXPECT_EQ(platform::ReadWholeFile(list), otherPage);
+    ASSERT_TRUE(platform::ReplaceFile(list, saved));
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssQuickCodes, "10");
+  EXPECT_EQ(job.Point("10").GetDescription(), "HEDGE");
 }
 
 // Where the job's geoid grid has no value, a tapped code stored its point with the receiver's position but without
