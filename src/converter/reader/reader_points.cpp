@@ -55,6 +55,18 @@ const char* RepeatedChild(const NamedChildren<Count>& children, const std::array
   return repeated == children.repeated.end() ? nullptr : names[repeated - children.repeated.begin()];
 }
 
+/// The values of the coordinate elements, in their order.
+constexpr std::array kGeodeticValues{"Latitude", "Longitude", "Height"};
+constexpr std::array kGridValues{"North", "East", "Elevation"};
+
+/// Whether the coordinate element gives each of its values, and every one of them empty.
+bool GivesOnlyEmptyValues(const pugi::xml_node& coordinates, const std::array<const char*, 3>& values) {
+  return std::ranges::all_of(values, [&](const char* value) {
+    const std::optional<QString> text = ChildText(coordinates, value);
+    return text && text->trimmed().isEmpty();
+  });
+}
+
 /// The element's text; none without an element.
 std::optional<QString> TextOf(const pugi::xml_node& element) {
   if (!element) return std::nullopt;
@@ -154,11 +166,18 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
     reduction.m_layer = m_controlLayer;
   }
 
-  if (const Element wgs84 = element[kWgs84]) {
+  // The first of WGS84, Grid and Local that the point gives places it. One that gives each of its values empty, as a
+  // program writes the element it has nothing for, places nothing and leaves the place to the next: the point came
+  // into the job with no position at all, its grid coordinates passed over.
+  Element wgs84 = element[kWgs84];
+  Element grid = element[kGrid];
+  if (wgs84 && (grid || element[kLocal]) && GivesOnlyEmptyValues(wgs84, kGeodeticValues)) wgs84 = {};
+  if (grid && !wgs84 && element[kLocal] && GivesOnlyEmptyValues(grid, kGridValues)) grid = {};
+  if (wgs84) {
     keyin.m_sourceType = KeyinSourceType::Wgs84;
     if (!ReadGeodeticCoordinates(wgs84, *name, keyin)) return false;
     reduction.m_pointFlags |= PointFlag::GeodeticSource;
-  } else if (const Element grid = element[kGrid]) {
+  } else if (grid) {
     keyin.m_sourceType = KeyinSourceType::Grid;
     if (!ReadGridCoordinates(grid, *name, keyin)) return false;
   } else if (const Element local = element[kLocal]) {

@@ -537,6 +537,46 @@ TEST(QwfReader, ReadsGeodeticPointsAndCalibrationPairs) {
   EXPECT_EQ(controls[1]->m_ControlFlags, GpsControlFlags()) << "the dimension is compared with regard to case";
 }
 
+// Another program writes the coordinate element it has nothing for with its values empty: a point whose WGS84 held no
+// value came into the job with no position at all, the north, east and elevation of its Grid passed over.
+TEST(QwfReader, ACoordinateElementOfEmptyValuesLeavesThePointToTheNext) {
+  const QByteArray grid = "<Grid><North>5000</North><East>1000</East><Elevation>10</Elevation></Grid>";
+  const QByteArray noWgs84 = "<WGS84><Latitude/><Longitude/><Height> </Height></WGS84>";
+  const QByteArray local = "<Local><Latitude>45.5</Latitude><Longitude>10.25</Longitude><Height>100</Height></Local>";
+  const QByteArray noGrid = "<Grid><North/><East/><Elevation/></Grid>";
+  const auto point = [](const char* name, const QByteArray& coordinates) {
+    return "<Point><Name>" + QByteArray(name) + "</Name><Code/>" + coordinates + "</Point>";
+  };
+  const Conversion result =
+      ConvertText(WithPoints(point("A", noWgs84 + grid) + point("B", grid + noWgs84) + point("C", noGrid + local) +
+                             point("D", noWgs84 + noGrid + local) + point("E", noWgs84) +
+                             point("F",
+                                   "<Grid><North/><East/>"
+                                   "<Elevation>7</Elevation></Grid>" +
+                                       local)));
+  ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+  for (const char* name : {"A", "B"}) {
+    SCOPED_TRACE(name);
+    const auto* reduction = result.Reduction(name);
+    ASSERT_NE(reduction, nullptr);
+    EXPECT_EQ(reduction->m_currentNorth, 5000);
+    EXPECT_EQ(reduction->m_currentEast, 1000);
+    EXPECT_EQ(reduction->m_currentElevation, 10);
+    EXPECT_EQ(reduction->m_pointFlags, PointFlags());
+  }
+  for (const char* name : {"C", "D"}) {
+    SCOPED_TRACE(name);
+    const auto* reduction = result.Reduction(name);
+    ASSERT_NE(reduction, nullptr);
+    EXPECT_DOUBLE_EQ(reduction->m_currentLatitude, 45.5 * pi / 180);
+    EXPECT_EQ(reduction->m_pointFlags, PointFlags(PointFlag::HasGeodetic));
+  }
+  // An element alone, or one that gives a value, places the point as before.
+  EXPECT_EQ(result.Reduction("E")->m_pointFlags, PointFlags(PointFlag::GeodeticSource));
+  EXPECT_EQ(result.Reduction("F")->m_currentElevation, 7);
+  EXPECT_EQ(result.Reduction("F")->m_pointFlags, PointFlags());
+}
+
 TEST(QwfReader, ACalibrationPairNeedsBothOfItsPoints) {
   const QByteArray point =
       "<Point><Name>C1</Name><Code/><Grid><North>1</North><East>2</East><Elevation/></Grid></Point>";

@@ -481,6 +481,31 @@ TEST_F(ImportWizard, AnExchangeFileIsReadWholeOrRefused) {
   EXPECT_EQ(Point("Q1")->GetDescription(), "Pin &pin; set");
 }
 
+// Another program writes the WGS84 element it has nothing for with its values empty: the point came into the job with
+// no position at all, its grid coordinates passed over.
+TEST_F(ImportWizard, AnExchangeFilePointWhoseWgs84HoldsNothingIsPlacedByItsGrid) {
+  QByteArray file = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+  file.replace("<Classification>Normal</Classification>",
+               "<Classification>Normal</Classification><WGS84><Latitude></Latitude><Longitude></Longitude>"
+               "<Height></Height></WGS84>");
+  for (const char* name : {"1", "2", "3"}) file.replace(QByteArray("<Name>") + name, QByteArray("<Name>Q") + name);
+  test::WriteFile(Folder() + "office.qwf", file);
+  program.Expect(kChooser, [&] {
+    program.Choose(kMethods, "Exchange-XML job (*.qwf)");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "office.qwf");
+      program.Ok();
+    });
+    program.Expect(kMessages, [&] { program.Cancel(); });
+    program.Click(kChooseFile);
+  });
+  program.RunCommand(kImport);
+  ASSERT_TRUE(Point("Q2"));
+  EXPECT_EQ(Point("Q2")->GetNorthing(), 5030);
+  EXPECT_EQ(Point("Q2")->GetEasting(), 1040);
+  EXPECT_EQ(Point("Q2")->GetElevation(), 101.25);
+}
+
 // A job on a card whose point damage parted from its position, or from the record that placed it, or whose position it
 // turned into no number, stopped the merge at that point, with the points before it in the job and "could not import"
 // said, or took the point without a place or at none on the earth; one whose line damage left of no kind stopped it
