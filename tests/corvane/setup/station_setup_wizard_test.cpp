@@ -581,6 +581,37 @@ TEST_P(StationSetupWizardTest, TheKnownPointButtonCarriesTheStationElevationFrom
   });
 }
 
+// The remote elevation's instrument height is held as the setup holds it: 5000 m was taken and gave the station an
+// elevation of -4,897.5 m, and an empty height left the setup without one.
+TEST_P(StationSetupWizardTest, TheRemoteElevationRefusesAnInstrumentHeightTheSetupWouldNot) {
+  const double stationElevation = job.Point("S").GetGridLocation().z;
+  const struct {
+    const char* typed;
+    const char* words;
+  } cases[] = {{"5000", "Enter a value from -99.00 to 99.00."},
+               {"-99.5", "Enter a value from -99.00 to 99.00."},
+               {"", "Enter a valid value in this field."}};
+  for (const auto& [typed, words] : cases) {
+    SCOPED_TRACE(typed);
+    SetUpFromTheMenu([&] {
+      surveyor.Type(kStation, "S");
+      surveyor.Type(kHeight, "1.5");
+      surveyor.Expect(kRemoteElevationDialog, [&] {
+        surveyor.Type(kBenchmark, QString::number(job.Point("A").GetGridLocation().z + 1, 'f', 4));
+        surveyor.Type(kHeight, typed);
+        AimAt("A");
+        surveyor.ExpectMessage(QString(words));
+        surveyor.Click(kRemoteMeasure);
+        surveyor.Cancel();
+      });
+      surveyor.Click(kStationAction);
+      EXPECT_NEAR(Wizard().m_instrumentHeight, 1.5, 1e-9);
+      surveyor.Cancel();
+    });
+    EXPECT_NEAR(job.Point("S").GetGridLocation().z, stationElevation, 1e-9);
+  }
+}
+
 TEST_P(StationSetupWizardTest, TheStoredSetupTakesTheStationElevationMeasuredForIt) {
   SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "S");

@@ -85,7 +85,8 @@ class CRemoteElevationForStationSetup : public CDialogCE {
   bool m_measured = false;
   std::unique_ptr<CResultListControl> m_results;
   CCompoundElevationControl m_benchmarkRow;
-  CCompoundElevationControl m_instrumentHeightRow;
+  /// The station setup's own instrument height row, so that the height is held to what the setup takes.
+  CCompound_HI_Control m_instrumentHeightRow;
   CCompoundSmartTargetsCtrl m_targetRow;
 };
 
