@@ -105,8 +105,9 @@ constexpr std::string_view kKFactorField = "m_KFactor";
 }
 
 /// How far the elevation at a tangent's end may lie from where its grade leads, beyond what the grade's rounding
-/// explains: a profile that damage or a fault moved by more gives designs that many metres off.
-constexpr double kTangentMisclosure = 1.0;
+/// explains, where a file gives its elevations to a millimetre: a profile that damage or a wrong grade moved by more
+/// gives every design elevation after it that much off.
+constexpr double kTangentMisclosure = 0.02;
 /// A design program may give a grade to a tenth of a per cent while the elevations hold the design: half of that,
 /// 0.5 mm a metre, is how far the grade alone may lead off along a tangent of any length.
 constexpr double kGradeRounding = 0.05 / 100;
@@ -163,6 +164,25 @@ constexpr double kSameGradePerCent = 1e-6;
   return true;
 }
 
+/// How far a parabola's length may differ from the distance between the stations of its ends, where a file rounds all
+/// three to the centimetre.
+constexpr double kCurveLengthRounding = 0.02;
+
+/// Whether a parabola is as long as the stations of its start and end are apart. The curve is laid out along its
+/// length from its start: one of another length ends elsewhere than the end it gives, and the profile after it would
+/// be moved by the difference. An end not given is not judged.
+[[nodiscard]] bool IsCurveAsLongAsItsEnds(const CSurveyFileLnxVertAlignSeg& element) {
+  double length = kUnset;
+  if (element.m_Type == LnxVerticalType::Parabola) length = element.m_Length;
+  if (element.m_Type == LnxVerticalType::AsymmetricParabola && IsSet(element.m_LengthIn) &&
+      IsSet(element.m_LengthOut)) {
+    length = element.m_LengthIn + element.m_LengthOut;
+  }
+  const double from = element.m_StartPoint.station;
+  const double to = element.m_EndPoint.station;
+  return !IsSet(length) || !IsSet(from) || !IsSet(to) || std::abs((to - from) - length) <= kCurveLengthRounding;
+}
+
 /// A vertical curve's grade out as the file gives it and as its geometry ends may part by the rounding of the two,
 /// never by half a per cent.
 constexpr double kCurveGradeRounding = 0.005;
@@ -174,6 +194,7 @@ constexpr double kCurveGradeRounding = 0.005;
 [[nodiscard]] bool IsCurveAtItsEnd(const CPolyRecord& alignment, const CSurveyFileLnxVertAlignSeg& element) {
   if (element.m_Type == LnxVerticalType::Point || element.m_Type == LnxVerticalType::None) return true;
   const LnxProfilePoint& end = element.m_EndPoint;
+  if (!IsCurveAsLongAsItsEnds(element)) return false;
   const CSegment* built = alignment.GetLastVerticalSegment();
   if (!built || !IsSet(end.station) || !IsSet(end.elevation)) return true;
   const std::optional<ProfilePoint> reached = built->ElevationAtStation(built->GetEndStation());

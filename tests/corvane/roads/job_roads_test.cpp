@@ -212,7 +212,8 @@ TEST_F(JobRoads, ARecordThatDamageGaveAValueOffTheEarthIsNotBuiltAsTheJobOpens) 
 // A road whose profile damage to the job moved, as a flipped bit in an elevation, a station or a grade does, while the
 // number still fits, is not built as the job opens, and named: the tangents' grades no longer lead to their
 // elevations. The station and offset page gave a centreline design at station 150 of 13106 m or 51 m, where it is
-// 101 m. A change that the grades cannot tell apart from rounding stays.
+// 101 m, and a quarter of a metre above it for an end moved up by half a metre. A change that the grades cannot tell
+// apart from rounding stays.
 TEST_F(JobRoads, ARoadWhoseProfileDamageMovedFromItsGradesIsNotBuiltAsTheJobOpens) {
   const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
   // The profile rises 2 % from station 100 to 200, to the job's only elevation of 102 m.
@@ -220,7 +221,7 @@ TEST_F(JobRoads, ARoadWhoseProfileDamageMovedFromItsGradesIsNotBuiltAsTheJobOpen
   const struct {
     double damaged;
     bool isBuilt;
-  } cases[] = {{26112, false}, {2.0625, false}, {102.5, true}, {kEndElevation + 1.5, false}};
+  } cases[] = {{26112, false}, {2.0625, false}, {102.5, false}, {102.04, true}, {kEndElevation + 1.5, false}};
   for (const auto& [damaged, isBuilt] : cases) {
     SCOPED_TRACE(damaged);
     OpenWithTheRoadDamaged(

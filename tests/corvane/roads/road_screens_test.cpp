@@ -1541,6 +1541,80 @@ TEST_F(RoadScreens, ARoadXmlFileWhoseArcDoesNotReachTheEndItGivesIsRefusedNaming
   }
 }
 
+// A road file's vertical curve gives its length, its grades and both its ends: the curve is laid out from its start
+// along its length at its grades, and the profile after it goes on from where it ends. A curve whose length is not the
+// distance between its ends, whose grade out does not lead to its end, or a tangent whose grade does not lead to the
+// next curve's start, left every design elevation after it 0.4 to 1 m off the profile the file gives, without a word.
+// Each is refused; the sound curves give the elevations of their parabolas, worked out by hand.
+TEST_F(RoadScreens, ARoadXmlProfileThatDoesNotLeadToTheEndsItGivesIsRefused) {
+  const QString straight = HandWrittenElement(0, 1000, 5000, 400);
+  const auto point = [](const char* name, double station, double elevation) {
+    return QString("<%1><Station>%2</Station><Elevation>%3</Elevation></%1>").arg(name).arg(station).arg(elevation);
+  };
+  // A curve about its point of intersection at 200, 104 unless said, rising 2 % into it and falling 1 % out of it.
+  const auto curve = [&](const QString& lengths, double start, double startElevation, double end, double endElevation,
+                         double gradeOut = -1, double top = 104) {
+    const bool isSymmetric = lengths.startsWith("<Length>");
+    const QString kind = isSymmetric ? "VerticalParabola" : "VerticalAsymmetricParabola";
+    return QString(
+               "<%1><KeyinMethod>VPI</KeyinMethod>%2%3%4%5%6<GradeIn>2</GradeIn><GradeOut>%7</GradeOut><KFactor>"
+               "%8</KFactor></%1>")
+        .arg(kind, point("IntersectionPoint", 200, top), lengths, point("StartPoint", start, startElevation),
+             point("EndPoint", end, endElevation), isSymmetric ? QString() : point("SagSummitPoint", 200, top))
+        .arg(gradeOut)
+        .arg((end - start) / std::abs(gradeOut - 2));
+  };
+  const QString rising = HandWrittenVpi(0, 100, "", "2");
+  const QString falling = HandWrittenVpi(400, 102, "-1", "");
+  const QString parabola = curve("<Length>100</Length>", 150, 103, 250, 103.5);
+  const QString asymmetric = curve("<LengthIn>60</LengthIn><LengthOut>40</LengthOut>", 140, 102.8, 240, 103.6);
+  const struct {
+    const char* kind;
+    QString profile;
+    std::vector<std::pair<double, double>> elevations;
+  } files[] = {
+      {"a parabola of 100 m",
+       rising + parabola + falling,
+       {{160, 103.185}, {200, 103.625}, {240, 103.585}, {300, 103}}},
+      {"an asymmetric parabola of 60 m and 40 m",
+       rising + asymmetric + falling,
+       {{160, 103.16}, {200, 103.64}, {220, 103.71}, {300, 103}}},
+      {"a parabola of 100 m between ends 200 m apart",
+       rising + curve("<Length>100</Length>", 100, 102, 300, 103) + falling,
+       {}},
+      {"a parabola of 200 m between ends 100 m apart",
+       rising + QString(parabola).replace("<Length>100<", "<Length>200<") + falling,
+       {}},
+      {"a parabola rising 1 % out to an end 1 m below",
+       rising + curve("<Length>100</Length>", 150, 103, 250, 103.5, 1) + falling,
+       {}},
+      {"a tangent of 2 % ending 0.4 m below its curve's start",
+       rising + curve("<Length>100</Length>", 150, 103.4, 250, 103.9, -1, 104.4) + falling,
+       {}},
+  };
+  int number = 0;
+  for (const auto& [kind, profile, elevations] : files) {
+    SCOPED_TRACE(kind);
+    const QString name = QString("Profile%1").arg(++number);
+    screens.shown.clear();
+    WriteBesideTheJob(name + ".lnx", HandWrittenRoad(name, straight, 400, profile));
+    ImportBesideTheJob(name + ".lnx");
+    CRoadRecord* road = GetJobRoads(job).FindNamed(name);
+    if (elevations.empty()) {
+      EXPECT_FALSE(road);
+      EXPECT_THAT(screens.shown, ElementsAre(testing::Pair(testing::_, Contains(LoadResourceString(TextId{9696})))));
+      continue;
+    }
+    ASSERT_TRUE(road);
+    EXPECT_THAT(screens.shown, testing::IsEmpty());
+    for (const auto& [station, elevation] : elevations) {
+      const std::optional<StationPoint> at = road->GetLocationOnCrossSection(station, 0);
+      ASSERT_TRUE(at);
+      EXPECT_NEAR(at->location.z, elevation, 1e-4) << station;
+    }
+  }
+}
+
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
   CSurveyFileRecordLnxRoad banked = sample::StraightRoad("Banked");
   banked.m_superelevations = {{.m_Station = 50,
@@ -1885,6 +1959,7 @@ TEST_F(RoadScreens, AParabolaBetweenEqualGradesShowsNoKFactor) {
   CSurveyFileRecordLnxRoad road = RampRoad();
   CSurveyFileLnxVertAlignSeg& level = road.m_verticalElements[1];
   level.m_Type = LnxVerticalType::Parabola;
+  level.m_GradeOut = level.m_GradeIn;
   level.m_Length = 40;
   level.m_KFactor = std::numeric_limits<double>::infinity();
   level.m_StartPoint = {80, 100};
