@@ -406,6 +406,31 @@ TEST_F(MarkonTest, ASatelliteSentenceCutShortListsNoSatellitesAndAnAzimuthBeyond
   EXPECT_NEAR(list->m_satellites[2].m_direction, std::numbers::pi / 2, 1e-12) << "360 degrees is north";
 }
 
+// A sentence without a checksum that is cut short runs on into the next one's "$": it is dropped there, and the next
+// is read whole, where the two were read as one and the next one's fields taken for the cut one's: its statistics
+// gave deviations of 1 m across and 0 m in height, and its satellites one numbered "$PVTXR" 2° high.
+TEST_F(MarkonTest, ASentenceCutShortIsNotReadOnIntoTheNext) {
+  Open();
+  SendAndWait({"$PVTXR,POS,3,9,120000.00,4530.0000,S,01015.0000,W,101.5,2.0,90.0,1,2,3,4,5,6",
+               "$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0,0.1,0.2,0.3,0.5,0.5,0.5",
+               "$GPGST,120000.00,0.6,$GPGST,120000.00,0.6,1,1,0,0.03,0.04,0.05",
+               WithChecksum("$GPZDA,120000.00,06,01,2025")});
+  CRtkPositionOutputData position;
+  ASSERT_EQ(m_receiver.ReturnGpsPosition(position), rtkReceiverError::Ok);
+  EXPECT_DOUBLE_EQ(position.m_horizontalPrecision, 0.05);
+  EXPECT_DOUBLE_EQ(position.m_verticalPrecision, 0.05);
+
+  m_board.Send("$PVTXR,SAT,2,5,90,30,40,U,$PVTXR,SAT,3,7,90,30,40,U,8,180,45,35,U,9,270,10,20,-");
+  CRtkParameterContainer value;
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+    return Technology().GetParameter(RtkParameters::Satellites, value) == rtkReceiverError::Ok &&
+           value.Get<CRtkSvOutputData>()->m_satellites.size() != static_cast<std::size_t>(m_marker);
+  }));
+  std::vector<int> numbers;
+  for (const CSvInfo& satellite : value.Get<CRtkSvOutputData>()->m_satellites) numbers.push_back(satellite.m_number);
+  EXPECT_EQ(numbers, (std::vector{7, 8, 9}));
+}
+
 TEST_F(MarkonTest, APositionSentenceWithADamagedCoordinateGivesTheProgramNoPosition) {
   Open();
   const auto positionAfter = [&](const QString& sentence) {

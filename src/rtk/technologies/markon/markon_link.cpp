@@ -126,6 +126,12 @@ MarkonFramer::Result MarkonFramer::ExtractText(QString& sentence, bool& again) {
       return Result::Incomplete;
     }
     text.chop(kChecksumLength);
+  } else if (const qsizetype next = m_ring.indexOf('$', 1); next >= 0 && next < end) {
+    // A sentence without a checksum that holds another's start was cut short there, and the next one ran on from it:
+    // read as one, the next one's fields were taken for the rest of the cut one's. The reading goes on at that start.
+    m_ring.remove(0, next);
+    again = true;
+    return Result::Incomplete;
   }
   m_ring.remove(0, length);
   sentence = std::move(text);
