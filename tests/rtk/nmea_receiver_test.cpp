@@ -415,6 +415,15 @@ TEST_F(Nmea, APrecisionIsNeverAnEarlierEpochs) {
   position = positionAfter("$GPGST,2,0.006,0.023,0.020,273.6,,,");
   EXPECT_EQ(position.m_horizontalPrecision, -1);
   EXPECT_EQ(position.m_verticalPrecision, -1);
+
+  // A sentence without a checksum cut short runs on into the next one's start: read as one, the next one's fields
+  // gave deviations of 1 m across and 0 m in height.
+  position = PositionAfter(device, handle,
+                           Sent("$GPGGA,3,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,") +
+                               "$GPGST,3,0.006,$GPGST,3,0.006,1,1,0,0.003,0.004,0.012\r\n",
+                           marker);
+  EXPECT_THAT(position.m_horizontalPrecision, DoubleNear(0.005, 1e-12));
+  EXPECT_THAT(position.m_verticalPrecision, DoubleNear(0.012, 1e-12));
   device.Stream({});
   rtkCloseCom(handle);
 }

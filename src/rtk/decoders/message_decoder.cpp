@@ -340,6 +340,12 @@ bool CPvtxDecoder::TakeSentence(std::span<char> destination, qsizetype& length, 
       return false;
     }
     sentence.chop(kChecksumLength);
+  } else if (const qsizetype next = Find('$', 1); next >= 0 && next < end) {
+    // A sentence without a checksum that holds another's start was cut short there, and the next one ran on from it:
+    // read as one, the next one's fields were taken for the rest of the cut one's. The reading goes on at that start.
+    Discard(next);
+    retry = true;
+    return false;
   }
   Discard(end);
   length = sentence.size();
