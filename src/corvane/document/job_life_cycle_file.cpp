@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -73,6 +74,7 @@ constexpr TextId kStakesOfNoNumber{9996};
 constexpr TextId kLevelLoopsDamaged{9998};
 constexpr TextId kDeletionMarksDamaged{9991};
 constexpr TextId kSetupsOfLostKnownPoints{9992};
+constexpr TextId kSetupsOfRefractionOfNoNumber{9944};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kPointsMovedAtOpening{9927};
@@ -88,6 +90,9 @@ constexpr std::uint16_t kFirstCountableVersion = 200;
 constexpr std::int64_t kCompactionDeadPercent = 20;
 constexpr double kStandardRefraction = 0.14;
 constexpr double kSameRefraction = 1e-12;
+/// A refraction coefficient is the share of the earth's curvature by which the air bends a line of sight: at 1 the
+/// sight bends as much as the earth, which only a mirage gives. The program stores 0.14 or 0.2.
+constexpr double kMostRefraction = 1;
 /// A full turn, and a little more for the rounding of an angle reduced to it.
 constexpr double kFullCircle = 2 * std::numbers::pi + 1e-9;
 /// Half the last millimetre that the screens show: a point worked out again no farther than this from where it was
@@ -493,6 +498,33 @@ void TellOfSetupsOfLostKnownPoints(const CCorvaneDoc& document) {
   MessageBoxTextType(FormatResourceStringValue(kSetupsOfLostKnownPoints, stations.join(", ")), MessageStyle::Warning);
 }
 
+/// Whether a setup that corrects its shots for the earth's curvature and refraction holds a coefficient that is no
+/// number, or one beyond any that the air gives, as only damage to the job file leaves. An unset one corrects for the
+/// curvature alone.
+bool HoldsRefractionOfNoNumber(const CSurveyFileRecordStationSetup& setup) {
+  const double coefficient = setup.m_earthRefractionCorrectionFactor;
+  return setup.m_setupFlags.testFlag(SetupFlag::EarthCurvature) &&
+         (!std::isfinite(coefficient) || (platform::IsSet(coefficient) && std::abs(coefficient) >= kMostRefraction));
+}
+
+/// A setup whose refraction coefficient damage turned into no number, or into one beyond any that the air gives,
+/// reduces its shots with no refraction or with that coefficient, moving their elevations, and would have turned the
+/// job's curvature and refraction setting to the other coefficient for the setups to come, without a word: the
+/// surveyor is told which station, once as the job opens. A job told damaged or cut short has said so already.
+void TellOfSetupsOfRefractionOfNoNumber(const CCorvaneDoc& document) {
+  QStringList stations;
+  for (const CSurveyFileRecordStationSetup* setup :
+       document.GetRecordIndex().FindAll<CSurveyFileRecordStationSetup>()) {
+    if (setup->IsDeleted() || !HoldsRefractionOfNoNumber(*setup)) continue;
+    const auto* station = document.FindRecord<CSurveyFileRecordPointMetaData>(setup->m_occupyPoint);
+    if (station) stations.append(platform::BlankControlCharacters(station->m_pointName));
+  }
+  if (stations.isEmpty()) return;
+  stations.removeDuplicates();
+  MessageBoxTextType(FormatResourceStringValue(kSetupsOfRefractionOfNoNumber, stations.join(", ")),
+                     MessageStyle::Warning);
+}
+
 /// A point whose deleted mark damage to the job file set or cleared, against the job's own notes of each deletion and
 /// restoring of it, would have left the job, or come back into it, without a word: the surveyor is told which, once
 /// as the job opens. A point that damage brought back, where a later point of its name stands in the job, leaves what
@@ -693,8 +725,11 @@ void RestoreReferenceFile(CCorvaneDoc& document) {
   if (!reference.RelinkReferenceFile()) reference.UnloadReferencePoints();
 }
 
-CurvatureRefraction CurvatureOf(const CSurveyFileRecordStationSetup& setup) {
+/// The job's curvature and refraction setting that the setup was made with; none from a coefficient that only damage
+/// leaves, which was made with neither.
+std::optional<CurvatureRefraction> CurvatureOf(const CSurveyFileRecordStationSetup& setup) {
   if (!setup.m_setupFlags.testFlag(SetupFlag::EarthCurvature)) return CurvatureRefraction::None;
+  if (HoldsRefractionOfNoNumber(setup)) return std::nullopt;
   const bool isStandard = std::abs(setup.m_earthRefractionCorrectionFactor - kStandardRefraction) < kSameRefraction;
   return isStandard ? CurvatureRefraction::Coefficient014 : CurvatureRefraction::Coefficient02;
 }
@@ -793,6 +828,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
     told += TellOfPointsOfNoName(m_job);
     told += TellOfDeletionMarksDamaged(m_job);
     TellOfSetupsOfLostKnownPoints(m_job);
+    TellOfSetupsOfRefractionOfNoNumber(m_job);
     // A job whose coordinate system cannot be used here, as the surveyor was just told, places its points without
     // it: they stand elsewhere for that alone, and stand where they were once its files are back.
     if (!m_job.CoordinateSystem().IsProjectionRefused()) TellOfPointsMovedAtOpening(m_job, moved, told);
@@ -848,8 +884,10 @@ void JobLifeCycle::RestoreCurrentSetup() {
   const std::vector setups = m_job.GetRecordIndex().FindAll<CSurveyFileRecordStationSetup>();
   if (setups.empty()) return;
   m_job.GetCurrentSetup().ResumeStationSetup(setups.back()->GetId());
+  const std::optional<CurvatureRefraction> curvature = CurvatureOf(*setups.back());
+  if (!curvature) return;
   JobUnits units = m_job.GetUnits();
-  units.curvature = CurvatureOf(*setups.back());
+  units.curvature = *curvature;
   m_job.SetUnits(units);
 }
 

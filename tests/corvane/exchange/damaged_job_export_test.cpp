@@ -44,6 +44,7 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_setup_parameters.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
@@ -729,6 +730,74 @@ TEST(DamagedJobOfShots, AShotReadAtTheEndsOfTheCircleIsNoShotThatNoInstrumentGiv
     const CPointRecord* four = job.GetPointDatabase().FindPointByName("4");
     ASSERT_TRUE(three && four);
     EXPECT_TRUE(three->HasHorizontal() && four->HasHorizontal());
+  }
+}
+
+/// From 1, oriented on 2, with the curvature and refraction correction of the job's setting as a setup stores it, and
+/// from there 3, 100 m away: there a coefficient moves the elevation by 0.08 mm for each 0.1.
+void ShootWithRefraction(StationJob& job, CurvatureRefraction setting, double coefficient) {
+  JobUnits units = job.GetUnits();
+  units.curvature = setting;
+  job.SetUnits(units);
+  AddStationAndBacksight(job);
+  // The builder's sights are worked out from the station that it occupies, before the setup that corrects them.
+  job.Occupy("1", "2");
+  StationSetupParameterBlock block;
+  block.m_occupiedPointName = "1";
+  block.SetBacksightPointName("2");
+  block.m_instrumentHeight = HeightOfInstrument(StationJob::kInstrumentHeight);
+  block.m_instrumentCircle = StationJob::kBacksightCircle;
+  block.m_flags = SetupFlag::EarthCurvature | SetupFlag::Refraction;
+  block.m_refractionCoefficient = coefficient;
+  ASSERT_TRUE(job.GetCurrentSetup().ApplyStationSetup(block));
+  job.Shoot("3", {5060, 2080, 104});
+}
+
+// A setup whose refraction coefficient damage turned into no number, an infinity or one beyond any that the air gives
+// is named by its station as the job opens, and the job's curvature and refraction setting stays as it was, where the
+// shots' elevations moved (by 0.1 mm, unnamed, for no number) and the setting turned to the other coefficient for the
+// setups to come, without a word. The two coefficients that setups store open without a word, each with its setting.
+TEST(DamagedJobOfShots, ASetupWhoseRefractionIsNoNumberIsNamedByItsStation) {
+  using enum CurvatureRefraction;
+  constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const QString named = FormatResourceStringValue(TextId{9944}, "1");
+  const QString moved = FormatResourceStringValue(TextId{9927}, "3");
+  const struct {
+    CurvatureRefraction stored;
+    double damaged;
+    QStringList told;
+    CurvatureRefraction setting;
+  } cases[] = {
+      {Coefficient014, kNoNumber, {named}, Coefficient014},
+      {Coefficient02, kNoNumber, {named}, Coefficient02},
+      {Coefficient014, kInfinity, {named, moved}, Coefficient014},
+      {Coefficient014, 1e300, {named, moved}, Coefficient014},
+      {Coefficient014, 1.5, {named, moved}, Coefficient014},
+      {Coefficient014, 0.14, {}, Coefficient014},
+      {Coefficient02, 0.2, {}, Coefficient02},
+  };
+  for (const auto& [stored, damaged, told, setting] : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(stored) << " to " << damaged);
+    test::Surveyor surveyor;
+    StationJob job;
+    ShootWithRefraction(job, stored, stored == Coefficient014 ? 0.14 : 0.2);
+    if (testing::Test::HasFatalFailure()) return;
+    const double elevation = job.Point("3").GetGridLocation().z;
+    for (const QString& text : told) surveyor.ExpectMessage(text);
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const qsizetype setup = StartOfNewestRecord(bytes, RecordType::StationSetup);
+      ASSERT_GT(setup, 0);
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(QByteArrayView(bytes).sliced(setup));
+      ASSERT_TRUE(record);
+      const qsizetype size = EncodeRecord(*record).size();
+      ASSERT_EQ(static_cast<CSurveyFileRecordStationSetup&>(*record).m_earthRefractionCorrectionFactor,
+                stored == Coefficient014 ? 0.14 : 0.2);
+      static_cast<CSurveyFileRecordStationSetup&>(*record).m_earthRefractionCorrectionFactor = damaged;
+      bytes.replace(setup, size, EncodeRecord(*record));
+    });
+    EXPECT_EQ(job.GetUnits().curvature, setting);
+    if (told.size() < 2) EXPECT_NEAR(job.Point("3").GetGridLocation().z, elevation, 0.0005);
   }
 }
 
