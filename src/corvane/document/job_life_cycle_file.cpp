@@ -319,12 +319,19 @@ bool HoldsWhatNoNameCan(QStringView name) {
          std::ranges::any_of(name, [](QChar letter) { return letter.unicode() > kLastOfTheCodePage; });
 }
 
-/// A line whose point damage turned into a number that no point has, live or deleted, is not among the job's lines
-/// and would leave it without a word: the surveyor is told which, once as the job opens. A line whose points the
-/// surveyor deleted goes with them. A job told damaged or cut short has said so already.
+/// Whether a polyline's segment is of a kind that a polyline is built of: a straight line or an arc.
+bool IsPolylineSegmentKind(const CSurveyFilePolylineSegment& item) {
+  const StoredSegmentKind kind = item.m_Flags.GetKind();
+  return kind == StoredSegmentKind::Line || kind == StoredSegmentKind::Arc;
+}
+
+/// A line whose point damage turned into a number that no point has, live or deleted, or into none, or whose segment
+/// damage turned into one of a kind that no polyline holds, is not among the job's lines and would leave it without a
+/// word: the surveyor is told which, once as the job opens. A line whose points the surveyor deleted goes with them.
+/// A job told damaged or cut short has said so already.
 void TellOfLinesNotBuilt(const CCorvaneDoc& document) {
   const auto isNoPoint = [&document](CDbId id) {
-    return !id.IsNone() && !document.GetPointDatabase().FindPointById(id) && !document.FindDeletedPoint(id);
+    return id.IsNone() || (!document.GetPointDatabase().FindPointById(id) && !document.FindDeletedPoint(id));
   };
   QStringList names;
   for (const CSurveyFileRecordPolyline* line : document.GetRecordIndex().FindAll<CSurveyFileRecordPolyline>()) {
@@ -332,7 +339,8 @@ void TellOfLinesNotBuilt(const CCorvaneDoc& document) {
     const bool namesNoPoint =
         isNoPoint(line->m_StartPoint) ||
         std::ranges::any_of(line->m_segments, [&](const auto& item) { return isNoPoint(item.m_Point); });
-    if (namesNoPoint) names.append(platform::BlankControlCharacters(line->m_Description));
+    if (namesNoPoint || !std::ranges::all_of(line->m_segments, IsPolylineSegmentKind))
+      names.append(platform::BlankControlCharacters(line->m_Description));
   }
   if (names.isEmpty()) return;
   MessageBoxTextType(FormatResourceStringValue(kLinesNotBuilt, names.join(", ")), MessageStyle::Warning);

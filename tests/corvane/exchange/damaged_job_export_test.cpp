@@ -49,6 +49,7 @@
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/level_records.h"
+#include "jobfile/records/line_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/records/road_records.h"
 #include "jobfile/survey_file.h"
@@ -885,15 +886,30 @@ TEST(DamagedJobOfShots, ACardJobWithAStationOnItsOwnShotsMergesItsPointsWhereThe
   }
 }
 
-// A line whose start or vertex damage turned into a number that no point has is named as the job opens, where it left
-// the job without a word; its points stay where they were stored. One whose points the surveyor deleted goes with them.
+// A line whose start or vertex damage turned into a number that no point has, or into none, or whose segment damage
+// turned into one of a kind that no line has, is named as the job opens, where it left the job without a word; its
+// points stay where they were stored. One whose points the surveyor deleted goes with them.
 TEST(DamagedJobOfLines, ALineThatDamagePartedFromItsPointsIsNamedAsTheJobOpens) {
-  // After the name "Fence" with its count of characters and the start station.
-  constexpr qsizetype kStartPointField = RecordHead::kSize + 22;
-  // After the start point, the layer, the count of segments and the first segment's flags.
-  constexpr qsizetype kFirstVertexField = kStartPointField + 16;
-  for (const qsizetype field : {kStartPointField, kFirstVertexField}) {
-    SCOPED_TRACE(field);
+  using Change = std::function<void(CSurveyFileRecordPolyline&)>;
+  // The number's top byte, as a flipped byte there gives a number far above any the job has.
+  const auto flipTopByte = [](CDbId& id) { id = CDbId(id.GetNumber() ^ 0x40000000); };
+  const struct {
+    const char* damage;
+    Change change;
+  } cases[] = {
+      {"the start point far above any number",
+       [&](CSurveyFileRecordPolyline& line) { flipTopByte(line.m_StartPoint); }},
+      {"the first vertex far above any number",
+       [&](CSurveyFileRecordPolyline& line) { flipTopByte(line.m_segments[0].m_Point); }},
+      {"the start point none", [](CSurveyFileRecordPolyline& line) { line.m_StartPoint = CDbId(); }},
+      {"the last vertex none", [](CSurveyFileRecordPolyline& line) { line.m_segments.back().m_Point = CDbId(); }},
+      {"the first segment a spiral",
+       [](CSurveyFileRecordPolyline& line) { line.m_segments[0].m_Flags.SetKind(StoredSegmentKind::ClothoidSpiral); }},
+      {"the last segment of no kind",
+       [](CSurveyFileRecordPolyline& line) { line.m_segments.back().m_Flags.SetKind(StoredSegmentKind::None); }},
+  };
+  for (const auto& [damage, change] : cases) {
+    SCOPED_TRACE(damage);
     test::Surveyor surveyor;
     surveyor.ExpectMessage(FormatResourceStringValue(TextId{9990}, "Fence"));
     StationJob job;
@@ -905,10 +921,15 @@ TEST(DamagedJobOfLines, ALineThatDamagePartedFromItsPointsIsNamedAsTheJobOpens) 
     for (const char* name : {"1", "2", "3"}) ASSERT_TRUE(fence.AppendPoint(job.Point(name)));
     ASSERT_TRUE(job.Polylines().SavePolyline(fence));
     DamageAndReopen(job, [&](QByteArray& bytes) {
-      const qsizetype line = StartOfRecord(bytes, RecordType::Polyline, {});
-      ASSERT_GT(line, 0);
-      // The number's top byte, as a flipped byte there gives a number far above any the job has.
-      bytes[line + field + 3] = char(bytes[line + field + 3] ^ 0x40);
+      const qsizetype start = StartOfRecord(bytes, RecordType::Polyline, {});
+      ASSERT_GT(start, 0);
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(QByteArrayView(bytes).sliced(start));
+      ASSERT_TRUE(record);
+      auto& line = static_cast<CSurveyFileRecordPolyline&>(*record);
+      ASSERT_EQ(line.m_segments.size(), 2U);
+      const qsizetype size = EncodeRecord(line).size();
+      change(line);
+      bytes.replace(start, size, EncodeRecord(line));
     });
     EXPECT_EQ(job.GetRecordDatabase().GetRecordCount(RecordKind::Polyline), 0);
     EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5100, 2100, 100}));
