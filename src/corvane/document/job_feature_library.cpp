@@ -22,11 +22,13 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/settings.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 #include "platform/files/paths.h"
 #include "platform/system/prefetch.h"
+#include "platform/text/control_characters.h"
 
 namespace corvane {
 namespace {
@@ -37,6 +39,7 @@ using MetaData = CSurveyFileRecordPointMetaData;
 
 constexpr TextId kLibraryFaults{7068};
 constexpr TextId kLibraryNotRecorded{8984};
+constexpr TextId kLibraryNotInFolder{9945};
 constexpr QStringView kLibraryExtension = u"kdl";
 constexpr QStringView kStartCommand = u"st";
 
@@ -155,12 +158,16 @@ bool JobFeatureRecords::TidyFeatureLibraryRecords(const QString& fileName) {
   return isWritten;
 }
 
+QFileInfo JobFeatureRecords::FindInJobFolder(const QString& fileName) const {
+  // As the folder spells it: a job from a device whose names have no case may name "Codes.kdl" as "CODES.KDL".
+  return QFileInfo(platform::ResolvePath(QFileInfo(QFileInfo(m_job.GetJobFilePath()).dir(), fileName).filePath()));
+}
+
 bool JobFeatureRecords::ReadFeatureLibraryFile(const QString& fileName) {
   m_job.Features().SetLibrary(nullptr);
   m_job.m_featureLibraryFileName.clear();
   if (fileName.isEmpty()) return true;
-  // As the folder spells it: a job from a device whose names have no case may name "Codes.kdl" as "CODES.KDL".
-  const QFileInfo file(platform::ResolvePath(QFileInfo(QFileInfo(m_job.GetJobFilePath()).dir(), fileName).filePath()));
+  const QFileInfo file = FindInJobFolder(fileName);
   if (!file.isFile()) return false;
 
   m_job.Features().SetLibrary(std::make_unique<CKdlData>());
@@ -517,7 +524,16 @@ void JobFeatureRecords::LoadJobFeatureLibrary() {
     if (!forNewJobs.isEmpty() && platform::FileExists(QFileInfo(m_job.GetJobFilePath()).dir().filePath(forNewJobs)))
       name = forNewJobs;
   }
-  std::ignore = LoadFeatureLibrary(name);  // which tells of a mark that it could not write
+  if (!name.isEmpty() && !FindInJobFolder(name).isFile()) {
+    // A library that the folder lacks, as a job copied without it or a name that damage to the job file changed
+    // leaves, would be let go of in the job file and its codes shown without their attributes, without a word: the
+    // job goes on without it and keeps naming it, so that it is read again once it is back in the folder.
+    MessageBoxTextType(FormatResourceStringValue(kLibraryNotInFolder, platform::BlankControlCharacters(name)),
+                       MessageStyle::Warning);
+    std::ignore = ReadFeatureLibraryFile({});  // unloading reads no file, so it cannot fail
+  } else {
+    std::ignore = LoadFeatureLibrary(name);  // which tells of a mark that it could not write
+  }
   if (!m_job.Features().Library()) m_job.Features().SetLibrary(std::make_unique<CKdlData>());
   RefreshLinework();
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QFileInfo;
+
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/namespace.h"
 #include "jobfile/db_id.h"
@@ -103,6 +105,8 @@ class JobFeatureRecords {
  private:
   /// A new version of the record, under its id. A failure changes nothing.
   [[nodiscard]] bool StoreFeatureRecordVersion(const CSurveyFileRecordFeature& record);
+  /// The file of that name in the job folder, as the folder spells it; one that is no file where it is not there.
+  [[nodiscard]] QFileInfo FindInJobFolder(const QString& fileName) const;
   /// Loads the library of that name in the job folder, showing what is wrong with it; an empty name unloads it.
   [[nodiscard]] bool ReadFeatureLibraryFile(const QString& fileName);
   [[nodiscard]] QString FindFeatureLibraryFile();

@@ -1582,6 +1582,12 @@ void StoreFenceOfEveryAttributeKind(StationJob& job) {
   ASSERT_TRUE(JobPointStore(job).StorePoint(point));
 }
 
+/// What the attribute page shows of F1's code as it was stored.
+QStringList FenceAttributesShown() {
+  return {"Whole number 12", "Number 1.25",    "Text Wire and posts", "Date 12/28/2026",
+          "Time 10:15",      "List item Wire", "File plan.pdf",       "Photo IMG1.JPG"};
+}
+
 /// What the attribute page shows of F1's code: each value with the label of its kind.
 QStringList AttributesShown(const CCorvaneDoc& job) {
   CKdlAttributeBuffer buffer;
@@ -1631,44 +1637,45 @@ TEST(DamagedJobOfCodes, ACodeThatCannotBeShownAsStoredIsNamedAsTheJobOpens) {
     if (testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordUnits>().front()->GetId(), CDbId(1));
     job.Reopen();
-    EXPECT_EQ(AttributesShown(job),
-              QStringList({"Whole number 12", "Number 1.25", "Text Wire and posts", "Date 12/28/2026", "Time 10:15",
-                           "List item Wire", "File plan.pdf", "Photo IMG1.JPG"}));
+    EXPECT_EQ(AttributesShown(job), FenceAttributesShown());
     surveyor.ExpectMessage(FormatResourceStringValue(TextId{9993}, named));
     DamageAndReopen(job, change);
   }
+}
+
+/// Damage that `change` does to the first of the job's linked files of that kind.
+std::function<void(QByteArray&)> ChangeLinkedFile(ExternalFileType type,
+                                                  const std::function<void(CSurveyFileRecordExternalFile&)>& change) {
+  return [=](QByteArray& bytes) {
+    for (const qsizetype start : test::RecordStarts(bytes)) {
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(QByteArrayView(bytes).sliced(start));
+      auto* file = record ? RecordCast<CSurveyFileRecordExternalFile>(record.get()) : nullptr;
+      if (!file || file->m_type != type) continue;
+      const qsizetype size = EncodeRecord(*file).size();
+      change(*file);
+      bytes.replace(start, size, EncodeRecord(*file));
+      return;
+    }
+    FAIL() << "no such file";
+  };
 }
 
 // A linked file whose kind damage made one of no known kind, or a point's picture whose point reference names a
 // record that is no point, is named as the job opens, where the job lost its feature library, and every code its
 // attributes, or the point its picture, without a word.
 TEST(DamagedJobOfCodes, ALinkedFileThatDamageUnlinkedIsNamedAsTheJobOpens) {
-  const auto changeFile = [](ExternalFileType type, const std::function<void(CSurveyFileRecordExternalFile&)>& change) {
-    return [=](QByteArray& bytes) {
-      for (const qsizetype start : test::RecordStarts(bytes)) {
-        std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(QByteArrayView(bytes).sliced(start));
-        auto* file = record ? RecordCast<CSurveyFileRecordExternalFile>(record.get()) : nullptr;
-        if (!file || file->m_type != type) continue;
-        const qsizetype size = EncodeRecord(*file).size();
-        change(*file);
-        bytes.replace(start, size, EncodeRecord(*file));
-        return;
-      }
-      FAIL() << "no such file";
-    };
-  };
   const struct {
     const char* damage;
     std::function<void(QByteArray&)> change;
     const char* named;
   } cases[] = {
       {"the feature library's kind out of the table",
-       changeFile(ExternalFileType::FeatureLibrary,
-                  [](CSurveyFileRecordExternalFile& file) { file.m_type = ExternalFileType{0x7FFFFFFF}; }),
+       ChangeLinkedFile(ExternalFileType::FeatureLibrary,
+                        [](CSurveyFileRecordExternalFile& file) { file.m_type = ExternalFileType{0x7FFFFFFF}; }),
        "codes.kdl"},
       {"the picture's point reference turned into the units record's number",
-       changeFile(ExternalFileType::Picture,
-                  [](CSurveyFileRecordExternalFile& file) { file.m_linkedRecord = CDbId(1); }),
+       ChangeLinkedFile(ExternalFileType::Picture,
+                        [](CSurveyFileRecordExternalFile& file) { file.m_linkedRecord = CDbId(1); }),
        "Test_PIC_Hinge.jpg"},
   };
   for (const auto& [damage, change, named] : cases) {
@@ -1683,6 +1690,49 @@ TEST(DamagedJobOfCodes, ALinkedFileThatDamageUnlinkedIsNamedAsTheJobOpens) {
     ASSERT_TRUE(job.GetPictureDatabase().Find("Hinge", "F1"));
     surveyor.ExpectMessage(FormatResourceStringValue(TextId{9995}, named));
     DamageAndReopen(job, change);
+  }
+}
+
+// A job whose feature library the folder lacks, as a job copied without it leaves, or whose library's name damage
+// changed, names the library as it opens and keeps naming it, where the opening let go of it in the job file without a
+// word: every code showed without its attributes, and went on so once the library was back.
+TEST(DamagedJobOfCodes, ALibraryThatTheFolderLacksIsNamedAndKeptAsTheJobOpens) {
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&)> change;
+    const char* named;
+  } cases[] = {
+      {"none, the library taken out of the folder", [](QByteArray&) {}, "codes.kdl"},
+      {"a letter of its name, to another library's",
+       ChangeLinkedFile(ExternalFileType::FeatureLibrary,
+                        [](CSurveyFileRecordExternalFile& file) { file.m_fileName = "codas.kdl"; }),
+       "codas.kdl"},
+  };
+  for (const auto& [damage, change, named] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    StationJob job;
+    StoreFenceOfEveryAttributeKind(job);
+    if (testing::Test::HasFatalFailure()) return;
+    const QString path = job.GetJobFilePath();
+    const QString library = QFileInfo(path).dir().filePath("codes.kdl");
+    const QString aside = library + ".aside";
+    ASSERT_TRUE(QFile::rename(library, aside));
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9945}, named));
+    QByteArray read;
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      change(bytes);
+      read = bytes;
+    });
+    EXPECT_TRUE(AttributesShown(job).isEmpty());
+    // Nothing that the job held was written again: the opening added its note alone.
+    const qsizetype records = test::RecordStarts(read).front();
+    EXPECT_EQ(test::ReadFile(path).sliced(records, read.size() - records), read.sliced(records));
+    job.DeleteContents();
+    ASSERT_TRUE(QFile::rename(aside, library));
+    if (std::string_view(named) != "codes.kdl") continue;
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+    EXPECT_EQ(AttributesShown(job), FenceAttributesShown());
   }
 }
 
