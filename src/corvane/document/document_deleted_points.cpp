@@ -44,6 +44,19 @@ QString ChangeNote(QStringView change) {
                 now.time().second(), now.date().month(), now.date().day(), now.date().year());
 }
 
+/// Writes the note of a change to the point's deleted mark, then the mark: the job's notes are what tells a change of
+/// the mark from damage to it as the job next opens, so a change whose note cannot be written is not made. False,
+/// with neither in the file, when either cannot be written.
+bool WriteDeletedMark(CCorvaneDoc& job, CSurveyFileRecordPointMetaData& name, QStringView change) {
+  CSurveyFileRecordNote* note = job.AddNoteRecord(NoteType::Program, ChangeNote(change), name.GetId());
+  if (!note) return false;
+  CSurveyFile& file = job.GetJobFile();
+  if (change == kDeleted ? file.DeleteRecord(name) : file.UndeleteRecord(name)) return true;
+  // A note of a change that was not made would tell of one.
+  std::ignore = job.PurgeRecord(note);
+  return false;
+}
+
 /// Whether the note tells of that change, whenever it was made.
 bool TellsOfChange(const CSurveyFileRecordNote& note, QStringView change) {
   return note.m_type == NoteType::Program && note.m_text.startsWith(QString("Record %1 at ").arg(change));
@@ -88,8 +101,8 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework, KnownPo
   CSurveyFileRecordPointMetaData* metaData = point ? point->GetMetaDataRecord() : nullptr;
   if (!metaData || point->IsTemporary()) return false;
   if (metaData->IsDeleted()) return true;
-  // Marked in the file, and synced, before anything in memory changes: a point that stays must stay in view.
-  if (!m_JobFile.DeleteRecord(*metaData)) return false;
+  // Noted and marked in the file, and synced, before anything in memory changes: a point that stays must stay in view.
+  if (!WriteDeletedMark(*this, *metaData, kDeleted)) return false;
 
   const CSurveyFileDelayWriteHelper writes(*this);
   const CDbId id = metaData->GetId();
@@ -100,8 +113,6 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework, KnownPo
   if (auto removed = GetPointDatabase().RemovePoint(*point)) m_DeletedPoints[id] = std::move(removed);
   if (refreshLinework && m_features->OpenLines().LineworkPointListContains(id)) m_featureRecords->RefreshLinework();
   TellCompanions([&](JobCompanion& companion) { companion.LayerPointsChanged(layer); });
-  // A history note; the point is deleted in the job whether or not it is written.
-  std::ignore = AddNote(NoteType::Program, ChangeNote(kDeleted), id);
   if (use == KnownPointUse::Possible && (IsAnythingComputedFrom(m_RecordIndex, id) || IsLevelLoopBenchmark(*this, id)))
     Recalculate(m_RecordIndex.GetFirstPosition());
   return true;
@@ -111,7 +122,8 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   CSurveyFileRecordPointMetaData* metaData = point ? point->GetMetaDataRecord() : nullptr;
   if (!metaData) return false;
   if (!metaData->IsDeleted()) return true;
-  if (GetPointDatabase().FindPointByName(metaData->m_pointName) || !m_JobFile.UndeleteRecord(*metaData)) return false;
+  if (GetPointDatabase().FindPointByName(metaData->m_pointName) || !WriteDeletedMark(*this, *metaData, kUndeleted))
+    return false;
 
   const CSurveyFileDelayWriteHelper writes(*this);
   if (auto deleted = m_DeletedPoints.extract(metaData->GetId()))
@@ -119,8 +131,6 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   HandBackFromDeletedSuccessors(*point);
   // The point is back whether or not each of its pictures is: a picture left deleted can be attached again.
   std::ignore = JobPictures(*this).RestorePicturesOfPoint(metaData->GetId());
-  // A history note; the point is restored in the job whether or not it is written.
-  std::ignore = AddNote(NoteType::Program, ChangeNote(kUndeleted), metaData->GetId());
   Recalculate(m_RecordIndex.GetFirstPosition());
   m_featureRecords->RefreshLinework();
   return true;

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 
 #include "corvane/controls/points/point_list_control.h"
 #include "corvane/document/dc_file_import.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/format/format_settings.h"
@@ -14,6 +16,7 @@
 #include "framework/ui/dialog.h"
 #include "platform/resources.h"
 #include "platform/ui/menu.h"
+#include "support/file_size_limit.h"
 #include "support/program/level_run_records.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -24,6 +27,7 @@ namespace {
 constexpr DialogId kLayout{60002};
 constexpr ControlId kList{1187};
 constexpr TextId kConfirmDelete{1314};
+constexpr TextId kNotStored{8984};
 constexpr DialogId kRawDataViewer{21086};
 constexpr DialogId kPointExists{1863};
 constexpr ControlId kOverwrite{574};
@@ -173,6 +177,38 @@ TEST_F(PointList, DeletesAndRestoresAPointFromItsMenu) {
     EXPECT_EQ(screen.told.back(), std::make_pair(1, &ten)) << "the row of the renamed point";
     surveyor.Cancel();
   });
+}
+
+// A deletion or a restoring that the card has no room to note in the job file is not made, and the list says that the
+// change could not be stored, where the point left the job, or came back into it, without its note, and the next
+// opening named it as a point whose deleted mark damage to the job file had changed. With room, each is made again.
+TEST_F(PointList, ADeletionOrRestoringThatTheCardHasNoRoomToNoteIsNotMade) {
+  std::vector<CPointRecord*> points{&job.Point("A"), &job.Point("10")};
+  CPointRecord& ten = job.Point("10");
+  const QString path = job.GetJobFilePath();
+  PointListScreen screen(Source::Owner, nullptr, &points);
+  const auto fromTheMenu = [&](ControlId command, bool isCardFull) {
+    std::optional<test::FileSizeLimit> full;
+    if (isCardFull) full.emplace(QFileInfo(path).size());
+    surveyor.ExpectMenu(command);
+    if (command == ControlId{1}) surveyor.ExpectMessage(kConfirmDelete, DialogResult::Yes);
+    if (isCardFull) surveyor.ExpectMessage(kNotStored);
+    RightClick(screen.m_list, 1);
+  };
+  surveyor.Run(screen, [&] {
+    fromTheMenu(ControlId{1}, /*isCardFull=*/true);
+    EXPECT_FALSE(ten.IsDeleted());
+    EXPECT_TRUE(job.GetPointDatabase().FindPointByName("10"));
+    fromTheMenu(ControlId{1}, /*isCardFull=*/false);
+    EXPECT_TRUE(ten.IsDeleted());
+    fromTheMenu(ControlId{5}, /*isCardFull=*/true);
+    EXPECT_TRUE(ten.IsDeleted());
+    surveyor.Cancel();
+  });
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("10"));
+  ASSERT_EQ(job.GetDeletedPoints().size(), 1U);
+  EXPECT_EQ(job.GetDeletedPoints().front()->GetName(), "10");
 }
 
 /// Overwrites each point of the job that an import brings again.

@@ -294,17 +294,21 @@ void CPointListControl::DeletePoints(const std::vector<CPointRecord*>& points, i
     const CWaitDialog wait(LoadResourceString(kDeleting));
     // The linework is drawn again once for the whole group, from the positions worked out after it.
     bool lineworkTouched = false;
+    bool isStored = true;
     {
       CSurveyFileDelayWriteHelper delayWrites(*job);
       const CSurveyFileDelayCalculationHelper delayCalculation(*job);
       const OngoingFeaturesList& linework = job->Features().OpenLines();
       for (CPointRecord* point : points) {
         lineworkTouched = lineworkTouched || linework.LineworkPointListContains(point->GetMetaDataId());
-        job->DeletePoint(point, /*refreshLinework=*/false);
+        // A deletion that the job file cannot take leaves the point in the job.
+        if (!job->DeletePoint(point, /*refreshLinework=*/false) && !point->IsTemporary()) isStored = false;
         NotifyChanged(-1, point);
       }
+      isStored = delayWrites.Finish() && isStored;
     }
     if (lineworkTouched) job->FeatureRecords().RefreshLinework();
+    if (!isStored) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   }
   UpdateItemCount();
   ClearSelection();
@@ -318,7 +322,11 @@ void CPointListControl::RestorePoint(CPointRecord& point, int row) {
   if (!job->CanUndeletePoint(&point)) return;
   CPointRecord* namesake = job->GetPointDatabase().FindPointByName(point.GetName());
   if (!namesake || namesake == &point) {
-    if (job->UndeletePoint(&point)) NotifyChanged(-1, &point);
+    if (job->UndeletePoint(&point)) {
+      NotifyChanged(-1, &point);
+    } else {
+      MessageBoxByIdType(kNotStored, MessageStyle::Error);
+    }
     UpdateItemCount();
     RedrawItems();
     return;
@@ -344,8 +352,9 @@ void CPointListControl::RestorePoint(CPointRecord& point, int row) {
   }
   // The point takes the place of the one of its name, as a point stored over it does: what that one measured or
   // levelled is worked out from the restored point.
-  if (job->UndeletePoint(&point) && sameName && holder &&
-      !JobPointStore(*job).HandOverDerivedRecords(holder->GetMetaDataId(), point.GetMetaDataId()))
+  const bool isRestored = job->UndeletePoint(&point);
+  if (!isRestored || (sameName && holder &&
+                      !JobPointStore(*job).HandOverDerivedRecords(holder->GetMetaDataId(), point.GetMetaDataId())))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   if (!sameName) NotifyChanged(row, &point);
   if (holder) {
