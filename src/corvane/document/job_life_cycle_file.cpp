@@ -75,6 +75,7 @@ constexpr TextId kLevelLoopsDamaged{9998};
 constexpr TextId kDeletionMarksDamaged{9991};
 constexpr TextId kSetupsOfLostKnownPoints{9992};
 constexpr TextId kSetupsOfRefractionOfNoNumber{9944};
+constexpr TextId kPointsOnNoLayer{9946};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kPointsMovedAtOpening{9927};
@@ -565,6 +566,23 @@ QStringList TellOfPointsOfNoName(const CCorvaneDoc& document) {
   return names;
 }
 
+/// A point whose layer damage to the job file turned into a record that is no layer of the job stands on no layer: it
+/// leaves every layer's points, the lists and exports that choose by layer among them, without a word. The surveyor is
+/// told which, once as the job opens. A point on no layer at all is as the job stored it. A job told damaged or cut
+/// short has said so already.
+void TellOfPointsOnNoLayer(const CCorvaneDoc& document) {
+  QStringList names;
+  for (const CPointRecord* point : document.GetPointDatabase().Points()) {
+    const CDbId layer = point->GetLayerId();
+    if (point->IsTemporary() || point->IsExternalReference() || layer.IsNone() ||
+        document.GetLayerDatabase().FindLayerById(layer))
+      continue;
+    names.append(platform::BlankControlCharacters(point->GetName()));
+  }
+  if (names.isEmpty()) return;
+  MessageBoxTextType(FormatResourceStringValue(kPointsOnNoLayer, names.join(", ")), MessageStyle::Warning);
+}
+
 /// Where each point of the job was stored, before the opening works the points out again from their records. A stored
 /// position off the earth is damage to that copy alone, which the records mend.
 StoredPositions GetStoredPositions(const CCorvaneDoc& document) {
@@ -837,6 +855,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
     told += TellOfDeletionMarksDamaged(m_job);
     TellOfSetupsOfLostKnownPoints(m_job);
     TellOfSetupsOfRefractionOfNoNumber(m_job);
+    TellOfPointsOnNoLayer(m_job);
     // A job whose coordinate system cannot be used here, as the surveyor was just told, places its points without
     // it: they stand elsewhere for that alone, and stand where they were once its files are back.
     if (!m_job.CoordinateSystem().IsProjectionRefused()) TellOfPointsMovedAtOpening(m_job, moved, told);

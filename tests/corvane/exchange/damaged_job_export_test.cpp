@@ -972,6 +972,56 @@ TEST(DamagedJobOfKeyins, APointWhoseNameDamageMadeOneThatNoPointCanHaveIsNamed) 
   }
 }
 
+// A point whose layer damage turned into a record that is no layer of the job, its number's top byte flipped or the
+// units record's, is named as the job opens, where it stood on no layer without a word; it keeps its position. A
+// point moved onto another of the job's layers, or onto none, is as a point can be stored, and opens without a word.
+TEST(DamagedJobOfKeyins, APointWhoseLayerDamageMadeNoLayerIsNamed) {
+  const auto onLayer = [](std::function<CDbId(CDbId)> layerOf) {
+    return [=](QByteArray& bytes) {
+      // The newest copy of the reduction of T3, the job's last point.
+      const qsizetype start = StartOfNewestRecord(bytes, RecordType::PointReduction);
+      ASSERT_GT(start, 0);
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(QByteArrayView(bytes).sliced(start));
+      ASSERT_TRUE(record);
+      auto& reduction = static_cast<CSurveyFileRecordPointReduction&>(*record);
+      ASSERT_EQ(reduction.m_currentEast, 5100);
+      const qsizetype size = EncodeRecord(reduction).size();
+      reduction.m_layer = layerOf(reduction.m_layer);
+      bytes.replace(start, size, EncodeRecord(reduction));
+    };
+  };
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&)> change;
+    bool isNamed;
+  } cases[] = {
+      {"the top byte flipped", onLayer([](CDbId layer) { return CDbId(layer.GetNumber() ^ 0x01000000); }), true},
+      {"the units record's", onLayer([](CDbId) { return CDbId(1); }), true},
+      {"none", onLayer([](CDbId) { return CDbId(); }), false},
+  };
+  for (const auto& [damage, change, isNamed] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    if (isNamed) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9946}, "T3"));
+    StationJob job;
+    job.AddPoint("1", {5000, 2000, 100});
+    job.AddPoint("T3", {5100, 2000, 100});
+    DamageAndReopen(job, change);
+    EXPECT_THAT(job.Point("T3").GetGridLocation(), IsAt({5100, 2000, 100}));
+  }
+  test::Surveyor surveyor;
+  StationJob job;
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("T3", {5100, 2000, 100});
+  const std::vector<CLayerRecord*> layers = job.GetLayerDatabase().GetLayers();
+  const auto other = std::ranges::find_if(
+      layers, [&](const CLayerRecord* layer) { return layer->GetRecordId() != job.Point("T3").GetLayerId(); });
+  ASSERT_NE(other, layers.end());
+  const CDbId otherLayer = (*other)->GetRecordId();
+  DamageAndReopen(job, onLayer([otherLayer](CDbId) { return otherLayer; }));
+  EXPECT_EQ(job.Point("T3").GetLayerId(), otherLayer);
+}
+
 // A job of shots whose point lost its name record or its reduction record, or has its name record damaged into a sound
 // one that refers to nothing, or its shot's reference into one that names a record of another kind: once the program
 // has repaired it, both exports leave out that point alone and say so.
