@@ -486,19 +486,20 @@ bool IsKnownPointGone(const CCorvaneDoc& document, const CDbId& knownPoint) {
 
 /// A resection or a setup on several backsights whose known point damage to the job file turned into a number that
 /// no record has, in the setup's list or in the known point's record, is worked out again from the known points left,
-/// or keeps the orientation stored with it, as if the point had been left out, without a word: the surveyor is told
-/// which station, once as the job opens. A job told damaged or cut short has said so already.
+/// or keeps the orientation stored with it, as if the point had been left out, without a word; so is a setup that
+/// damage to its flags turned into one of them without a known point, which every such setup is made with. The
+/// surveyor is told which station, once as the job opens. A job told damaged or cut short has said so already.
 void TellOfSetupsOfLostKnownPoints(const CCorvaneDoc& document) {
   QStringList stations;
   for (const CSurveyFileRecordStationSetup* setup :
        document.GetRecordIndex().FindAll<CSurveyFileRecordStationSetup>()) {
     const bool solvesOnKnownPoints =
         setup->m_setupFlags.testAnyFlags(SetupFlag::Resection | SetupFlag::MultipleBacksights);
-    if (setup->IsDeleted() || !solvesOnKnownPoints ||
-        std::ranges::none_of(setup->m_resectionPoints,
-                             [&](const CDbId& known) { return IsKnownPointGone(document, known); })) {
-      continue;
-    }
+    const bool hasLostAKnownPoint =
+        setup->m_resectionPoints.empty() || std::ranges::any_of(setup->m_resectionPoints, [&](const CDbId& known) {
+          return IsKnownPointGone(document, known);
+        });
+    if (setup->IsDeleted() || !solvesOnKnownPoints || !hasLostAKnownPoint) continue;
     const auto* station = document.FindRecord<CSurveyFileRecordPointMetaData>(setup->m_occupyPoint);
     if (station) stations.append(platform::BlankControlCharacters(station->m_pointName));
   }

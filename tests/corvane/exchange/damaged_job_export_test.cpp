@@ -802,6 +802,33 @@ TEST(DamagedJobOfShots, ASetupWhoseRefractionIsNoNumberIsNamedByItsStation) {
   }
 }
 
+// A setup on one backsight whose flags damage turned into those of a resection or of a setup on several backsights,
+// which every such setup is made with its known points for, is named by its station as the job opens, where the
+// opening worked it out as one without a word, a resection's residuals written into the job.
+TEST(DamagedJobOfShots, ASetupThatDamageMadeOneOnKnownPointsWithoutAnyIsNamed) {
+  for (const SetupFlag flag : {SetupFlag::Resection, SetupFlag::MultipleBacksights}) {
+    SCOPED_TRACE(static_cast<int>(flag));
+    test::Surveyor surveyor;
+    StationJob job;
+    AddStationAndBacksight(job);
+    job.Occupy("1", "2");
+    job.Shoot("3", {5030, 2040, 101});
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9992}, "1"));
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      const qsizetype start = StartOfNewestRecord(bytes, RecordType::StationSetup);
+      ASSERT_GT(start, 0);
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(QByteArrayView(bytes).sliced(start));
+      ASSERT_TRUE(record);
+      auto& setup = static_cast<CSurveyFileRecordStationSetup&>(*record);
+      ASSERT_TRUE(setup.m_resectionPoints.empty());
+      const qsizetype size = EncodeRecord(setup).size();
+      setup.m_setupFlags |= flag;
+      bytes.replace(start, size, EncodeRecord(setup));
+    });
+    EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 2040, 101}, 0.0005));
+  }
+}
+
 // A station setup whose station or backsight damage turned into the number of a point measured from it, or from a
 // setup on that point, stands on its own shots: each point measured from it keeps where it was stored, and the opening
 // names them, where the station and every point measured from it moved by the shot at each opening, 58 m after three,
