@@ -41,6 +41,12 @@ bool GoesRoundOnceAtMost(double delta) {
   return std::abs(delta) <= kTwoPi + kOneArcSecond;
 }
 
+/// A chord of 100 units subtends a half circle at most: a degree of 340° names no curve, where its sine would give
+/// the radius of one of 20°.
+bool IsChordDegree(double degreeChord) {
+  return std::abs(degreeChord) <= kPi + kOneArcSecond;
+}
+
 void DropSigns(CurveParts& curve) {
   for (double* part : {&curve.radius, &curve.delta, &curve.length, &curve.chord, &curve.degreeArc, &curve.degreeChord,
                        &curve.tangent, &curve.external, &curve.middleOrdinate}) {
@@ -75,7 +81,10 @@ bool CurveSolver::Solve() {
 bool CurveSolver::CompleteRadiusAndDelta() {
   const double standardLength = DisplayDistanceToMeters(kDegreeOfCurveUnits);
   if (m_given[kDegreeArc]) SetRadius(standardLength / degreeArc);
-  if (m_given[kDegreeChord]) SetRadius(standardLength / 2 / std::sin(degreeChord / 2));
+  if (m_given[kDegreeChord]) {
+    if (!IsChordDegree(degreeChord)) return false;
+    SetRadius(standardLength / 2 / std::sin(degreeChord / 2));
+  }
   if (m_given[kDelta] && !GoesRoundOnceAtMost(delta)) return false;
   if (m_given[kRadius] == m_given[kDelta]) return m_given[kRadius];
 

@@ -225,6 +225,35 @@ TEST_F(SegmentDialog, AnArcIsSolvedFromItsTwoPartsAndAChordLongerThanTheDiameter
   EXPECT_NEAR(arc->GetDefinition().extentValue, 20, 1e-9);
 }
 
+// A chord of 100 units subtends a half circle at most: a degree of curve of 340° by the chord was taken as the curve
+// of 20°, whose radius the sine of its half gives too.
+TEST_F(SegmentDialog, ADegreeOfCurveByTheChordBeyondAHalfCircleMakesNoArc) {
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
+  InTheEditor([&] {
+    AtTheEnd(kHorizontalTab, [&] {
+      surveyor.Choose(kTabs, kArcTab);
+      for (int click = 0; click < 6 && surveyor.Text({kFirstPart, kRowOptionButton}) != "Degree (chord)"; ++click)
+        surveyor.Click({kFirstPart, kRowOptionButton});
+      ASSERT_EQ(surveyor.Text({kFirstPart, kRowOptionButton}), "Degree (chord)");
+      for (int click = 0; click < 6 && surveyor.Text({kSecondPart, kRowOptionButton}) != "Length"; ++click)
+        surveyor.Click({kSecondPart, kRowOptionButton});
+      surveyor.Type({kSecondPart, kRowEdit}, "50");
+      for (const char* degree : {"340", "-200", "180.0001"}) {
+        SCOPED_TRACE(degree);
+        surveyor.Type({kFirstPart, kRowEdit}, degree);
+        surveyor.ExpectMessage(kNoArc);
+        surveyor.Ok();
+        ASSERT_TRUE(surveyor.IsOpen(kSegmentLayout));
+      }
+      surveyor.Type({kFirstPart, kRowEdit}, "20");
+      surveyor.Ok();
+    });
+  });
+  const auto* arc = dynamic_cast<const CArcSegment*>(&Horizontal(1));
+  ASSERT_NE(arc, nullptr);
+  EXPECT_NEAR(arc->GetRadius(), 50 / std::sin(10 * std::numbers::pi / 180), 1e-6);
+}
+
 TEST_F(SegmentDialog, ChangingAnArcDefinedByDegreeOfCurveAndTangentKeepsThoseParts) {
   auto arc = std::make_unique<CArcSegment>(CLocation{0, 0}, 0.0, 200.0, 0.4, Turn::Left);
   CurveSolver curve;
