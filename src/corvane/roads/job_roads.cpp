@@ -100,10 +100,11 @@ void JobRoads::PurgeUnbuiltNamesakes(const CSurveyFileRecordLnxRoad& road) {
 bool JobRoads::Load(const CSurveyFileRecordLnxRoad& record, bool showMessages) {
   if (record.IsDeleted()) return false;
   auto road = std::make_unique<CRoadRecord>();
-  // The record's templates are held to what its import held the file's to: a side given a template that the record no
-  // longer holds, as damage to a name leaves it, would build the road without that side's cross section, and a
-  // segment below nothing without any, each without a word.
-  QStringList messages = RoadXmlTemplateProblems(record);
+  // The record's templates and station equations are held to what its import held the file's to: a side given a
+  // template that the record no longer holds, as damage to a name leaves it, would build the road without that side's
+  // cross section, a segment below nothing without any, and an equation moved along the road would place every station
+  // typed after it elsewhere, each without a word.
+  QStringList messages = StoredRoadXmlProblems(record);
   if (!messages.isEmpty() || !road->BuildFromLnxRecord(record, messages)) {
     messages.removeAll(QString());
     if (showMessages && !messages.isEmpty()) m_job.GetScreens().ShowRoadProblems(messages);

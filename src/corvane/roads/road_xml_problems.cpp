@@ -214,8 +214,8 @@ FindOverlappingVerticalElements(const std::vector<CSurveyFileLnxVertAlignSeg>& e
   return std::pair{overlap->element, std::next(overlap)->element};
 }
 
-QStringList RoadXmlTemplateProblems(const CSurveyFileRecordLnxRoad& record) {
-  QStringList problems{TemplateProblem(record), TemplateSegmentProblem(record)};
+QStringList StoredRoadXmlProblems(const CSurveyFileRecordLnxRoad& record) {
+  QStringList problems{TemplateProblem(record), TemplateSegmentProblem(record), EquationProblem(record)};
   problems.removeAll(QString());
   return problems;
 }

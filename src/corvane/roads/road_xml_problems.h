@@ -27,10 +27,11 @@ namespace corvane {
 /// when there is none.
 [[nodiscard]] QStringList RoadXmlRecordProblems(const CSurveyFileRecordLnxRoad& record);
 
-/// Of those, the lines for the templates alone: a side given a template the record does not hold once, and a template
-/// segment or cut ditch of a width below zero. They hold a record of any version, whose elements may be of kinds this
-/// program does not know.
-[[nodiscard]] QStringList RoadXmlTemplateProblems(const CSurveyFileRecordLnxRoad& record);
+/// Of those, the lines for the templates and the station equations alone: a side given a template the record does not
+/// hold once, a template segment or cut ditch of a width below zero, station equations out of order, and a back
+/// station that the stations before its equation do not reach. They hold a record of any version, whose elements may
+/// be of kinds this program does not know.
+[[nodiscard]] QStringList StoredRoadXmlProblems(const CSurveyFileRecordLnxRoad& record);
 
 /// Of a profile's elements in any order, the first two along the road of which the earlier, a vertical curve,
 /// reaches past the start of the later, a point of intersection or another curve, by more than curves designed to

@@ -57,10 +57,11 @@ class JobRoads : public testing::Test {
     return job.GetRecordDatabase().ContainsRecord(&road.GetAlignment());
   }
 
-  /// Stores the sample road "Main", lets `damage` change the job file's bytes, and opens the job again: the road is
-  /// built, or not built and named.
-  void OpenWithTheRoadDamaged(const std::function<void(QByteArray&)>& damage, bool isBuilt) {
-    ASSERT_TRUE(Store(sample::StraightRoad("Main")));
+  /// Stores the road, by default the sample road "Main", lets `damage` change the job file's bytes, and opens the job
+  /// again: the road is built, or not built and named.
+  void OpenWithTheRoadDamaged(const std::function<void(QByteArray&)>& damage, bool isBuilt,
+                              const CSurveyFileRecordLnxRoad& road = sample::StraightRoad("Main")) {
+    ASSERT_TRUE(Store(road));
     const QString path = job.GetJobFilePath();
     job.DeleteContents();
     QByteArray bytes = test::ReadFile(path);
@@ -333,6 +334,25 @@ TEST_F(JobRoads, ARoadWhoseTemplatesDamageLeftOutOfItsSidesIsNotBuiltAsTheJobOpe
         false);
   }
   OpenWithTheRoadDamaged([](QByteArray&) {}, true);
+}
+
+// A road's station equations give each zone's back station as well as where it starts: damage to one's place along the
+// road, 10 m on, left the zone before it running 10 m past its back station, and a station typed in the next zone was
+// placed 10 m from its design, without a word. It is not built and named, as an import of the same road refuses it.
+TEST_F(JobRoads, ARoadWhoseStationEquationDamageMovedIsNotBuiltAsTheJobOpens) {
+  const auto doubleBytes = [](double value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); };
+  CSurveyFileRecordLnxRoad road = sample::StraightRoad("Main");
+  road.m_stationEquations = {{.m_BackStation = 150, .m_AheadStation = 1000, .m_InternalStation = 150},
+                             {.m_BackStation = 1030.5, .m_AheadStation = 2000, .m_InternalStation = 180.5}};
+  for (const auto& [internal, isBuilt] : {std::pair{190.5, false}, {180.5, true}}) {
+    SCOPED_TRACE(internal);
+    OpenWithTheRoadDamaged(
+        [&](QByteArray& bytes) {
+          ASSERT_EQ(bytes.count(doubleBytes(180.5)), 1);
+          bytes.replace(doubleBytes(180.5), doubleBytes(internal));
+        },
+        isBuilt, road);
+  }
 }
 
 // A road whose straight damage to the job turned, as a flipped bit in its direction does, ends elsewhere than the end
