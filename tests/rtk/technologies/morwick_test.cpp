@@ -326,6 +326,22 @@ TEST_F(MorwickTest, AVectorsVarianceBelowNothingOrInfiniteIsNone) {
   EXPECT_EQ(terms[1], kUnset) << "an infinite variance";
   EXPECT_NEAR(terms[2], 4e-4, 1e-10);
   EXPECT_EQ(terms[3], 0);
+
+  // A covariance beyond the product of its two deviations is a correlation beyond one, which no vector has, where it
+  // was stored with the vector as the board sent it.
+  output = FixedSolution({1.5F, 0.9F, 1.2F, 0.8F}, 0.01F, {0.8, -0.1, 123.25}, std::array{11.0, 20.0, 30.0});
+  put(1, 5e-4F);   // XY, beside XX and YY of 1e-4: a correlation of 5
+  put(2, 1e-4F);   // XZ, beside ZZ of 4e-4: a correlation of 0.5
+  put(4, -2e-4F);  // YZ: a correlation of -1, within rounding
+  m_board.Send(Packet(64, output));
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+    return Technology().GetParameter(RtkParameters::Baseline, value) == rtkReceiverError::Ok &&
+           value.Get<CBaseLineRecord>()->m_delta.x == 11.0;
+  }));
+  const std::array<double, 6> correlated = value.Get<CBaseLineRecord>()->m_covariance;
+  EXPECT_EQ(correlated[3], kUnset) << "a correlation of 5";
+  EXPECT_NEAR(correlated[4], 1e-4, 1e-10);
+  EXPECT_NEAR(correlated[5], -2e-4, 1e-10);
   std::ignore = m_receiver.CloseCom();
 }
 

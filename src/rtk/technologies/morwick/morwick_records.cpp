@@ -472,6 +472,16 @@ void CZwokPositionVcvInfo::Parse(platform::ByteReader& reader) {
   for (double* variance : {&m_vcvXX, &m_vcvYY, &m_vcvZZ}) {
     if (*variance < 0) *variance = kUnset;
   }
+  // A covariance beyond the product of its two deviations is a correlation beyond one, which no vector has: it is
+  // none, as a correlation beyond one from the other boards is. The allowance is the rounding of single precision.
+  constexpr double kSinglePrecisionRounding = 1e-6;
+  const auto keepCorrelated = [](double& covariance, double first, double second) {
+    if (!platform::IsSet(covariance) || !platform::IsSet(first) || !platform::IsSet(second)) return;
+    if (std::abs(covariance) > std::sqrt(first * second) * (1 + kSinglePrecisionRounding)) covariance = kUnset;
+  };
+  keepCorrelated(m_vcvXY, m_vcvXX, m_vcvYY);
+  keepCorrelated(m_vcvXZ, m_vcvXX, m_vcvZZ);
+  keepCorrelated(m_vcvYZ, m_vcvYY, m_vcvZZ);
   m_epochs = reader.Read<std::uint16_t>();
 }
 
