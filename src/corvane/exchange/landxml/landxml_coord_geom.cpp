@@ -305,8 +305,12 @@ std::optional<CurveArc> CLandXMLCoordGeomCurve::GetArc(double factor) const {
   const std::optional<double> angle = AngleAt(*centre, *start, *end);
   if (!angle) return std::nullopt;
   arc.centralAngle = *angle;
-  // The centre on the side away from the turn makes the curve the longer of the two arcs.
-  if (IsLeftOf(*centre, *start, *end) != arc.counterClockwise) arc.centralAngle = 2 * kPi - arc.centralAngle;
+  // The centre on the side away from the turn makes the curve the longer of the two arcs. A centre worked out from the
+  // PI lies on the side of the arc between the tangents that meet there, less than half a circle: a turn the other way,
+  // as damage to "rot" gives, would draw the rest of the circle, a lot's boundary of 100 m running 1.5 km round.
+  const bool isLonger = IsLeftOf(*centre, *start, *end) != arc.counterClockwise;
+  if (isLonger && !Own("Center", factor)) return std::nullopt;
+  if (isLonger) arc.centralAngle = 2 * kPi - arc.centralAngle;
   return arc;
 }
 

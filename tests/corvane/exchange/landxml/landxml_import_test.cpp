@@ -201,26 +201,36 @@ TEST(LandXmlImport, MakesParcelsIntoLinesThroughJobPointsWithArcs) {
 }
 
 // A lot's curve whose ends lie at two distances from its centre, half a metre apart, came into the job as the straight
-// line between its ends without a word, where an alignment's such curve is told.
+// line between its ends without a word, where an alignment's such curve is told. A curve given by its PI is the arc
+// between the tangents that meet there: one whose turn said the other way, as damage to "rot" gives, was drawn round
+// the rest of its circle, a lot's boundary of 100 m running 1.5 km round.
 TEST(LandXmlImport, ALotsCurveThatCannotBeTakenAsItStandsIsToldAsItsChord) {
   const struct {
-    const char* end;
+    const char* curve;
     bool isArc;
-  } cases[] = {{"100 0", true}, {"100.5 0", false}, {"100 10", false}};
-  for (const auto& [end, isArc] : cases) {
-    SCOPED_TRACE(end);
+  } cases[] = {
+      {R"(<Curve rot="cw"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>)", true},
+      {R"(<Curve rot="cw"><Start pntRef="P1"/><Center>0 0</Center><End>100.5 0</End></Curve>)", false},
+      {R"(<Curve rot="cw"><Start pntRef="P1"/><Center>0 0</Center><End>100 10</End></Curve>)", false},
+      {R"(<Curve rot="ccw"><Start pntRef="P1"/><PI>100 100</PI><End pntRef="P2"/></Curve>)", true},
+      {R"(<Curve rot="cw"><Start pntRef="P1"/><PI>100 100</PI><End pntRef="P2"/></Curve>)", false},
+      // Round its centre the other way is the longer arc, as the file says.
+      {R"(<Curve rot="ccw"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>)", true},
+  };
+  for (const auto& [curve, isArc] : cases) {
+    SCOPED_TRACE(curve);
     JobBuilder job;
     Importer importer(job);
-    const QByteArray corners = QByteArray(R"(<CgPoints><CgPoint name="P1">0 100</CgPoint><CgPoint name="P2">)") + end +
-                               "</CgPoint></CgPoints>";
-    ASSERT_TRUE(importer.Import(LandXml(corners + R"(<Parcels><Parcel name="Lot"><CoordGeom>
-      <Curve rot="cw"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>
-      </CoordGeom></Parcel></Parcels>)")));
+    ASSERT_TRUE(importer.Import(
+        LandXml(QByteArray(R"(<CgPoints><CgPoint name="P1">0 100</CgPoint><CgPoint name="P2">100 0</CgPoint>)"
+                           "</CgPoints><Parcels><Parcel name=\"Lot\"><CoordGeom>") +
+                curve + "</CoordGeom></Parcel></Parcels>")));
     const std::vector<const CPolyRecord*> lines = importer.Lines();
     ASSERT_EQ(lines.size(), 1U);
     ASSERT_EQ(lines[0]->GetHorizontalSegmentCount(), 1);
     EXPECT_EQ(lines[0]->GetHorizontalSegment(0)->GetKind(), isArc ? SegmentKind::Arc : SegmentKind::Line);
     EXPECT_EQ(importer.screens.shown.contains(FormatResourceStringValue(TextId{3826}, QString("Curve"))), !isArc);
+    if (isArc) EXPECT_LT(lines[0]->GetLength(), 2 * std::numbers::pi * 100);
   }
 }
 
