@@ -63,9 +63,17 @@ constexpr TextId kProfileStartStation{6431};
 constexpr TextId kAlignmentStartStation{6432};
 
 constexpr double kTolerance = 0.001;
+/// A file that gives a curve's length to a centimetre gives it within this of its arc.
+constexpr double kCurveLengthRounding = 0.02;
 
 bool Apart(const CLocation& a, const CLocation& b) {
   return a.HorizontalDistanceTo(b) >= kTolerance;
+}
+
+/// Whether the curve's own length, where it gives one, is that of the arc it is taken as.
+bool IsLengthItGives(const CLandXMLCoordGeomCurve& curve, const CurveArc& arc, double factor) {
+  const std::optional<double> given = AttributeNumber(curve, "length");
+  return !given || std::abs(*given * factor - arc.radius * arc.centralAngle) <= kCurveLengthRounding;
 }
 
 QString StationLine(TextId label, double station) {
@@ -522,7 +530,12 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXM
     CPointRecord* from = previous;
     if (!append(*end)) return nullptr;
     if (curve) {
-      if (centre && curve->GetArc(UnitFactor(1.0))) {
+      const std::optional<CurveArc> arc = centre ? curve->GetArc(UnitFactor(1.0)) : std::nullopt;
+      if (arc && !IsLengthItGives(*curve, *arc, UnitFactor(1.0))) {
+        // A turn given the wrong way round its centre takes the curve the long way round: the lot's own length says
+        // which it is not, and the boundary keeps the straight line between its ends, which the surveyor hears of.
+        Log(FormatResourceStringValue(kTakenAsChord, component->GetTagName()));
+      } else if (arc) {
         polyline->ReplaceSegment(
             polyline->GetHorizontalSegmentCount() - 1,
             std::make_unique<CArcSegment>(*from, *centre, *end, LeftIf(curve->IsCounterClockwise())));

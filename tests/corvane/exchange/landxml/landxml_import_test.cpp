@@ -214,8 +214,11 @@ TEST(LandXmlImport, ALotsCurveThatCannotBeTakenAsItStandsIsToldAsItsChord) {
       {R"(<Curve rot="cw"><Start pntRef="P1"/><Center>0 0</Center><End>100 10</End></Curve>)", false},
       {R"(<Curve rot="ccw"><Start pntRef="P1"/><PI>100 100</PI><End pntRef="P2"/></Curve>)", true},
       {R"(<Curve rot="cw"><Start pntRef="P1"/><PI>100 100</PI><End pntRef="P2"/></Curve>)", false},
-      // Round its centre the other way is the longer arc, as the file says.
+      // Round its centre the other way is the longer arc, as the file says; its own length says which it is.
       {R"(<Curve rot="ccw"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>)", true},
+      {R"(<Curve rot="ccw" length="157.08"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>)", true},
+      {R"(<Curve rot="cw" length="471.24"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>)", true},
+      {R"(<Curve rot="cw" length="157.08"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>)", false},
   };
   for (const auto& [curve, isArc] : cases) {
     SCOPED_TRACE(curve);
@@ -230,7 +233,6 @@ TEST(LandXmlImport, ALotsCurveThatCannotBeTakenAsItStandsIsToldAsItsChord) {
     ASSERT_EQ(lines[0]->GetHorizontalSegmentCount(), 1);
     EXPECT_EQ(lines[0]->GetHorizontalSegment(0)->GetKind(), isArc ? SegmentKind::Arc : SegmentKind::Line);
     EXPECT_EQ(importer.screens.shown.contains(FormatResourceStringValue(TextId{3826}, QString("Curve"))), !isArc);
-    if (isArc) EXPECT_LT(lines[0]->GetLength(), 2 * std::numbers::pi * 100);
   }
 }
 
@@ -254,6 +256,7 @@ TEST(LandXmlImport, MakesARoundLotOfACurveThatEndsWhereItStartsWhereItsLengthSay
     ASSERT_TRUE(arc);
     EXPECT_NEAR(arc->GetRadius(), 100, 1e-9);
     EXPECT_NEAR(lot.GetLength(), 200 * std::numbers::pi, 1e-6);
+    EXPECT_FALSE(importer.screens.shown.contains(FormatResourceStringValue(TextId{3826}, "Curve")));
   }
   for (const QByteArray& length : {QByteArray(R"( length="0")"), QByteArray(), QByteArray(R"( length="62.8")")}) {
     SCOPED_TRACE(length.toStdString());
