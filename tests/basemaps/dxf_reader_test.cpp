@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "geometry/elements/block.h"
 #include "geometry/elements/shapes.h"
 #include "geometry/elements/texts.h"
+#include "platform/unset.h"
 #include "plugin_module.h"
 
 namespace basemaps {
@@ -163,6 +165,41 @@ TEST_F(DxfReader, PlacesABlockWhereItIsInsertedWithItsAttributes) {
   EXPECT_EQ(attribute.GetText(), "Oak");
   EXPECT_EQ(dynamic_cast<const geometry::CCADTextExt&>(attribute).m_Point.x(), 101);
   EXPECT_NE(block.GetNearestPointElement({100, 102}), nullptr);
+}
+
+// A point's height is its own elevation raised by the inserts that place it; one given in plan alone, and placed by
+// no insert that gives an elevation, has none, where it stood at 0 m. An insert's elevation was dropped: the point of a
+// block inserted at 7 m lay at 0 m.
+TEST_F(DxfReader, APointHasTheHeightItAndItsInsertsGiveAndNoneWhereNoneIsGiven) {
+  // Block FLAT holds a point given in plan, block HIGH one at 2 m; the entities, in order east: a point in plan, one
+  // at 12 m, FLAT and HIGH inserted at 7 m, and FLAT and HIGH inserted in plan.
+  const QByteArray drawing = Dxf({
+      {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {8, "0"},      {2, "FLAT"},   {70, "0"},      {10, "0"},
+      {20, "0"},      {0, "POINT"},  {8, "0"},      {10, "0"},     {20, "0"},     {0, "ENDBLK"},  {0, "BLOCK"},
+      {8, "0"},       {2, "HIGH"},   {70, "0"},     {10, "0"},     {20, "0"},     {0, "POINT"},   {8, "0"},
+      {10, "0"},      {20, "0"},     {30, "2"},     {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
+      {0, "POINT"},   {8, "0"},      {10, "1"},     {20, "0"},     {0, "POINT"},  {8, "0"},       {10, "2"},
+      {20, "0"},      {30, "12"},    {0, "INSERT"}, {8, "0"},      {2, "FLAT"},   {10, "3"},      {20, "0"},
+      {30, "7"},      {0, "INSERT"}, {8, "0"},      {2, "HIGH"},   {10, "4"},     {20, "0"},      {30, "7"},
+      {0, "INSERT"},  {8, "0"},      {2, "FLAT"},   {10, "5"},     {20, "0"},     {0, "INSERT"},  {8, "0"},
+      {2, "HIGH"},    {10, "6"},     {20, "0"},     {0, "ENDSEC"}, {0, "EOF"},
+  });
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("heights.dxf", drawing));
+  ASSERT_EQ(read.elements.size(), 6u);
+  const std::optional<double> expected[] = {std::nullopt, 12, 7, 9, std::nullopt, 2};
+  for (std::size_t i = 0; i < read.elements.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto* block = dynamic_cast<const geometry::CCADBlock*>(read.elements[i].get());
+    const auto* point = block ? block->GetNearestPointElement({0, 0})
+                              : dynamic_cast<const geometry::CCADPoint*>(read.elements[i].get());
+    ASSERT_NE(point, nullptr);
+    EXPECT_NEAR(point->m_Point.x(), static_cast<double>(i + 1), 1e-9);
+    if (expected[i]) {
+      EXPECT_NEAR(point->m_Point.z(), *expected[i], 1e-9);
+    } else {
+      EXPECT_FALSE(platform::IsSet(point->m_Point.z())) << point->m_Point.z();
+    }
+  }
 }
 
 // A drawing's names are the same in any case: a program that writes the insert's name in another case than the

@@ -301,6 +301,8 @@ class DxfParser {
   struct Inherited {
     QString layer = kDefaultLayer;
     ColorRef color = platform::MakeColor(0, 0, 0);
+    /// No insert that holds the entity gives an elevation: a point given in plan alone has no height.
+    bool inPlan = true;
   };
 
   Compound ReadWithFollowers(const Entity& entity) {
@@ -405,8 +407,8 @@ class DxfParser {
     const Entity& entity = compound.entity;
     std::unique_ptr<CCADElement> element;
     if (entity.type == "POINT") {
-      // A point of the drawing given in plan alone has no height; in a block it lies in the block's plane.
-      element = std::make_unique<geometry::CCADPoint>(Point(entity, 0, depth == 0 ? geometry::kUnset : 0));
+      // A point given in plan alone, and placed by no insert that gives an elevation, has no height.
+      element = std::make_unique<geometry::CCADPoint>(Point(entity, 0, inherited.inPlan ? geometry::kUnset : 0));
     } else if (entity.type == "LINE") {
       auto line = std::make_unique<geometry::CCADPolyline>();
       line->AddPoint(Point(entity));
@@ -906,13 +908,15 @@ class DxfParser {
     const bool facesDown = plane.GetFacing() == EntityPlane::Facing::Down;
     const bool tilted = plane.GetFacing() == EntityPlane::Facing::Tilted;
     const CPoint3D at = Point(entity);
-    // In a tilted plane the insert is made in the plane, its elevation included, and then seen from above.
-    const CPoint3D placedAt(facesDown ? -at.x() : at.x(), at.y(), tilted ? at.z() : 0);
+    // In a tilted plane the insert is made in the plane, its elevation included, and then seen from above; in a plane
+    // facing down its elevation lies as far below the world's zero.
+    const CPoint3D placedAt(facesDown ? -at.x() : at.x(), at.y(), facesDown && !tilted ? -at.z() : at.z());
     auto placed = std::make_unique<geometry::CCADBlock>(placedAt);
 
     QString layer = Text(entity, kLayer).trimmed();
     if (layer.isEmpty() || (depth > 0 && layer == kDefaultLayer)) layer = outer.layer;
-    const Inherited inherited{layer, ColorOf(entity, layer, outer)};
+    const Inherited inherited{layer, ColorOf(entity, layer, outer),
+                              outer.inPlan && !tilted && Find(entity, kZ) == nullptr};
     // A block that the file does not define leaves out what the drawing places there.
     if (block == m_blocks.cend()) m_damaged = true;
     if (block != m_blocks.cend()) {
@@ -944,7 +948,7 @@ class DxfParser {
     for (const Entity& attribute : compound.followers) {
       std::unique_ptr<CCADElement> text = MakeElement({attribute, {}}, inherited, depth + 1);
       if (!text) continue;
-      text->Move(-base.x(), -base.y(), 0);
+      text->Move(-base.x(), -base.y(), -base.z());
       if (IsWithinReach(*text)) withAttributes.AddObject(std::move(text));
     }
     return withAttributes.GetNumElements() > 0 ? std::move(insert) : nullptr;

@@ -21,6 +21,7 @@
 #include "corvane/map/basemaps/job_basemap_store.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
+#include "geometry/elements/block.h"
 #include "geometry/elements/shapes.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
@@ -870,38 +871,51 @@ TEST_F(ExportWizard, ADrawingKeepsEveryLetterOfItsNamesAndLayers) {
 }
 
 // A point without an elevation is drawn in plan alone, where it stood at 0: another program reads it without a height,
-// and the drawing opened as a base map gives it none, where a point picked there was given an elevation of 0 m.
-TEST_F(ExportWizard, ADrawingGivesAPointWithoutAnElevationNone) {
+// and the drawing opened as a base map gives it none, where a point picked there was given an elevation of 0 m. A
+// point drawn as a name block keeps its elevation there too, where the block's point lay at 0 m whatever its insert's.
+// (A name block's point lies at the block's origin, which a drawing gives an elevation, so a point without one is
+// drawn at 0 m as a name block.)
+TEST_F(ExportWizard, ADrawingGivesEachPointItsElevationOrNone) {
   CNewKeyinPoint flat(*GetJobDocument(), "3", "Tree", CLocation(2010, 3010));
   ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(flat));
-  program.Expect(kFormatPage, [&] {
-    program.Choose(kFormat, "DXF drawing");
-    program.Next();
-    SaveAs("heights");
-    ExpectExported("The chosen points and their lines are", "heights.dxf");
-    program.Finish();
-  });
-  program.RunCommand(kExport);
-  const QString path = JobFolder() + "heights.dxf";
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "name blocks" : "points");
+    const QString file = named ? "named" : "plain";
+    program.Expect(kFormatPage, [&] {
+      program.Choose(kFormat, "DXF drawing");
+      program.Next();
+      program.Check(kNameBlocks, named);
+      if (named) {
+        program.Type(ControlId{3835}, "2.5");
+        program.Type(ControlId{3008}, "1");
+      }
+      SaveAs(file);
+      ExpectExported("The chosen points and their lines are", file + ".dxf");
+      program.Finish();
+    });
+    program.RunCommand(kExport);
+    const QString path = JobFolder() + file + ".dxf";
 
-  BasemapStatus status;
-  const std::int32_t id = GetBasemapSet(*GetJobDocument()).LoadBasemap(path, 1, status);
-  ASSERT_NE(id, 0);
-  const CBasemap& basemap = *GetBasemapSet(*GetJobDocument()).Find(id);
-  std::map<double, double> elevationByEast;
-  for (int i = 0; i < basemap.GetElementCount(); ++i) {
-    if (const auto* point = dynamic_cast<const geometry::CCADPoint*>(basemap.GetElement(i)))
-      elevationByEast[point->m_Point.x()] = point->m_Point.z();
+    BasemapStatus status;
+    const std::int32_t id = GetBasemapSet(*GetJobDocument()).LoadBasemap(path, 1, status);
+    ASSERT_NE(id, 0);
+    const CBasemap& basemap = *GetBasemapSet(*GetJobDocument()).Find(id);
+    std::map<double, double> elevationByEast;
+    for (int i = 0; i < basemap.GetElementCount(); ++i) {
+      const auto* block = dynamic_cast<const geometry::CCADBlock*>(basemap.GetElement(i));
+      const auto* point = block ? block->GetNearestPointElement({0, 0})
+                                : dynamic_cast<const geometry::CCADPoint*>(basemap.GetElement(i));
+      if (point) elevationByEast[point->m_Point.x()] = point->m_Point.z();
+    }
+    EXPECT_THAT(elevationByEast, testing::Contains(testing::Pair(2000, 10.5)));
+    ASSERT_TRUE(elevationByEast.contains(2010));
+    if (!named) EXPECT_FALSE(IsSet(elevationByEast[2010])) << elevationByEast[2010];
+
+    const std::optional<QString> read = ReadByOgr(path);
+    if (!read) GTEST_SKIP() << "ogrinfo is not installed";
+    EXPECT_TRUE(read->contains("POINT Z (2000 3000 10.5)")) << read->toStdString();
+    if (!named) EXPECT_TRUE(read->contains("POINT (2010 3010)")) << read->toStdString();
   }
-  EXPECT_THAT(elevationByEast, testing::Contains(testing::Pair(2000, 10.5)));
-  ASSERT_TRUE(elevationByEast.contains(2010));
-  EXPECT_FALSE(IsSet(elevationByEast[2010])) << elevationByEast[2010];
-
-  const std::optional<QString> read = ReadByOgr(path);
-  if (!read) GTEST_SKIP() << "ogrinfo is not installed";
-  const QString& report = *read;
-  EXPECT_TRUE(report.contains("POINT (2010 3010)")) << report.toStdString();
-  EXPECT_TRUE(report.contains("POINT Z (2000 3000 10.5)")) << report.toStdString();
 }
 
 // A line through a point that has no north and east, as one whose setup a damaged job lost, cannot be drawn: it is
