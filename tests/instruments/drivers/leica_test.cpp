@@ -1051,6 +1051,50 @@ TEST(LeicaSlowLine, ATurnWhoseAnswerPausesOnItsWayArrives) {
   EXPECT_LT(answered.Elapsed(), std::chrono::seconds(20)) << "within the turn's time";
 }
 
+// A GeoCOM turn is answered by its return code alone: a line with values that comes late ahead of it, as a copy of the
+// angles read before the turn that the radio gave again, reported the turn done at once, though the instrument never
+// answered it or refused it.
+struct TurnAnswer {
+  const char* name;
+  QByteArray reply;
+  bool turned;
+};
+
+class LeicaTurnAnswer : public LeicaTest, public testing::WithParamInterface<TurnAnswer> {};
+
+TEST_P(LeicaTurnAnswer, IsTheTurnsOwn) {
+  const test::FastClock faster{50};
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1"});
+  PlayGeoCom(wire);
+  wire.On("%R1Q,9027:1.000000000000000,1.500000000000000,0,0,0\r\n", GetParam().reply);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iTurnTo(wire, 1.0, 1.5));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_EQ(iGetShotData(wire, outcome), GetParam().turned);
+}
+
+const QByteArray kLateAngles = "%R1P,0,0:0,4.284250018596858,1.575305094029215,0.0,1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(Replies, LeicaTurnAnswer,
+                         testing::Values(TurnAnswer{"LateAnglesThenNothing", kLateAngles, false},
+                                         TurnAnswer{"LateAnglesThenARefusal", kLateAngles + "%R1P,0,0:8708\r\n", false},
+                                         TurnAnswer{"LateAnglesThenTheTurn", kLateAngles + "%R1P,0,0:0\r\n", true}),
+                         [](const testing::TestParamInfo<TurnAnswer>& info) { return info.param.name; });
+
+// Nor is a face change answered by the lock-off before it that the radio gave twice: it was reported made at once,
+// though the instrument never answered it.
+TEST_F(LeicaTest, AFaceChangeIsAnsweredOnlyByItsOwnReply) {
+  LeicaWire wire(kRoboticGeoCom);
+  PlayRoboticGeoCom(wire);
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,1\r\n");
+  wire.On("%R1Q,9018:0\r\n", "%R1P,0,0:0\r\n%R1P,0,0:0\r\n");
+  wire.On("%R1Q,9028:1,0,0\r\n", "");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_FALSE(iFlipScope(wire));
+  EXPECT_TRUE(wire.Received().contains("%R1Q,9028:1,0,0\r\n"));
+}
+
 // A turn or face change that the instrument never answers, all its tries out, has not been made: the screen that waits
 // on it must not take the telescope for turned, where an unanswered turn of either protocol, and a GeoCOM face change,
 // were reported done.

@@ -81,7 +81,7 @@ bool CLeica::SendCommandLoggedAs(ReadMode mode, const QString& command, const QS
       if (mode == ReadMode::UntilCr) {
         done = read.m_text.contains('\r');
       } else if (mode == ReadMode::UntilReturnCode) {
-        done = IsGeoComReturnCodeAlone(whole);
+        done = GeoComReturnCodeAlone(whole).has_value();
       } else {
         const qsizetype found = text.indexOf(marker);
         done = found >= 0 && text.indexOf('\r', found) >= 0;

@@ -6,6 +6,7 @@
 #include "framework/system/tick_count.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/leica/leica.h"
+#include "instruments/drivers/leica/leica_replies.h"
 #include "instruments/logs.h"
 #include "instruments/port_io.h"
 #include "instruments/units.h"
@@ -385,15 +386,16 @@ bool CLeica::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) 
                                   FormatDmsFromRadians(zenithAngle, 0, Localize::No));
   } else {
     command = Format("%%R1Q,9027:%.15lf,%.15lf,0,0,0", horizontalAngle, zenithAngle);
-    marker = "%R1P,0,0:";
   }
   Clock::Sleep(100ms);
   PurgePort(*this);
   QString reply;
-  SendCommand(ReadMode::UntilMarker, command, 20'000ms, &reply, marker, 3);
+  // A GeoCOM turn is answered by its return code alone: a line with values ahead of it, as a copy of the angles read
+  // before the turn that the radio gave again, answers another request.
+  SendCommand(gsi ? ReadMode::UntilMarker : ReadMode::UntilReturnCode, command, 20'000ms, &reply, marker, 3);
   // An instrument that never answered the turn has not said that it turned.
-  const bool refused =
-      !CommandsCouldGo() || reply.isEmpty() || CheckReplyError(reply) != 0 || (!gsi && !reply.contains("%R1P,0,0:0"));
+  const bool refused = !CommandsCouldGo() || reply.isEmpty() || CheckReplyError(reply) != 0 ||
+                       (!gsi && LastGeoComReturnCode(reply) != 0);
 
   SetLockStatus(Lock::NotLocked, LockState::NotLocked);
   SetStatusText(kNotLocked);
@@ -422,11 +424,14 @@ bool CLeica::FlipScope() {
   if (gsi) {
     SendCommand(ReadMode::UntilCr, "CFACE", 120'000ms, &reply);
   } else {
-    SendCommand(ReadMode::UntilMarker, "%R1Q,9028:1,0,0", 12'000ms, &reply, "%R1P,0,0:0\r");
+    // As with a turn, the face change's answer is its return code alone: the lock-off's answer that the radio gave
+    // twice, still on the port, reported the face changed at once.
+    PurgePort(*this);
+    SendCommand(ReadMode::UntilReturnCode, "%R1Q,9028:1,0,0", 12'000ms, &reply);
   }
   // As with a turn: a face change that the instrument never answered has not been made.
   const bool refused = !CommandsCouldGo() || reply.isEmpty() || CheckReplyError(reply) != 0 ||
-                       (!gsi && reply.contains("%R1P,0,0:") && !reply.contains("%R1P,0,0:0\r"));
+                       (!gsi && LastGeoComReturnCode(reply) != 0);
 
   SetLockStatus(Lock::NotLocked, LockState::NotLocked);
   SetStatusText(kNotLocked);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include <QStringList>
@@ -126,16 +127,26 @@ std::optional<GsiWord> ReadGsiWordAt(const QString& reply, qsizetype start) {
   return GsiWord{reply[start + kUnitOffset], static_cast<double>(sign == '-' ? -*number : *number)};
 }
 
-bool IsGeoComReturnCodeAlone(QStringView line) {
+std::optional<int> GeoComReturnCodeAlone(QStringView line) {
   const qsizetype at = line.indexOf(QLatin1StringView(kGeoComReply));
-  if (at < 0) return false;
+  if (at < 0) return {};
   QStringView rest = line.sliced(at + QLatin1StringView(kGeoComReply).size());
-  const auto digits = std::ranges::find_if_not(rest, [](QChar c) { return c.isDigit(); }) - rest.begin();
-  if (digits == 0) return false;
+  const qsizetype digits = std::ranges::find_if_not(rest, [](QChar c) { return c.isDigit(); }) - rest.begin();
+  if (digits == 0) return {};
+  const std::optional<std::int64_t> code = ReadWholeInteger(rest.first(digits));
   rest = rest.sliced(digits);
   // Some answers give their code a comma with nothing after it.
   if (rest.startsWith(u',')) rest = rest.sliced(1);
-  return rest.startsWith(u'\r');
+  if (!code || *code > std::numeric_limits<int>::max() || !rest.startsWith(u'\r')) return {};
+  return static_cast<int>(*code);
+}
+
+std::optional<int> LastGeoComReturnCode(const QString& reply) {
+  const QStringList lines = reply.split('\n');
+  for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+    if (const std::optional<int> code = GeoComReturnCodeAlone(*line)) return code;
+  }
+  return {};
 }
 
 LeicaReplyError FindReplyError(const QString& reply) {

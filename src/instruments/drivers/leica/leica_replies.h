@@ -25,8 +25,11 @@ struct LeicaReplyError {
 /// The first refusal, warning or telling return code that the reply holds.
 [[nodiscard]] LeicaReplyError FindReplyError(const QString& reply);
 
-/// Whether the line is a GeoCOM answer of a return code alone, "%R1P,0,0:0" or "%R1P,0,0:8710," with its line end.
-[[nodiscard]] bool IsGeoComReturnCodeAlone(QStringView line);
+/// The code of a GeoCOM answer that is a return code alone, "%R1P,0,0:0" or "%R1P,0,0:8710," with its line end; nothing
+/// for a line that carries values after its code, or none.
+[[nodiscard]] std::optional<int> GeoComReturnCodeAlone(QStringView line);
+/// The code of the reply's last line that is a return code alone.
+[[nodiscard]] std::optional<int> LastGeoComReturnCode(const QString& reply);
 
 /// Why a measurement reply gave no shot. Positive results are instrument codes.
 enum LeicaDecodeResult : int {
