@@ -294,11 +294,16 @@ TEST_F(RoadScreens, ARoadFileOfAnotherExtensionIsToldToBeNoRoadFile) {
   EXPECT_EQ(screens.shown[0].second, QStringList{LoadResourceString(kBadRoadFile)});
 }
 
+// A file this program wrote holds metres, as exported from a job in feet: it is taken so without a question, where the
+// question let the surveyor of a job in feet take a road exported from it as one in feet, a third of its size.
 TEST_F(RoadScreens, InAJobInFeetTheSurveyorSaysInWhichUnitARoadFileIs) {
   constexpr TextId kAskFileUnit{7605};
   constexpr double kMetresPerUsFoot = 1200.0 / 3937.0;
   const QString inFeet = WriteRoadFile("Feet.lnx", sample::StraightRoad("Feet"));
   const QString inMetres = WriteRoadFile("Metres.lnx", sample::StraightRoad("Metres"));
+  const QString exported = WriteRoadFile("Exported.lnx", sample::StraightRoad("Exported"));
+  NameAnotherProduct(inFeet);
+  NameAnotherProduct(inMetres);
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
   RunManager([&] {
     ChooseFile(inFeet);
@@ -307,8 +312,11 @@ TEST_F(RoadScreens, InAJobInFeetTheSurveyorSaysInWhichUnitARoadFileIs) {
     ChooseFile(inMetres);
     surveyor.ExpectMessage(kAskFileUnit, DialogResult::No);
     surveyor.Click(kImport);
+    ChooseFile(exported);
+    surveyor.Click(kImport);
     surveyor.Cancel();
   });
+  EXPECT_NEAR(GetJobRoads(job).FindNamed("Exported")->GetLnxRecord()->m_HAL_StartPoint.north, 5000, 1e-6);
   const CSurveyFileRecordLnxRoad* feet = GetJobRoads(job).FindNamed("Feet")->GetLnxRecord();
   const CSurveyFileRecordLnxRoad* metres = GetJobRoads(job).FindNamed("Metres")->GetLnxRecord();
   // The sample road starts at 5000 N, 1000 E and 100 high, with a 3.5 wide lane falling 2 % and stations every 25.
@@ -587,7 +595,7 @@ TEST_F(RoadScreens, SideSlopesFlatterThanARoadHasAreReadAsTheSurveyorSays) {
   RunManager([&] {
     for (const Case& each : cases) {
       ChooseFile(QFileInfo(job.GetJobFilePath()).dir().filePath(QString("%1.lnx").arg(each.name)));
-      surveyor.ExpectMessage(kAskFileUnit, DialogResult::No);
+      if (each.byHand) surveyor.ExpectMessage(kAskFileUnit, DialogResult::No);
       if (each.answer) surveyor.ExpectMessage(kAskSideSlopeForm, *each.answer);
       surveyor.Click(kImport);
     }

@@ -348,9 +348,10 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
 
 void CLnxManageRoads::TakeFileUnit(const QString& path, CSurveyFileRecordLnxRoad& record) const {
   // A road file does not say in which unit its numbers are. In a job in feet, the surveyor may have written it in
-  // feet: only the surveyor can tell.
+  // feet: only the surveyor can tell. A file this program wrote holds metres, whatever the unit of the job it came
+  // from, and answered "feet" its road would come in a third of its size.
   const DistanceUnit jobUnit = GetJobUnits().distance;
-  if (jobUnit == DistanceUnit::Metres) return;
+  if (jobUnit == DistanceUnit::Metres || IsRoadXmlFileOfThisProgram(path)) return;
   const QString question = FormatResourceStringValue(kAskFileUnit, QFileInfo(path).fileName());
   const DialogResult unit =
       MessageBoxTextWithLabels(question, MessageStyle::YesNo | MessageStyle::Question, GetDistanceUnitNameFor(jobUnit),
