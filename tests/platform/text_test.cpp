@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/text/code_pages.h"
@@ -201,17 +202,20 @@ TEST(CodePages, ReadAFileOfTheCodePageOrOfUtf8AsItWasSaved) {
 
 // Text of a code page that passes for UTF-8 came back from the program's own file as other letters: "รถ" of the Thai
 // code page as "ö", "PĂŞUNE" of the Central European one as "PêUNE", "ВЁ" of the Cyrillic one as "¨". Every two letters
-// of every code page of one byte a letter come back as they were written, in the code page wherever it reads back so.
+// of every code page come back as they were written, in the code page wherever it reads back so. A file in UTF-8
+// without its mark, as an editor saves one, is read so in a code page of two bytes a letter too.
 TEST(CodePages, EveryTwoLettersOfEachCodePageComeBackFromTheProgramsOwnFile) {
-  constexpr int kCodePages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+  constexpr int kCodePages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 932, 936, 949, 950};
   for (const int codePage : kCodePages) {
     int keptInTheCodePage = 0;
     for (int first = 0x80; first <= 0xFF; ++first) {
       for (int second = 0x80; second <= 0xFF; ++second) {
         const char letters[] = {static_cast<char>(first), static_cast<char>(second)};
         const QByteArray bytes(letters, 2);
+        // Two letters of one byte each, or one of two bytes.
         const QString word = DecodeText(bytes, codePage);
-        if (word.size() != 2 || !word[0].isLetter() || !word[1].isLetter()) continue;
+        const bool allLetters = std::ranges::all_of(word, [](QChar c) { return c.isLetter(); });
+        if (!allLetters || EncodeText(word, codePage) != bytes) continue;
         const QByteArray written = EncodeTextWhole(word, codePage);
         ASSERT_EQ(DecodeCodePageOrUtf8(written, codePage), word) << codePage << ' ' << first << ' ' << second;
         const QString twoLines = word + QStringLiteral("\r\n") + word;
@@ -224,6 +228,7 @@ TEST(CodePages, EveryTwoLettersOfEachCodePageComeBackFromTheProgramsOwnFile) {
   }
   EXPECT_EQ(EncodeTextWhole(u"\u0E23\u0E16", 874), "\xEF\xBB\xBF\xE0\xB8\xA3\xE0\xB8\x96");
   EXPECT_EQ(EncodeTextWhole(u"\u0E16\u0E19\u0E19", 874), "\xB6\xB9\xB9");
+  EXPECT_EQ(DecodeCodePageOrUtf8("\xE6\xB8\xAC\xE7\x82\xB9", 932), QStringLiteral("\u6E2C\u70B9"));
   // Behind its mark, text that is UTF-8 is read so, even where its bytes would be letters of the code page.
   EXPECT_EQ(DecodeCodePageOrUtf8("\xEF\xBB\xBFV\xDD\x8A"
                                  "KA",

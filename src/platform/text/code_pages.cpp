@@ -163,7 +163,7 @@ QString DecodeText(QByteArrayView bytes, int codePage) {
 }
 
 bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage) {
-  if (codePage == kCodePageUtf8 || IsDoubleByteCodePage(codePage)) return false;
+  if (codePage == kCodePageUtf8) return false;
   if (std::ranges::all_of(bytes, [](unsigned char c) { return c < kFirstBeyondAscii; })) return false;
   const std::optional<QString> text = DecodeWholeUtf8(bytes);
   return text && !IsCodePageTextPassingForUtf8(*text, bytes, codePage);

@@ -154,6 +154,30 @@ TEST_F(QuickCodes, AKeyOfAnyCodePageKeepsItsCodeWhenTheKeypadOpensAgain) {
   }
 }
 
+// A code list that an editor saved in UTF-8 without its mark, as editors save by default, showed "貂ｬ轤ｹ" for "測点" on
+// its key in the Japanese code page and stored the point so, and likewise in the other code pages of two bytes a
+// letter.
+TEST_F(QuickCodes, AListSavedInUtf8WithoutItsMarkKeepsItsLettersInEveryCodePage) {
+  const QString survey = QStringLiteral("\u6E2C\u70B9");
+  const QString station = QStringLiteral("\uCE21\uC810");
+  const QByteArray list = "[Codes\\Site]\r\nCode0=" + survey.toUtf8() + "\r\nCode1=" + station.toUtf8() + "\r\n";
+  for (const int codePage : {932, 936, 949, 950}) {
+    const test::CodePageOfTheProgram program(codePage);
+    ASSERT_TRUE(platform::ReplaceFile(framework::GetProgramFolder() + "QuickCodes.ini", list));
+    SetCurrentQuickCodePage(false, "Site");
+    GetSettings().m_features.useKdlInsteadOfDesc = false;
+    Sight({5010, 5020, 100});
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_EQ(surveyor.Text(kFirstCode), survey) << codePage;
+      EXPECT_EQ(surveyor.Text(kSecondCode), station) << codePage;
+      surveyor.Click(kSecondCode);
+      surveyor.Cancel();
+    });
+    RunRoutine(kQuickCodesCommand, QString::number(codePage));
+    EXPECT_EQ(job.Point(QString::number(codePage)).GetDescription(), station);
+  }
+}
+
 // A code list that damage left with a zero byte or another control character in a code showed "A" on its key and
 // stored "A\0B" as the point's description. Such a key is left empty, the surveyor told which, and the other keys
 // measure as before.
