@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -76,6 +77,7 @@ constexpr TextId kDeletionMarksDamaged{9991};
 constexpr TextId kSetupsOfLostKnownPoints{9992};
 constexpr TextId kSetupsOfRefractionOfNoNumber{9944};
 constexpr TextId kPointsOnNoLayer{9946};
+constexpr TextId kLevelReadingsOfNoNumber{9947};
 constexpr TextId kPointsOfNoName{9795};
 constexpr TextId kPointsOnTheirOwnStation{9796};
 constexpr TextId kPointsMovedAtOpening{9927};
@@ -275,6 +277,33 @@ QStringList TellOfPointsNotBuilt(const CCorvaneDoc& document) {
   names.removeDuplicates();
   MessageBoxTextType(FormatResourceStringValue(kPointsNotBuilt, names.join(", ")), MessageStyle::Warning);
   return names;
+}
+
+/// A level reading that damage to the job file turned into no number, as a flipped byte in its exponent leaves, cannot
+/// be reduced: the point that it levels keeps the elevation stored with it, which its readings no longer bear out,
+/// and the level book shows the reading as none, without a word. The surveyor is told which points, once as the job
+/// opens. A job told damaged or cut short has said so already.
+void TellOfLevelReadingsOfNoNumber(const CCorvaneDoc& document) {
+  using Reading = CSurveyFileRecordLevelingObservation;
+  using Sight = CSurveyFileRecordLevelingReduced;
+  std::set<CDbId> damaged;
+  for (const Reading* reading : document.GetRecordIndex().FindAll<Reading>()) {
+    const std::array values{reading->m_SourceA, reading->m_SourceB, reading->m_SourceC, reading->m_SourceD};
+    if (!reading->IsDeleted() && !std::ranges::all_of(values, [](double value) { return std::isfinite(value); }))
+      damaged.insert(reading->GetId());
+  }
+  if (damaged.empty()) return;
+  QStringList names;
+  for (const Sight* sight : document.GetRecordIndex().FindAll<Sight>()) {
+    if (sight->IsDeleted() ||
+        std::ranges::none_of(sight->m_ObservationList, [&](const CDbId& id) { return damaged.contains(id); }))
+      continue;
+    if (const auto* point = document.FindRecord<CSurveyFileRecordPointMetaData>(sight->m_PointObserved))
+      names.append(platform::BlankControlCharacters(point->m_pointName));
+  }
+  if (names.isEmpty()) return;
+  names.removeDuplicates();
+  MessageBoxTextType(FormatResourceStringValue(kLevelReadingsOfNoNumber, names.join(", ")), MessageStyle::Warning);
 }
 
 /// An averaged point whose measurements name a record that measures another point, or none, as a reference that damage
@@ -850,6 +879,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
     TellOfLinkedFilesDamaged(m_job);
     TellOfStakesOfNoNumber(m_job);
     TellOfLevelLoopsDamaged(m_job);
+    TellOfLevelReadingsOfNoNumber(m_job);
     TellOfAveragesOfOtherRecords(m_job);
     told += TellOfPointsOnTheirOwnStation(m_job);
     told += TellOfPointsOfNoName(m_job);

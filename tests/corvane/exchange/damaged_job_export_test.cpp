@@ -56,6 +56,7 @@
 #include "rtk/records/output_data.h"
 #include "support/job_file_records.h"
 #include "support/program/coordinate_systems.h"
+#include "support/program/level_run_records.h"
 #include "support/program/running_program.h"
 #include "support/program/station_job.h"
 
@@ -1201,6 +1202,43 @@ TEST(DamagedJobOfShots, ARecordHeadThatWouldDropARecordWithoutAWordIsDamage) {
       if (job.GetPointDatabase().FindPointByName(name)) names << name;
     }
     EXPECT_EQ(names, points);
+  }
+}
+
+// A level reading that damage turned into no number, or an infinity, is named by the point of its sight as the job
+// opens, where the point levelled from it kept its stored elevation, which no reading gave, and the book showed the
+// reading as none, without a word.
+TEST(DamagedJobOfLevels, AReadingOfNoNumberIsNamedByThePointOfItsSight) {
+  const struct {
+    double reading;
+    double damaged;
+    const char* named;
+  } cases[] = {
+      {0.987, std::numeric_limits<double>::quiet_NaN(), "LV1"},
+      {1.234, std::numeric_limits<double>::quiet_NaN(), "BM2"},
+      {0.987, -std::numeric_limits<double>::infinity(), "LV1"},
+  };
+  for (const auto& [reading, damaged, named] : cases) {
+    SCOPED_TRACE(named);
+    test::Surveyor surveyor;
+    StationJob job;
+    job.AddPoint("BM2", {5400, 2000, 130});
+    LevelSideshotFromBenchmark(job, "BM2", "LV1", {5410, 2010}, 1.234, 0.987);
+    ASSERT_NEAR(job.Point("LV1").GetGridLocation().z, 130.247, 1e-9);
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9947}, named));
+    DamageAndReopen(job, [&](QByteArray& bytes) {
+      for (const qsizetype start : test::RecordStarts(bytes)) {
+        std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(QByteArrayView(bytes).sliced(start));
+        auto* staff = record ? RecordCast<CSurveyFileRecordLevelingObservation>(record.get()) : nullptr;
+        if (!staff || staff->m_SourceB != reading) continue;
+        const qsizetype size = EncodeRecord(*staff).size();
+        staff->m_SourceB = damaged;
+        bytes.replace(start, size, EncodeRecord(*staff));
+        return;
+      }
+      FAIL() << "no reading of " << reading;
+    });
+    EXPECT_NEAR(job.Point("LV1").GetGridLocation().z, 130.247, 1e-9);
   }
 }
 
