@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/format/number_format.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_record.h"
 
@@ -52,6 +54,15 @@ bool ElevationMoves(const MovedPoint& moved) {
   return moved.from.HasElevation() && std::abs(moved.to.z - moved.from.z) > 0;
 }
 
+/// NaN fails the comparison, so a move to no number is off the earth too.
+bool IsCoordinateOnEarth(double metres) {
+  return std::abs(MetersToDisplayDistance(metres)) <= kMaxCoordinate;
+}
+
+bool IsOnEarth(const CLocation& at) {
+  return IsCoordinateOnEarth(at.x) && IsCoordinateOnEarth(at.y) && (!at.HasElevation() || IsCoordinateOnEarth(at.z));
+}
+
 }  // namespace
 
 std::vector<MovedPoint> CPointAdjustment::Preview(const std::vector<CPointRecord*>& points) const {
@@ -63,6 +74,14 @@ std::vector<MovedPoint> CPointAdjustment::Preview(const std::vector<CPointRecord
     if (const CLocation to = m_move(from); !IsSamePlace(from, to)) moved.push_back({point, from, to});
   }
   return moved;
+}
+
+std::vector<const CPointRecord*> CPointAdjustment::OffTheEarth(const std::vector<MovedPoint>& moved) {
+  std::vector<const CPointRecord*> off;
+  for (const MovedPoint& point : moved) {
+    if (!IsOnEarth(point.to)) off.push_back(point.point);
+  }
+  return off;
 }
 
 std::vector<const CPointRecord*> CPointAdjustment::FromObservations(const std::vector<MovedPoint>& moved) {

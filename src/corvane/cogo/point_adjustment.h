@@ -45,6 +45,8 @@ class CPointAdjustment {
   [[nodiscard]] std::vector<MovedPoint> Preview(const std::vector<CPointRecord*>& points) const;
   /// The moved points whose position comes from an observation, which the key-in would override.
   [[nodiscard]] static std::vector<const CPointRecord*> FromObservations(const std::vector<MovedPoint>& moved);
+  /// The moved points that would lie beyond any coordinate the job's fields take, or at no number at all.
+  [[nodiscard]] static std::vector<const CPointRecord*> OffTheEarth(const std::vector<MovedPoint>& moved);
 
   /// Writes the moved positions and the adjustment record into the job, and recalculates it. A key-in that an earlier
   /// adjustment wrote for a point is replaced. The adjustment record, or none when nothing could be stored, in which

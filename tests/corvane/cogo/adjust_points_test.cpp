@@ -185,16 +185,44 @@ TEST_F(AdjustPoints, ARotationFromOneAzimuthToAnotherAndBackByAnAngleReturnsTheP
   EXPECT_THAT(At("K"), IsAt({1030, 2040, 60}));
 }
 
-// A keyed factor is held to the range of the program's scale factors: 1e308 moved every point to infinity.
-TEST_F(AdjustPoints, AScaleFactorBeyondItsRangeMovesNothing) {
-  for (const char* factor : {"1e308", "10000.01", "0.09", "1e-320"}) {
+// A factor is as wide as the units a surveyor scales between: centimetres or millimetres into metres, feet into metres
+// and back. Only a factor that puts a point off the earth is refused, where 1e308 moved every point to infinity.
+struct ScaleCase {
+  const char* factor;
+  CLocation k;
+};
+
+class ScaleFactors : public AdjustPoints, public testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(ScaleFactors, AFactorOfAnyUnitIsTaken) {
+  Run(kScale, kScaleLayout, [&] {
+    ChooseAllPoints();
+    surveyor.Type({kBase, kRowEdit}, "1");
+    surveyor.Type({kFactor, kRowEdit}, GetParam().factor);
+    ExpectPointsInUse();
+    surveyor.ExpectMessage(kOverrideObservations, DialogResult::Yes);
+    surveyor.ExpectMessage(kPointsMoved);
+    surveyor.Ok();
+  });
+  EXPECT_THAT(At("K"), IsAt(GetParam().k));
+}
+
+INSTANTIATE_TEST_SUITE_P(AdjustPoints, ScaleFactors,
+                         testing::Values(ScaleCase{"0.01", {1000.3, 2000.4, 60}},
+                                         ScaleCase{"0.001", {1000.03, 2000.04, 60}},
+                                         ScaleCase{"0.3048", {1009.144, 2012.192, 60}},
+                                         ScaleCase{"3.28083989501", {1098.4252, 2131.2336, 60}},
+                                         ScaleCase{"1000", {31000, 42000, 60}}));
+
+TEST_F(AdjustPoints, AScaleThatPutsPointsOffTheEarthMovesNothing) {
+  for (const char* factor : {"1e308", "1e12"}) {
     SCOPED_TRACE(factor);
     Run(kScale, kScaleLayout, [&] {
       ChooseAllPoints();
       surveyor.Type({kBase, kRowEdit}, "1");
       surveyor.Type({kFactor, kRowEdit}, factor);
       ExpectPointsInUse();
-      surveyor.ExpectMessage("Enter a value from 0.10 to 10,000.00.");
+      surveyor.ExpectMessage("these points would lie off the earth: K, S.");
       surveyor.Ok();
       EXPECT_TRUE(surveyor.IsOpen(kScaleLayout));
       surveyor.Cancel();

@@ -3,7 +3,6 @@
 #include "corvane/cogo/conversions.h"
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/curves/ui/curve_page_support.h"
-#include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"
@@ -44,6 +43,7 @@ constexpr TextId kPointsMoved{22501};
 constexpr TextId kNoPointsToMove{22502};
 constexpr TextId kNoJobFactor{22503};
 constexpr TextId kFactorNotPositive{22504};
+constexpr TextId kMovedOffTheEarth{22505};
 
 constexpr int kByFirstMethod = 0;
 constexpr int kFactorDecimals = 8;
@@ -89,6 +89,10 @@ void CAdjustPointsDialog::OnOK() {
     MessageBoxById(kNoPointsToMove);
     return;
   }
+  if (const std::vector<const CPointRecord*> off = CPointAdjustment::OffTheEarth(moved); !off.empty()) {
+    MessageBoxText(FormatResourceStringValue(kMovedOffTheEarth, NamesOf(off)));
+    return;
+  }
   // Without consent nothing moves: moving only some of the set would pull the figure apart.
   if (!MayOverrideObservations(moved)) return;
   m_adjustment = adjustment->Store(m_job.Document(), moved);
@@ -107,11 +111,6 @@ void CScale::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundDouble(dx, kFactor, m_factorRow, m_factor);
   DDX_Check(dx, kUseJobFactor, m_useJobFactor);
   DDX_Check(dx, kScaleElevations, m_scaleElevations);
-  // A keyed factor is held to the range of the program's scale factors: 1e308 put every point at infinity.
-  if (dx.IsSaving() && !m_useJobFactor) {
-    dx.PrepareCtrl(kFactor);
-    DDV_ScaleFactorRange(dx, m_factor);
-  }
 }
 
 void CScale::OnInitDialog() {
