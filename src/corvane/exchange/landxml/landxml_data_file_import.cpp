@@ -544,6 +544,10 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXM
         // straight line between its ends, which the surveyor must hear of, as an alignment's curve is told.
         Log(FormatResourceStringValue(kTakenAsChord, component->GetTagName()));
       }
+    } else if (dynamic_cast<const CLandXMLCoordGeomSpiral*>(component.get())) {
+      // A line through the job's points holds straight lines and arcs: a spiral became the straight line between its
+      // ends without a word, in a lot and in an alignment whose elements all name points of the file.
+      Log(FormatResourceStringValue(kTakenAsChord, component->GetTagName()));
     }
   }
   if (polyline->GetPointCount() < 2) {

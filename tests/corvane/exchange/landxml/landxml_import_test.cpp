@@ -236,6 +236,27 @@ TEST(LandXmlImport, ALotsCurveThatCannotBeTakenAsItStandsIsToldAsItsChord) {
   }
 }
 
+// A line through the job's points holds straight lines and arcs: a spiral of a lot, or of an alignment whose elements
+// all name points of the file, became the straight line between its ends without a word.
+TEST(LandXmlImport, ASpiralThroughTheJobsPointsIsToldAsItsChord) {
+  const QByteArray geometry = R"(<CoordGeom><Line><Start pntRef="A"/><End pntRef="B"/></Line>
+      <Spiral length="50" radiusStart="INF" radiusEnd="250" rot="cw" spiType="clothoid"><Start pntRef="B"/>
+      <PI>0 116.667</PI><End pntRef="C"/></Spiral></CoordGeom>)";
+  for (const QByteArray& owner :
+       {QByteArray(R"(<Parcels><Parcel name="Lot">%1</Parcel></Parcels>)"),
+        QByteArray(R"(<Alignments><Alignment name="M" length="150" staStart="0">%1</Alignment></Alignments>)")}) {
+    SCOPED_TRACE(owner.toStdString());
+    JobBuilder job;
+    Importer importer(job);
+    ASSERT_TRUE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="A">0 0</CgPoint><CgPoint name="B">0 100</CgPoint>
+      <CgPoint name="C">1.666 149.981</CgPoint></CgPoints>)" +
+                                        QString(owner).arg(geometry).toUtf8())));
+    ASSERT_EQ(importer.Lines().size(), 1U);
+    EXPECT_EQ(importer.Lines()[0]->GetHorizontalSegmentCount(), 2);
+    EXPECT_TRUE(importer.screens.shown.contains(FormatResourceStringValue(TextId{3826}, QString("Spiral"))));
+  }
+}
+
 // A round lot's boundary is one curve from its corner round the centre back to it: its whole circle, 200π long, as
 // its length says, where it was passed over as having no length and the lot was not imported. A curve whose ends are
 // one place and whose length is none, or not given, turns nothing, as at a corner where a design left a curve of no
