@@ -1193,6 +1193,41 @@ TEST_F(RoadScreens, ALandXmlRoadWhoseCurveOrTransitionCannotBeWhatItGivesOfItsel
   }
 }
 
+// A road taken from LandXML holds its profile's points but gave its profile no stations, and its road file, exported
+// from the road manager, was read back without the profile: every elevation of the road imported again was gone,
+// without a word. Exported and imported again, it keeps them.
+TEST_F(RoadScreens, ALandXmlRoadExportedAndImportedAgainKeepsItsProfile) {
+  WriteBesideTheJob(
+      "Climb.xml",
+      R"(<?xml version="1.0"?><LandXML version="1.2"><Units><Metric linearUnit="meter" areaUnit="a" volumeUnit="v" )"
+      R"(temperatureUnit="t" pressureUnit="p"/></Units><Alignments name="Roads"><Alignment name="Climb" length="100" )"
+      R"(staStart="0"><CoordGeom><Line><Start>5000 1000</Start><End>5100 1000</End></Line></CoordGeom><Profile>)"
+      R"(<ProfAlign name="P"><PVI>0 100</PVI><PVI>100 102</PVI></ProfAlign></Profile><CrossSects><CrossSect sta="0">)"
+      R"(<CrossSectSurf name="F"><PntList2D>-3.5 99.93 0 100 3.5 99.93</PntList2D></CrossSectSurf></CrossSect>)"
+      R"(</CrossSects></Alignment></Alignments></LandXML>)");
+  ImportBesideTheJob("Climb.xml");
+  ASSERT_TRUE(GetJobRoads(job).FindNamed("Climb"));
+  RunManager([&] {
+    surveyor.Expect(kFileChooser, [&] { surveyor.Ok(); });
+    surveyor.Click(kExport);
+    surveyor.ExpectMessage(kAskDelete, DialogResult::Yes);
+    surveyor.Click(kDelete);
+    surveyor.Cancel();
+  });
+  ASSERT_FALSE(GetJobRoads(job).FindNamed("Climb"));
+  screens.shown.clear();
+  ImportBesideTheJob("Test_Climb.lnx");
+  EXPECT_THAT(screens.shown, testing::IsEmpty());
+  job.Reopen();
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Climb");
+  ASSERT_TRUE(road);
+  for (const auto& [offset, elevation] : {std::pair{0.0, 101.0}, {3.5, 100.93}}) {
+    const std::optional<StationPoint> at = road->GetLocationOnCrossSection(50, offset);
+    ASSERT_TRUE(at);
+    EXPECT_NEAR(at->location.z, elevation, 1e-6) << offset;
+  }
+}
+
 TEST_F(RoadScreens, AnExchangeXmlJobsRoadFileThatCannotBeTakenAsItStandsLeavesItsRoadOut) {
   const QString whole = QString::fromUtf8(test::ReadFile(WriteRoadFile("Ramp.lnx", RampRoad())));
   ASSERT_TRUE(whole.contains("<Name>Ramp.lnx</Name>"));

@@ -590,6 +590,16 @@ bool LandXmlRoadBuilder::BuildRoadTemplates(Roads& roads, const CLandXMLAlignmen
   return true;
 }
 
+namespace {
+
+/// Where a profile element starts or ends along the road: a point of intersection at itself, a curve at its ends.
+double ProfileStation(const CSurveyFileLnxVertAlignSeg& element, bool atEnd) {
+  if (element.m_Type == LnxVerticalType::Point) return element.m_IntersectionPoint.station;
+  return atEnd ? element.m_EndPoint.station : element.m_StartPoint.station;
+}
+
+}  // namespace
+
 void FillRoadRecord(CSurveyFileRecordLnxRoad& record, const QString& name, const QString& templateName,
                     const LandXmlRoadBuilder::Horizontal& horizontal,
                     const std::vector<CSurveyFileLnxVertAlignSeg>& vertical,
@@ -604,6 +614,12 @@ void FillRoadRecord(CSurveyFileRecordLnxRoad& record, const QString& name, const
   record.m_HAL_StartPoint = horizontal.startPoint;
   record.m_horizontalElements = horizontal.elements;
   record.m_verticalElements = vertical;
+  // The profile's stations are written with the road, and a road file whose profile gives none is read without it: a
+  // road exported and imported again would lose every elevation.
+  if (!vertical.empty()) {
+    record.m_VAL_StartStation = ProfileStation(vertical.front(), false);
+    record.m_VAL_EndStation = ProfileStation(vertical.back(), true);
+  }
   record.m_stationEquations = equations;
 }
 
