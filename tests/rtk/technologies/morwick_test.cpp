@@ -141,6 +141,22 @@ TEST_F(MorwickTest, AMeridia25IsIdentifiedAndStartsItsOutputs) {
   std::ignore = m_receiver.CloseCom();
 }
 
+// An identity whose port is no number names no port, where it was taken as port 0 and the receiver's outputs were
+// switched to a port that the handheld does not listen on.
+TEST_F(MorwickTest, AnIdentityWhosePortIsNoNumberIsNoIdentity) {
+  m_board.Change([](MorwickBoard& board) {
+    board.m_identity = "PRODUCT,Meridia 25;PORT,1x,38400,0,0,0,N,F;VERSION,1.2,3,4,5;SERIAL,5012345;NAME,Rover25;";
+  });
+  std::ignore = m_receiver.OpenPort(true);
+  CRtkReceiverInfo info;
+  EXPECT_NE(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  for (const QByteArray& outputs : m_board.RequestsOf(100)) {
+    EXPECT_NE(outputs.mid(7, 7).toHex().mid(4, 4), "0a00")
+        << "outputs switched to port 0: " << outputs.toHex().constData();
+  }
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, StreamedOutputGivesPositionsAndSatellites) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   QByteArray output = QByteArray::fromHex("000000");

@@ -84,7 +84,10 @@ rtkReceiverError CBreakret::Parse(QByteArrayView text) {
     if (key == u"PRODUCT") {
       m_product = token(';');
     } else if (key == u"PORT") {
-      m_port = token(',').toInt();
+      // A port that is not wholly a number is none, where it read as port 0 and the outputs went to a port that the
+      // handheld does not listen on.
+      constexpr int kHighestPort = 255;
+      m_port = static_cast<int>(platform::ReadIntegerNumber(token(','), 0, kHighestPort).value.value_or(-1));
       m_baud = token(',').toInt();
       for (int& value : m_portValues) value = token(',').toInt();
       const QString parity = token(',');
