@@ -60,13 +60,19 @@ std::unique_ptr<CPolyRecord> BuildLine(CCorvaneDoc& job, const CIXLCustomImporte
   };
   const CPointDatabase& points = job.GetPointDatabase();
 
-  const std::optional<QString> name = text(LineName);
+  // Names stand in their fixed columns with the blanks that fill them, and are read trimmed, as the points' names are:
+  // "P1    " names no point of the job.
+  const auto nameOf = [&](IxlField field) -> std::optional<QString> {
+    const std::optional<QString> given = text(field);
+    return given ? std::optional(given->trimmed()) : std::nullopt;
+  };
+  const std::optional<QString> name = nameOf(LineName);
   // A control character would stand in the line's name on every screen and export.
   if (!name || name->isEmpty() || HoldsControlCharacter(*name)) return nullptr;
-  const std::optional<QString> startName = text(StartPointName);
+  const std::optional<QString> startName = nameOf(StartPointName);
   CPointRecord* start = startName ? points.FindPointByName(*startName) : nullptr;
   if (!start) return nullptr;
-  const std::optional<QString> endName = text(EndPointName);
+  const std::optional<QString> endName = nameOf(EndPointName);
   const std::optional<double> station = number(StartStation);
   const std::optional<double> azimuth = number(Azimuth);
   const std::optional<double> distance = number(Distance);

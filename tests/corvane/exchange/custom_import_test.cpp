@@ -468,5 +468,32 @@ TEST(CustomImportRun, StoresLinesToAnEndPointOrAtAnAzimuthAndDistance) {
   EXPECT_EQ(std::ranges::distance(job.GetRecordDatabase().Records(RecordKind::Polyline)), 2);
 }
 
+// Names stand in their fixed columns with the blanks that fill them: read as they stood, "P1    " named no point of the
+// job, and no line of a file in fixed columns came in ("Lines not imported: 2").
+TEST(CustomImportRun, StoresLinesOfFixedColumnsBetweenPointsNamedWithTheBlanksThatFillThem) {
+  JobBuilder job;
+  job.AddPoint("P1", {100, 200, 5});
+  job.AddPoint("P2", {150, 250, 6});
+  const CIXLCustomImporter definition =
+      Load(Definition("<FormatType>Fixed</FormatType><EntityType>Line</EntityType>",
+                      "<LineName><StartColumn>1</StartColumn><Length>8</Length></LineName>"
+                      "<StartPointName><StartColumn>9</StartColumn><Length>6</Length></StartPointName>"
+                      "<EndPointName><StartColumn>15</StartColumn><Length>6</Length></EndPointName>"));
+  const auto summary =
+      definition.Import(job, test::WriteFile("lines.txt", "FENCE   P1    P2    \r\nKERB    P2    P1\r\n"),
+                        job.GetLayerDatabase().GetDefaultLayerId(), {});
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(*summary, QStringList({"File: lines.txt", "Lines stored: 2"}));
+  std::map<QString, const CPolyRecord*> lines;
+  for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+    const auto* line = static_cast<const CPolyRecord*>(record);
+    lines[line->GetName()] = line;
+  }
+  ASSERT_TRUE(lines.contains("FENCE") && lines.contains("KERB"));
+  EXPECT_EQ(lines["FENCE"]->GetFirstPoint(), &job.Point("P1"));
+  EXPECT_EQ(lines["FENCE"]->GetLastPoint(), &job.Point("P2"));
+  EXPECT_EQ(lines["KERB"]->GetFirstPoint(), &job.Point("P2"));
+}
+
 }  // namespace
 }  // namespace corvane
