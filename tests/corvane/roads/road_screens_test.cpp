@@ -1658,6 +1658,21 @@ TEST_F(RoadScreens, ARoadXmlProfileThatDoesNotLeadToTheEndsItGivesIsRefused) {
   }
 }
 
+// A road file whose profile gives no start or end station is read without its profile, as the format says: the road
+// came in with no elevation anywhere and the surveyor was told nothing. The road is stored, and the surveyor told why
+// it has no profile.
+TEST_F(RoadScreens, ARoadXmlFileWhoseProfileGivesNoStationsIsTakenWithoutItAndSaysSo) {
+  QString text = QString::fromUtf8(HandWrittenRoad("Flat", HandWrittenElement(0, 1000, 5000, 100), 100));
+  const QString stations = "<VerticalAlignment><StartStation>0</StartStation>";
+  ASSERT_TRUE(text.contains(stations));
+  WriteBesideTheJob("Flat.lnx", text.replace(stations, "<VerticalAlignment><StartStation></StartStation>").toUtf8());
+  ImportBesideTheJob("Flat.lnx");
+  const CRoadRecord* road = GetJobRoads(job).FindNamed("Flat");
+  ASSERT_TRUE(road);
+  EXPECT_TRUE(road->GetLnxRecord()->m_verticalElements.empty());
+  EXPECT_THAT(screens.shown, ElementsAre(testing::Pair(testing::_, Contains(LoadResourceString(TextId{15103})))));
+}
+
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
   CSurveyFileRecordLnxRoad banked = sample::StraightRoad("Banked");
   banked.m_superelevations = {{.m_Station = 50,

@@ -65,6 +65,7 @@ constexpr TextId kImportedRoadXml{7647};
 constexpr TextId kImportedLegacyRoad{7648};
 constexpr TextId kImportedXmlData{7649};
 constexpr TextId kNotStored{8984};
+constexpr TextId kProfileWithoutStations{15103};
 
 constexpr ColorRef kPreviewColour = MakeColor(0, 0, 0);
 constexpr int kPreviewWidth = 3;
@@ -343,7 +344,12 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
     return false;
   }
   roadName = record->m_Name;
-  return StoreImportedRoad(m_job.Document(), std::move(record));
+  // A profile that gives no start or end station is read without its elements, as the format says, and the road comes
+  // in without an elevation anywhere: the surveyor is told so, with what else the reader said.
+  const bool isWithoutProfile = messages.contains(framework::LoadResourceString(kProfileWithoutStations));
+  if (!StoreImportedRoad(m_job.Document(), std::move(record))) return false;
+  if (isWithoutProfile) ShowRoadMessages(m_job.Document(), messages);
+  return true;
 }
 
 void CLnxManageRoads::TakeFileUnit(const QString& path, CSurveyFileRecordLnxRoad& record) const {
