@@ -229,6 +229,7 @@ TEST(CodePages, EveryTwoLettersOfEachCodePageComeBackFromTheProgramsOwnFile) {
   EXPECT_EQ(EncodeTextWhole(u"\u0E23\u0E16", 874), "\xEF\xBB\xBF\xE0\xB8\xA3\xE0\xB8\x96");
   EXPECT_EQ(EncodeTextWhole(u"\u0E16\u0E19\u0E19", 874), "\xB6\xB9\xB9");
   EXPECT_EQ(DecodeCodePageOrUtf8("\xE6\xB8\xAC\xE7\x82\xB9", 932), QStringLiteral("\u6E2C\u70B9"));
+  EXPECT_EQ(DecodeCodePageOrUtf8("\xCA\xBC", 932), QStringLiteral("\uFF8A\uFF7C")) << "a code page's own pair";
   // Behind its mark, text that is UTF-8 is read so, even where its bytes would be letters of the code page.
   EXPECT_EQ(DecodeCodePageOrUtf8("\xEF\xBB\xBFV\xDD\x8A"
                                  "KA",

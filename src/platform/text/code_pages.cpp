@@ -166,7 +166,13 @@ bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage) {
   if (codePage == kCodePageUtf8) return false;
   if (std::ranges::all_of(bytes, [](unsigned char c) { return c < kFirstBeyondAscii; })) return false;
   const std::optional<QString> text = DecodeWholeUtf8(bytes);
-  return text && !IsCodePageTextPassingForUtf8(*text, bytes, codePage);
+  if (!text) return false;
+  // Letters of a code page of two bytes a letter, as the half-width "ﾊｼ" of the Japanese one, can pass for letters of
+  // two bytes in UTF-8 ("ʼ"); its own letters in UTF-8, kana, hanzi or hangul, take three.
+  constexpr char16_t kFirstOfThreeUtf8Bytes = 0x800;
+  if (IsDoubleByteCodePage(codePage))
+    return std::ranges::any_of(*text, [](QChar c) { return c.unicode() >= kFirstOfThreeUtf8Bytes; });
+  return !IsCodePageTextPassingForUtf8(*text, bytes, codePage);
 }
 
 QString DecodeCodePageOrUtf8(QByteArrayView bytes, int codePage) {

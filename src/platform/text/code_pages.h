@@ -21,10 +21,10 @@ enum class ReadBack { Whole, LineByLine };
 /// and none that passes for UTF-8 another letter.
 QByteArray EncodeTextWhole(QStringView text, int codePage, ReadBack reader = ReadBack::Whole);
 /// Whether 8-bit text is UTF-8 rather than of the code page: it is whole UTF-8 sequences with at least one letter
-/// beyond ASCII, which 8-bit text almost never is, of one byte a letter or of two, whose first bytes mostly start no
-/// UTF-8 sequence. Text of a code page of one byte a letter whose UTF-8 reading holds a character beyond the code page
-/// and Europe's Latin alphabets, while in the code page it reads as letters, as "VÝŠKA" of the Central European code
-/// page does, is of the code page.
+/// beyond ASCII, which 8-bit text almost never is. Text of a code page of one byte a letter whose UTF-8 reading holds a
+/// character beyond the code page and Europe's Latin alphabets, while in the code page it reads as letters, as "VÝŠKA"
+/// of the Central European code page does, is of the code page; in a code page of two bytes a letter, UTF-8 holds a
+/// letter of three bytes at least, as kana, hanzi and hangul are.
 bool IsUtf8BeyondAscii(QByteArrayView bytes, int codePage);
 /// The text of a file that the program writes in the code page, or in UTF-8 with its mark where the code page cannot
 /// hold it, and that an editor may have saved in UTF-8 without one: UTF-8 behind its mark, or where the bytes are
