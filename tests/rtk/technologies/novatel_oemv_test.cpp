@@ -464,6 +464,24 @@ TEST_F(NovatelOemvTest, APositionLogWithACoordinateThatIsNoNumberOrOutOfRangeGiv
     ASSERT_TRUE(PositionAfter(whole));
   }
 
+  // An undulation that is no number, or no geoid's, would leave the log's height above the geoid taken for the
+  // ellipsoid's, or put the point kilometres up: the position is none. An empty one is 0, as the set-up makes it.
+  QByteArray noGeoid = BestposBody(50);
+  constexpr qsizetype kUndulationAt = 32;
+  qToLittleEndian(std::numeric_limits<float>::quiet_NaN(), noGeoid.data() + kUndulationAt);
+  QByteArray farGeoid = BestposBody(50);
+  qToLittleEndian(50000.0F, farGeoid.data() + kUndulationAt);
+  for (const QByteArray& damaged :
+       {Bestpos("NARROW_INT", "51.5,-0.125,45.25", "-17.0x"), Bestpos("NARROW_INT", "51.5,-0.125,45.25", "nan"),
+        Bestpos("NARROW_INT", "51.5,-0.125,45.25", "50000.0"), Bestpos("NARROW_INT", "51.5,-0.125,45.25", "-1200.0"),
+        BuildOemvBinaryCommand(COemvBestpos::kId, noGeoid), BuildOemvBinaryCommand(COemvBestpos::kId, farGeoid)}) {
+    EXPECT_FALSE(PositionAfter(damaged)) << damaged.toHex().toStdString();
+    ASSERT_TRUE(PositionAfter(whole));
+  }
+  const std::optional<LatLngHt> deepest = PositionAfter(Bestpos("NARROW_INT", "51.5,-0.125,152.25", "-107.0"));
+  ASSERT_TRUE(deepest) << "the geoid's deepest, south of India";
+  EXPECT_NEAR(deepest->height, 45.25, 1e-9);
+
   // A solution of more satellites than the board tracks, which passed every count of satellites that a survey asks.
   QByteArray moreUsedThanTracked = BestposBody(50);
   constexpr qsizetype kSatellitesInSolutionAt = 65;

@@ -144,6 +144,10 @@ constexpr double kFurthestHeight = 1e5;
 constexpr auto kLatitudes = platform::NumberRange::Between(-90, 90);
 constexpr auto kLongitudes = platform::NumberRange::Between(-180, 180);
 constexpr auto kHeights = platform::NumberRange::Between(-kFurthestHeight, kFurthestHeight);
+/// The geoid lies within 107 m of the ellipsoid (EGM96 runs from -107.0 m to +85.4 m), and a board's own geoid on
+/// another datum's ellipsoid not kilometres from it: an undulation beyond this is damage.
+constexpr double kFurthestUndulation = 1000;
+constexpr auto kUndulations = platform::NumberRange::Between(-kFurthestUndulation, kFurthestUndulation);
 /// A deviation as far as any height reaches tells nothing of where the board is.
 constexpr auto kSigmas = platform::NumberRange::Between(0, kFurthestHeight);
 
@@ -178,7 +182,8 @@ bool COemvBestpos::ReadAscii(const QStringList& fields) {
   m_latitude = Number(fields[2]);
   m_longitude = Number(fields[3]);
   m_height = Number(fields[4]);
-  m_undulation = Number(fields[5]);
+  // An empty undulation is the 0 that the set-up gives; one that is no number is damage.
+  m_undulation = fields[5].isEmpty() ? 0.0 : Number(fields[5]);
   m_latitudeSigma = Number(fields[7]);
   m_longitudeSigma = Number(fields[8]);
   m_heightSigma = Number(fields[9]);
@@ -223,8 +228,11 @@ void COemvBestpos::KeepOnlyAWholePosition() {
   m_latitude = InRange(m_latitude, kLatitudes);
   m_longitude = InRange(m_longitude, kLongitudes);
   m_height = InRange(m_height, kHeights);
-  m_undulation = InRange(m_undulation, kHeights);
-  if (!IsSet(m_latitude) || !IsSet(m_longitude) || !IsSet(m_height)) m_latitude = m_longitude = m_height = kUnset;
+  m_undulation = InRange(m_undulation, kUndulations);
+  // Without its undulation the log's height above the geoid would be taken for the ellipsoid's.
+  if (!IsSet(m_latitude) || !IsSet(m_longitude) || !IsSet(m_height) || !IsSet(m_undulation)) {
+    m_latitude = m_longitude = m_height = kUnset;
+  }
   for (double* sigma : {&m_latitudeSigma, &m_longitudeSigma, &m_heightSigma}) {
     *sigma = InRange(*sigma, kSigmas);
   }
