@@ -276,6 +276,27 @@ QByteArray Framed(const QString& command) {
   return FrameRoboticCommand(command, true, true).toLatin1();
 }
 
+// A turn's or a search's answer comes once the instrument has acknowledged it: an "OK" that came ahead of the
+// acknowledgement, as an earlier turn's answer that came late, reported the turn done and the prism found though the
+// instrument then refused both.
+TEST_F(SokkiaRoboticTest, AnOkAheadOfTheAcknowledgementAnswersAnEarlierCommand) {
+  wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");
+  Connect();
+  const double horizontal = (234 + 56 / 60.0 + 7 / 3600.0) * std::numbers::pi / 180;
+  const double zenith = (87 + 30 / 60.0 + 15 / 3600.0) * std::numbers::pi / 180;
+  wire.On("*DHA2345607VA0873015,8D,\r\n", "OK\r\n" + kAck + "E21\r\n");
+  ASSERT_TRUE(iTurnTo(wire, horizontal, zenith));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused the turn";
+
+  wire.On(Framed("*SJ000000"), "OK\r\n" + kAck + "E21\r\n");
+  ASSERT_TRUE(iSearch(wire, 0));
+  test::FinishAsyncOperation(wire);
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument found nothing";
+  EXPECT_EQ(iGetLastError(wire), InstError::SearchFailed);
+}
+
 // A circle worked out a hair below a full turn, as one to a backsight on a zeroed circle can be, goes out as 0 in
 // either unit: a full turn is no reading the instrument has.
 TEST_F(SokkiaRoboticTest, ATurnToAHairBelowAFullTurnGoesOutAsZero) {

@@ -174,6 +174,8 @@ class CSokkiaRobotic : public CInstrument {
   std::mutex m_ackLock;
   std::condition_variable m_ackArrived;
   std::optional<bool> m_ack;
+  /// The bytes that the reply queue held when the last acknowledgement came: they came before it.
+  qsizetype m_repliesBeforeAck = 0;
   framework::CCircularBuffer m_replies;
   QString m_partialLine;
 

@@ -103,6 +103,14 @@ bool CSokkiaRobotic::SendCommandWaitReply(const QString& text, bool checksum, bo
     }
     if (!WriteCommandLine(text, checksum, commas)) continue;
     if (WaitAck(ackTimeout) != true) continue;
+    // The instrument answers a motion once it has acknowledged it: what came before the acknowledgement, as an
+    // earlier turn's "OK" that came late, is no answer of this one.
+    qsizetype before = 0;
+    {
+      const std::scoped_lock lock(m_ackLock);
+      before = m_repliesBeforeAck;
+    }
+    m_replies.Skip(before);
     if (const std::optional<bool> ok = WaitReply(replyTimeout)) return *ok;
   }
   return false;
@@ -254,6 +262,7 @@ void CSokkiaRobotic::ReaderStep() {
     {
       const std::scoped_lock lock(m_ackLock);
       m_ack = value;
+      m_repliesBeforeAck = m_replies.GetCount();
     }
     m_ackArrived.notify_all();
   };
