@@ -68,6 +68,8 @@ class CIXLMatch {
   [[nodiscard]] std::optional<QString> GetText(const QStringList& lines, const CIXLCustomImporter& definition) const {
     return GetComponentsText(lines, definition, /*numberMode=*/false);
   }
+  /// A name: the text of the components, each without the blanks that fill its columns, with its prefix and suffix.
+  [[nodiscard]] std::optional<QString> GetName(const QStringList& lines, const CIXLCustomImporter& definition) const;
   /// Unset when empty or equal to the null value.
   [[nodiscard]] std::optional<double> GetNumber(const QStringList& lines, const CIXLCustomImporter& definition) const;
   /// Radians, from decimal degrees or from degrees, minutes and seconds with their signs; unset when empty.
@@ -75,6 +77,9 @@ class CIXLMatch {
   [[nodiscard]] bool Matches(const QStringList& lines, const CIXLCustomImporter& definition) const;
 
  private:
+  [[nodiscard]] std::optional<QString> JoinedText(const QStringList& lines, const CIXLCustomImporter& definition,
+                                                  bool trimmedParts) const;
+
   std::vector<CIXLComponent> m_components;
   int m_linesToOmit = 1;
 };

@@ -139,13 +139,22 @@ std::optional<QString> CIXLMatch::GetComponentsText(const QStringList& lines, co
     if (number.isEmpty() || number == component.nullValue) return QString();
     return WithImpliedDecimals(number, component.impliedDecimalPlaces);
   }
+  return JoinedText(lines, definition, /*trimmedParts=*/false);
+}
+
+std::optional<QString> CIXLMatch::GetName(const QStringList& lines, const CIXLCustomImporter& definition) const {
+  return JoinedText(lines, definition, /*trimmedParts=*/true);
+}
+
+std::optional<QString> CIXLMatch::JoinedText(const QStringList& lines, const CIXLCustomImporter& definition,
+                                             bool trimmedParts) const {
   QString text;
   for (const CIXLComponent& component : m_components) {
     const std::optional<QString> line = LineOf(lines, component.line);
     if (!line) return std::nullopt;
     const std::optional<QString> part = ExtractComponent(*line, component, definition);
     if (!part) return std::nullopt;
-    text += component.prefix + *part + component.suffix;
+    text += component.prefix + (trimmedParts ? part->trimmed() : *part) + component.suffix;
   }
   return text;
 }
@@ -218,7 +227,9 @@ std::optional<CustomImportPoint> CIXLCustomImporter::BuildPoint(const QStringLis
     return match ? match->GetAngle(lines, *this) : kUnset;
   };
 
-  const std::optional<QString> name = text(PointName);
+  // A number right in its fixed columns after a prefix, "CP" and "   12", is the name CP12.
+  const CIXLMatch* nameField = Field(PointName);
+  const std::optional<QString> name = nameField ? nameField->GetName(lines, *this) : QString();
   if (!name) return std::nullopt;
   // Heights are lengths, whatever the form of the angles.
   const std::optional<double> read[] = {number(Northing),     number(Easting),       number(Elevation),

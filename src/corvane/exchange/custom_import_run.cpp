@@ -60,10 +60,11 @@ std::unique_ptr<CPolyRecord> BuildLine(CCorvaneDoc& job, const CIXLCustomImporte
   };
   const CPointDatabase& points = job.GetPointDatabase();
 
-  // Names stand in their fixed columns with the blanks that fill them, and are read trimmed, as the points' names are:
-  // "P1    " names no point of the job.
+  // Names stand in their fixed columns with the blanks that fill them, which are no part of them, as of the points'
+  // names: "P1    " names no point of the job.
   const auto nameOf = [&](IxlField field) -> std::optional<QString> {
-    const std::optional<QString> given = text(field);
+    const CIXLMatch* match = definition.Field(field);
+    const std::optional<QString> given = match ? match->GetName(lines, definition) : QString();
     return given ? std::optional(given->trimmed()) : std::nullopt;
   };
   const std::optional<QString> name = nameOf(LineName);

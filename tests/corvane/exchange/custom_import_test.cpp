@@ -468,6 +468,26 @@ TEST(CustomImportRun, StoresLinesToAnEndPointOrAtAnAzimuthAndDistance) {
   EXPECT_EQ(std::ranges::distance(job.GetRecordDatabase().Records(RecordKind::Polyline)), 2);
 }
 
+// A number right in its fixed columns after a prefix, "CP" and "   12", was the name "CP   12", which no point can
+// have: each point was stored under the next free name. A description keeps its blanks, as the definition takes it.
+TEST(CustomImportRun, AFixedNameIsItsTextWithoutTheBlanksThatFillItsColumns) {
+  JobBuilder job;
+  const CIXLCustomImporter definition =
+      Load(Definition("<FormatType>Fixed</FormatType>",
+                      "<PointName><StartColumn>1</StartColumn><Length>5</Length><Prefix>CP</Prefix></PointName>"
+                      "<Northing><StartColumn>6</StartColumn><Length>10</Length></Northing>"
+                      "<Easting><StartColumn>16</StartColumn><Length>10</Length></Easting>"
+                      "<Description1><StartColumn>26</StartColumn><Length>8</Length></Description1>"));
+  const auto summary = definition.Import(
+      job, test::WriteFile("control.txt", "   12  5000.000  2000.000 Pin    \r\n7      5001.000  2001.000\r\n"),
+      job.GetLayerDatabase().GetDefaultLayerId(), {});
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(*summary, QStringList({"File: control.txt", "Points stored: 2"}));
+  EXPECT_THAT(job.Point("CP12").GetGridLocation(), IsAt({2000, 5000}));
+  EXPECT_THAT(job.Point("CP7").GetGridLocation(), IsAt({2001, 5001}));
+  EXPECT_EQ(job.Point("CP12").GetDescription(), " Pin    ");
+}
+
 // Names stand in their fixed columns with the blanks that fill them: read as they stood, "P1    " named no point of the
 // job, and no line of a file in fixed columns came in ("Lines not imported: 2").
 TEST(CustomImportRun, StoresLinesOfFixedColumnsBetweenPointsNamedWithTheBlanksThatFillThem) {
