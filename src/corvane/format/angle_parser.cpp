@@ -92,11 +92,12 @@ bool HasMinutesAndSecondsBelowSixty(QStringView packed) {
   return digits.first(2).toInt() < kSixty && digits.sliced(2).toInt() < kSixty;
 }
 
-/// A number without marks or blanks. Degrees, minutes and seconds typed with their marks or apart name degrees in a
-/// gons job too: "45°30'" read as a number would be 45.30 gon, where it is 50.5556 gon.
-bool IsPlainNumber(const QString& text) {
-  static const QRegularExpression kPlainNumber(QRegularExpression::anchoredPattern(R"(-?[0-9]*\.?[0-9]*)"));
-  return kPlainNumber.match(GetLocaleSettings().DelocalizeDecimal(text.trimmed())).hasMatch();
+/// Whether the text carries a mark of degrees, minutes or seconds. Those marks name degrees in a gons job too:
+/// "45°30'" read as a number would be 45.30 gon, where it is 50.5556 gon. Without a mark, blanks included, the text is
+/// read in the job's unit.
+bool HasDegreeMarks(const QString& text) {
+  return std::ranges::any_of(
+      text, [](QChar character) { return character == kDegreeSign || character == u'\'' || character == u'"'; });
 }
 
 /// Radians within a right angle of the meridian, on either side of it by the bearing's letters or quadrant.
@@ -124,7 +125,7 @@ std::optional<QString> NormalizeDmsText(const QString& text) {
 
 std::optional<double> ParseDisplayAngle(const QString& text) {
   if (!IsGradsJob()) return ParsePackedDegrees(text);
-  if (IsPlainNumber(text)) {
+  if (!HasDegreeMarks(text)) {
     const std::optional<QString> packed = NormalizeDmsText(text);
     return packed ? ParseRealRaw(*packed) : std::nullopt;
   }

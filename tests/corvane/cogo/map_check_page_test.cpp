@@ -207,8 +207,8 @@ TEST_F(MapCheckPage, TheDirectionTypedLastShowsAsTheTangentOrTheChordOfItsCourse
 }
 
 // An angle typed in any form that the job reads shows, once the surveyor moves on, as the job shows angles: the job's
-// unit and decimals, with the marks of degrees, minutes and seconds. Degrees and minutes typed with their marks or
-// apart are degrees in a gons job too: "45°30'" was taken as 45.3000 gon.
+// unit and decimals, with the marks of degrees, minutes and seconds. Degrees and minutes typed with their marks are
+// degrees in a gons job too ("45°30'" was taken as 45.3000 gon); typed apart without a mark they are read in gons.
 TEST_F(MapCheckPage, ATypedDirectionShowsInTheJobsAngleFormatOnceLeft) {
   const struct {
     AngleUnit unit;
@@ -230,7 +230,7 @@ TEST_F(MapCheckPage, ATypedDirectionShowsInTheJobsAngleFormatOnceLeft) {
       {AngleUnit::Gons, "45 deg", "50.0000"},
       {AngleUnit::Gons, "45°", "50.0000"},
       {AngleUnit::Gons, "45°30'", "50.5556"},
-      {AngleUnit::Gons, "45 30", "50.5556"},
+      {AngleUnit::Gons, "45 30", "45.3000"},
       {AngleUnit::Gons, "N45°30'E", "50.5556"},
   };
   for (const auto& c : cases) {
