@@ -406,6 +406,16 @@ bool CRoadRecord::AddHorizontalElement(const CSurveyFileLnxHorzAlignSeg& element
   // by its radii and length from its start, not towards that end.
   const std::optional<StationPoint> reached = added.LocationAtStation(added.GetEndStation());
   const CLocation end = reached ? reached->location : added.GetEndLocation();
+  // The element's stations run along it: an end station that its start and its length do not give, as damage to the
+  // job file leaves, would put every station and offset from the element on elsewhere along the road.
+  if (IsSet(stations.start) && IsSet(stations.end) && IsSet(length)) {
+    const double overrun = std::abs(stations.end - stations.start - std::abs(length));
+    if (!(overrun <= kElementMisclosure)) {
+      message = framework::FormatResourceStringValue(kElementEndsElsewhere, FormatStation(element.m_StartStation),
+                                                     FormatStation(element.m_EndStation), FormatDistance(overrun));
+      return false;
+    }
+  }
   const LnxCoordinate& stored = element.m_EndCoordinate;
   if (!IsSet(stored.north) || !IsSet(stored.east)) return true;
   const double rounding = IsSet(length) ? kDirectionRounding * std::abs(length) : 0.0;

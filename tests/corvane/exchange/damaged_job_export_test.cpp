@@ -444,6 +444,37 @@ TEST_F(DamagedJobExport, ARoadWhoseVerticalCurveLostItsGradeOutIsNamedAsNotRead)
   }
 }
 
+// A road whose horizontal element's end station damage moved off the station that its start and length give, as a
+// flipped byte or sign leaves it, is named as not read as the job opens, where every station of the road ran from
+// there to the damaged station without a word (station 100 at 50 m along the road, or nowhere). Within a metre, as
+// a file rounds its stations, it reads.
+TEST_F(DamagedJobExport, ARoadWhoseElementEndsAtAnotherStationThanItsLengthGivesIsNamedAsNotRead) {
+  ASSERT_TRUE(GetJobRoads(*GetJobDocument())
+                  .Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+  const CSurveyFileRecordLnxRoad stored = *GetJobDocument()->GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>().at(0);
+  ASSERT_EQ(stored.m_horizontalElements.size(), 1U);
+  ASSERT_EQ(stored.m_horizontalElements[0].m_EndStation, 200);
+  for (const double damaged : {-200.0, 400.0, 200.9}) {
+    SCOPED_TRACE(damaged);
+    const bool isRead = damaged == 200.9;
+    if (!isRead) program.ExpectMessage(FormatResourceStringValue(TextId{9692}, "Main"));
+    Reopen([&](QByteArray& bytes) {
+      CSurveyFileRecordLnxRoad changed = stored;
+      changed.m_horizontalElements[0].m_EndStation = damaged;
+      const QByteArray before = EncodeRecord(stored);
+      ASSERT_EQ(bytes.count(before), 1);
+      bytes.replace(before, EncodeRecord(changed));
+    });
+    EXPECT_EQ(GetJobRoads(*GetJobDocument()).Roads().size(), isRead ? 1U : 0U);
+    Reopen([&](QByteArray& bytes) {
+      CSurveyFileRecordLnxRoad changed = stored;
+      changed.m_horizontalElements[0].m_EndStation = damaged;
+      bytes.replace(EncodeRecord(changed), EncodeRecord(stored));
+    });
+    ASSERT_EQ(GetJobRoads(*GetJobDocument()).Roads().size(), 1U);
+  }
+}
+
 // A point whose description damage gave a NUL and other control characters, as flipped bits in its letters do, opens
 // with the job: the text, CSV and RAW files write a blank for each, where they wrote the characters, so that the
 // program's own import skipped the point's line and other readers stopped at the NUL.
