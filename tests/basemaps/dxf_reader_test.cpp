@@ -172,21 +172,25 @@ TEST_F(DxfReader, PlacesABlockWhereItIsInsertedWithItsAttributes) {
 // block inserted at 7 m lay at 0 m.
 TEST_F(DxfReader, APointHasTheHeightItAndItsInsertsGiveAndNoneWhereNoneIsGiven) {
   // Block FLAT holds a point given in plan, block HIGH one at 2 m; the entities, in order east: a point in plan, one
-  // at 12 m, FLAT and HIGH inserted at 7 m, and FLAT and HIGH inserted in plan.
+  // at 12 m, FLAT and HIGH inserted at 7 m, FLAT and HIGH inserted in plan, and BASED, whose base point and point lie
+  // at 5 m, inserted at 7 m: the insert places the base point, so its point lies at 7 m.
   const QByteArray drawing = Dxf({
-      {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {8, "0"},      {2, "FLAT"},   {70, "0"},      {10, "0"},
-      {20, "0"},      {0, "POINT"},  {8, "0"},      {10, "0"},     {20, "0"},     {0, "ENDBLK"},  {0, "BLOCK"},
-      {8, "0"},       {2, "HIGH"},   {70, "0"},     {10, "0"},     {20, "0"},     {0, "POINT"},   {8, "0"},
-      {10, "0"},      {20, "0"},     {30, "2"},     {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
-      {0, "POINT"},   {8, "0"},      {10, "1"},     {20, "0"},     {0, "POINT"},  {8, "0"},       {10, "2"},
-      {20, "0"},      {30, "12"},    {0, "INSERT"}, {8, "0"},      {2, "FLAT"},   {10, "3"},      {20, "0"},
-      {30, "7"},      {0, "INSERT"}, {8, "0"},      {2, "HIGH"},   {10, "4"},     {20, "0"},      {30, "7"},
-      {0, "INSERT"},  {8, "0"},      {2, "FLAT"},   {10, "5"},     {20, "0"},     {0, "INSERT"},  {8, "0"},
-      {2, "HIGH"},    {10, "6"},     {20, "0"},     {0, "ENDSEC"}, {0, "EOF"},
+      {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {8, "0"},      {2, "FLAT"},    {70, "0"},       {10, "0"},
+      {20, "0"},      {0, "POINT"},  {8, "0"},      {10, "0"},     {20, "0"},      {0, "ENDBLK"},   {0, "BLOCK"},
+      {8, "0"},       {2, "HIGH"},   {70, "0"},     {10, "0"},     {20, "0"},      {0, "POINT"},    {8, "0"},
+      {10, "0"},      {20, "0"},     {30, "2"},     {0, "ENDBLK"}, {0, "BLOCK"},   {8, "0"},        {2, "BASED"},
+      {70, "0"},      {10, "0"},     {20, "0"},     {30, "5"},     {0, "POINT"},   {8, "0"},        {10, "0"},
+      {20, "0"},      {30, "5"},     {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"},
+      {8, "0"},       {10, "1"},     {20, "0"},     {0, "POINT"},  {8, "0"},       {10, "2"},       {20, "0"},
+      {30, "12"},     {0, "INSERT"}, {8, "0"},      {2, "FLAT"},   {10, "3"},      {20, "0"},       {30, "7"},
+      {0, "INSERT"},  {8, "0"},      {2, "HIGH"},   {10, "4"},     {20, "0"},      {30, "7"},       {0, "INSERT"},
+      {8, "0"},       {2, "FLAT"},   {10, "5"},     {20, "0"},     {0, "INSERT"},  {8, "0"},        {2, "HIGH"},
+      {10, "6"},      {20, "0"},     {0, "INSERT"}, {8, "0"},      {2, "BASED"},   {10, "7"},       {20, "0"},
+      {30, "7"},      {0, "ENDSEC"}, {0, "EOF"},
   });
   const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("heights.dxf", drawing));
-  ASSERT_EQ(read.elements.size(), 6u);
-  const std::optional<double> expected[] = {std::nullopt, 12, 7, 9, std::nullopt, 2};
+  ASSERT_EQ(read.elements.size(), 7u);
+  const std::optional<double> expected[] = {std::nullopt, 12, 7, 9, std::nullopt, 2, 7};
   for (std::size_t i = 0; i < read.elements.size(); ++i) {
     SCOPED_TRACE(i);
     const auto* block = dynamic_cast<const geometry::CCADBlock*>(read.elements[i].get());

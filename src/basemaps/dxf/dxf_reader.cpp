@@ -931,7 +931,8 @@ class DxfParser {
           for (const Compound& inner : block->entities) {
             std::unique_ptr<CCADElement> element = MakeElement(inner, inherited, depth + 1);
             if (!element) continue;
-            element->Move(-block->base.x(), -block->base.y(), 0);
+            // The block's base point, its elevation too, is the point of the block that the insert places.
+            element->Move(-block->base.x(), -block->base.y(), -block->base.z());
             ScaleAndTurn(element, sx, sy, turn);
             element->Move(offset.x(), offset.y(), 0);
             if (facesDown) element->ScaleAndRotate(CPoint2D(0, 0), -1, 1, 0);
