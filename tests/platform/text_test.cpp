@@ -230,6 +230,15 @@ TEST(CodePages, EveryTwoLettersOfEachCodePageComeBackFromTheProgramsOwnFile) {
   EXPECT_EQ(EncodeTextWhole(u"\u0E16\u0E19\u0E19", 874), "\xB6\xB9\xB9");
   EXPECT_EQ(DecodeCodePageOrUtf8("\xE6\xB8\xAC\xE7\x82\xB9", 932), QStringLiteral("\u6E2C\u70B9"));
   EXPECT_EQ(DecodeCodePageOrUtf8("\xCA\xBC", 932), QStringLiteral("\uFF8A\uFF7C")) << "a code page's own pair";
+  // Every Vietnamese letter typed whole is written in its code page, as a vowel and its tone mark apart, and read
+  // whole.
+  constexpr char16_t kVietnameseLetters = 0x1EA0, kEndOfVietnameseLetters = 0x1EFA;
+  for (char16_t letter = kVietnameseLetters; letter < kEndOfVietnameseLetters; ++letter) {
+    const QString word = QStringLiteral("D") + QChar(letter);
+    const QByteArray written = EncodeTextWhole(word, 1258);
+    EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF") || written.contains('?')) << int(letter);
+    EXPECT_EQ(DecodeCodePageOrUtf8(written, 1258), word) << int(letter);
+  }
   // Behind its mark, text that is UTF-8 is read so, even where its bytes would be letters of the code page.
   EXPECT_EQ(DecodeCodePageOrUtf8("\xEF\xBB\xBFV\xDD\x8A"
                                  "KA",

@@ -129,13 +129,40 @@ QString DecodeLineOfBoth(QByteArrayView line, int codePage) {
   return text;
 }
 
+/// The Vietnamese code page holds its vowels with their hats, breves and horns, as "ơ", but writes a tone mark apart
+/// after its vowel: "ờ" is "ơ" and a grave. A letter typed whole, or read whole from the code page's own files, that
+/// the code page lacks whole is spelled so; every other character stays as it is.
+QString SpelledAsTheVietnameseCodePageWritesIt(QStringView text) {
+  constexpr char16_t kToneMarks[] = {0x300, 0x301, 0x303, 0x309, 0x323};
+  auto encoder = MakeConverter<QStringEncoder>(kCodePageVietnamese);
+  QString spelled;
+  spelled.reserve(text.size());
+  for (const QChar c : text) {
+    const QString apart = QString(c).normalized(QString::NormalizationForm_D);
+    encoder.resetState();
+    const QByteArray whole = encoder.encode(QStringView(&c, 1));
+    if (apart.size() < 2 || (!encoder.hasError() && !whole.contains(kSubstitute))) {
+      spelled += c;
+      continue;
+    }
+    QString vowel;
+    QString tone;
+    for (const QChar part : apart)
+      (std::ranges::find(kToneMarks, part.unicode()) != std::end(kToneMarks) ? tone : vowel) += part;
+    spelled += vowel.normalized(QString::NormalizationForm_C) + tone;
+  }
+  return spelled;
+}
+
 }  // namespace
 
 QByteArray EncodeText(QStringView text, int codePage) {
   if (codePage == kCodePageUtf8) return text.toUtf8();
   if (std::ranges::all_of(text, [](QChar c) { return c.unicode() < kFirstBeyondAscii; })) return text.toLatin1();
   auto encoder = MakeConverter<QStringEncoder>(codePage);
-  QByteArray bytes = encoder.encode(text);
+  QByteArray bytes = codePage == kCodePageVietnamese
+                         ? QByteArray(encoder.encode(SpelledAsTheVietnameseCodePageWritesIt(text)))
+                         : QByteArray(encoder.encode(text));
   return bytes.replace(kSubstitute, '?');
 }
 

@@ -617,6 +617,14 @@ TEST(AsciiImport, AFileOfTheVietnameseCodePageGivesTheLettersAsTheyAreTyped) {
                                 NumberedNorthEastDescription(), job.GetLayerDatabase().GetDefaultLayerId(), {},
                                 counts));
   EXPECT_EQ(job.Point("1").GetDescription(), QStringLiteral("\u0110\u01B0\u1EDDng"));
+
+  // Exported again, the word is written as the code page writes it, as the file had it, where the text file turned to
+  // UTF-8 behind its mark, since the code page lacks "ờ" whole.
+  const QByteArray asTheFileHadIt = "\xD0\xFD\xF5\xCCng";
+  const QString text = HomePath("roads.txt");
+  ASSERT_TRUE(WriteAsciiFile(job, text, {.columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)}));
+  EXPECT_TRUE(test::ReadFile(text).endsWith("," + asTheFileHadIt + "\r\n"))
+      << test::ReadFile(text).toHex(' ').toStdString();
 }
 
 // A thousands separator in a file parted by commas gives the line one column more than the file's lines hold, and
