@@ -17,6 +17,9 @@ struct LatLngHt {
 
 /// No place on the earth's surface, nor in the air above it where a receiver works, lies farther from the ellipsoid.
 inline constexpr double kFarthestFromTheEllipsoid = 1e5;
+/// The geoid lies within 107 m of the ellipsoid (EGM96 runs from -107.0 m to +85.4 m), and a receiver's own geoid on
+/// another datum's ellipsoid not kilometres from it: a geoid separation beyond this is damage.
+inline constexpr double kFarthestGeoid = 1000;
 
 /// Whether a position that a receiver reports, such as the base it hears, can be a place on the earth: latitude and
 /// longitude within their ranges and the height within kFarthestFromTheEllipsoid of the ellipsoid.

@@ -371,6 +371,7 @@ TEST_F(Nmea, AFixReachesTheProgramOnlyWhenEveryFieldOfItsPositionIsWhole) {
            "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9x,M,,",           // separation not a number
            "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,nan,M,,",             //
            "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,inf,M,,",             //
+           "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,50000.0,M,,",         // no geoid's separation
            "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,F,,",            // separation in feet
            "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,F,46.9,M,,",            // altitude in feet
            "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,,46.9,M,,",             // altitude of no unit

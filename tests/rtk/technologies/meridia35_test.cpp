@@ -429,6 +429,12 @@ TEST_F(Meridia35Version10Test, ThePositionAndSolutionComeFromGga) {
   EXPECT_TRUE(Surveyor::WaitUntil([&] { return Parameter<int>(m_board, RtkParameters::SolutionType) == 2; }));
   EXPECT_FALSE(Parameter<CRtkPosition>(m_board, RtkParameters::Position)) << "inside the earth";
 
+  // The height of the position once the board has taken a sentence, or none.
+  const auto height = [&]() -> std::optional<double> {
+    const std::optional<CRtkPosition> read = Parameter<CRtkPosition>(m_board, RtkParameters::Position);
+    if (!read || !read->IsValid()) return std::nullopt;
+    return read->GetLatLngHt().height;
+  };
   // A damaged coordinate or height is no position, and no fix on the equator or the meridian.
   int second = 30;
   for (const char* damaged : {"4807.038,N,01131.000,W,4,08,0.9,nan,M", "4807.038,N,01131.000,W,4,08,0.9,545.4,F",
@@ -436,15 +442,19 @@ TEST_F(Meridia35Version10Test, ThePositionAndSolutionComeFromGga) {
                               "4807.038,N,18100.000,W,4,08,0.9,545.4,M", "4860.000,N,01131.000,W,4,08,0.9,545.4,M",
                               "4807.038,E,01131.000,N,4,08,0.9,545.4,M", "nan,N,01131.000,W,4,08,0.9,545.4,M"}) {
     m_device.Send(Nmea("GPGGA,1235" + QByteArray::number(++second) + "," + damaged + ",46.9,M,1.5,0012"));
-    EXPECT_TRUE(Surveyor::WaitUntil([&] {
-      const std::optional<CRtkPosition> read = Parameter<CRtkPosition>(m_board, RtkParameters::Position);
-      return !read || !read->IsValid();
-    })) << damaged;
+    EXPECT_TRUE(Surveyor::WaitUntil([&] { return !height(); })) << damaged;
     m_device.Send(Nmea("GPGGA,123520,4807.038,N,01131.000,W,4,08,0.9,545.4,M,46.9,M,1.5,0012"));
-    ASSERT_TRUE(Surveyor::WaitUntil([&] {
-      const std::optional<CRtkPosition> read = Parameter<CRtkPosition>(m_board, RtkParameters::Position);
-      return read && read->IsValid();
-    })) << damaged;
+    ASSERT_TRUE(Surveyor::WaitUntil([&] { return height().has_value(); })) << damaged;
+  }
+  // A separation that is no number, or no geoid's, left the altitude above the geoid taken for the ellipsoid's
+  // height, or put the point kilometres up; an empty one is a board without a geoid.
+  for (const char* separation : {"46.9x", "nan", "50000.0", "-1200.0"}) {
+    m_device.Send(
+        Nmea("GPGGA,123550,4807.038,N,01131.000,W,4,08,0.9,545.4,M," + QByteArray(separation) + ",M,1.5,0012"));
+    EXPECT_TRUE(Surveyor::WaitUntil([&] { return !height(); })) << separation;
+    m_device.Send(Nmea("GPGGA,123520,4807.038,N,01131.000,W,4,08,0.9,545.4,M,,M,1.5,0012"));
+    ASSERT_TRUE(Surveyor::WaitUntil([&] { return height() && std::abs(*height() - 545.4) < 1e-9; }))
+        << "a board without a geoid";
   }
 }
 

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/text/numbers.h"
+#include "rtk/earth_centred.h"
 #include "rtk/wire_text.h"
 
 namespace rtk {
@@ -92,7 +93,9 @@ std::optional<double> Height(const QStringList& fields, int value, int unit) {
 /// ellipsoid's; a damaged one, or one in another unit, leaves the height unknown.
 std::optional<double> GeoidSeparation(const QStringList& fields) {
   if (fields[gga::kGeoidSeparation].isEmpty()) return 0.0;
-  return Height(fields, gga::kGeoidSeparation, gga::kGeoidSeparationUnit);
+  const std::optional<double> separation = Height(fields, gga::kGeoidSeparation, gga::kGeoidSeparationUnit);
+  if (separation && std::abs(*separation) > kFarthestGeoid) return std::nullopt;
+  return separation;
 }
 
 }  // namespace

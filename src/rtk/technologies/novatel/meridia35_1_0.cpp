@@ -254,14 +254,13 @@ std::optional<CRtkPosition> CMeridia35_1_0::GgaPosition() const {
   if (!platform::IsSet(m_gga.m_latitude) || !platform::IsSet(m_gga.m_longitude)) {
     return OemvPosition(kUnset, kUnset, kUnset);
   }
-  // A height that is damaged, in another unit than metres or far from the earth makes no position.
-  if (!platform::IsSet(m_gga.m_altitude)) return std::nullopt;
+  // A height or geoid separation that is damaged, in another unit than metres or far from the earth makes no position.
+  if (!platform::IsSet(m_gga.m_altitude) || !platform::IsSet(m_gga.m_geoidSeparation)) return std::nullopt;
   const double latitude = DegMinToRadians(m_gga.m_latitude) * (m_gga.m_latitudeHemisphere == u'S' ? -1 : 1);
   const double longitude = DegMinToRadians(m_gga.m_longitude) * (m_gga.m_longitudeHemisphere == u'W' ? -1 : 1);
   // GGA's altitude is above the geoid of its separation: the set-up makes that 0, so that heights are the
   // ellipsoid's, but a board that lost its set-up, or was never given it, sends its own geoid's.
-  const double separation = platform::IsSet(m_gga.m_geoidSeparation) ? m_gga.m_geoidSeparation : 0;
-  return OemvPosition(latitude, longitude, m_gga.m_altitude + separation);
+  return OemvPosition(latitude, longitude, m_gga.m_altitude + m_gga.m_geoidSeparation);
 }
 
 std::optional<CRtkParameter> CMeridia35_1_0::MakeParameter(RtkParameters key) {

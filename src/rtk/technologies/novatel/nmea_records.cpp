@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "platform/text/numbers.h"
+#include "rtk/earth_centred.h"
 #include "rtk/wire_text.h"
 
 namespace rtk {
@@ -95,7 +96,10 @@ bool CNmeaGGA::Read(QByteArrayView sentence) {
   m_hdop = Decimal(fields[8]);
   m_altitude = Height(fields[9], fields[10]);
   m_altitudeUnit = Letter(fields[10]);
-  m_geoidSeparation = Height(fields[11], fields[12]);
+  // An empty separation is a board without a geoid, whose altitude is the ellipsoid's; one that is no number, or no
+  // geoid's, is damage, and leaves the height unknown.
+  m_geoidSeparation = fields[11].isEmpty() ? 0.0 : Height(fields[11], fields[12]);
+  if (IsSet(m_geoidSeparation) && std::abs(m_geoidSeparation) > kFarthestGeoid) m_geoidSeparation = kUnset;
   m_separationUnit = Letter(fields[12]);
   m_differentialAge = Decimal(fields[13]);
   m_stationId = Integer(fields[14]);

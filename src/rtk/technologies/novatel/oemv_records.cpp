@@ -144,10 +144,7 @@ constexpr double kFurthestHeight = 1e5;
 constexpr auto kLatitudes = platform::NumberRange::Between(-90, 90);
 constexpr auto kLongitudes = platform::NumberRange::Between(-180, 180);
 constexpr auto kHeights = platform::NumberRange::Between(-kFurthestHeight, kFurthestHeight);
-/// The geoid lies within 107 m of the ellipsoid (EGM96 runs from -107.0 m to +85.4 m), and a board's own geoid on
-/// another datum's ellipsoid not kilometres from it: an undulation beyond this is damage.
-constexpr double kFurthestUndulation = 1000;
-constexpr auto kUndulations = platform::NumberRange::Between(-kFurthestUndulation, kFurthestUndulation);
+constexpr auto kUndulations = platform::NumberRange::Between(-kFarthestGeoid, kFarthestGeoid);
 /// A deviation as far as any height reaches tells nothing of where the board is.
 constexpr auto kSigmas = platform::NumberRange::Between(0, kFurthestHeight);
 
