@@ -71,8 +71,33 @@ bool ReadRoadXmlFile(const CCorvaneDoc& job, const QString& path, std::unique_pt
   return read && !cancelled;
 }
 
-bool WriteRoadXmlFile(const CCorvaneDoc& job, const CSurveyFileRecordLnxRoad& road, const QString& path,
+namespace {
+
+/// Where a profile element starts or ends along the road: a point of intersection at itself, a curve at its ends, or
+/// at its point of intersection where it gives no end.
+double ProfileStation(const CSurveyFileLnxVertAlignSeg& element, bool atEnd) {
+  if (element.m_Type == LnxVerticalType::Point) return element.m_IntersectionPoint.station;
+  const double station = atEnd ? element.m_EndPoint.station : element.m_StartPoint.station;
+  return platform::IsSet(station) ? station : element.m_IntersectionPoint.station;
+}
+
+}  // namespace
+
+void GiveProfileItsStations(CSurveyFileRecordLnxRoad& road) {
+  if (road.m_verticalElements.empty()) return;
+  if (!platform::IsSet(road.m_VAL_StartStation)) {
+    road.m_VAL_StartStation = ProfileStation(road.m_verticalElements.front(), false);
+  }
+  if (!platform::IsSet(road.m_VAL_EndStation)) {
+    road.m_VAL_EndStation = ProfileStation(road.m_verticalElements.back(), true);
+  }
+}
+
+bool WriteRoadXmlFile(const CCorvaneDoc& job, const CSurveyFileRecordLnxRoad& stored, const QString& path,
                       bool& cancelled) {
+  // A road of the job whose profile lacks its stations is written with them, so that the file gives its profile back.
+  CSurveyFileRecordLnxRoad road = stored;
+  GiveProfileItsStations(road);
   ProgressScope scope;
   scope.ShowById(kWritingRoad);
   RoadProgress progress(scope);

@@ -39,6 +39,10 @@ void ScaleRoadLengths(CSurveyFileRecordLnxRoad& road, double metresPerUnit);
 /// in per cent that it stands for (50); a level slope stays level.
 void ReadSideSlopesAsRatios(CSurveyFileRecordLnxRoad& road);
 
+/// Gives the road's profile the stations of its first and last elements where it holds elements but not those
+/// stations, as roads taken from LandXML were stored: a road file whose profile gives no stations is read without it.
+void GiveProfileItsStations(CSurveyFileRecordLnxRoad& road);
+
 /// Writes the job's road as the file, with its progress shown; azimuths from south in a job that counts them so.
 /// False when the file could not be written or the surveyor cancelled (`cancelled` says which).
 [[nodiscard]] bool WriteRoadXmlFile(const CCorvaneDoc& job, const CSurveyFileRecordLnxRoad& road, const QString& path,

@@ -135,6 +135,20 @@ class RoadScreens : public testing::Test {
     });
   }
 
+  /// Exports the job's only road beside the job, deletes it and imports the file again, with the screens it shows.
+  void ExportDeleteAndImportAgain(const QString& name) {
+    RunManager([&] {
+      surveyor.Expect(kFileChooser, [&] { surveyor.Ok(); });
+      surveyor.Click(kExport);
+      surveyor.ExpectMessage(kAskDelete, DialogResult::Yes);
+      surveyor.Click(kDelete);
+      surveyor.Cancel();
+    });
+    ASSERT_FALSE(GetJobRoads(job).FindNamed(name));
+    screens.shown.clear();
+    ImportBesideTheJob("Test_" + name + ".lnx");
+  }
+
   /// A file in the job's folder, where road files that come with a job lie.
   void WriteBesideTheJob(const QString& name, const QByteArray& bytes) const {
     QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath(name));
@@ -1207,16 +1221,7 @@ TEST_F(RoadScreens, ALandXmlRoadExportedAndImportedAgainKeepsItsProfile) {
       R"(</CrossSects></Alignment></Alignments></LandXML>)");
   ImportBesideTheJob("Climb.xml");
   ASSERT_TRUE(GetJobRoads(job).FindNamed("Climb"));
-  RunManager([&] {
-    surveyor.Expect(kFileChooser, [&] { surveyor.Ok(); });
-    surveyor.Click(kExport);
-    surveyor.ExpectMessage(kAskDelete, DialogResult::Yes);
-    surveyor.Click(kDelete);
-    surveyor.Cancel();
-  });
-  ASSERT_FALSE(GetJobRoads(job).FindNamed("Climb"));
-  screens.shown.clear();
-  ImportBesideTheJob("Test_Climb.lnx");
+  ExportDeleteAndImportAgain("Climb");
   EXPECT_THAT(screens.shown, testing::IsEmpty());
   job.Reopen();
   CRoadRecord* road = GetJobRoads(job).FindNamed("Climb");
@@ -1226,6 +1231,25 @@ TEST_F(RoadScreens, ALandXmlRoadExportedAndImportedAgainKeepsItsProfile) {
     ASSERT_TRUE(at);
     EXPECT_NEAR(at->location.z, elevation, 1e-6) << offset;
   }
+}
+
+// A road taken from LandXML before its profile was given its stations is still in jobs so: its file gave the profile
+// no stations, and the road exported and imported again came back with no elevation anywhere.
+TEST_F(RoadScreens, ARoadWhoseProfileTheJobHoldsWithoutItsStationsIsExportedWithThem) {
+  CSurveyFileRecordLnxRoad stored = sample::StraightRoad("Main");
+  stored.m_VAL_StartStation = kUnset;
+  stored.m_VAL_EndStation = kUnset;
+  Store(stored);
+  ExportDeleteAndImportAgain("Main");
+  EXPECT_THAT(screens.shown, testing::IsEmpty());
+  job.Reopen();
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Main");
+  ASSERT_TRUE(road);
+  EXPECT_EQ(road->GetLnxRecord()->m_VAL_StartStation, 0);
+  EXPECT_EQ(road->GetLnxRecord()->m_VAL_EndStation, 200);
+  const std::optional<StationPoint> centre = road->GetLocationOnCrossSection(150, 0);
+  ASSERT_TRUE(centre);
+  EXPECT_NEAR(centre->location.z, 101, 1e-6);
 }
 
 TEST_F(RoadScreens, AnExchangeXmlJobsRoadFileThatCannotBeTakenAsItStandsLeavesItsRoadOut) {

@@ -13,6 +13,7 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/segment.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/roads/road_xml_files.h"
 #include "corvane/roads/road_xml_problems.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -590,16 +591,6 @@ bool LandXmlRoadBuilder::BuildRoadTemplates(Roads& roads, const CLandXMLAlignmen
   return true;
 }
 
-namespace {
-
-/// Where a profile element starts or ends along the road: a point of intersection at itself, a curve at its ends.
-double ProfileStation(const CSurveyFileLnxVertAlignSeg& element, bool atEnd) {
-  if (element.m_Type == LnxVerticalType::Point) return element.m_IntersectionPoint.station;
-  return atEnd ? element.m_EndPoint.station : element.m_StartPoint.station;
-}
-
-}  // namespace
-
 void FillRoadRecord(CSurveyFileRecordLnxRoad& record, const QString& name, const QString& templateName,
                     const LandXmlRoadBuilder::Horizontal& horizontal,
                     const std::vector<CSurveyFileLnxVertAlignSeg>& vertical,
@@ -616,10 +607,7 @@ void FillRoadRecord(CSurveyFileRecordLnxRoad& record, const QString& name, const
   record.m_verticalElements = vertical;
   // The profile's stations are written with the road, and a road file whose profile gives none is read without it: a
   // road exported and imported again would lose every elevation.
-  if (!vertical.empty()) {
-    record.m_VAL_StartStation = ProfileStation(vertical.front(), false);
-    record.m_VAL_EndStation = ProfileStation(vertical.back(), true);
-  }
+  GiveProfileItsStations(record);
   record.m_stationEquations = equations;
 }
 
