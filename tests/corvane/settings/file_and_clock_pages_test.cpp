@@ -2,11 +2,14 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/routines/remembered_routines.h"
 #include "corvane/settings/clock_changes.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
 #include "platform/system/computer_clock.h"
 #include "settings_screen.h"
 #include "support/program/job_builder.h"
@@ -250,6 +253,42 @@ TEST_F(FileAndClockPages, AFeatureLibraryIsHandedToTheJobOnlyWhenItChanged) {
     surveyor.Ok();
   });
   EXPECT_FALSE(GetJobDocument()->HasFeatureLibrary());
+}
+
+// A job whose library its folder lacks keeps naming it through the settings confirmed untouched, where the job let go
+// of it and its codes lost their attributes for good, also once the library was back; the library is read once it is
+// in the folder, and the job lets go of it when the surveyor chooses none.
+TEST_F(FileAndClockPages, ALibraryThatTheJobNamesAndItsFolderLacksStaysNamedUntilNoneIsChosen) {
+  constexpr ControlId kNone{3191};
+  CCorvaneDoc& document = *GetJobDocument();
+  const QString path = document.GetJobFilePath();
+  const QString library = JobFolder() + "roads.kdl";
+  const QString aside = library + ".aside";
+  WriteFile("roads.kdl", "<FeatureLibrary/>");
+  ASSERT_FALSE(document.FeatureRecords().LoadFeatureLibrary("roads.kdl").IsNone());
+  const auto reopenWithout = [&](bool isNamed) {
+    document.DeleteContents();
+    if (isNamed) surveyor.ExpectMessage(FormatResourceStringValue(TextId{9945}, "roads.kdl"));
+    ASSERT_TRUE(JobLifeCycle(document).OpenOrOfferAnother(path));
+    EXPECT_FALSE(document.HasFeatureLibrary());
+  };
+  ASSERT_TRUE(QFile::rename(library, aside));
+  reopenWithout(/*isNamed=*/true);
+  OpenDeviceSettings(surveyor, [&] { surveyor.Ok(); });
+  Run("Feature library", [&] { surveyor.Ok(); });
+  reopenWithout(/*isNamed=*/true);
+
+  ASSERT_TRUE(QFile::rename(aside, library));
+  Run("Feature library", [&] { surveyor.Ok(); });
+  EXPECT_EQ(document.m_featureLibraryFileName, "roads.kdl");
+
+  ASSERT_TRUE(QFile::rename(library, aside));
+  reopenWithout(/*isNamed=*/true);
+  Run("Feature library", [&] {
+    surveyor.Click(kNone);
+    surveyor.Ok();
+  });
+  reopenWithout(/*isNamed=*/false);
 }
 
 }  // namespace

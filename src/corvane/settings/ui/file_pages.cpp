@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/ui/pick_job_file.h"
 #include "corvane/settings/settings.h"
 #include "framework/files/path_names.h"
@@ -43,10 +44,21 @@ void ShowFileName(CDataExchange& dx, ControlId id, const QString& path) {
 
 }  // namespace
 
+/// The library that the job names, also while its folder lacks it: the job keeps it until another or none is chosen.
 QString GetJobFeatureLibraryPath() {
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document) return {};
+  const QString name = document->HasFeatureLibrary() ? document->m_featureLibraryFileName
+                                                     : document->FeatureRecords().GetFeatureLibraryFileName();
+  if (name.isEmpty()) return {};
+  return QFileInfo(QFileInfo(document->GetJobFilePath()).dir(), name).filePath();
+}
+
+/// Whether the library of that path is one that the job names but could not read, as its folder lacked it, and that
+/// is in the folder now.
+bool IsNamedLibraryBack(const QString& path) {
   const CCorvaneDoc* document = GetJobDocument();
-  if (!document || !document->HasFeatureLibrary()) return {};
-  return QFileInfo(QFileInfo(document->GetJobFilePath()).dir(), document->m_featureLibraryFileName).filePath();
+  return document && !document->HasFeatureLibrary() && !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 CProgramSettingsFiles::CProgramSettingsFiles()
@@ -77,7 +89,7 @@ void CProgramSettingsFiles::OnNoLibrary() {
 
 void CProgramSettingsFiles::Apply() {
   const QString jobLibrary = GetJobFeatureLibraryPath();
-  m_libraryChanged = !SamePath(m_libraryPath, jobLibrary);
+  m_libraryChanged = !SamePath(m_libraryPath, jobLibrary) || IsNamedLibraryBack(m_libraryPath);
   GetSettings().m_features.alwaysShowAutoLineworkByDefault = m_showLineworkAtFirst;
   m_jobHadNoLibrary = jobLibrary.isEmpty();
 }
