@@ -226,6 +226,23 @@ TEST(AsciiImport, SurvivesAnExportInBothKindsOfFeet) {
   }
 }
 
+// The import reads a file line by line, and a line of the Thai code page's "รถ" passes for UTF-8's "ö" even where
+// another line of the file, "ถนน", is of the code page alone: such a file is written in UTF-8 behind its mark.
+TEST(AsciiImport, SurvivesAnExportWhoseOneLinePassesForUtf8) {
+  const test::CodePageOfTheProgram thai(874);
+  JobBuilder job;
+  job.AddPoint("1", {1, 1, 1}, QStringLiteral("\u0E16\u0E19\u0E19"));
+  job.AddPoint("2", {2, 2, 2}, QStringLiteral("\u0E23\u0E16"));
+  const QString path = test::WriteFile("thai.csv", {});
+  ASSERT_TRUE(WriteAsciiFile(job, path, {.columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)}));
+
+  job.StartJob("Other");
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(job.Point("1").GetDescription(), QStringLiteral("\u0E16\u0E19\u0E19"));
+  EXPECT_EQ(job.Point("2").GetDescription(), QStringLiteral("\u0E23\u0E16"));
+}
+
 TEST(AsciiImport, AsksAboutNamesThatTheJobHas) {
   JobBuilder job;
   job.AddPoint("1", {1, 1, 1}, "Pin");
