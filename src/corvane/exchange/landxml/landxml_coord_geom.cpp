@@ -305,13 +305,23 @@ std::optional<CurveArc> CLandXMLCoordGeomCurve::GetArc(double factor) const {
   const std::optional<double> angle = AngleAt(*centre, *start, *end);
   if (!angle) return std::nullopt;
   arc.centralAngle = *angle;
-  // The centre on the side away from the turn makes the curve the longer of the two arcs. A centre worked out from the
-  // PI lies on the side of the arc between the tangents that meet there, less than half a circle: a turn the other way,
-  // as damage to "rot" gives, would draw the rest of the circle, a lot's boundary of 100 m running 1.5 km round.
+  // The centre on the side away from the turn makes the curve the longer of the two arcs. The tangents that meet at a
+  // PI are those of both arcs, so a centre worked out from the PI leaves the turn to choose: a turn the other way, as
+  // damage to "rot" gives, would draw the rest of the circle, a lot's boundary of 100 m running 1.5 km round. Such a
+  // curve is the longer arc only where its own length says so, as a loop ramp's.
   const bool isLonger = IsLeftOf(*centre, *start, *end) != arc.counterClockwise;
-  if (isLonger && !Own("Center", factor)) return std::nullopt;
+  if (isLonger && !Own("Center", factor) && !IsLengthNearerTheLongerArc(arc, factor)) return std::nullopt;
   if (isLonger) arc.centralAngle = 2 * kPi - arc.centralAngle;
   return arc;
+}
+
+bool CLandXMLCoordGeomCurve::IsLengthNearerTheLongerArc(const CurveArc& shorter, double factor) const {
+  const std::optional<double> given = AttributeNumber(*this, "length");
+  if (!given) return false;
+  const double length = *given * factor;
+  const double shorterLength = shorter.radius * shorter.centralAngle;
+  const double longerLength = shorter.radius * (2 * kPi - shorter.centralAngle);
+  return std::abs(length - longerLength) < std::abs(length - shorterLength);
 }
 
 namespace {

@@ -135,6 +135,9 @@ class CLandXMLCoordGeomCurve final : public CLandXMLCoordGeomComponent {
   [[nodiscard]] std::optional<CLocation> GetPI(double factor = 1.0) const override;
   /// Nothing when the radii to the ends disagree or the arc has no size.
   [[nodiscard]] std::optional<CurveArc> GetArc(double factor = 1.0) const;
+  /// Whether the curve's own length is nearer the longer of the two arcs between its ends than the shorter arc, the
+  /// one given; false where it gives no length.
+  [[nodiscard]] bool IsLengthNearerTheLongerArc(const CurveArc& shorter, double factor = 1.0) const;
   /// The centre of a curve that ends where it starts, at start, and turns its whole circle round a centre a radius
   /// away, as its own length gives it; none otherwise. Ends alone cannot tell a loop from a curve that turns nothing,
   /// as one between two tangents in line, which adds no length.

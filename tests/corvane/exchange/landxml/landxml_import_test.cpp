@@ -214,6 +214,9 @@ TEST(LandXmlImport, ALotsCurveThatCannotBeTakenAsItStandsIsToldAsItsChord) {
       {R"(<Curve rot="cw"><Start pntRef="P1"/><Center>0 0</Center><End>100 10</End></Curve>)", false},
       {R"(<Curve rot="ccw"><Start pntRef="P1"/><PI>100 100</PI><End pntRef="P2"/></Curve>)", true},
       {R"(<Curve rot="cw"><Start pntRef="P1"/><PI>100 100</PI><End pntRef="P2"/></Curve>)", false},
+      // A PI's tangents are those of both arcs: a loop's own length says it turns the longer way.
+      {R"(<Curve rot="cw" length="471.24"><Start pntRef="P1"/><PI>100 100</PI><End pntRef="P2"/></Curve>)", true},
+      {R"(<Curve rot="cw" length="157.08"><Start pntRef="P1"/><PI>100 100</PI><End pntRef="P2"/></Curve>)", false},
       // Round its centre the other way is the longer arc, as the file says; its own length says which it is.
       {R"(<Curve rot="ccw"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>)", true},
       {R"(<Curve rot="ccw" length="157.08"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>)", true},
