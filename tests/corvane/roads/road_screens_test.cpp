@@ -1205,6 +1205,19 @@ TEST_F(RoadScreens, ALandXmlRoadWhoseCurveOrTransitionCannotBeWhatItGivesOfItsel
     EXPECT_NEAR(half->location.x, 1000 + 500 * (1 - std::cos(0.1)), 1e-3);
     EXPECT_NEAR(half->location.y, 5100 + 500 * std::sin(0.1), 1e-3);
   }
+  // A loop of 50 m round three quarters of its centre, its points and length given to a centimetre: the arc they make
+  // is 236.016 m against the 236.05 m it gives, and it is the loop the file holds, not its turn the other way.
+  const QByteArray loop = R"(<Curve rot="cw" radius="50.05" length="236.05"><Start>5100 1000</Start><Center>5100 )"
+                          R"(1050.05</Center><End>5049.95 1049.89</End></Curve>)";
+  WriteBesideTheJob("Loop.xml", file("Loop", loop, 336.02));
+  ImportBesideTheJob("Loop.xml");
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Loop");
+  ASSERT_TRUE(road);
+  // A quarter of the way round, due north of the centre.
+  const std::optional<StationPoint> quarter = road->GetLocationOnCrossSection(100 + 50.05 * std::numbers::pi / 2, 0);
+  ASSERT_TRUE(quarter);
+  EXPECT_NEAR(quarter->location.x, 1050.05, 2e-3);
+  EXPECT_NEAR(quarter->location.y, 5150.05, 2e-3);
 }
 
 // A road taken from LandXML holds its profile's points but gave its profile no stations, and its road file, exported
