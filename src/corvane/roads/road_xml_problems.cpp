@@ -170,6 +170,11 @@ QString TemplateOrderProblem(const CSurveyFileRecordLnxRoad& record) {
 /// Why the road's station equations cannot be read along it: each one's internal station must lie beyond the one
 /// before it, as zones are counted in the file's order, and its back station must be the station shown there
 /// before it, as stations typed in a zone are placed from the back stations; empty when they do.
+/// How far an equation's back station may lie from the station its zone reaches there: a file gives the back station
+/// and the internal stations of the equation and of the one before it each to a centimetre, where a damaged or wrong
+/// equation lies metres off.
+constexpr double kEquationRounding = 0.02;
+
 QString EquationProblem(const CSurveyFileRecordLnxRoad& record) {
   const auto& equations = record.m_stationEquations;
   const auto backwards = std::ranges::adjacent_find(equations, [](const auto& before, const auto& after) {
@@ -182,7 +187,7 @@ QString EquationProblem(const CSurveyFileRecordLnxRoad& record) {
   for (auto equation = equations.begin(); equation != equations.end(); ++equation) {
     const std::vector before(equations.begin(), equation);
     const double shown = ToDisplayStation(before, equation->m_InternalStation).station;
-    if (IsNear(equation->m_BackStation, shown, kRoadStationTolerance)) continue;
+    if (IsNear(equation->m_BackStation, shown, kEquationRounding)) continue;
     return FormatResourceStringValue(kEquationBackStationElsewhere, FormatStation(equation->m_InternalStation),
                                      FormatStation(equation->m_BackStation), FormatStation(shown));
   }

@@ -1265,6 +1265,26 @@ TEST_F(RoadScreens, ARoadWhoseProfileTheJobHoldsWithoutItsStationsIsExportedWith
   EXPECT_NEAR(centre->location.z, 101, 1e-6);
 }
 
+// A road's stations are given to the centimetre, its station equations' too: the back station of the second one is
+// the one its zone reaches there to a centimetre, not to a millimetre, and the road is the one the file holds.
+TEST_F(RoadScreens, ALandXmlRoadWhoseStationEquationsAreGivenToTheCentimetreIsTaken) {
+  WriteBesideTheJob(
+      "Zoned.xml",
+      R"(<?xml version="1.0"?><LandXML version="1.2"><Units><Metric linearUnit="meter" areaUnit="a" volumeUnit="v" )"
+      R"(temperatureUnit="t" pressureUnit="p"/></Units><Alignments name="Roads"><Alignment name="Zoned" length="300" )"
+      R"(staStart="0"><CoordGeom><Line><Start>5000 1000</Start><End>5300 1000</End></Line></CoordGeom>)"
+      R"(<StaEquation staInternal="150.00" staBack="150.00" staAhead="1000"/><StaEquation staInternal="250.13" )"
+      R"(staBack="1100.12" staAhead="2000"/><Profile><ProfAlign name="P"><PVI>0 100</PVI><PVI>300 103</PVI>)"
+      R"(</ProfAlign></Profile><CrossSects><CrossSect sta="0"><CrossSectSurf name="F"><PntList2D>-3.5 99.93 0 100 )"
+      R"(3.5 99.93</PntList2D></CrossSectSurf></CrossSect></CrossSects></Alignment></Alignments></LandXML>)");
+  ImportBesideTheJob("Zoned.xml");
+  job.Reopen();
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Zoned");
+  ASSERT_TRUE(road);
+  // Station 2+010 of the third zone lies 10 m beyond the second equation.
+  EXPECT_NEAR(road->ToInternalStation(2010, 3), 260.13, 1e-6);
+}
+
 TEST_F(RoadScreens, AnExchangeXmlJobsRoadFileThatCannotBeTakenAsItStandsLeavesItsRoadOut) {
   const QString whole = QString::fromUtf8(test::ReadFile(WriteRoadFile("Ramp.lnx", RampRoad())));
   ASSERT_TRUE(whole.contains("<Name>Ramp.lnx</Name>"));
