@@ -123,6 +123,9 @@ TEST(XmlReader, ConvertsEncodingsAndSaysWhereAnErrorIs) {
   // other letters.
   EXPECT_EQ(RootOf("<?xml version='1.0' encoding='GB2312'?><r>\xD6\xEC\xE9\x46\xBB\xF9 \x88\xD2</r>").GetText(),
             QStringLiteral("\u6731\u9555\u57FA \u5803"));
+  // The Vietnamese code page's "ờ" as it writes it, "ơ" and a grave apart, is the letter as typed.
+  EXPECT_EQ(RootOf("<?xml version='1.0' encoding='windows-1258'?><r>\xD0\xFD\xF5\xCCng</r>").GetText(),
+            QStringLiteral("\u0110\u01B0\u1EDDng"));
   EXPECT_EQ(RootOf(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(u"<r>é</r>")).GetText(),
             "é");
 

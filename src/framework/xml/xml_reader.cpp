@@ -21,6 +21,7 @@ namespace framework {
 namespace {
 
 constexpr qsizetype kMaxDeclarationSize = 256;
+constexpr int kCodePageVietnamese = 1258;
 
 /// A name may hold letters beyond ASCII, whose UTF-8 bytes all lie at 0x80 and above.
 bool IsNameByte(char c) {
@@ -184,6 +185,9 @@ std::optional<QByteArray> XmlToUtf8(const QByteArray& contents) {
   const QByteArray encoding = DeclaredXmlEncoding(contents);
   if (encoding.isEmpty() || encoding.startsWith("UTF")) return contents;
   if (IsLatinOneName(encoding)) return platform::DecodeText(contents, platform::kCodePageWestern).toUtf8();
+  // The Vietnamese code page writes most letters as a letter and its tone mark apart: read as the code page's other
+  // files are, its names are the same words as those typed or read from UTF-8.
+  if (encoding == "WINDOWS-1258") return platform::DecodeText(contents, kCodePageVietnamese).toUtf8();
   // A file declared "GB2312" is written by the Simplified Chinese code page, whose letters beyond GB2312 would read as
   // others: it is read in that code page, which holds GB2312 whole.
   QStringDecoder decoder(encoding == "GB2312" ? "GBK" : encoding.constData());
