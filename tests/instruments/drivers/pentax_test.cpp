@@ -40,6 +40,12 @@ TEST_F(PentaxTest, AShotReadsTheTaggedFieldsAndIsAnswered) {
   EXPECT_EQ(wire.Received(), "ah");
   EXPECT_EQ(wire.BaudRate(), 1200);
 
+  // The distance may come tagged "SL" in place of "SA".
+  wire.On("a", "SLM 12.345 VVD 90.00.00 HHD 123.45.06\n");
+  CShotData tagged;
+  ASSERT_TRUE(iTakeShot(wire, tagged));
+  EXPECT_NEAR(tagged.m_slopeDistance, 12.345, 1e-12);
+
   CShotData angles(kShotAngles);
   ASSERT_TRUE(iTakeShot(wire, angles));
   EXPECT_NEAR(angles.m_zenithAngle, (90 + 15 / 60.0 + 30 / 3600.0) * kDegree, 1e-12);
@@ -249,6 +255,7 @@ TEST_F(PentaxTest, AFieldThatLostTheBlankBeforeItsValueOrIsSplitGivesNoShot) {
 TEST_F(PentaxTest, AFieldGivenTwiceGivesNoShot) {
   PentaxWire wire;
   ExpectNoShot(wire, {"SAM 50.000 SAM 123.457 VVD 90.15.30 HHD 245.28.10\n",
+                      "SAM 50.000 SAM 123.457 SLM 77.000 VVD 90.15.30 HHD 245.28.10\n",
                       "SAM 123.457 VVD 80.00.00 HHD 100.00.00 VVD 90.15.30 HHD 245.28.10\n",
                       "SAM 123.457 VVD 90.15.30 HHD 245.28.10 HHD 245.28.10\n"});
   wire.On("e", "VVD 80.00.00 VVD 90.15.30 HHD 245.28.10\n");

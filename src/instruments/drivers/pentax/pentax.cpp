@@ -143,8 +143,9 @@ std::optional<PentaxValues> ParsePentaxReply(const QString& reply, std::uint32_t
   const CShotData request(shotFlags);
   PentaxValues values;
   if (request.Wants(kShotSlopeDistance)) {
-    auto field = TaggedField(reply, "SA");
-    if (!field) field = TaggedField(reply, "SL");
+    // The slope distance is tagged "SA" or, without it, "SL": a reply that gives "SA", however it reads, is not read
+    // for "SL".
+    const auto field = TaggedField(reply, reply.contains("SA") ? "SA" : "SL");
     if (!field) return {};
     const std::optional<double> number = ReadWholeDouble(field->second);
     if (!number) return {};
