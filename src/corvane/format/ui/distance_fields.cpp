@@ -19,6 +19,8 @@ namespace {
 
 constexpr TextId kNotAnElevation{2446};
 constexpr TextId kStationNotInZone{3226};
+/// The zone before a road's first station equation.
+constexpr int kFirstZone = 1;
 
 constexpr double kMaxHeightDifferenceMetres = 1e5;
 constexpr double kMaxSmallDistance = 99;
@@ -231,7 +233,11 @@ void DDX_RoadStation(CDataExchange& dx, ControlId id, double& station) {
     // On a road with station equations the typed station is a displayed one, which its zone turns into the road's
     // running station; it is unset when the station does not lie in that zone.
     const CRoadRecord* road = CurrentRoadOf(GetJobDocument());
-    return ParsedValue{road ? road->ToInternalStation(typed->station, typed->zone) : typed->station};
+    if (!road) return ParsedValue{typed->station};
+    // Zones are counted from the first; the road takes a zone below it as none given and would place the station
+    // in whichever zone holds it.
+    if (road->HasStationEquations() && typed->zone < kFirstZone) return ParsedValue{kUnset};
+    return ParsedValue{road->ToInternalStation(typed->station, typed->zone)};
   };
   const auto format = [](double value) {
     return FormatStationWithZone(CurrentRoadOf(GetJobDocument()), value, {.grouping = false});

@@ -197,6 +197,29 @@ TEST_F(GpsRoadStaking, OnARoadWithAStationEquationTheSectionNamesTheStationInIts
   });
 }
 
+// A station is typed with a zone the road has: zone 0 or -1 was taken as no zone and staked wherever the station
+// lies, here 10+30 in the second zone; zones past the road's are refused as well.
+TEST_F(GpsRoadStaking, AStationTypedInAZoneTheRoadDoesNotHaveIsRefused) {
+  constexpr TextId kStationNotInZone{3226};
+  CSurveyFileRecordLnxRoad zoned = sample::StraightRoad("Zoned", centreline.Add({0, -50, 0}));
+  zoned.m_stationEquations = {{.m_BackStation = 20, .m_AheadStation = 1000, .m_InternalStation = 20}};
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(zoned), true));
+  GetJobRoads(job).SetCurrentRoad(GetJobRoads(job).FindNamed("Zoned"));
+  StakeFromTheMenu(kStakeRoad, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Zoned");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CStakeRoad::kPageId));
+    for (const char* zone : {":0", ":-1", ":1", ":3", ":99"}) {
+      SCOPED_TRACE(zone);
+      surveyor.Type({kStation, kRowEdit}, FormatStation(1030) + zone);
+      surveyor.ExpectMessage(kStationNotInZone);
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.IsOpen(CStakeRoad::kPageId));
+    }
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(GpsRoadStaking, WithoutAProfileOrADesignElevationTheScreenShowsThePlan) {
   // The road's plan without its profile: the edge of pavement has no elevation, so a section has nothing to stand
   // on, and the design point, the centreline's point at 50 and the rover are shown where they lie.
