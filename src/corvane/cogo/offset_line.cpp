@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "corvane/jobdata/polylines/poly_record.h"
 
@@ -12,8 +13,9 @@ std::vector<double> OffsetLineStations(double startStation, double endStation, d
   std::vector<double> stations{startStation, endStation};
   if (IsSet(interval) && interval >= kLengthTolerance) {
     // Counted, not summed, so that a long line gathers no rounding.
-    for (int step = 1; startStation + step * interval < endStation; ++step)
-      stations.push_back(startStation + step * interval);
+    // The count is wide: a long line at a millimetre can hold more stations than an int counts.
+    for (std::int64_t step = 1; startStation + static_cast<double>(step) * interval < endStation; ++step)
+      stations.push_back(startStation + static_cast<double>(step) * interval);
   }
   for (const double corner : corners) {
     if (corner > startStation && corner < endStation) stations.push_back(corner);
