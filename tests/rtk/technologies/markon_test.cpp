@@ -861,6 +861,22 @@ TEST_F(MarkonTest, TheFileListLeavesOutDeletedFilesAndFlagsTheCurrentOne) {
   EXPECT_TRUE(files[1].m_flagged);
 }
 
+// A "$" inside a field that begins no sentence is the receiver's text: a file named with one is listed, where a
+// sentence cut short runs on only into a sentence's start.
+TEST_F(MarkonTest, AFileWhoseNameHoldsADollarIsListed) {
+  Open();
+  m_board.SetReply("FIL,CUR", "$PVTXR,FIL,CUR,/data/RUN2.DAT");
+  m_board.SetReply("FIL,LST,0",
+                   "$PVTXR,FIL,LST,0,1,PAY$1.DAT,2048,06012025,120000,A\r\n"
+                   "$PVTXR,FIL,LST,0,1,RUN2.DAT,512,06012025,120000,A");
+  std::vector<CRxFileInfo> files;
+  ASSERT_EQ(Technology().GetListOfRxFiles(files), rtkReceiverError::Ok);
+  ASSERT_EQ(files.size(), 2U);
+  EXPECT_EQ(files[0].m_name, "PAY$1.DAT");
+  EXPECT_EQ(files[0].m_sizeBytes, 2048U);
+  EXPECT_EQ(files[1].m_name, "RUN2.DAT");
+}
+
 TEST_F(MarkonTest, TheTerminalTakesEverySentence) {
   Open();
   Technology().TerminalWindow_ToggleMode(true);

@@ -1,5 +1,7 @@
 #include "rtk/technologies/markon/markon_link.h"
 
+#include <algorithm>
+
 #include "framework/comm/com_provider.h"
 #include "framework/system/tick_count.h"
 #include "platform/system/clock.h"
@@ -29,6 +31,21 @@ constexpr std::uint8_t kFrameLengthHighBits = 0x03;
 constexpr std::array<QByteArrayView, 3> kNmeaTalkers{"$GP", "$GL", "$GN"};
 /// "*hh" at the end of a text sentence.
 constexpr qsizetype kChecksumLength = 3;
+
+/// Whether the bytes begin a sentence the receiver sends: a reply or data sentence, or an NMEA one.
+bool BeginsASentence(QByteArrayView bytes) {
+  return bytes.startsWith(kReplyStart) ||
+         std::ranges::any_of(kNmeaTalkers, [&](QByteArrayView talker) { return bytes.startsWith(talker); });
+}
+
+/// Where, before `end`, the ring holds the start of a sentence after its first byte; -1 when it holds none. A "$"
+/// that begins no sentence, as in a file's or antenna's name, is part of the text around it.
+qsizetype InnerSentenceStart(const QByteArray& ring, qsizetype end) {
+  for (qsizetype at = ring.indexOf('$', 1); at >= 0 && at < end; at = ring.indexOf('$', at + 1)) {
+    if (BeginsASentence(QByteArrayView(ring).sliced(at))) return at;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -126,7 +143,7 @@ MarkonFramer::Result MarkonFramer::ExtractText(QString& sentence, bool& again) {
       return Result::Incomplete;
     }
     text.chop(kChecksumLength);
-  } else if (const qsizetype next = m_ring.indexOf('$', 1); next >= 0 && next < end) {
+  } else if (const qsizetype next = InnerSentenceStart(m_ring, end); next >= 0) {
     // A sentence without a checksum that holds another's start was cut short there, and the next one ran on from it:
     // read as one, the next one's fields were taken for the rest of the cut one's. The reading goes on at that start.
     m_ring.remove(0, next);
