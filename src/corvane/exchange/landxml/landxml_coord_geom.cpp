@@ -274,6 +274,17 @@ std::optional<CLocation> CLandXMLCoordGeomCurve::GetEnd(double factor) const {
   return pi && start && centre ? ArcEndFromPIStartCenter(*pi, *start, *centre) : std::nullopt;
 }
 
+/// How far a curve's own length may differ from its arc without being judged: its length rounded to a centimetre, and
+/// its points to a millimetre.
+constexpr double kCurveLengthRounding = 0.02;
+
+bool IsLengthOfTheOtherWayRound(double stated, const CurveArc& arc) {
+  const double built = arc.radius * arc.centralAngle;
+  const double otherWayRound = 2 * kPi * arc.radius - built;
+  const double offBuilt = std::abs(stated - built);
+  return offBuilt > kCurveLengthRounding && offBuilt > std::abs(stated - otherWayRound);
+}
+
 std::optional<CLocation> CLandXMLCoordGeomCurve::GetCenter(double factor) const {
   if (auto own = Own("Center", factor)) return own;
   const auto pi = Own("PI", factor);

@@ -64,6 +64,11 @@ struct CurveArc {
   double radius = 0.0;
 };
 
+/// Whether a curve that gives its own length as `stated` runs round its centre the other way than `arc`, as a turn
+/// given the wrong way takes it the long way round: the length is that of the rest of the circle, not of the arc. A
+/// length nearer the arc is its rounding, which grows with a loop's turn where a file gives its points to a centimetre.
+[[nodiscard]] bool IsLengthOfTheOtherWayRound(double stated, const CurveArc& arc);
+
 /// One element of a "CoordGeom". Its defining points are its "Start", "End", "Center" and "PI" children, read from
 /// the file each time they are asked for.
 class CLandXMLCoordGeomComponent : public CLandXMLElementWithFeatures {

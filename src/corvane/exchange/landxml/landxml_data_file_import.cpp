@@ -63,17 +63,15 @@ constexpr TextId kProfileStartStation{6431};
 constexpr TextId kAlignmentStartStation{6432};
 
 constexpr double kTolerance = 0.001;
-/// A file that gives a curve's length to a centimetre gives it within this of its arc.
-constexpr double kCurveLengthRounding = 0.02;
 
 bool Apart(const CLocation& a, const CLocation& b) {
   return a.HorizontalDistanceTo(b) >= kTolerance;
 }
 
-/// Whether the curve's own length, where it gives one, is that of the arc it is taken as.
+/// Whether the curve's own length, where it gives one, is that of the arc it is taken as, not of the other way round.
 bool IsLengthItGives(const CLandXMLCoordGeomCurve& curve, const CurveArc& arc, double factor) {
   const std::optional<double> given = AttributeNumber(curve, "length");
-  return !given || std::abs(*given * factor - arc.radius * arc.centralAngle) <= kCurveLengthRounding;
+  return !given || !IsLengthOfTheOtherWayRound(*given * factor, arc);
 }
 
 QString StationLine(TextId label, double station) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <optional>
 
 #include "corvane/exchange/landxml/landxml_alignments.h"
@@ -144,23 +143,14 @@ std::optional<CSurveyFileLnxHorzAlignSeg> SpiralElement(const CLandXMLCoordGeomC
   return element;
 }
 
-/// How far a curve's own length may differ from that of the arc its ends, centre and turn make without being judged:
-/// its length rounded to a centimetre, and its points to a millimetre.
-constexpr double kCurveLengthRounding = 0.02;
-
 /// The length the curve gives of itself where it is that of the arc the other way round its centre, not of the arc it
-/// was built as; none where it gives none. A turn given the wrong way takes the curve the long way round its centre,
-/// every station after it a circle on. A length nearer the arc as built is its rounding, which grows with a loop's
-/// turn where a file gives its points to a centimetre: the points stand.
+/// was built as; none where it gives none.
 std::optional<double> LengthTheCurveDenies(const CLandXMLCoordGeomCurve& curve,
                                            const CSurveyFileLnxHorzAlignSeg& element, double factor) {
   const std::optional<double> given = AttributeNumber(curve, "length");
-  if (!given) return std::nullopt;
-  const double stated = *given * factor;
-  const double offBuilt = std::abs(stated - element.m_Length);
-  const double otherWayRound = 2 * std::numbers::pi * element.m_Radius - element.m_Length;
-  if (offBuilt <= kCurveLengthRounding || offBuilt <= std::abs(stated - otherWayRound)) return std::nullopt;
-  return stated;
+  const CurveArc built{.centralAngle = element.m_Angle, .radius = element.m_Radius};
+  if (!given || !IsLengthOfTheOtherWayRound(*given * factor, built)) return std::nullopt;
+  return *given * factor;
 }
 
 bool Apart(const CLocation& a, const CLocation& b) {

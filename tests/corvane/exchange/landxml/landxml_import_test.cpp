@@ -222,6 +222,10 @@ TEST(LandXmlImport, ALotsCurveThatCannotBeTakenAsItStandsIsToldAsItsChord) {
       {R"(<Curve rot="ccw" length="157.08"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>)", true},
       {R"(<Curve rot="cw" length="471.24"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>)", true},
       {R"(<Curve rot="cw" length="157.08"><Start pntRef="P1"/><Center>0 0</Center><End pntRef="P2"/></Curve>)", false},
+      // A loop of 50 m round three quarters of its centre, its points and length to a centimetre: its arc is 236.016 m.
+      {R"(<Curve rot="cw" length="236.05"><Start pntRef="P1"/><Center>0 150.05</Center><End>-50.05 149.89</End>)"
+       R"(</Curve>)",
+       true},
   };
   for (const auto& [curve, isArc] : cases) {
     SCOPED_TRACE(curve);
