@@ -325,7 +325,7 @@ bool CDtm::Rebuild(const CJobFileDoc& job, QString& error) {
 
 bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
   m_needsBuild = false;
-  m_untraced.clear();
+  const std::vector<UntracedBreakline> before = std::exchange(m_untraced, {});
   m_sourceType = SurfaceSourceType::Layer;
   m_layer = layer;
   const CLayerDatabase& layers = job.GetLayerDatabase();
@@ -378,6 +378,8 @@ bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
     return false;
   }
   FindUntracedBreaklines(triangulator, breaklines);
+  // Stretches other than those found before are yet to be told; once none is left, nothing is.
+  m_untracedUntold = !m_untraced.empty() && (m_untracedUntold || m_untraced != before);
   TakeTriangles(triangulator);
   SortTriangles();
   if (!ValidateTriangles(error)) return false;

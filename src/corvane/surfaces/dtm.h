@@ -123,8 +123,12 @@ class CDtm {
     QString line;
     QString from;
     QString to;
+    bool operator==(const UntracedBreakline&) const = default;
   };
   [[nodiscard]] const std::vector<UntracedBreakline>& GetUntracedBreaklines() const { return m_untraced; }
+  /// Whether a build found stretches that it does not follow, other than those it found before, and the surveyor has
+  /// not been told since; true once.
+  [[nodiscard]] bool TakeUntracedUntold() { return std::exchange(m_untracedUntold, false); }
   /// A triangulation needs this many points that have an elevation.
   static constexpr int kLeastPoints = 3;
   /// What a surface built from a layer asks of it: the points on the layer that have an elevation.
@@ -194,6 +198,7 @@ class CDtm {
   CDbId m_boundary;
   std::vector<CDbId> m_breaklines;
   std::vector<UntracedBreakline> m_untraced;
+  bool m_untracedUntold = false;
   QString m_name;
   CDbId m_recordId;
   jobfile::FilePosition m_recordPosition = 0;

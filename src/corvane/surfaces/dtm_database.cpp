@@ -57,6 +57,12 @@ bool CDtmDatabase::GetSurface(CDbId id, CDtm*& surface) {
     }
   }
   if (surface->TakeBoundsChanged()) MessageBoxText(FormatResourceStringValue(kLayerPointsChanged, surface->GetName()));
+  // Built again since the job opened, or since its breaklines or points changed, it runs across stretches of its
+  // breaklines that the surveyor has not been told of.
+  if (surface->TakeUntracedUntold()) {
+    if (const QString untraced = DescribeUntracedBreaklines(*surface); !untraced.isEmpty())
+      MessageBoxTextType(untraced, MessageStyle::Warning);
+  }
   // The build dropped a boundary or a breakline that the job no longer has, or its layer's points changed.
   // The surface in memory is right; one that the job does not take keeps its mark and is stored when next read.
   if (surface->NeedsStore()) (void)m_store(*surface);

@@ -1,5 +1,6 @@
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_polylines.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
@@ -267,6 +268,52 @@ TEST_F(BreaklineEditor, AStretchOfABreaklineThatTheSurfaceCannotFollowIsToldOf) 
   });
   ASSERT_EQ(GetDtmDatabase(job).GetCount(), 1);
   EXPECT_EQ((*GetDtmDatabase(job).Surfaces().begin())->GetBreaklineIds(), std::vector<CDbId>{kerb});
+}
+
+// A surface is built again as the job opens and, at its next use, after one of its breaklines changed: a stretch it
+// then cannot follow is told where it is used next, once, where only a surface made or changed on the list told of
+// one, and the ground was staked or measured across it without a word.
+TEST_F(BreaklineEditor, AStretchThatASurfaceBuiltAgainCannotFollowIsToldAtItsNextUseOnce) {
+  job.AddPoint("7", {1025, 2010, 103});
+  job.AddPoint("8", {1025, 1995, 103});
+  job.AddPoint("9", {1015, 2010, 103});
+  const CDbId kerb = Line("Kerb", 4);  // 1 to 4, in a zigzag
+  CPolyRecord ditch(PolyKind::Polyline);
+  ditch.SetName("Ditch");  // above the kerb
+  ASSERT_TRUE(ditch.AppendPoint(job.Point("7")));
+  ASSERT_TRUE(ditch.AppendPoint(job.Point("9")));
+  ASSERT_TRUE(job.Polylines().SavePolyline(ditch));
+  AddSurface({kerb, ditch.GetRecordDbId()});
+  CurrentSurfaceId() = (*GetDtmDatabase(job).Surfaces().begin())->GetRecordId();
+
+  constexpr ControlId kVolume{33396};
+  constexpr DialogId kSolutionDialog{1898};
+  constexpr ControlId kCompute{285};
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  const auto computeVolume = [&](bool told) {
+    surveyor.Expect(kSolutionDialog, [&] {
+      if (told) {
+        surveyor.ExpectMessage(
+            "The surface \"Ground\" does not follow these stretches of its breaklines, so its ground there runs "
+            "across them: Ditch from 9 to 8.");
+      }
+      surveyor.Click(kCompute);
+      surveyor.Cancel();
+    });
+    commands.Run(kVolume);
+  };
+  computeVolume(false);
+  // The ditch runs on from 9 to 8, across the kerb's stretch from 2 to 3.
+  CPolyRecord* filed = job.GetRecordDatabase().FindPolylineById(ditch.GetRecordDbId());
+  ASSERT_NE(filed, nullptr);
+  ASSERT_TRUE(filed->AppendPoint(job.Point("8")));
+  job.Polylines().FlushPendingPolylines(true);
+  computeVolume(true);
+  computeVolume(false);
+  job.Reopen();
+  computeVolume(true);
+  computeVolume(false);
 }
 
 // The linework that the feature codes draw is offered by the chooser, but a surface keeps its breaklines by their

@@ -108,7 +108,9 @@ void TellOfGap(const CDtm& surface) {
   if (const QString gap = DescribeSurfaceGap(surface); !gap.isEmpty()) MessageBoxTextType(gap, MessageStyle::Warning);
 }
 
-void TellOfUntracedBreaklines(const CDtm& surface) {
+void TellOfUntracedBreaklines(CDtm& surface) {
+  // Told here, whatever the build found before: the surface is not told of again at its next use.
+  std::ignore = surface.TakeUntracedUntold();
   if (const QString untraced = DescribeUntracedBreaklines(surface); !untraced.isEmpty())
     MessageBoxTextType(untraced, MessageStyle::Warning);
 }
@@ -223,7 +225,7 @@ void CDtmListDlg::OnNewSurface() {
   }
   const QString layerName = document.GetLayerDatabase().GetLayerName(layer);
   surface->SetName(onLayer == 0 ? layerName : QString("%1 (%2)").arg(layerName).arg(onLayer));
-  const CDtm& made = *surface;
+  CDtm& made = *surface;
   if (AddToJob(document, std::move(surface))) {
     TellOfUntracedBreaklines(made);
     TellOfGap(made);
