@@ -118,10 +118,12 @@ bool CSurveyFileWriter::ReadReductions(const Element& root) {
   const Element reductions = root.child("Reductions");
   if (!reductions) return Fail("No Reductions element in QWF file!");
 
+  // Every child counts towards the progress, as each is passed in turn below: their names are left unread here, as
+  // each lies in the file's bytes, and reading them all ahead cost a walk through the whole file.
   m_pointsTotal = m_pointsDone = 0;
-  for (const Element& child : reductions.children()) {
+  for ([[maybe_unused]] const Element& child : reductions.children()) {
     if (!ReportProgress(kCountingStage, false)) return false;
-    if (IsPoint(child)) ++m_pointsTotal;
+    ++m_pointsTotal;
   }
   // Only calibration pairs and road files look points up by name; without them a large job keeps no table.
   m_keepsPointNames = NeedsPointNames(root);

@@ -60,12 +60,12 @@ class ConvertedJob {
     {
       const std::scoped_lock lock(m_mutex);
       m_isClosed = true;
-      left.swap(m_blocks);
+      left = TakeLaterHalf(m_blocks);
     }
     m_handedOver.notify_one();
-    // What the decoder has not begun is decoded here meanwhile, as a decoder that a busy machine has kept waiting
-    // would otherwise keep the merge waiting for all it has left. Those records come after the decoder's, which
-    // they then join at the end.
+    // The later half of what the decoder has not begun is decoded here meanwhile, as the converter hands records over
+    // faster than one thread decodes them, and a decoder left all of it would keep the merge waiting. Those records
+    // come after the decoder's, which they then join at the end.
     std::vector<std::unique_ptr<CSurveyFileRecord>> decoded;
     bool isWhole = true;
     for (const Block& block : left) isWhole = isWhole && DecodeInto(block, decoded);
@@ -87,6 +87,14 @@ class ConvertedJob {
   /// A block of records as handed over. Blocks are used again once decoded, as fresh memory for each would have the
   /// system find and clear a page for every few kilobytes copied.
   using Block = std::vector<char>;
+
+  /// The later half of the blocks, the one more of an odd count among them, as the decoder is at work on one more.
+  [[nodiscard]] static std::deque<Block> TakeLaterHalf(std::deque<Block>& blocks) {
+    const auto later = blocks.begin() + static_cast<std::ptrdiff_t>(blocks.size() / 2);
+    std::deque<Block> taken(std::make_move_iterator(later), std::make_move_iterator(blocks.end()));
+    blocks.erase(later, blocks.end());
+    return taken;
+  }
 
   [[nodiscard]] Block SpareBlock() {
     const std::scoped_lock lock(m_mutex);

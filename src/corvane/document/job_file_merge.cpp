@@ -217,6 +217,7 @@ bool MergedRecords::MapLayersAndControls() {
 }
 
 bool MergedRecords::MergePoints() {
+  m_pointMap.reserve(m_records.CountAll<CSurveyFileRecordPointMetaData>());
   for (const CSurveyFileRecord& record : m_records.From<CSurveyFileRecordPointMetaData>(RecordPosition())) {
     const auto* metaData = RecordCast<CSurveyFileRecordPointMetaData>(&record);
     if (!metaData || metaData->IsDeleted()) continue;
@@ -289,7 +290,12 @@ bool MergedRecords::MergePointRecord(const CSurveyFileRecordPointMetaData& metaD
 
   const CDbId other = metaData.GetId();
   const int skipped = m_intake.GetCounts().skipped;
-  if (!m_intake.Take(point, [this, other](const CDbId& jobPoint) { m_pointMap[other] = jobPoint; })) return false;
+  // The taker holds the point's number, not its id, whose copies raise the numbering: plain bytes, it is kept inside
+  // the function object, where an id made each point's taker an allocation of its own.
+  const auto taker = [this, number = other.GetNumber()](const CDbId& jobPoint) {
+    m_pointMap[CDbId(number)] = jobPoint;
+  };
+  if (!m_intake.Take(point, taker)) return false;
   if (point.isControl && m_intake.GetCounts().skipped > skipped) m_existingControlPoints.insert(other);
   ReleasePointRecords(metaData, *reduction, source);
   return true;
