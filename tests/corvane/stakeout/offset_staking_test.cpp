@@ -344,5 +344,45 @@ TEST_F(OffsetStaking, ASlopeBeyondAHundredToOneIsRefused) {
   }
 }
 
+// A section is staked only where it reaches a place on the earth: a right width of 1e8 m offered a stake 100,000 km
+// east of the line, a left one was refused as a station not on the line, and a slope of 10,000 % over 1e6 m down left
+// the point with no design elevation, all from a mistyped value.
+TEST_F(OffsetStaking, ASectionReachingOffTheEarthIsRefusedSayingSo) {
+  constexpr TextId kSectionOffTheEarth{22542};
+  const struct {
+    const char* side;
+    const char* width;
+    const char* slope;
+    bool refused;
+  } cases[] = {
+      {"left", "100000", "-2", false},     {"right", "100000000", "-2", true}, {"left", "100000000", "-2", true},
+      {"left", "1000000", "-10000", true}, {"left", "1000000", "10000", true}, {"left", "10000", "10000", false},
+  };
+  for (const auto& [side, width, slope, refused] : cases) {
+    SCOPED_TRACE(testing::Message() << side << " " << width << " at " << slope);
+    const bool right = std::string_view(side) == "right";
+    StakeOffsets([&] {
+      surveyor.Next();
+      // The section is remembered from the run before: each side is given whole.
+      surveyor.Type({kLeftWidth, kRowEdit}, right ? "3.5" : width);
+      surveyor.Type(kLeftSlope, right ? "-2" : slope);
+      surveyor.Type({kRightWidth, kRowEdit}, right ? width : "3");
+      surveyor.Type(kRightSlope, right ? slope : "-2");
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+      surveyor.Type({kStation, kRowEdit}, "30");
+      // The kind is remembered as well: the edge of the side is chosen.
+      const OffsetPointKind edge = right ? OffsetPointKind::RightEdge : OffsetPointKind::LeftEdge;
+      for (int step = 0; step < 5 && Wizard().m_choice.kind != edge; ++step)
+        surveyor.Click(right ? kKindRight : kKindLeft);
+      ASSERT_EQ(Wizard().m_choice.kind, edge);
+      if (refused) surveyor.ExpectMessage(kSectionOffTheEarth);
+      surveyor.Next();
+      EXPECT_EQ(surveyor.IsOpen(kStationPage), refused);
+      surveyor.Cancel();
+    });
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -116,6 +116,7 @@ constexpr TextId kLeftOf{3059};
 // Failures.
 constexpr TextId kNotOnLine{1619};
 constexpr TextId kNoDesignElevation{2872};
+constexpr TextId kSectionOffTheEarth{22542};
 constexpr TextId kOnStation{1286};
 constexpr TextId kIntervalTooSmall{2004};
 constexpr TextId kBeyondTheLine{2414};
@@ -155,6 +156,15 @@ bool IsLimit(double value) {
 
 StakeOffsets Offsets(OffsetChoice& choice) {
   return {choice.horizontalOffsetOn, choice.horizontalOffset, choice.verticalOffsetOn, choice.verticalOffset};
+}
+
+/// Whether the section point, placed from the line, lies beyond any place on the earth: so wide a section or so
+/// steep a slope is a value mistyped, and a number that far below zero would read as none.
+bool LeavesTheEarth(const OffsetPoint& placed, const CLocation& section) {
+  const auto beyond = [](double value) { return IsOffTheEarth(value) || !IsSet(value); };
+  const CLocation& target = placed.offsetLocation;
+  if (beyond(section.x) || beyond(section.y) || beyond(target.x) || beyond(target.y)) return true;
+  return placed.location.HasElevation() && beyond(target.z);
 }
 
 QString CurbWord(const OffsetSection& section) {
@@ -659,8 +669,12 @@ bool COffsetStakingPickStation::ComputeTarget() {
   wizard.m_designLocation = wizard.m_linePoint = CLocation::InitNull();
   const std::optional<OffsetPoint> placed = wizard.m_line.LocationAtStationOffset(
       wizard.m_station, point.x, IsSet(point.y) ? point.y : 0.0, GetSettings().m_stake.bisector);
-  if (!placed || !placed->offsetLocation.HasPosition()) {
+  if (!placed || !placed->location.HasPosition()) {
     MessageBoxById(kNotOnLine);
+    return false;
+  }
+  if (LeavesTheEarth(*placed, point)) {
+    MessageBoxById(kSectionOffTheEarth);
     return false;
   }
   if (placed->isOffProfile || !placed->offsetLocation.HasElevation()) MessageBoxById(kNoDesignElevation);
