@@ -868,13 +868,16 @@ TEST_F(MarkonTest, AFileWhoseNameHoldsADollarIsListed) {
   m_board.SetReply("FIL,CUR", "$PVTXR,FIL,CUR,/data/RUN2.DAT");
   m_board.SetReply("FIL,LST,0",
                    "$PVTXR,FIL,LST,0,1,PAY$1.DAT,2048,06012025,120000,A\r\n"
+                   "$PVTXR,FIL,LST,0,1,BASE$GPS.DAT,1024,06012025,120000,A\r\n"
                    "$PVTXR,FIL,LST,0,1,RUN2.DAT,512,06012025,120000,A");
   std::vector<CRxFileInfo> files;
   ASSERT_EQ(Technology().GetListOfRxFiles(files), rtkReceiverError::Ok);
-  ASSERT_EQ(files.size(), 2U);
+  ASSERT_EQ(files.size(), 3U);
   EXPECT_EQ(files[0].m_name, "PAY$1.DAT");
   EXPECT_EQ(files[0].m_sizeBytes, 2048U);
-  EXPECT_EQ(files[1].m_name, "RUN2.DAT");
+  EXPECT_EQ(files[1].m_name, "BASE$GPS.DAT");
+  EXPECT_EQ(files[1].m_sizeBytes, 1024U);
+  EXPECT_EQ(files[2].m_name, "RUN2.DAT");
 }
 
 TEST_F(MarkonTest, TheTerminalTakesEverySentence) {

@@ -32,10 +32,22 @@ constexpr std::array<QByteArrayView, 3> kNmeaTalkers{"$GP", "$GL", "$GN"};
 /// "*hh" at the end of a text sentence.
 constexpr qsizetype kChecksumLength = 3;
 
-/// Whether the bytes begin a sentence the receiver sends: a reply or data sentence, or an NMEA one.
+/// Letters of an NMEA sentence's type after its talker, as "GGA".
+constexpr qsizetype kNmeaTypeLetters = 3;
+
+/// Whether the bytes begin with the head and the comma that ends it.
+bool StartsWithHead(QByteArrayView bytes, QByteArrayView head, qsizetype letters) {
+  if (!bytes.startsWith(head) || bytes.size() <= head.size() + letters) return false;
+  const QByteArrayView type = bytes.sliced(head.size(), letters);
+  return std::ranges::all_of(type, [](char c) { return c >= 'A' && c <= 'Z'; }) && bytes[head.size() + letters] == ',';
+}
+
+/// Whether the bytes begin a sentence the receiver sends: a reply or data sentence, or an NMEA one, each with the comma
+/// after its head. A name as "BASE$GPS.DAT" begins none.
 bool BeginsASentence(QByteArrayView bytes) {
-  return bytes.startsWith(kReplyStart) ||
-         std::ranges::any_of(kNmeaTalkers, [&](QByteArrayView talker) { return bytes.startsWith(talker); });
+  return StartsWithHead(bytes, kReplyStart, 0) || std::ranges::any_of(kNmeaTalkers, [&](QByteArrayView talker) {
+           return StartsWithHead(bytes, talker, kNmeaTypeLetters);
+         });
 }
 
 /// Where, before `end`, the ring holds the start of a sentence after its first byte; -1 when it holds none. A "$"
