@@ -1,9 +1,11 @@
 #include "corvane/document/job_file_merge.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include <QFileInfo>
 
@@ -46,6 +48,7 @@ constexpr TextId kPolylinesCount{6664};
 constexpr TextId kAlignmentsCount{5625};
 constexpr TextId kPointsLeftOut{9974};
 constexpr TextId kLinesLeftOut{9975};
+constexpr TextId kPointsWithoutPlace{9981};
 constexpr std::uint16_t kFirstCountableVersion = 200;
 constexpr QStringView kNumberedRoadName = u"%s(%d)";
 
@@ -58,8 +61,9 @@ struct MergeCounts {
   int roads = 0;
   int polylines = 0;
   int alignments = 0;
-  QStringList pointsLeftOut;  ///< Names of the points whose records in the other job do not hold together.
-  QStringList linesLeftOut;   ///< Names of the lines that name a point or layer that the merge did not take in.
+  QStringList pointsLeftOut;       ///< Names of the points whose records in the other job do not hold together.
+  QStringList linesLeftOut;        ///< Names of the lines that name a point or layer that the merge did not take in.
+  QStringList pointsWithoutPlace;  ///< Names of the points by latitude and longitude that the job cannot place.
 };
 
 /// The farthest a coordinate of any job lies from its origin: beyond it lies no place on the earth, only what damage,
@@ -94,6 +98,9 @@ QStringList DescribeMerge(const ImportCounts& points, const MergeCounts& others,
     lines.append(FormatResourceStringValue(kPointsLeftOut, others.pointsLeftOut.join(QStringLiteral(", "))));
   if (!others.linesLeftOut.isEmpty())
     lines.append(FormatResourceStringValue(kLinesLeftOut, others.linesLeftOut.join(QStringLiteral(", "))));
+  if (!others.pointsWithoutPlace.isEmpty()) {
+    lines.append(FormatResourceStringValue(kPointsWithoutPlace, others.pointsWithoutPlace.join(QStringLiteral(", "))));
+  }
   return lines;
 }
 
@@ -123,6 +130,8 @@ class MergedRecords {
   /// The open job's point for a point of the other job that it took in as a new point.
   [[nodiscard]] const CPointRecord* NewPointOf(const CDbId& otherMetadata) const;
   [[nodiscard]] bool MergePoints();
+  /// Names the points that the other job gives by latitude and longitude and that came in with no place on the grid.
+  void NameThePointsWithoutPlace();
   [[nodiscard]] bool MergeLines();
   [[nodiscard]] bool MergePointRecord(const CSurveyFileRecordPointMetaData& metaData);
   /// Takes out of the other job's index the records of a point that has been taken in, which nothing reads again: its
@@ -157,6 +166,8 @@ class MergedRecords {
   std::unordered_map<CDbId, CDbId> m_layerMap;
   std::set<CDbId> m_controlPoints;          ///< Of the other job, named by its control pairs.
   std::set<CDbId> m_existingControlPoints;  ///< Control points that became points the open job had.
+  /// Numbers of the other job's points given by latitude and longitude, in its order.
+  std::vector<std::uint32_t> m_geodeticPoints;
   MergeCounts m_others;
   int m_layers = 0;
   int m_pairs = 0;  ///< control pairs stored
@@ -226,7 +237,18 @@ bool MergedRecords::MergePoints() {
     if (!m_document.Progress().Step()) return false;
   }
   // The control pairs and the lines that follow look the new points up.
-  return m_intake.Finish();
+  if (!m_intake.Finish()) return false;
+  NameThePointsWithoutPlace();
+  return true;
+}
+
+void MergedRecords::NameThePointsWithoutPlace() {
+  // A latitude and longitude that the job cannot carry to its grid, as those of a local site, which a keyed-in point of
+  // the job holds none of, leave the point with no place on the map.
+  for (const auto number : m_geodeticPoints) {
+    const CPointRecord* stored = NewPointOf(CDbId(number));
+    if (stored && !stored->HasHorizontal()) m_others.pointsWithoutPlace.append(stored->GetName());
+  }
 }
 
 bool MergedRecords::MergeLines() {
@@ -296,6 +318,8 @@ bool MergedRecords::MergePointRecord(const CSurveyFileRecordPointMetaData& metaD
     m_pointMap[CDbId(number)] = jobPoint;
   };
   if (!m_intake.Take(point, taker)) return false;
+  if (IsSet(reduction->m_currentLatitude) && IsSet(reduction->m_currentLongitude))
+    m_geodeticPoints.push_back(other.GetNumber());
   if (point.isControl && m_intake.GetCounts().skipped > skipped) m_existingControlPoints.insert(other);
   ReleasePointRecords(metaData, *reduction, source);
   return true;

@@ -128,12 +128,15 @@ class ImportWizard : public testing::Test {
   }
 
   /// Merges the job on the card as the import command does, and gives the lines of its summary.
-  QStringList MergeCard(const QString& card) {
+  QStringList MergeCard(const QString& card) { return MergeJob("Job (*.survey)", card); }
+
+  /// Merges the job file of that method as the import command does, and gives the lines of its summary.
+  QStringList MergeJob(const QString& method, const QString& file) {
     QStringList shown;
     program.Expect(kChooser, [&] {
-      program.Choose(kMethods, "Job (*.survey)");
+      program.Choose(kMethods, method);
       program.Expect(kFileChooser, [&] {
-        program.Type(kFileName, card);
+        program.Type(kFileName, file);
         program.Ok();
       });
       program.Expect(kMessages, [&] {
@@ -504,6 +507,25 @@ TEST_F(ImportWizard, AnExchangeFilePointWhoseWgs84HoldsNothingIsPlacedByItsGrid)
   EXPECT_EQ(Point("Q2")->GetNorthing(), 5030);
   EXPECT_EQ(Point("Q2")->GetEasting(), 1040);
   EXPECT_EQ(Point("Q2")->GetElevation(), 101.25);
+}
+
+// A point given by a latitude and longitude of the local site comes into a job that has no site to place it by: it was
+// stored without a place and only counted, as if it stood on the map.
+TEST_F(ImportWizard, AnExchangeFilePointOfTheLocalSiteThatTheJobCannotPlaceIsNamed) {
+  QByteArray file = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+  const QByteArray grid =
+      "<Grid>\r\n\t\t\t\t<North>5030.0000</North>\r\n\t\t\t\t<East>1040.0000</East>\r\n"
+      "\t\t\t\t<Elevation>101.2500</Elevation>\r\n\t\t\t</Grid>";
+  file.replace(grid, "<Local><Latitude>45.5</Latitude><Longitude>7.25</Longitude><Height>300</Height></Local>");
+  for (const char* name : {"1", "2", "3"}) file.replace(QByteArray("<Name>") + name, QByteArray("<Name>Q") + name);
+  ASSERT_TRUE(file.contains("<Local>"));
+  test::WriteFile(Folder() + "office.qwf", file);
+  const QStringList shown = MergeJob("Exchange-XML job (*.qwf)", "office.qwf");
+  ASSERT_TRUE(Point("Q2"));
+  EXPECT_FALSE(Point("Q2")->HasHorizontal());
+  EXPECT_TRUE(Point("Q1")->HasHorizontal());
+  EXPECT_EQ(shown, QStringList({"File: office.qwf", "Points stored: 3",
+                                FormatResourceStringValue(TextId{9981}, QString("Q2"))}));
 }
 
 // A job on a card whose point damage parted from its position, or from the record that placed it, or whose position it
